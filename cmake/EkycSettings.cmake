@@ -1,0 +1,27 @@
+# Build-time settings of the module. A development build (EKYC_DEV_BUILD) lets the
+# demo host and the tests override the base URLs and the extra CA file at run time.
+set(EKYC_BASE_URL_DEV   "https://127.0.0.1:8443/"               CACHE STRING "Base URL of the test environment (\"dev\")")
+set(EKYC_BASE_URL_PILOT "https://pilot-onboarding.halvora.vn/"  CACHE STRING "Base URL of the pilot environment")
+set(EKYC_BASE_URL_PROD  "https://onboarding.halvora.vn/"        CACHE STRING "Base URL of the production environment")
+set(EKYC_DEFAULT_LOGO_URL "https://www.halvora.vn/static/logo.png" CACHE STRING "Logo shown when the host gives none")
+set(EKYC_REGISTRATION_URL "https://www.halvora.vn/mo-tai-khoan" CACHE STRING "Registration link of the OTP dialogs")
+set(EKYC_EXTRA_CA_FILE  "" CACHE FILEPATH "Extra CA certificate trusted for the service (the sandbox's ca.pem)")
+option(EKYC_DEV_BUILD "Allow run-time overrides of base URLs and CA (never in release builds)" ON)
+option(EKYC_SANITIZE "Build with AddressSanitizer and UBSan" OFF)
+option(EKYC_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+
+if(EKYC_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(EKYC_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+endif()
+
+# Every generated file (models, extracted photo) lands here, never in the source tree.
+set(EKYC_DATA_DIR ${CMAKE_BINARY_DIR}/data CACHE INTERNAL "")

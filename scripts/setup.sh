@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what the project needs (Debian packages, npm packages, test data) and builds it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
+
+packages=$(grep -v '^\s*#' scripts/packages.txt | grep -v '^\s*$' | tr '\n' ' ')
+missing=$(dpkg-query -W -f='${Package} ${Status}\n' $packages 2>/dev/null | grep -v 'install ok installed' | cut -d' ' -f1 || true)
+missing="$missing $(for p in $packages; do dpkg-query -W "$p" >/dev/null 2>&1 || echo "$p"; done)"
+if [ -n "${missing// /}" ]; then
+  as_root apt-get update
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $packages
+fi
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends nodejs npm
+fi
+
+# Further steps of the layers (npm packages, extracted test data), in name order.
+for step in scripts/setup.d/*.sh; do
+  [ -e "$step" ] || continue
+  echo "== $step"
+  bash "$step"
+done
+
+cmake --preset dev
+cmake --build --preset dev

@@ -1,0 +1,70 @@
+// Runtime for TensorFlow Lite model files (float32 kernels), no Qt.
+//
+// Threading: an Interpreter may be handed to another thread by pointer (see
+// nativeAddress / fromNativeAddress), but it must never be invoked by two threads
+// at once. The owner keeps it alive for as long as any worker may use it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tflite {
+
+// A malformed, truncated or unsupported model file. what() says what and where.
+class ModelError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class ElementType { Float32, Float16, Int32, UInt8, Int64, Int8, Bool, Int16, Other };
+
+const char* elementTypeName(ElementType type);
+
+struct TensorInfo {
+  std::string name;
+  std::vector<int> shape;
+  ElementType type = ElementType::Float32;
+
+  std::size_t elementCount() const;
+};
+
+class Interpreter {
+ public:
+  // Both throw ModelError; a file that cannot be read also gives ModelError.
+  static std::unique_ptr<Interpreter> fromFile(const std::string& path);
+  static std::unique_ptr<Interpreter> fromBuffer(std::vector<std::uint8_t> bytes);
+
+  virtual ~Interpreter() = default;
+
+  virtual std::size_t inputCount() const = 0;
+  virtual std::size_t outputCount() const = 0;
+  virtual const TensorInfo& inputInfo(std::size_t index) const = 0;
+  virtual const TensorInfo& outputInfo(std::size_t index) const = 0;
+
+  // Plans the tensor arena. Called implicitly by the first invoke().
+  virtual void allocate() = 0;
+
+  // Input 0 as float32, elementCount() values; throws std::invalid_argument on a size mismatch.
+  virtual void setInput(std::span<const float> values) = 0;
+  // Direct access to input 0's float32 storage (after allocate()).
+  virtual std::span<float> inputBuffer() = 0;
+
+  // Throws std::runtime_error on a kernel failure.
+  virtual void invoke() = 0;
+
+  // Output `index` as float32: float32 tensors as they are, uint8/int32 as their integer values.
+  virtual std::vector<float> output(std::size_t index) const = 0;
+
+  // The "native address" handed to worker threads.
+  std::intptr_t nativeAddress() const { return reinterpret_cast<std::intptr_t>(this); }
+  static Interpreter* fromNativeAddress(std::intptr_t address) {
+    return reinterpret_cast<Interpreter*>(address);
+  }
+};
+
+}  // namespace tflite
