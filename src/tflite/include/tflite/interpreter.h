@@ -33,11 +33,20 @@ struct TensorInfo {
   std::size_t elementCount() const;
 };
 
+struct InterpreterOptions {
+  // Run the plain reference kernels instead of the fast ones (tests compare the two).
+  bool referenceKernels = false;
+  // Refuse (ModelError from allocate()) a model whose tensors need more memory; 0: no limit.
+  std::size_t maxArenaBytes = 0;
+};
+
 class Interpreter {
  public:
   // Both throw ModelError; a file that cannot be read also gives ModelError.
   static std::unique_ptr<Interpreter> fromFile(const std::string& path);
   static std::unique_ptr<Interpreter> fromBuffer(std::vector<std::uint8_t> bytes);
+  static std::unique_ptr<Interpreter> fromFile(const std::string& path, const InterpreterOptions& options);
+  static std::unique_ptr<Interpreter> fromBuffer(std::vector<std::uint8_t> bytes, const InterpreterOptions& options);
 
   virtual ~Interpreter() = default;
 

@@ -1,0 +1,226 @@
+#include "tflite/interpreter.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "graph.h"
+#include "kernels/kernel.h"
+
+namespace tflite {
+namespace {
+
+using namespace detail;
+
+constexpr std::size_t kAlignFloats = 16;  // 64-byte alignment of every arena tensor
+
+class RuntimeInterpreter final : public Interpreter {
+ public:
+  RuntimeInterpreter(Graph graph, const InterpreterOptions& options)
+      : graph_(std::move(graph)), options_(options) {
+    prepareNodes();
+    for (int index : graph_.inputs) inputs_.push_back(info(index));
+    for (int index : graph_.outputs) outputs_.push_back(info(index));
+  }
+
+  std::size_t inputCount() const override { return inputs_.size(); }
+  std::size_t outputCount() const override { return outputs_.size(); }
+  const TensorInfo& inputInfo(std::size_t index) const override { return inputs_.at(index); }
+  const TensorInfo& outputInfo(std::size_t index) const override { return outputs_.at(index); }
+
+  void allocate() override {
+    if (allocated_) return;
+    planArena();
+    allocated_ = true;
+  }
+
+  void setInput(std::span<const float> values) override {
+    std::span<float> dst = inputBuffer();
+    if (values.size() != dst.size())
+      throw std::invalid_argument("tflite: input 0 needs " + std::to_string(dst.size()) + " values, got " +
+                                  std::to_string(values.size()));
+    std::copy(values.begin(), values.end(), dst.begin());
+  }
+
+  std::span<float> inputBuffer() override {
+    if (graph_.inputs.empty()) throw std::invalid_argument("tflite: model has no input");
+    allocate();
+    Tensor& t = graph_.tensors[graph_.inputs[0]];
+    return {t.data, t.count()};
+  }
+
+  void invoke() override {
+    allocate();
+    for (Node& node : graph_.nodes) {
+      if (node.reg == nullptr) continue;  // folded at load
+      KernelContext ctx{graph_, node, scratch_.data()};
+      if (options_.referenceKernels || node.reg->eval == nullptr) node.reg->evalReference(ctx);
+      else node.reg->eval(ctx);
+    }
+  }
+
+  std::vector<float> output(std::size_t index) const override {
+    const Tensor& t = graph_.tensors[graph_.outputs.at(index)];
+    const std::size_t n = t.count();
+    std::vector<float> values(n, 0.f);
+    if (t.type == ElementType::Float32) {
+      if (t.data) std::copy(t.data, t.data + n, values.begin());
+    } else if (t.type == ElementType::Int32 || t.type == ElementType::Int64) {
+      for (std::size_t i = 0; i < n && i < t.i32.size(); ++i) values[i] = static_cast<float>(t.i32[i]);
+    } else if (t.type == ElementType::UInt8) {
+      for (std::size_t i = 0; i < n && i < t.raw.size(); ++i) values[i] = static_cast<float>(t.raw[i]);
+    } else {
+      throw std::runtime_error(std::string("tflite: output ") + std::to_string(index) + " is " +
+                               elementTypeName(t.type) + " and cannot be read as float");
+    }
+    return values;
+  }
+
+ private:
+  TensorInfo info(int index) const {
+    const Tensor& t = graph_.tensors[index];
+    return TensorInfo{t.name, t.shape, t.type};
+  }
+
+  void prepareNodes() {
+    for (Tensor& t : graph_.tensors)
+      if (t.constant && t.type == ElementType::Float32) t.data = t.f32.data();
+    std::size_t index = 0;
+    for (Node& node : graph_.nodes) {
+      KernelContext ctx{graph_, node, nullptr};
+      try {
+        node.reg->prepare(ctx);
+      } catch (const ModelError& e) {
+        throw ModelError(std::string(e.what()) + " (operator #" + std::to_string(index) + ")");
+      }
+      bool folded = true;
+      for (int out : node.outputs) folded = folded && graph_.tensors[out].constant;
+      if (folded) node.reg = nullptr;
+      scratchFloats_ = std::max(scratchFloats_, node.scratchFloats);
+      ++index;
+    }
+    if (!options_.referenceKernels) fuseActivations();
+  }
+
+  // RELU / RELU6 right after an operator with a fused-activation slot: the producer clamps and
+  // writes the RELU's output itself, saving one pass over the tensor.
+  void fuseActivations() {
+    std::vector<int> consumers(graph_.tensors.size(), 0), producer(graph_.tensors.size(), -1);
+    for (std::size_t k = 0; k < graph_.nodes.size(); ++k) {
+      const Node& node = graph_.nodes[k];
+      if (node.reg == nullptr) continue;
+      for (int in : node.inputs)
+        if (in >= 0) ++consumers[in];
+      for (int out : node.outputs) producer[out] = static_cast<int>(k);
+    }
+    for (int out : graph_.outputs) ++consumers[out];
+    for (Node& relu : graph_.nodes) {
+      if (relu.reg == nullptr || (relu.code != kRelu && relu.code != kRelu6)) continue;
+      const int t = relu.inputs[0];
+      if (consumers[t] != 1 || producer[t] < 0) continue;
+      Node& p = graph_.nodes[producer[t]];
+      const bool fusable = p.code == kAdd || p.code == kSub || p.code == kMul || p.code == kConv ||
+                           p.code == kDepthwise || p.code == kFullyConnected || p.code == kMaxPool ||
+                           p.code == kAveragePool || p.code == kConcatenation;
+      if (!fusable || p.outputs.size() != 1 || p.params.activation != Activation::None) continue;
+      p.params.activation = relu.code == kRelu ? Activation::Relu : Activation::Relu6;
+      p.outputs[0] = relu.outputs[0];
+      producer[relu.outputs[0]] = producer[t];
+      relu.reg = nullptr;
+    }
+  }
+
+  static constexpr int kAdd = 0, kAveragePool = 1, kConcatenation = 2, kConv = 3, kDepthwise = 4,
+                       kFullyConnected = 9, kMaxPool = 17, kMul = 18, kRelu = 19, kRelu6 = 21, kSub = 41;
+
+  // Greedy placement, largest tensor first, at the lowest offset that overlaps no tensor
+  // alive at the same time.
+  void planArena() {
+    const int steps = static_cast<int>(graph_.nodes.size());
+    const std::size_t n = graph_.tensors.size();
+    std::vector<int> first(n, -2), last(n, -2);
+    for (int index : graph_.inputs) first[index] = last[index] = -1;
+    for (int s = 0; s < steps; ++s) {
+      const Node& node = graph_.nodes[s];
+      if (node.reg == nullptr) continue;
+      for (int in : node.inputs)
+        if (in >= 0 && !graph_.tensors[in].constant) last[in] = std::max(last[in], s);
+      for (int out : node.outputs) {
+        first[out] = s;
+        last[out] = std::max(last[out], s);
+      }
+    }
+    for (int index : graph_.outputs)
+      if (!graph_.tensors[index].constant) last[index] = steps;
+    struct Item {
+      int tensor;
+      std::size_t size, offset;
+    };
+    std::vector<Item> order;
+    for (std::size_t i = 0; i < n; ++i)
+      if (first[i] != -2 && !graph_.tensors[i].constant) {
+        const std::size_t size = (graph_.tensors[i].count() + kAlignFloats - 1) / kAlignFloats * kAlignFloats;
+        order.push_back({static_cast<int>(i), size, 0});
+      }
+    std::stable_sort(order.begin(), order.end(), [](const Item& a, const Item& b) { return a.size > b.size; });
+    std::vector<const Item*> placed;
+    std::size_t total = 0;
+    for (Item& item : order) {
+      std::vector<const Item*> live;
+      for (const Item* p : placed)
+        if (!(last[p->tensor] < first[item.tensor] || last[item.tensor] < first[p->tensor])) live.push_back(p);
+      std::sort(live.begin(), live.end(), [](const Item* a, const Item* b) { return a->offset < b->offset; });
+      std::size_t offset = 0;
+      for (const Item* p : live) {
+        if (offset + item.size <= p->offset) break;
+        offset = std::max(offset, p->offset + p->size);
+      }
+      item.offset = offset;
+      total = std::max(total, offset + item.size);
+      placed.push_back(&item);
+    }
+    const std::size_t bytes = (total + scratchFloats_) * sizeof(float);
+    if (options_.maxArenaBytes != 0 && bytes > options_.maxArenaBytes)
+      throw ModelError("tflite: model needs " + std::to_string(bytes) + " bytes of tensor memory, above the limit of " +
+                       std::to_string(options_.maxArenaBytes));
+    arena_.assign(total + kAlignFloats, 0.f);
+    float* base = arena_.data();
+    const std::size_t shift = (kAlignFloats - (reinterpret_cast<std::uintptr_t>(base) / sizeof(float)) % kAlignFloats) % kAlignFloats;
+    for (const Item& item : order) graph_.tensors[item.tensor].data = base + shift + item.offset;
+    scratch_.assign(std::max<std::size_t>(scratchFloats_, 1), 0.f);
+  }
+
+  Graph graph_;
+  InterpreterOptions options_;
+  std::vector<TensorInfo> inputs_, outputs_;
+  std::vector<float> arena_, scratch_;
+  std::size_t scratchFloats_ = 0;
+  bool allocated_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Interpreter> Interpreter::fromBuffer(std::vector<std::uint8_t> bytes, const InterpreterOptions& options) {
+  Graph graph = readModel(bytes.data(), bytes.size());
+  return std::make_unique<RuntimeInterpreter>(std::move(graph), options);
+}
+
+std::unique_ptr<Interpreter> Interpreter::fromBuffer(std::vector<std::uint8_t> bytes) {
+  return fromBuffer(std::move(bytes), InterpreterOptions{});
+}
+
+std::unique_ptr<Interpreter> Interpreter::fromFile(const std::string& path, const InterpreterOptions& options) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw ModelError("tflite: cannot open model file '" + path + "': " + std::strerror(errno));
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (file.bad()) throw ModelError("tflite: cannot read model file '" + path + "'");
+  return fromBuffer(std::move(bytes), options);
+}
+
+std::unique_ptr<Interpreter> Interpreter::fromFile(const std::string& path) {
+  return fromFile(path, InterpreterOptions{});
+}
+
+}  // namespace tflite

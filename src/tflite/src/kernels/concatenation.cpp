@@ -1,0 +1,61 @@
+#include <algorithm>
+
+#include "kernel.h"
+
+namespace tflite::detail {
+namespace {
+
+int concatAxis(const KernelContext& ctx, int rank) {
+  const int a = ctx.node.params.axis;
+  return a < 0 ? a + rank : a;
+}
+
+void prepare(KernelContext& ctx) {
+  if (ctx.inputCount() < 1 || ctx.inputCount() > 1024) kernelFail(ctx, "invalid number of inputs");
+  requireInputs(ctx, ctx.inputCount(), ctx.inputCount());
+  requireOutputs(ctx, 1);
+  const Shape& first = ctx.input(0).shape;
+  const int rank = static_cast<int>(first.size());
+  const int axis = concatAxis(ctx, rank);
+  if (axis < 0 || axis >= rank) kernelFail(ctx, "axis " + std::to_string(ctx.node.params.axis) + " out of range");
+  Shape out = first;
+  std::int64_t total = 0;
+  for (std::size_t i = 0; i < ctx.inputCount(); ++i) {
+    const Tensor& t = ctx.input(i);
+    requireFloat(ctx, t, "input");
+    if (static_cast<int>(t.shape.size()) != rank) kernelFail(ctx, "inputs differ in rank");
+    for (int d = 0; d < rank; ++d)
+      if (d != axis && t.shape[d] != first[d])
+        kernelFail(ctx, "input shapes " + shapeString(first) + " and " + shapeString(t.shape) + " differ off the axis");
+    total += t.shape[axis];
+    if (total > kMaxTensorElements) kernelFail(ctx, "output too large");
+  }
+  out[axis] = static_cast<int>(total);
+  setOutputShape(ctx, 0, out);
+}
+
+void evalReference(KernelContext& ctx) {
+  Tensor& out = ctx.output(0);
+  const int rank = static_cast<int>(out.shape.size());
+  const int axis = concatAxis(ctx, rank);
+  std::size_t outer = 1, inner = 1;
+  for (int d = 0; d < axis; ++d) outer *= static_cast<std::size_t>(out.shape[d]);
+  for (int d = axis + 1; d < rank; ++d) inner *= static_cast<std::size_t>(out.shape[d]);
+  const std::size_t outRow = static_cast<std::size_t>(out.shape[axis]) * inner;
+  std::size_t offset = 0;
+  for (std::size_t i = 0; i < ctx.inputCount(); ++i) {
+    const Tensor& t = ctx.input(i);
+    const std::size_t row = static_cast<std::size_t>(t.shape[axis]) * inner;
+    for (std::size_t o = 0; o < outer; ++o)
+      for (std::size_t k = 0; k < row; ++k)
+        out.data[o * outRow + offset + k] = activate(t.data[o * row + k], ctx.node.params.activation);
+    offset += row;
+  }
+}
+
+}  // namespace
+
+extern const Registration kCONCATENATIONRegistration = {static_cast<int>(fb::BuiltinOperator::CONCATENATION),
+                                                        "CONCATENATION", prepare, evalReference, nullptr};
+
+}  // namespace tflite::detail

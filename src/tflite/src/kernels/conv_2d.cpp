@@ -1,0 +1,144 @@
+#include <algorithm>
+#include <cstring>
+
+#include "gemm.h"
+#include "kernel.h"
+
+namespace tflite::detail {
+namespace {
+
+// Output pixels per im2col chunk: bounds the scratch and keeps a chunk in cache.
+constexpr int kChunkRows = 96;
+
+void prepare(KernelContext& ctx) {
+  requireInputs(ctx, 2, 3);
+  requireOutputs(ctx, 1);
+  const Tensor& in = ctx.input(0);
+  const Tensor& filter = ctx.input(1);
+  requireFloat(ctx, in, "input");
+  requireRank(ctx, in, 4, "input");
+  requireRank(ctx, filter, 4, "filter");
+  requireConstFloat(ctx, filter, "filter");
+  const int cout = filter.shape[0], kh = filter.shape[1], kw = filter.shape[2], cin = filter.shape[3];
+  if (cin != in.shape[3])
+    kernelFail(ctx, "filter " + shapeString(filter.shape) + " does not match input " + shapeString(in.shape));
+  if (ctx.hasInput(2)) {
+    const Tensor& bias = ctx.input(2);
+    requireConstFloat(ctx, bias, "bias");
+    if (bias.count() != static_cast<std::size_t>(cout) || bias.shape.size() != 1)
+      kernelFail(ctx, "bias " + shapeString(bias.shape) + " does not match " + std::to_string(cout) + " output channels");
+  }
+  const OpParams& p = ctx.node.params;
+  const AxisPlan h = planAxis(ctx, in.shape[1], kh, p.strideH, p.dilationH, p.padding);
+  const AxisPlan w = planAxis(ctx, in.shape[2], kw, p.strideW, p.dilationW, p.padding);
+  setOutputShape(ctx, 0, {in.shape[0], h.out, w.out, cout});
+  ctx.node.plan = {h.padBefore, w.padBefore};
+  const int k = kh * kw * cin;
+  packWeights(filter.f32.data(), cout, k, ctx.node.packed);
+  ctx.node.oneByOne = kh == 1 && kw == 1 && p.strideH == 1 && p.strideW == 1 && h.padBefore == 0 && w.padBefore == 0;
+  ctx.node.scratchFloats = ctx.node.oneByOne ? 0 : static_cast<std::size_t>(kChunkRows) * k;
+}
+
+void evalReference(KernelContext& ctx) {
+  const Tensor& in = ctx.input(0);
+  const Tensor& filter = ctx.input(1);
+  const float* bias = ctx.hasInput(2) ? ctx.input(2).data : nullptr;
+  Tensor& out = ctx.output(0);
+  const OpParams& p = ctx.node.params;
+  const int B = in.shape[0], H = in.shape[1], W = in.shape[2], CI = in.shape[3];
+  const int CO = filter.shape[0], KH = filter.shape[1], KW = filter.shape[2];
+  const int OH = out.shape[1], OW = out.shape[2];
+  const int padTop = ctx.node.plan[0], padLeft = ctx.node.plan[1];
+  for (int b = 0; b < B; ++b)
+    for (int oy = 0; oy < OH; ++oy)
+      for (int ox = 0; ox < OW; ++ox)
+        for (int co = 0; co < CO; ++co) {
+          float sum = bias ? bias[co] : 0.f;
+          for (int ky = 0; ky < KH; ++ky) {
+            const int iy = oy * p.strideH - padTop + ky * p.dilationH;
+            if (iy < 0 || iy >= H) continue;
+            for (int kx = 0; kx < KW; ++kx) {
+              const int ix = ox * p.strideW - padLeft + kx * p.dilationW;
+              if (ix < 0 || ix >= W) continue;
+              for (int ci = 0; ci < CI; ++ci)
+                sum += in.data[((static_cast<std::size_t>(b) * H + iy) * W + ix) * CI + ci] *
+                       filter.data[((static_cast<std::size_t>(co) * KH + ky) * KW + kx) * CI + ci];
+            }
+          }
+          out.data[((static_cast<std::size_t>(b) * OH + oy) * OW + ox) * CO + co] = activate(sum, p.activation);
+        }
+}
+
+// 1x1 convolutions are one matrix product on the input as it is; others go through im2col
+// in chunks of output pixels.
+void eval(KernelContext& ctx) {
+  const Tensor& in = ctx.input(0);
+  const Tensor& filter = ctx.input(1);
+  Tensor& out = ctx.output(0);
+  const OpParams& p = ctx.node.params;
+  const int B = in.shape[0], H = in.shape[1], W = in.shape[2], CI = in.shape[3];
+  const int CO = filter.shape[0], KH = filter.shape[1], KW = filter.shape[2];
+  const int OH = out.shape[1], OW = out.shape[2];
+  const int K = KH * KW * CI;
+  GemmArgs g{};
+  g.n = CO;
+  g.k = K;
+  g.packedB = ctx.node.packed.data();
+  g.bias = ctx.hasInput(2) ? ctx.input(2).data : nullptr;
+  g.ldc = static_cast<std::size_t>(CO);
+  activationRange(p.activation, g.lo, g.hi);
+  for (int b = 0; b < B; ++b) {
+    const float* src = in.data + static_cast<std::size_t>(b) * H * W * CI;
+    float* dst = out.data + static_cast<std::size_t>(b) * OH * OW * CO;
+    if (ctx.node.oneByOne) {
+      g.m = H * W;
+      g.a = src;
+      g.lda = static_cast<std::size_t>(CI);
+      g.c = dst;
+      gemm(g);
+      continue;
+    }
+    const int pixels = OH * OW;
+    for (int r0 = 0; r0 < pixels; r0 += kChunkRows) {
+      const int rows = std::min(kChunkRows, pixels - r0);
+      float* col = ctx.scratch;
+      for (int r = 0; r < rows; ++r) {
+        const int oy = (r0 + r) / OW, ox = (r0 + r) % OW;
+        float* row = col + static_cast<std::size_t>(r) * K;
+        const int ix0 = ox * p.strideW - ctx.node.plan[1];
+        // With no dilation and the whole filter row inside the input, its taps are one run.
+        const bool run = p.dilationW == 1 && ix0 >= 0 && ix0 + KW <= W;
+        for (int ky = 0; ky < KH; ++ky) {
+          const int iy = oy * p.strideH - ctx.node.plan[0] + ky * p.dilationH;
+          float* cells = row + static_cast<std::size_t>(ky) * KW * CI;
+          if (iy < 0 || iy >= H) {
+            std::fill(cells, cells + static_cast<std::size_t>(KW) * CI, 0.f);
+          } else if (run) {
+            const float* from = src + (static_cast<std::size_t>(iy) * W + ix0) * CI;
+            std::copy(from, from + static_cast<std::size_t>(KW) * CI, cells);
+          } else {
+            for (int kx = 0; kx < KW; ++kx) {
+              const int ix = ix0 + kx * p.dilationW;
+              float* cell = cells + static_cast<std::size_t>(kx) * CI;
+              if (ix < 0 || ix >= W) std::fill(cell, cell + CI, 0.f);
+              else std::copy(src + (static_cast<std::size_t>(iy) * W + ix) * CI,
+                             src + (static_cast<std::size_t>(iy) * W + ix + 1) * CI, cell);
+            }
+          }
+        }
+      }
+      g.m = rows;
+      g.a = col;
+      g.lda = static_cast<std::size_t>(K);
+      g.c = dst + static_cast<std::size_t>(r0) * CO;
+      gemm(g);
+    }
+  }
+}
+
+}  // namespace
+
+extern const Registration kCONV_2DRegistration = {static_cast<int>(fb::BuiltinOperator::CONV_2D), "CONV_2D", prepare,
+                                                  evalReference, eval};
+
+}  // namespace tflite::detail

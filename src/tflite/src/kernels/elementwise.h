@@ -1,0 +1,110 @@
+// Shared shape of the broadcasting binary operators (ADD, SUB, MUL) and the unary ones.
+#pragma once
+
+#include <algorithm>
+#include <array>
+
+#include "kernel.h"
+
+namespace tflite::detail {
+
+inline void prepareBinary(KernelContext& ctx) {
+  requireInputs(ctx, 2, 2);
+  requireOutputs(ctx, 1);
+  requireFloat(ctx, ctx.input(0), "input");
+  requireFloat(ctx, ctx.input(1), "input");
+  setOutputShape(ctx, 0, broadcastShape(ctx, ctx.input(0).shape, ctx.input(1).shape));
+}
+
+// Strides of `shape` seen through the broadcast output shape: 0 along broadcast axes.
+inline std::array<std::size_t, 6> broadcastStrides(const Shape& shape, const Shape& out) {
+  std::array<std::size_t, 6> strides{};
+  const std::size_t offset = out.size() - shape.size();
+  std::size_t stride = 1;
+  for (std::size_t i = out.size(); i-- > 0;) {
+    const int d = i < offset ? 1 : shape[i - offset];
+    strides[i] = d == 1 ? 0 : stride;
+    stride *= static_cast<std::size_t>(d);
+  }
+  return strides;
+}
+
+template <typename Op>
+void binaryReference(KernelContext& ctx, Op op) {
+  const Tensor& a = ctx.input(0);
+  const Tensor& b = ctx.input(1);
+  Tensor& out = ctx.output(0);
+  const auto sa = broadcastStrides(a.shape, out.shape);
+  const auto sb = broadcastStrides(b.shape, out.shape);
+  const std::size_t rank = out.shape.size();
+  const std::size_t n = out.count();
+  std::array<std::size_t, 6> index{};
+  for (std::size_t flat = 0; flat < n; ++flat) {
+    std::size_t ia = 0, ib = 0;
+    for (std::size_t d = 0; d < rank; ++d) {
+      ia += index[d] * sa[d];
+      ib += index[d] * sb[d];
+    }
+    out.data[flat] = activate(op(a.data[ia], b.data[ib]), ctx.node.params.activation);
+    for (std::size_t d = rank; d-- > 0;) {
+      if (++index[d] < static_cast<std::size_t>(out.shape[d])) break;
+      index[d] = 0;
+    }
+  }
+}
+
+// Fast paths for equal shapes, a scalar operand and a per-channel (last axis) operand.
+template <typename Op>
+void binaryFast(KernelContext& ctx, Op op) {
+  const Tensor& a = ctx.input(0);
+  const Tensor& b = ctx.input(1);
+  Tensor& out = ctx.output(0);
+  const std::size_t n = out.count();
+  float lo, hi;
+  activationRange(ctx.node.params.activation, lo, hi);
+  const float* __restrict pa = a.data;
+  const float* __restrict pb = b.data;
+  float* __restrict po = out.data;
+  const std::size_t na = a.count(), nb = b.count();
+  if (na == n && nb == n) {
+    for (std::size_t i = 0; i < n; ++i) po[i] = std::min(std::max(op(pa[i], pb[i]), lo), hi);
+    return;
+  }
+  if (na == n && nb == 1) {
+    const float v = pb[0];
+    for (std::size_t i = 0; i < n; ++i) po[i] = std::min(std::max(op(pa[i], v), lo), hi);
+    return;
+  }
+  if (nb == n && na == 1) {
+    const float v = pa[0];
+    for (std::size_t i = 0; i < n; ++i) po[i] = std::min(std::max(op(v, pb[i]), lo), hi);
+    return;
+  }
+  const std::size_t channels = static_cast<std::size_t>(out.shape.back());
+  if (na == n && nb == channels && !b.shape.empty() && b.shape.back() == out.shape.back()) {
+    for (std::size_t row = 0; row < n; row += channels)
+      for (std::size_t c = 0; c < channels; ++c)
+        po[row + c] = std::min(std::max(op(pa[row + c], pb[c]), lo), hi);
+    return;
+  }
+  binaryReference(ctx, op);
+}
+
+template <typename Op>
+void unaryApply(KernelContext& ctx, Op op) {
+  const Tensor& in = ctx.input(0);
+  Tensor& out = ctx.output(0);
+  const std::size_t n = out.count();
+  const float* __restrict pi = in.data;
+  float* __restrict po = out.data;
+  for (std::size_t i = 0; i < n; ++i) po[i] = op(pi[i]);
+}
+
+inline void prepareUnary(KernelContext& ctx) {
+  requireInputs(ctx, 1, 1);
+  requireOutputs(ctx, 1);
+  requireFloat(ctx, ctx.input(0), "input");
+  setOutputShape(ctx, 0, ctx.input(0).shape);
+}
+
+}  // namespace tflite::detail

@@ -1,0 +1,96 @@
+#include "gemm.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace tflite::detail {
+
+void packWeights(const float* w, int n, int k, std::vector<float>& packed) {
+  const int panels = panelCount(n);
+  packed.assign(static_cast<std::size_t>(panels) * k * kPanel, 0.f);
+  for (int p = 0; p < panels; ++p) {
+    const int width = panelWidth(n, p);
+    float* panel = packed.data() + static_cast<std::size_t>(p) * k * kPanel;
+    for (int kk = 0; kk < k; ++kk)
+      for (int j = 0; j < width; ++j) {
+        const int col = p * kPanel + j;
+        if (col < n) panel[static_cast<std::size_t>(kk) * width + j] = w[static_cast<std::size_t>(col) * k + kk];
+      }
+  }
+}
+
+bool cpuHasAvx2Fma() {
+#if defined(__x86_64__) || defined(__i386__)
+  // EKYC_TFLITE_NO_SIMD=1 forces the portable kernels (tests run them on AVX2 machines too).
+  static const bool has = std::getenv("EKYC_TFLITE_NO_SIMD") == nullptr && __builtin_cpu_supports("avx2") &&
+                          __builtin_cpu_supports("fma");
+  return has;
+#else
+  return false;
+#endif
+}
+
+void gemm(const GemmArgs& args) {
+  if (cpuHasAvx2Fma()) gemmAvx2(args);
+  else gemmGeneric(args);
+}
+
+namespace {
+
+template <int Rows>
+void block(const GemmArgs& g, int row, int panel) {
+  float acc[Rows][kPanel];
+  const int col0 = panel * kPanel;
+  const int width = panelWidth(g.n, panel);
+  const int cols = std::min(width, g.n - col0);
+  for (int r = 0; r < Rows; ++r)
+    for (int j = 0; j < kPanel; ++j) acc[r][j] = (g.bias && j < cols) ? g.bias[col0 + j] : 0.f;
+  const float* b = g.packedB + static_cast<std::size_t>(panel) * g.k * kPanel;
+  for (int kk = 0; kk < g.k; ++kk) {
+    const float* bk = b + static_cast<std::size_t>(kk) * width;
+    for (int r = 0; r < Rows; ++r) {
+      const float av = g.a[(static_cast<std::size_t>(row) + r) * g.lda + kk];
+      for (int j = 0; j < width; ++j) acc[r][j] += av * bk[j];
+    }
+  }
+  for (int r = 0; r < Rows; ++r) {
+    float* c = g.c + (static_cast<std::size_t>(row) + r) * g.ldc + col0;
+    for (int j = 0; j < cols; ++j) c[j] = std::min(std::max(acc[r][j], g.lo), g.hi);
+  }
+}
+
+}  // namespace
+
+void gemmGeneric(const GemmArgs& g) {
+  const int panels = panelCount(g.n);
+  for (int p = 0; p < panels; ++p) {
+    int row = 0;
+    for (; row + 4 <= g.m; row += 4) block<4>(g, row, p);
+    for (; row < g.m; ++row) block<1>(g, row, p);
+  }
+}
+
+void depthwiseGeneric(const DepthwiseArgs& d) {
+  const std::size_t C = static_cast<std::size_t>(d.c);
+  for (int oy = 0; oy < d.oh; ++oy)
+    for (int ox = 0; ox < d.ow; ++ox) {
+      float* __restrict o = d.out + (static_cast<std::size_t>(oy) * d.ow + ox) * C;
+      if (d.bias) std::memcpy(o, d.bias, C * sizeof(float));
+      else std::fill(o, o + C, 0.f);
+      for (int ky = 0; ky < d.kh; ++ky) {
+        const int iy = oy * d.strideH - d.padTop + ky * d.dilationH;
+        if (iy < 0 || iy >= d.h) continue;
+        for (int kx = 0; kx < d.kw; ++kx) {
+          const int ix = ox * d.strideW - d.padLeft + kx * d.dilationW;
+          if (ix < 0 || ix >= d.w) continue;
+          const float* __restrict i = d.in + (static_cast<std::size_t>(iy) * d.w + ix) * C;
+          const float* __restrict w = d.weights + (static_cast<std::size_t>(ky) * d.kw + kx) * C;
+          for (std::size_t c = 0; c < C; ++c) o[c] += i[c] * w[c];
+        }
+      }
+      for (std::size_t c = 0; c < C; ++c) o[c] = std::min(std::max(o[c], d.lo), d.hi);
+    }
+}
+
+}  // namespace tflite::detail

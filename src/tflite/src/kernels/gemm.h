@@ -1,0 +1,49 @@
+// Matrix product of the convolutions and FULLY_CONNECTED: C = A * W^T + bias, clamped.
+// W ([N][K], as the weights are stored) is packed once at load into panels of 16 columns.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace tflite::detail {
+
+constexpr int kPanel = 16;
+
+// Layout: panel p starts at p*K*16 and holds K rows of its width: 16 columns, except a last
+// panel of 8 when 8 or fewer columns remain (zero-padded), so narrow layers waste less.
+void packWeights(const float* w, int n, int k, std::vector<float>& packed);
+inline int panelCount(int n) { return (n + kPanel - 1) / kPanel; }
+inline int panelWidth(int n, int p) {
+  const int rest = n - p * kPanel;
+  return rest <= 8 ? 8 : kPanel;
+}
+
+struct GemmArgs {
+  int m, n, k;
+  const float* a;     // m rows of k floats, row stride lda
+  std::size_t lda;
+  const float* packedB;
+  const float* bias;  // n floats or nullptr
+  float* c;           // m rows of n floats, row stride ldc
+  std::size_t ldc;
+  float lo, hi;       // fused activation range
+};
+
+void gemm(const GemmArgs& args);
+void gemmGeneric(const GemmArgs& args);
+void gemmAvx2(const GemmArgs& args);  // only when the processor has AVX2 and FMA
+bool cpuHasAvx2Fma();
+
+// Depthwise convolution rows with a depth multiplier of 1 (see depthwise_conv_2d.cpp).
+struct DepthwiseArgs {
+  const float* in;       // [H][W][C] of one batch item
+  const float* weights;  // [KH][KW][C]
+  const float* bias;     // [C] or nullptr
+  float* out;            // [OH][OW][C]
+  int h, w, c, kh, kw, oh, ow, strideH, strideW, dilationH, dilationW, padTop, padLeft;
+  float lo, hi;
+};
+void depthwiseGeneric(const DepthwiseArgs& args);
+void depthwiseAvx2(const DepthwiseArgs& args);
+
+}  // namespace tflite::detail

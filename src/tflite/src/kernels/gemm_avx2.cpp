@@ -1,0 +1,193 @@
+// AVX2 + FMA versions; this file alone is compiled with -mavx2 -mfma and is only called
+// after cpuHasAvx2Fma() said yes.
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "gemm.h"
+
+namespace tflite::detail {
+namespace {
+
+// Rows x (8 * Vecs) block of C: Rows * Vecs accumulators stay in registers over the K loop.
+template <int Rows, int Vecs>
+inline void block(const GemmArgs& g, int row, int panel) {
+  constexpr int width = 8 * Vecs;
+  const int col0 = panel * kPanel;
+  const int cols = std::min(width, g.n - col0);
+  __m256 acc[Rows][Vecs];
+  __m256 bias[Vecs];
+  if (g.bias && cols == width) {
+    for (int v = 0; v < Vecs; ++v) bias[v] = _mm256_loadu_ps(g.bias + col0 + 8 * v);
+  } else {
+    alignas(32) float tmp[width] = {};
+    if (g.bias) std::memcpy(tmp, g.bias + col0, sizeof(float) * cols);
+    for (int v = 0; v < Vecs; ++v) bias[v] = _mm256_load_ps(tmp + 8 * v);
+  }
+  for (int r = 0; r < Rows; ++r)
+    for (int v = 0; v < Vecs; ++v) acc[r][v] = bias[v];
+  const float* b = g.packedB + static_cast<std::size_t>(panel) * g.k * kPanel;
+  const float* a[Rows];
+  for (int r = 0; r < Rows; ++r) a[r] = g.a + (static_cast<std::size_t>(row) + r) * g.lda;
+  for (int kk = 0; kk < g.k; ++kk) {
+    __m256 w[Vecs];
+    for (int v = 0; v < Vecs; ++v) w[v] = _mm256_loadu_ps(b + static_cast<std::size_t>(kk) * width + 8 * v);
+    for (int r = 0; r < Rows; ++r) {
+      const __m256 av = _mm256_broadcast_ss(a[r] + kk);
+      for (int v = 0; v < Vecs; ++v) acc[r][v] = _mm256_fmadd_ps(av, w[v], acc[r][v]);
+    }
+  }
+  const __m256 lo = _mm256_set1_ps(g.lo), hi = _mm256_set1_ps(g.hi);
+  for (int r = 0; r < Rows; ++r) {
+    float* c = g.c + (static_cast<std::size_t>(row) + r) * g.ldc + col0;
+    if (cols == width) {
+      for (int v = 0; v < Vecs; ++v) _mm256_storeu_ps(c + 8 * v, _mm256_min_ps(_mm256_max_ps(acc[r][v], lo), hi));
+    } else {
+      alignas(32) float tmp[width];
+      for (int v = 0; v < Vecs; ++v) _mm256_store_ps(tmp + 8 * v, _mm256_min_ps(_mm256_max_ps(acc[r][v], lo), hi));
+      std::memcpy(c, tmp, sizeof(float) * cols);
+    }
+  }
+}
+
+template <int Vecs>
+void panelRows(const GemmArgs& g, int row0, int row1, int p) {
+  int row = row0;
+  for (; row + 6 <= row1; row += 6) block<6, Vecs>(g, row, p);
+  switch (row1 - row) {
+    case 5: block<5, Vecs>(g, row, p); break;
+    case 4: block<4, Vecs>(g, row, p); break;
+    case 3: block<3, Vecs>(g, row, p); break;
+    case 2: block<2, Vecs>(g, row, p); break;
+    case 1: block<1, Vecs>(g, row, p); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void gemmAvx2(const GemmArgs& g) {
+  const int panels = panelCount(g.n);
+  // Rows in chunks, so that a chunk of A stays in cache while every panel of B passes.
+  constexpr int kChunk = 48;
+  for (int row0 = 0; row0 < g.m; row0 += kChunk) {
+    const int row1 = std::min(g.m, row0 + kChunk);
+    for (int p = 0; p < panels; ++p) {
+      if (panelWidth(g.n, p) == 8) panelRows<1>(g, row0, row1, p);
+      else panelRows<2>(g, row0, row1, p);
+    }
+  }
+}
+
+namespace {
+
+inline __m256i tailMask(int lanes) {
+  alignas(32) std::int32_t m[8];
+  for (int i = 0; i < 8; ++i) m[i] = i < lanes ? -1 : 0;
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(m));
+}
+
+inline __m256 load(const float* p, bool masked, __m256i mask) {
+  return masked ? _mm256_maskload_ps(p, mask) : _mm256_loadu_ps(p);
+}
+
+inline void store(float* p, __m256 v, bool masked, __m256i mask) {
+  if (masked) _mm256_maskstore_ps(p, mask, v);
+  else _mm256_storeu_ps(p, v);
+}
+
+// One output pixel near the border: only the taps inside the input, with four channel
+// blocks in flight so the accumulator chains overlap.
+void depthwisePixel(const DepthwiseArgs& d, int oy, int ox, int kyLo, int kyHi, __m256i mask) {
+  const int C = d.c;
+  const int iy0 = oy * d.strideH - d.padTop, ix0 = ox * d.strideW - d.padLeft;
+  int kxLo = 0, kxHi = d.kw;
+  while (kxLo < kxHi && ix0 + kxLo * d.dilationW < 0) ++kxLo;
+  while (kxHi > kxLo && ix0 + (kxHi - 1) * d.dilationW >= d.w) --kxHi;
+  float* o = d.out + (static_cast<std::size_t>(oy) * d.ow + ox) * C;
+  const __m256 lo = _mm256_set1_ps(d.lo), hi = _mm256_set1_ps(d.hi);
+  int c = 0;
+  for (; c + 32 <= C; c += 32) {
+    __m256 a[4];
+    for (int j = 0; j < 4; ++j) a[j] = d.bias ? _mm256_loadu_ps(d.bias + c + 8 * j) : _mm256_setzero_ps();
+    for (int ky = kyLo; ky < kyHi; ++ky) {
+      const float* irow = d.in + static_cast<std::size_t>(iy0 + ky * d.dilationH) * d.w * C + c;
+      const float* wrow = d.weights + static_cast<std::size_t>(ky) * d.kw * C + c;
+      for (int kx = kxLo; kx < kxHi; ++kx) {
+        const float* i = irow + static_cast<std::size_t>(ix0 + kx * d.dilationW) * C;
+        const float* w = wrow + static_cast<std::size_t>(kx) * C;
+        for (int j = 0; j < 4; ++j) a[j] = _mm256_fmadd_ps(_mm256_loadu_ps(i + 8 * j), _mm256_loadu_ps(w + 8 * j), a[j]);
+      }
+    }
+    for (int j = 0; j < 4; ++j) _mm256_storeu_ps(o + c + 8 * j, _mm256_min_ps(_mm256_max_ps(a[j], lo), hi));
+  }
+  for (; c < C; c += 8) {
+    const bool masked = c + 8 > C;
+    __m256 acc = d.bias ? load(d.bias + c, masked, mask) : _mm256_setzero_ps();
+    for (int ky = kyLo; ky < kyHi; ++ky) {
+      const float* irow = d.in + static_cast<std::size_t>(iy0 + ky * d.dilationH) * d.w * C + c;
+      const float* wrow = d.weights + static_cast<std::size_t>(ky) * d.kw * C + c;
+      for (int kx = kxLo; kx < kxHi; ++kx)
+        acc = _mm256_fmadd_ps(load(irow + static_cast<std::size_t>(ix0 + kx * d.dilationW) * C, masked, mask),
+                              load(wrow + static_cast<std::size_t>(kx) * C, masked, mask), acc);
+    }
+    store(o + c, _mm256_min_ps(_mm256_max_ps(acc, lo), hi), masked, mask);
+  }
+}
+
+// Four neighbouring output pixels whose taps are all inside the input along x: four
+// independent accumulator chains share each weight load.
+void depthwiseQuad(const DepthwiseArgs& d, int oy, int ox, int kyLo, int kyHi, __m256i mask) {
+  const int C = d.c;
+  const std::size_t step = static_cast<std::size_t>(d.strideW) * C;
+  const int iy0 = oy * d.strideH - d.padTop, ix0 = ox * d.strideW - d.padLeft;
+  float* o = d.out + (static_cast<std::size_t>(oy) * d.ow + ox) * C;
+  const __m256 lo = _mm256_set1_ps(d.lo), hi = _mm256_set1_ps(d.hi);
+  for (int c = 0; c < C; c += 8) {
+    const bool masked = c + 8 > C;
+    const __m256 b = d.bias ? load(d.bias + c, masked, mask) : _mm256_setzero_ps();
+    __m256 a0 = b, a1 = b, a2 = b, a3 = b;
+    for (int ky = kyLo; ky < kyHi; ++ky) {
+      const float* irow = d.in + (static_cast<std::size_t>(iy0 + ky * d.dilationH) * d.w + ix0) * C + c;
+      const float* wrow = d.weights + static_cast<std::size_t>(ky) * d.kw * C + c;
+      for (int kx = 0; kx < d.kw; ++kx) {
+        const __m256 w = load(wrow + static_cast<std::size_t>(kx) * C, masked, mask);
+        const float* i = irow + static_cast<std::size_t>(kx) * d.dilationW * C;
+        a0 = _mm256_fmadd_ps(load(i, masked, mask), w, a0);
+        a1 = _mm256_fmadd_ps(load(i + step, masked, mask), w, a1);
+        a2 = _mm256_fmadd_ps(load(i + 2 * step, masked, mask), w, a2);
+        a3 = _mm256_fmadd_ps(load(i + 3 * step, masked, mask), w, a3);
+      }
+    }
+    store(o + c, _mm256_min_ps(_mm256_max_ps(a0, lo), hi), masked, mask);
+    store(o + C + c, _mm256_min_ps(_mm256_max_ps(a1, lo), hi), masked, mask);
+    store(o + 2 * C + c, _mm256_min_ps(_mm256_max_ps(a2, lo), hi), masked, mask);
+    store(o + 3 * C + c, _mm256_min_ps(_mm256_max_ps(a3, lo), hi), masked, mask);
+  }
+}
+
+int ceilDiv(int a, int b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
+int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+}  // namespace
+
+void depthwiseAvx2(const DepthwiseArgs& d) {
+  const __m256i mask = tailMask(d.c % 8 == 0 ? 8 : d.c % 8);
+  // Output columns whose taps all fall inside the input row.
+  const int reach = (d.kw - 1) * d.dilationW;
+  const int oxLo = std::clamp(ceilDiv(d.padLeft, d.strideW), 0, d.ow);
+  const int oxHi = std::clamp(floorDiv(d.w - 1 - reach + d.padLeft, d.strideW) + 1, oxLo, d.ow);
+  for (int oy = 0; oy < d.oh; ++oy) {
+    const int iy0 = oy * d.strideH - d.padTop;
+    const int kyLo = std::clamp(ceilDiv(-iy0, d.dilationH), 0, d.kh);
+    const int kyHi = std::clamp(floorDiv(d.h - 1 - iy0, d.dilationH) + 1, kyLo, d.kh);
+    int ox = 0;
+    for (; ox < oxLo; ++ox) depthwisePixel(d, oy, ox, kyLo, kyHi, mask);
+    for (; ox + 4 <= oxHi; ox += 4) depthwiseQuad(d, oy, ox, kyLo, kyHi, mask);
+    for (; ox < d.ow; ++ox) depthwisePixel(d, oy, ox, kyLo, kyHi, mask);
+  }
+}
+
+}  // namespace tflite::detail

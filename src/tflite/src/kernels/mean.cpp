@@ -1,0 +1,86 @@
+#include <algorithm>
+#include <array>
+
+#include "kernel.h"
+
+namespace tflite::detail {
+namespace {
+
+// node.packed: 1 for each reduced input axis.
+void prepare(KernelContext& ctx) {
+  requireInputs(ctx, 2, 2);
+  requireOutputs(ctx, 1);
+  const Tensor& in = ctx.input(0);
+  requireFloat(ctx, in, "input");
+  const auto& axes = requireConstInt(ctx, ctx.input(1), "axis");
+  const int rank = static_cast<int>(in.shape.size());
+  if (rank > 6) kernelFail(ctx, "rank above 6 is not supported");
+  ctx.node.packed.assign(rank, 0.f);
+  for (std::int32_t a : axes) {
+    const int axis = a < 0 ? a + rank : a;
+    if (axis < 0 || axis >= rank) kernelFail(ctx, "axis " + std::to_string(a) + " out of range for rank " + std::to_string(rank));
+    ctx.node.packed[axis] = 1.f;
+  }
+  Shape out;
+  for (int d = 0; d < rank; ++d) {
+    if (ctx.node.packed[d] == 0.f) out.push_back(in.shape[d]);
+    else if (ctx.node.params.keepDims) out.push_back(1);
+  }
+  setOutputShape(ctx, 0, out);
+}
+
+void evalReference(KernelContext& ctx) {
+  const Tensor& in = ctx.input(0);
+  Tensor& out = ctx.output(0);
+  const std::size_t rank = in.shape.size();
+  // Output index: the input index with reduced axes dropped.
+  std::array<std::size_t, 6> outStride{};
+  std::size_t stride = 1;
+  for (std::size_t d = rank; d-- > 0;) {
+    if (ctx.node.packed[d] != 0.f) continue;
+    outStride[d] = stride;
+    stride *= static_cast<std::size_t>(in.shape[d]);
+  }
+  const std::size_t nOut = out.count();
+  const std::size_t nIn = in.count();
+  std::vector<double> sum(nOut, 0.0);
+  std::array<std::size_t, 6> index{};
+  for (std::size_t flat = 0; flat < nIn; ++flat) {
+    std::size_t o = 0;
+    for (std::size_t d = 0; d < rank; ++d) o += index[d] * outStride[d];
+    sum[o] += in.data[flat];
+    for (std::size_t d = rank; d-- > 0;) {
+      if (++index[d] < static_cast<std::size_t>(in.shape[d])) break;
+      index[d] = 0;
+    }
+  }
+  const double reduced = static_cast<double>(nIn) / static_cast<double>(nOut);
+  for (std::size_t i = 0; i < nOut; ++i) out.data[i] = static_cast<float>(sum[i] / reduced);
+}
+
+// The common case, the spatial mean of an NHWC tensor, without index arithmetic.
+void eval(KernelContext& ctx) {
+  const Tensor& in = ctx.input(0);
+  const auto& r = ctx.node.packed;
+  if (in.shape.size() != 4 || r[0] != 0.f || r[1] == 0.f || r[2] == 0.f || r[3] != 0.f) {
+    evalReference(ctx);
+    return;
+  }
+  const std::size_t B = in.shape[0], HW = static_cast<std::size_t>(in.shape[1]) * in.shape[2], C = in.shape[3];
+  float* out = ctx.output(0).data;
+  std::vector<float> acc(C);
+  for (std::size_t b = 0; b < B; ++b) {
+    std::fill(acc.begin(), acc.end(), 0.f);
+    const float* p = in.data + b * HW * C;
+    for (std::size_t i = 0; i < HW; ++i)
+      for (std::size_t c = 0; c < C; ++c) acc[c] += p[i * C + c];
+    for (std::size_t c = 0; c < C; ++c) out[b * C + c] = acc[c] / static_cast<float>(HW);
+  }
+}
+
+}  // namespace
+
+extern const Registration kMEANRegistration = {static_cast<int>(fb::BuiltinOperator::MEAN), "MEAN", prepare,
+                                               evalReference, eval};
+
+}  // namespace tflite::detail

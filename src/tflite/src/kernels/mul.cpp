@@ -1,0 +1,16 @@
+#include "elementwise.h"
+
+namespace tflite::detail {
+namespace {
+
+constexpr auto kOp = [](float a, float b) { return a * b; };
+
+void evalReference(KernelContext& ctx) { binaryReference(ctx, kOp); }
+void eval(KernelContext& ctx) { binaryFast(ctx, kOp); }
+
+}  // namespace
+
+extern const Registration kMULRegistration = {static_cast<int>(fb::BuiltinOperator::MUL), "MUL",
+                                                  prepareBinary, evalReference, eval};
+
+}  // namespace tflite::detail
