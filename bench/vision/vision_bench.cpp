@@ -1,0 +1,122 @@
+// Vision figures: frame conversion against libyuv, the card check of one capture, the
+// detector worker's work per frame and the liveness inference. 1280 x 720 frames, one thread.
+#include <libyuv.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "bench.h"
+#include "vision/ai_service/face_liveness.h"
+#include "vision/card_validation.h"
+#include "vision/io/image_file.h"
+#include "vision/runtime.h"
+#include "vision/utils/image_utils.h"
+#include "vision/utils/isolates.h"
+
+namespace {
+
+using namespace vision;
+
+const char* kernelName(YuvKernel k) {
+  switch (k) {
+    case YuvKernel::avx2: return "avx2";
+    case YuvKernel::sse2: return "sse2";
+    default: return "scalar";
+  }
+}
+
+// A 1280 x 720 frame with the face photo in the middle when it is there, a gradient otherwise.
+Image benchImage(const bench::Options& o) {
+  Image img(1280, 720);
+  for (int y = 0; y < 720; ++y)
+    for (int x = 0; x < 1280; ++x) img.setPixel(x, y, rgba(x * 255 / 1279, y * 255 / 719, 128));
+  const std::string photo = std::string(EKYC_BENCH_SOURCE_DIR) + "/data/astronaut.png";
+  if (std::filesystem::exists(photo)) {
+    const Image p = io::readImage(photo);
+    for (int y = 0; y < p.height && y + 104 < 720; ++y)
+      for (int x = 0; x < p.width; ++x) img.setPixel(384 + x, 104 + y, p.getPixel(x, y));
+  }
+  return img;
+}
+
+std::unique_ptr<tflite::Interpreter> load(const bench::Options& o, const std::string& key) {
+  const std::string path = o.dataDir + "/" + key;
+  if (!std::filesystem::exists(path)) {
+    std::printf("# missing %s\n", path.c_str());
+    return nullptr;
+  }
+  auto in = tflite::Interpreter::fromFile(path);
+  in->allocate();
+  return in;
+}
+
+struct Ignore : CardValidationCallBack {
+  void takePicture(std::optional<Image>, CardValidationClass, bool) override {}
+};
+
+void visionSection(const bench::Options& o) {
+  setLogSink([](const std::string&) {});  // keep diagnostics out of the figures
+  const Image image = benchImage(o);
+  const CameraImage yuv = io::toYuv420Frame(image, 1);
+  const CameraImage bgra = io::toBgraFrame(image);
+
+  // Ours, and bit-exactness against the formula on the same frame.
+  std::printf("# yuv kernel: %s\n", kernelName(activeYuvKernel()));
+  // Into a reused image, as libyuv writes into a reused buffer; then with a new image per frame.
+  Image ours;
+  const bench::Stats s = bench::measure([&] { ImageUtils::convertYUV420ToImage(yuv, ours); }, o.iterations);
+  bench::printStats("yuv420_to_rgb_1280x720", s);
+  bench::printStats("yuv420_to_rgb_new_image_1280x720",
+                    bench::measure([&] { ours = ImageUtils::convertYUV420ToImage(yuv); }, o.iterations));
+  const Image want = reference::convertYUV420ToImage(yuv);
+  long mismatches = 0;
+  for (std::size_t i = 0; i < want.data.size(); ++i) mismatches += ours.data[i] != want.data[i];
+  bench::printFigure("yuv420_to_rgb_mismatches", static_cast<double>(mismatches), "px");
+
+  std::vector<std::uint8_t> argb(1280 * 720 * 4);
+  const bench::Stats l = bench::measure(
+      [&] {
+        libyuv::I420ToARGB(yuv.planes[0].bytes.data(), 1280, yuv.planes[1].bytes.data(), 640,
+                           yuv.planes[2].bytes.data(), 640, argb.data(), 1280 * 4, 1280, 720);
+      },
+      o.iterations);
+  bench::printStats("libyuv_I420ToARGB_1280x720", l);
+  bench::printRatio("yuv420_to_rgb_vs_libyuv", s.median / l.median);
+
+  bench::printStats("bgra_to_rgb_1280x720",
+                    bench::measure([&] { ImageUtils::convertBGRA8888ToImage(bgra, ours); }, o.iterations));
+  bench::printStats("bgra_to_rgb_new_image_1280x720",
+                    bench::measure([&] { ours = ImageUtils::convertBGRA8888ToImage(bgra); }, o.iterations));
+
+  SdkConfig card;
+  card.screenSize = {390, 844};
+  card.maskView = {16, 210, 390 - 32, 228};
+  if (auto model = load(o, "models/bench_card_mobilenetv2_1.0_224.tflite")) {
+    Ignore cb;
+    CardValidation check(card, &cb, model.get());
+    bench::printStats("card_check_capture", bench::measure([&] { check.detect(yuv); }, o.iterations));
+  }
+
+  SdkConfig face;
+  face.screenSize = {390, 844};
+  face.maskView = {0, 173, 390, 844 - 346};
+  if (auto detector = load(o, "models/face_detection_back.tflite")) {
+    IsolateData data{yuv, detector->nativeAddress(), {}, face};
+    std::size_t faces = 0;
+    data.responsePort = [&](IsolateMessage m) { faces = m.fullDetections.size(); };
+    bench::printStats("detector_worker_frame", bench::measure([&] { handleDetectRequest(data); }, o.iterations));
+    bench::printFigure("detector_worker_faces", static_cast<double>(faces), "faces");
+  }
+
+  if (auto liveness = load(o, "models/bench_face_mobilenetv2_0.25_128.tflite")) {
+    FaceLiveness model(liveness.get());
+    const Image guide = ImageUtils::cropImage(image, face);
+    bench::printStats("liveness_inference", bench::measure([&] { model.predict(guide); }, o.iterations));
+  }
+  setLogSink({});
+}
+
+}  // namespace
+
+BENCH_SECTION("vision", visionSection);

@@ -1,0 +1,61 @@
+#include "vision/card_validation.h"
+
+#include <stdexcept>
+
+#include "vision/utils/image_utils.h"
+
+namespace vision {
+
+CardValidation::CardValidation(SdkConfig sdkConfig, CardValidationCallBack* callBack)
+    : _validationCallBack(callBack), _cardLiveness(std::make_unique<CardLiveness>()), _sdkConfig(std::move(sdkConfig)) {}
+
+CardValidation::CardValidation(SdkConfig sdkConfig, CardValidationCallBack* callBack, tflite::Interpreter* interpreter)
+    : _validationCallBack(callBack),
+      _cardLiveness(std::make_unique<CardLiveness>(interpreter)),
+      _sdkConfig(std::move(sdkConfig)) {}
+
+void CardValidation::changeCamera(const CameraDescription& camera) { _sdkConfig.camera = camera; }
+
+void CardValidation::detect(const CameraImage& frame) {
+  const Image full = ImageUtils::prepareFrame(frame, _sdkConfig);
+  detectImage(ImageUtils::cropImage(full, _sdkConfig));
+}
+
+int CardValidation::_getMaxIndex(const std::vector<float>& scores) {
+  if (scores.empty()) throw std::runtime_error("card model gave no scores");
+  int index = 0;
+  float best = scores[0];
+  for (std::size_t i = 0; i < scores.size(); ++i) {
+    if (scores[i] > best) {
+      index = static_cast<int>(i);
+      best = scores[i];
+    }
+  }
+  return index;
+}
+
+bool CardValidation::_validation(CardValidationClass r) const {
+  using C = CardValidationClass;
+  if (r == C::valid_PASSPORT) return true;
+  if (_sdkConfig.validationStep == ValidationStep::CARDFRONT)
+    return r == C::valid_front_CCCD || r == C::valid_front_CMND || r == C::valid_front_chip;
+  return r == C::valid_back_CCCD || r == C::valid_back_CMND || r == C::valid_back_chip;
+}
+
+void CardValidation::detectImage(const Image& image) {
+  using C = CardValidationClass;
+  const std::optional<std::vector<float>> scores = _cardLiveness->predict(image);
+  if (!scores) throw std::runtime_error("Interpreter not initialized");
+  const int index = _getMaxIndex(*scores);
+  if (index >= kCardModelClassCount)
+    throw std::runtime_error("card model index " + std::to_string(index) + " has no class");
+  C result = static_cast<C>(index);
+  const bool isValid = _validation(result);
+  if (!isValid && (result == C::valid_front_CCCD || result == C::valid_front_CMND || result == C::valid_front_chip ||
+                   result == C::valid_back_CCCD || result == C::valid_back_CMND || result == C::valid_back_chip))
+    result = C::invalid_SIDE;
+  Image upload = ImageUtils::resize(image, 640, 480);
+  if (_validationCallBack) _validationCallBack->takePicture(std::move(upload), result, isValid);
+}
+
+}  // namespace vision

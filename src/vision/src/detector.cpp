@@ -1,0 +1,49 @@
+#include "vision/ai_service/detector.h"
+
+#include "vision/runtime.h"
+#include "vision/utils/face_decoding.h"
+
+namespace vision {
+
+Detector::Detector() : loader_(std::make_unique<ModelLoader>(kFaceDetectionModel)) {}
+
+Detector::Detector(tflite::Interpreter* interpreter) : interpreter_(interpreter) {}
+
+tflite::Interpreter* Detector::interpreter() {
+  if (!interpreter_ && loader_) interpreter_ = loader_->poll();
+  return interpreter_;
+}
+
+tflite::Interpreter* Detector::waitUntilLoaded() {
+  if (!interpreter_ && loader_) interpreter_ = loader_->wait();
+  return interpreter_;
+}
+
+bool Detector::loading() { return loader_ && !loader_->finished(); }
+
+void Detector::getProcessedImage(const Image& image, const std::vector<int>& inputShape, std::span<float> out) {
+  if (!imageProcessor_) imageProcessor_.emplace(inputShape, 127.5, 127.5);
+  imageProcessor_->process(image, out);
+}
+
+std::optional<std::vector<Detection>> Detector::predict(const Image& image) {
+  tflite::Interpreter* in = interpreter();
+  if (!in) {
+    log("Interpreter not initialized");
+    return std::nullopt;
+  }
+  if (anchors_.empty()) anchors_ = getAnchors(anchorsOption());
+  in->allocate();
+  getProcessedImage(image, in->inputInfo(0).shape, in->inputBuffer());
+  in->invoke();
+  const std::vector<float> boxes = in->output(0);
+  const std::vector<float> scores = in->output(1);
+  const std::vector<double> rawBoxes(boxes.begin(), boxes.end());
+  const std::vector<double> rawScores(scores.begin(), scores.end());
+  std::vector<Detection> detections = process(options(), rawScores, rawBoxes, anchors_);
+  std::vector<Detection> kept = origNms(detections, image.width, image.height);
+  removeSpuriousBox(kept);
+  return kept;
+}
+
+}  // namespace vision

@@ -1,0 +1,40 @@
+#include "vision/utils/model_loader.h"
+
+#include <chrono>
+
+#include "vision/runtime.h"
+
+namespace vision {
+
+ModelLoader::ModelLoader(std::string key) {
+  future_ = std::async(std::launch::async, [key = std::move(key)]() -> std::unique_ptr<tflite::Interpreter> {
+    try {
+      auto interpreter = tflite::Interpreter::fromFile(assetPath(key));
+      interpreter->allocate();
+      return interpreter;
+    } catch (const std::exception& e) {
+      log(std::string("Error while creating interpreter: ") + e.what());
+      return nullptr;
+    }
+  });
+}
+
+bool ModelLoader::finished() {
+  if (done_) return true;
+  if (future_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+  interpreter_ = future_.get();
+  done_ = true;
+  return true;
+}
+
+tflite::Interpreter* ModelLoader::poll() { return finished() ? interpreter_.get() : nullptr; }
+
+tflite::Interpreter* ModelLoader::wait() {
+  if (!done_) {
+    interpreter_ = future_.get();
+    done_ = true;
+  }
+  return interpreter_.get();
+}
+
+}  // namespace vision

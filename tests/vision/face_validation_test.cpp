@@ -1,0 +1,245 @@
+// The face checks with their two workers, driven through detector and liveness files whose
+// outputs the test chooses; answers arrive through a queue that the test drains.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <mutex>
+
+#include "vision/face_validation.h"
+#include "vision/io/image_file.h"
+#include "vision/runtime.h"
+#include "vision_test_support.h"
+
+using namespace vision;
+using namespace vision::testing;
+
+namespace {
+
+struct LogCapture {
+  std::mutex m;
+  std::vector<std::string> lines;
+  LogCapture() {
+    setLogSink([this](const std::string& l) {
+      std::lock_guard lock(m);
+      lines.push_back(l);
+    });
+  }
+  ~LogCapture() { setLogSink({}); }
+  int count(const std::string& prefix) {
+    std::lock_guard lock(m);
+    int n = 0;
+    for (const auto& l : lines) n += l.rfind(prefix, 0) == 0;
+    return n;
+  }
+};
+
+struct Verdict {
+  bool valid = false;
+  std::string name, text;
+  double percent = 0;
+  std::size_t faces = 0;
+};
+
+SdkConfig faceConfig() {
+  SdkConfig c;
+  c.screenSize = {390, 844};
+  c.maskView = {0, 173, 390, 844 - 346};
+  c.camera.lensDirection = CameraLensDirection::front;
+  return c;
+}
+
+// A checker around fixed-output models, a fake clock and the test's queue.
+class FaceFixture {
+ public:
+  FaceFixture(const std::vector<Detection>& faces, const std::vector<float>& livenessScores)
+      : detector(constantDetector(faces)), livenessModel(constantScores(livenessScores)) {
+    FaceValidation::Options o;
+    o.poster = queue.poster();
+    o.clock = [this] { return now; };
+    o.detectorInterpreter = detector.get();
+    o.livenessInterpreter = livenessModel.get();
+    check = std::make_unique<FaceValidation>(
+        faceConfig(),
+        [this](const std::vector<Detection>& guide, const Image&, bool valid, const std::string& name,
+               const std::string& en, double percent) {
+          detections.push_back({valid, name, en, percent, guide.size()});
+        },
+        [this](bool valid, const std::string& name, const std::string& vn) {
+          liveness.push_back({valid, name, vn, 0, 0});
+        },
+        o);
+    EXPECT_TRUE(queue.runUntil([&] { return check->ready(); }));
+  }
+  void advance(int ms) { now += std::chrono::milliseconds(ms); }
+  bool settle() { return queue.runUntil([&] { return !check->isDetecting() && !check->isRecog(); }); }
+
+  PostQueue queue;
+  std::chrono::steady_clock::time_point now{};
+  std::unique_ptr<tflite::Interpreter> detector, livenessModel;
+  std::vector<Verdict> detections, liveness;
+  std::unique_ptr<FaceValidation> check;
+};
+
+const std::vector<float> kValid{5, 0, 0, 0, 0};
+CameraImage frame() { return io::toBgraFrame(Image(360, 640)); }
+
+}  // namespace
+
+TEST(FaceChecks, VerdictsOfBothCallbacks) {
+  struct Case {
+    const char* what;
+    std::vector<Detection> faces;
+    std::vector<float> scores;
+    const char* detection;
+    bool detectionValid;
+    const char* live;
+    bool liveValid;
+    const char* liveText;
+    int livenessRuns;
+  } cases[] = {
+      {"one face", {face(0.2, 0.2, 0.6, 0.6)}, kValid, "VALID", true, "VALID", true, "Khuôn mặt hợp lệ", 1},
+      {"mask", {face(0.2, 0.2, 0.6, 0.6)}, {0, 1, 5, 1, 0}, "VALID", true, "MASK", false,
+       "Đảm bảo khuôn mặt không bị che khuất ", 1},
+      {"tie goes to the lowest", {face(0.2, 0.2, 0.6, 0.6)}, {0, 0, 0, 3, 3}, "VALID", true, "SUNGLASSES", false,
+       "Đảm bảo khuôn mặt không bị che khuất ", 1},
+      {"small face 0.245", {face(0.25, 0.25, 0.5, 0.49)}, kValid, "VALID", true, "SMALL_FACE", false,
+       "Đưa mặt lại gần khung chụp", 1},
+      {"two faces", {face(0.02, 0.3, 0.4, 0.4), face(0.55, 0.3, 0.4, 0.4)}, kValid, "TWO_FACE", false, "TWO_FACE",
+       false, "Đảm bảo chỉ có 1 khuôn mặt trong khung hình", 0},
+      {"no face", {}, kValid, "NO_FACE", false, "NO_FACE", false, "Không xác định được khuôn mặt", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LogCapture logs;
+    FaceFixture f(c.faces, c.scores);
+    f.check->runDetect(frame());
+    ASSERT_TRUE(f.queue.runUntil([&] { return !f.liveness.empty(); }));
+    ASSERT_TRUE(f.settle());
+    ASSERT_EQ(f.detections.size(), 1u);
+    EXPECT_EQ(f.detections[0].name, c.detection);
+    EXPECT_EQ(f.detections[0].valid, c.detectionValid);
+    if (std::string(c.detection) != "VALID") {
+      EXPECT_EQ(f.detections[0].percent, 0.0);
+    }
+    ASSERT_EQ(f.liveness.size(), 1u);
+    EXPECT_EQ(f.liveness[0].name, c.live);
+    EXPECT_EQ(f.liveness[0].valid, c.liveValid);
+    EXPECT_EQ(f.liveness[0].text, c.liveText);
+    EXPECT_EQ(logs.count("tensor output = "), c.livenessRuns);  // the liveness model ran or not
+  }
+}
+
+TEST(FaceChecks, TenOffersIn250MsSendOneFrame) {
+  FaceFixture f({face(0.2, 0.2, 0.6, 0.6)}, kValid);
+  for (int i = 0; i < 10; ++i) {
+    f.check->runDetect(frame());
+    f.advance(25);
+    f.queue.drain();
+  }
+  ASSERT_TRUE(f.settle());
+  EXPECT_EQ(f.check->framesSent(), 1);
+  f.advance(300);
+  f.check->runDetect(frame());
+  EXPECT_EQ(f.check->framesSent(), 2);
+  ASSERT_TRUE(f.settle());
+  EXPECT_EQ(f.detections.size(), 2u);
+}
+
+TEST(FaceChecks, AWorkerErrorOnOneFrameDoesNotStopTheChecks) {
+  FaceFixture f({face(0.2, 0.2, 0.6, 0.6)}, kValid);
+  CameraImage unsupported = frame();
+  unsupported.format = ImageFormatGroup::unknown;
+  CameraImage truncated = io::toYuv420Frame(Image(64, 48));
+  truncated.planes[0].bytes.resize(100);
+  const CameraImage frames[] = {frame(), unsupported, frame(), truncated, frame()};
+  LogCapture logs;
+  for (const CameraImage& fr : frames) {
+    f.check->runDetect(fr);
+    ASSERT_TRUE(f.settle());
+    f.advance(300);
+  }
+  EXPECT_EQ(f.check->framesSent(), 5);
+  EXPECT_EQ(f.detections.size(), 3u);  // the good frames, each checked
+  EXPECT_EQ(f.liveness.size(), 3u);
+  EXPECT_EQ(logs.count("Face detector error: "), 2);
+}
+
+TEST(FaceChecks, FramesBeforeTheWorkersAreReadyAreSkipped) {
+  PostQueue queue;
+  auto detector = constantDetector({face(0.2, 0.2, 0.6, 0.6)});
+  auto live = constantScores(kValid);
+  auto now = std::chrono::steady_clock::time_point{};
+  FaceValidation::Options o{queue.poster(), [&] { return now; }, detector.get(), live.get()};
+  int reports = 0;
+  FaceValidation check(faceConfig(), [&](auto&&...) { ++reports; }, [&](auto&&...) { ++reports; }, o);
+  // The workers' announcements are still in the queue.
+  check.runDetect(frame());
+  EXPECT_EQ(check.framesSent(), 0);
+  EXPECT_FALSE(check.isDetecting());
+  ASSERT_TRUE(queue.runUntil([&] { return check.ready(); }));
+  now += std::chrono::milliseconds(300);
+  check.runDetect(frame());
+  EXPECT_EQ(check.framesSent(), 1);
+  ASSERT_TRUE(queue.runUntil([&] { return reports == 2; }));
+}
+
+TEST(FaceChecks, MissingModelsLeaveNoFlagSet) {
+  LogCapture logs;
+  setModelsDir("/nonexistent-models");
+  PostQueue queue;
+  auto now = std::chrono::steady_clock::time_point{};
+  FaceValidation::Options o{queue.poster(), [&] { return now; }, nullptr, nullptr};
+  FaceValidation check(faceConfig(), nullptr, nullptr, o);
+  ASSERT_TRUE(queue.runUntil([&] { return logs.count("Error while creating interpreter: ") == 2; }));
+  queue.drain();
+  for (int i = 0; i < 3; ++i) {
+    check.runDetect(frame());
+    now += std::chrono::milliseconds(300);
+    queue.drain();
+  }
+  setModelsDir("");
+  EXPECT_EQ(check.framesSent(), 0);
+  EXPECT_FALSE(check.isDetecting());
+  EXPECT_FALSE(check.isRecog());
+}
+
+TEST(FaceChecks, PercentFromTheTwoTriangles) {
+  struct Case {
+    double a2, a1;
+    CameraLensDirection lens;
+    Platform platform;
+    double want;
+  } cases[] = {
+      {1, 1, CameraLensDirection::front, Platform::ios, 0},
+      {1, 3, CameraLensDirection::front, Platform::ios, 83.33333333333333},
+      {0, 1, CameraLensDirection::front, Platform::ios, 100},
+      {1, 0, CameraLensDirection::front, Platform::ios, -100},
+      {3, 1, CameraLensDirection::front, Platform::ios, -83.33333333333333},
+      {1, 9, CameraLensDirection::front, Platform::ios, 100},        // r = 1.33
+      {1, 3, CameraLensDirection::back, Platform::ios, -83.33333333333333},
+      {1, 3, CameraLensDirection::front, Platform::android, -83.33333333333333},
+      {1, 3, CameraLensDirection::back, Platform::android, -83.33333333333333},
+  };
+  FaceFixture f({}, kValid);
+  for (const Case& c : cases) {
+    setPlatform(c.platform);
+    CameraDescription cam;
+    cam.lensDirection = c.lens;
+    f.check->changeCamera(cam);
+    EXPECT_NEAR(f.check->_computePercent(c.a2, c.a1), c.want, 1e-9) << c.a2 << " " << c.a1;
+  }
+  setPlatform(Platform::other);
+  EXPECT_TRUE(std::isnan(f.check->_computePercent(0, 0)));
+}
+
+TEST(FaceChecks, TriangleAreaFromItsBoundingBox) {
+  struct Case {
+    Landmark p1, p2, p3;
+    double want;
+  } cases[] = {
+      {{0, 0}, {1, 0}, {0, 1}, 0.5},
+      {{0, 0}, {2, 1}, {1, 3}, 2.5},
+      {{1, 1}, {2, 2}, {3, 3}, 1},  // collinear: the bounding-box form gives 4 - 0.5 - 0.5 - 2
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(FaceValidation::_triangle_area(c.p1, c.p2, c.p3), c.want);
+}

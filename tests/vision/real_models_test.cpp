@@ -1,0 +1,167 @@
+// The real detector and liveness files made by the model builder, on a real face photo.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+
+#include "vision/ai_service/detector.h"
+#include "vision/face_validation.h"
+#include "vision/io/image_file.h"
+#include "vision/utils/image_utils.h"
+#include "vision_test_support.h"
+
+using namespace vision;
+using namespace vision::testing;
+
+namespace {
+
+std::string photoPath() {
+  const char* src = std::getenv("EKYC_SOURCE_DIR");
+  return std::string(src ? src : ".") + "/data/astronaut.png";
+}
+
+struct Rect {
+  double x0, y0, x1, y1;
+  double area() const { return std::max(0.0, x1 - x0) * std::max(0.0, y1 - y0); }
+};
+
+// The face of the photo marked by hand (512 x 512 pixels): brows to chin, cheek to cheek,
+// and the eyes and nose tip.
+constexpr Rect kFace{182, 88, 268, 182};
+constexpr Landmark kEyes[2] = {{203, 106}, {246, 108}};
+constexpr Landmark kNose{223, 128};
+
+class RealModels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!requireFile(modelPath(kFaceDetectionModel)) || !requireFile(modelPath(kFaceLivenessModel)) ||
+        !requireFile(photoPath()))
+      GTEST_FAIL();
+    photo = io::readImage(photoPath());
+    detectorModel = tflite::Interpreter::fromFile(modelPath(kFaceDetectionModel));
+    livenessModel = tflite::Interpreter::fromFile(modelPath(kFaceLivenessModel));
+  }
+
+  struct Run {
+    std::vector<std::string> detection, liveness;
+    std::vector<std::size_t> guideFaces;
+    int livenessRuns = 0;
+  };
+  // One frame through the whole face path with the real models.
+  Run check(const CameraImage& frame, const SdkConfig& cfg) {
+    Run run;
+    std::mutex m;
+    setLogSink([&](const std::string& line) {
+      std::lock_guard lock(m);
+      run.livenessRuns += line.rfind("tensor output = ", 0) == 0;
+    });
+    PostQueue queue;
+    FaceValidation fv(
+        cfg,
+        [&](const std::vector<Detection>& guide, const Image&, bool, const std::string& name, const std::string&,
+            double) {
+          run.detection.push_back(name);
+          run.guideFaces.push_back(guide.size());
+        },
+        [&](bool, const std::string& name, const std::string&) { run.liveness.push_back(name); },
+        FaceValidation::Options{queue.poster(), {}, detectorModel.get(), livenessModel.get()});
+    EXPECT_TRUE(queue.runUntil([&] { return fv.ready(); }));
+    fv.runDetect(frame);
+    EXPECT_TRUE(queue.runUntil([&] { return !run.liveness.empty() && !fv.isDetecting() && !fv.isRecog(); }));
+    setLogSink({});
+    return run;
+  }
+
+  static SdkConfig liveness(double w, double h) {
+    SdkConfig c;
+    c.screenSize = {w, h};
+    c.maskView = {0, 173, w, h - 346};
+    c.camera.lensDirection = CameraLensDirection::front;
+    return c;
+  }
+
+  Image photo;
+  std::unique_ptr<tflite::Interpreter> detectorModel, livenessModel;
+};
+
+bool inside(const Landmark& p, const Rect& r) { return p.x >= r.x0 && p.x <= r.x1 && p.y >= r.y0 && p.y <= r.y1; }
+
+}  // namespace
+
+TEST_F(RealModels, OneFaceOnThePhoto) {
+  Detector detector(detectorModel.get());
+  const auto found = detector.predict(photo);
+  ASSERT_TRUE(found.has_value());
+  ASSERT_EQ(found->size(), 1u);
+  const Detection& d = (*found)[0];
+  EXPECT_GE(d.score, 0.8);
+  const Rect box{d.xMin * 512, d.yMin * 512, (d.xMin + d.width) * 512, (d.yMin + d.height) * 512};
+  ASSERT_EQ(d.landmarks.size(), 6u);
+  auto px = [](const Landmark& l) { return Landmark{l.x * 512, l.y * 512}; };
+  for (int k : {0, 1, 2}) EXPECT_TRUE(inside(px(d.landmarks[k]), box)) << "landmark " << k;
+  const Rect overlap{std::max(box.x0, kFace.x0), std::max(box.y0, kFace.y0), std::min(box.x1, kFace.x1),
+                     std::min(box.y1, kFace.y1)};
+  EXPECT_GE(overlap.area() / kFace.area(), 0.7) << "box " << box.x0 << "," << box.y0 << " " << box.x1 << "," << box.y1;
+  EXPECT_LE(box.area(), 2.0 * kFace.area());
+  // Model order: the eyes (either order), then the nose.
+  const Landmark e0 = px(d.landmarks[0]), e1 = px(d.landmarks[1]), nose = px(d.landmarks[2]);
+  const Landmark left = e0.x < e1.x ? e0 : e1, right = e0.x < e1.x ? e1 : e0;
+  EXPECT_NEAR(left.x, kEyes[0].x, 12);
+  EXPECT_NEAR(left.y, kEyes[0].y, 12);
+  EXPECT_NEAR(right.x, kEyes[1].x, 12);
+  EXPECT_NEAR(right.y, kEyes[1].y, 12);
+  EXPECT_NEAR(nose.x, kNose.x, 12);
+  EXPECT_NEAR(nose.y, kNose.y, 12);
+}
+
+TEST_F(RealModels, PhotoTwiceSideBySideIsTwoFaces) {
+  // Each copy is the photo's central 256-pixel column with the whole head, so that the square
+  // model input does not squash the faces (two full copies, 1024 x 512, would halve their width).
+  const Image column = copyCrop(photo, 96, 0, 256, 512);
+  const Image twice = io::concatHorizontal(column, column);
+  Detector detector(detectorModel.get());
+  const auto found = detector.predict(twice);
+  ASSERT_TRUE(found.has_value());
+  ASSERT_EQ(found->size(), 2u);
+  const double c0 = (*found)[0].xMin + (*found)[0].width / 2, c1 = (*found)[1].xMin + (*found)[1].width / 2;
+  EXPECT_NE(c0 < 0.5, c1 < 0.5) << "one face in each half";
+
+  const Run run = check(io::toBgraFrame(twice), liveness(390, 844));
+  ASSERT_EQ(run.detection.size(), 1u);
+  EXPECT_EQ(run.detection[0], "TWO_FACE");
+  ASSERT_EQ(run.liveness.size(), 1u);
+  EXPECT_EQ(run.liveness[0], "TWO_FACE");
+  EXPECT_EQ(run.livenessRuns, 0);
+}
+
+TEST_F(RealModels, BlankFrameIsNoFaceWithAnEmptyList) {
+  Image blank(720, 1280);
+  Detector detector(detectorModel.get());
+  const auto found = detector.predict(blank);
+  ASSERT_TRUE(found.has_value());
+  EXPECT_TRUE(found->empty());
+
+  const Run run = check(io::toYuv420Frame(blank, 2), liveness(390, 844));
+  ASSERT_EQ(run.detection.size(), 1u);
+  EXPECT_EQ(run.detection[0], "NO_FACE");
+  EXPECT_EQ(run.guideFaces[0], 0u);
+  ASSERT_EQ(run.liveness.size(), 1u);
+  EXPECT_EQ(run.liveness[0], "NO_FACE");
+}
+
+TEST_F(RealModels, FaceInsideTheGuideRunsTheLivenessModel) {
+  // The head of the photo, enlarged into the face guide of a 720 x 1280 portrait frame.
+  const Image head = copyResizeNearest(copyCrop(photo, 130, 20, 240, 240), 560, 560);
+  Image frame(720, 1280);
+  for (int y = 0; y < head.height; ++y)
+    for (int x = 0; x < head.width; ++x) frame.setPixel(80 + x, 340 + y, head.getPixel(x, y));
+  const Run run = check(io::toYuv420Frame(frame, 1), liveness(390, 844));
+  ASSERT_EQ(run.detection.size(), 1u);
+  EXPECT_EQ(run.detection[0], "VALID");
+  EXPECT_EQ(run.guideFaces[0], 1u);
+  ASSERT_EQ(run.liveness.size(), 1u);
+  EXPECT_EQ(run.livenessRuns, 1);
+  const std::vector<std::string> verdicts{"VALID", "HAND", "MASK", "SUNGLASSES", "COVER", "SMALL_FACE"};
+  EXPECT_NE(std::find(verdicts.begin(), verdicts.end(), run.liveness[0]), verdicts.end()) << run.liveness[0];
+}

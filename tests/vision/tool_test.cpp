@@ -1,0 +1,91 @@
+// ekyc-vision as a user runs it: JSON on stdout for each command, errors as exit codes.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "vision/io/image_file.h"
+#include "vision_test_support.h"
+
+namespace {
+
+struct Result {
+  int status;
+  std::string out;
+};
+
+Result run(const std::string& args) {
+  const std::string cmd = std::string(std::getenv("EKYC_BIN_DIR")) + "/ekyc-vision " + args + " 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  Result r{-1, {}};
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  std::size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  const int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+std::string photo() { return std::string(std::getenv("EKYC_SOURCE_DIR")) + "/data/astronaut.png"; }
+std::string models() { return " --models " + vision::testing::dataDir(); }
+
+}  // namespace
+
+TEST(VisionTool, CommandsPrintJson) {
+  if (!vision::testing::requireFile(photo())) return;
+  const Result detect = run("detect " + photo() + models());
+  ASSERT_EQ(detect.status, 0) << detect.out;
+  const auto d = nlohmann::json::parse(detect.out);
+  EXPECT_EQ(d["image"]["width"], 512);
+  ASSERT_EQ(d["detections"].size(), 1u);
+  const auto& face = d["detections"][0];
+  EXPECT_GE(face["score"].get<double>(), 0.8);
+  EXPECT_EQ(face["landmarks"].size(), 6u);
+  const double x = face["box"]["xMin"], w = face["box"]["width"];
+  EXPECT_GT(x, 0.2);
+  EXPECT_LT(x + w, 0.7);
+
+  const Result card = run("card " + photo() + " --side back" + models());
+  ASSERT_EQ(card.status, 0) << card.out;
+  const auto c = nlohmann::json::parse(card.out);
+  for (const char* key : {"class", "message", "screenText", "isValid"}) EXPECT_TRUE(c.contains(key)) << key;
+  EXPECT_EQ(c["upload"]["height"], 640);  // 512 x 512 covers 640 x 480 as 640 x 640
+
+  const Result both = run("face " + photo() + models());
+  ASSERT_EQ(both.status, 0) << both.out;
+  const auto f = nlohmann::json::parse(both.out);
+  EXPECT_TRUE(f["detection"].contains("percent"));
+  EXPECT_TRUE(f["liveness"].contains("name"));
+}
+
+TEST(VisionTool, ReadsJpegToo) {
+  if (!vision::testing::requireFile(photo())) return;
+  const std::string jpeg = (std::filesystem::temp_directory_path() / ("ekyc-vision-tool-" + std::to_string(getpid()) + ".jpg")).string();
+  vision::io::writeJpeg(vision::io::readImage(photo()), jpeg, 95);
+  const Result detect = run("detect " + jpeg + models());
+  std::filesystem::remove(jpeg);
+  ASSERT_EQ(detect.status, 0);
+  EXPECT_EQ(nlohmann::json::parse(detect.out)["detections"].size(), 1u);
+}
+
+TEST(VisionTool, ErrorsAreExitCodes) {
+  struct Case {
+    std::string args;
+    int status;
+  } cases[] = {
+      {"", 2},
+      {"card " + photo(), 2},  // no side
+      {"detect /nonexistent.png", 1},
+      {"detect " + photo() + " --models /nonexistent-models", 1},
+      {"frobnicate " + photo(), 2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(run(c.args).status, c.status) << c.args;
+}

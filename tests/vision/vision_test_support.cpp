@@ -1,0 +1,94 @@
+#include "vision_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "model_builder.h"
+#include "vision/ai_service/detector.h"
+#include "vision/utils/face_decoding.h"
+
+namespace vision::testing {
+
+namespace fbt = tflite::fb;
+
+std::vector<std::uint8_t> constantModel(const std::vector<std::vector<float>>& outputs) {
+  tflite::testing::ModelBuilder b;
+  const int in = b.tensor("image", {1, 2, 2, 3});
+  const int shape = b.constantInt("shape", {2}, {1, 12});
+  const int flat = b.tensor("flat", {1, 12});
+  fbt::ReshapeOptionsT reshape;
+  reshape.new_shape = {1, 12};
+  b.op(fbt::BuiltinOperator::RESHAPE, {in, shape}, {flat}, tflite::testing::options(reshape));
+  std::vector<int> outs;
+  for (std::size_t k = 0; k < outputs.size(); ++k) {
+    const int n = static_cast<int>(outputs[k].size());
+    const int w = b.constant("w" + std::to_string(k), {n, 12}, std::vector<float>(static_cast<std::size_t>(n) * 12, 0.f));
+    const int bias = b.constant("b" + std::to_string(k), {n}, outputs[k]);
+    const int out = b.tensor("out" + std::to_string(k), {1, n});
+    b.op(fbt::BuiltinOperator::FULLY_CONNECTED, {flat, w, bias}, {out},
+         tflite::testing::options(fbt::FullyConnectedOptionsT{}));
+    outs.push_back(out);
+  }
+  b.inputs({in});
+  b.outputs(outs);
+  return b.bytes();
+}
+
+Detection face(double xMin, double yMin, double w, double h) {
+  Detection d;
+  d.score = 0.99;
+  d.xMin = xMin;
+  d.yMin = yMin;
+  d.width = w;
+  d.height = h;
+  // Eyes, nose, mouth, ears spread over the box.
+  const double pts[6][2] = {{0.3, 0.35}, {0.7, 0.35}, {0.5, 0.55}, {0.5, 0.75}, {0.05, 0.45}, {0.95, 0.45}};
+  for (const auto& p : pts) d.landmarks.push_back({xMin + p[0] * w, yMin + p[1] * h});
+  return d;
+}
+
+std::unique_ptr<tflite::Interpreter> constantDetector(const std::vector<Detection>& faces) {
+  const std::vector<Anchor> anchors = getAnchors(Detector::anchorsOption());
+  std::vector<float> boxes(896 * 16, 0.f), scores(896, -100.f);
+  // Anchors 600, 650, ... carry the faces, offsets in 256-pixel units from the anchor centre.
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    const int i = 600 + 50 * static_cast<int>(f);
+    const Anchor& a = anchors[i];
+    const Detection& d = faces[f];
+    float* r = &boxes[static_cast<std::size_t>(i) * 16];
+    r[0] = static_cast<float>((d.xMin + d.width / 2 - a.xCenter) * 256);
+    r[1] = static_cast<float>((d.yMin + d.height / 2 - a.yCenter) * 256);
+    r[2] = static_cast<float>(d.width * 256);
+    r[3] = static_cast<float>(d.height * 256);
+    for (int k = 0; k < 6; ++k) {
+      r[4 + 2 * k] = static_cast<float>((d.landmarks[k].x - a.xCenter) * 256);
+      r[5 + 2 * k] = static_cast<float>((d.landmarks[k].y - a.yCenter) * 256);
+    }
+    scores[i] = 8.f - static_cast<float>(f);
+  }
+  auto in = tflite::Interpreter::fromBuffer(constantModel({boxes, scores}));
+  in->allocate();
+  return in;
+}
+
+std::unique_ptr<tflite::Interpreter> constantScores(const std::vector<float>& scores) {
+  auto in = tflite::Interpreter::fromBuffer(constantModel({scores}));
+  in->allocate();
+  return in;
+}
+
+std::string dataDir() {
+  const char* d = std::getenv("EKYC_DATA_DIR");
+  return d ? d : "";
+}
+
+std::string modelPath(const std::string& key) { return dataDir() + "/" + key; }
+
+bool requireFile(const std::string& path) {
+  if (std::filesystem::exists(path)) return true;
+  ADD_FAILURE() << "missing " << path << " (run the model builder / scripts/setup.sh first)";
+  return false;
+}
+
+}  // namespace vision::testing

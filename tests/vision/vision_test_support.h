@@ -1,0 +1,83 @@
+// Test fixtures of the vision tests: a poster queue drained by the test, and small model
+// files with fixed outputs, written with the runtime's schema and read by the real reader.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "tflite/interpreter.h"
+#include "vision/ai_service/models/detection.h"
+#include "vision/runtime.h"
+
+namespace vision::testing {
+
+// Stands in for the interface thread's event loop.
+class PostQueue {
+ public:
+  Poster poster() {
+    return [this](std::function<void()> f) {
+      {
+        std::lock_guard lock(m_);
+        q_.push_back(std::move(f));
+      }
+      cv_.notify_all();
+    };
+  }
+  // Runs posted functions until `done` holds or the timeout passes; returns done().
+  bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+      std::function<void()> f;
+      {
+        std::unique_lock lock(m_);
+        if (!cv_.wait_until(lock, end, [&] { return !q_.empty(); })) return done();
+        f = std::move(q_.front());
+        q_.pop_front();
+      }
+      f();
+    }
+    return true;
+  }
+  // Runs what is queued now, without waiting.
+  void drain() {
+    for (;;) {
+      std::function<void()> f;
+      {
+        std::lock_guard lock(m_);
+        if (q_.empty()) return;
+        f = std::move(q_.front());
+        q_.pop_front();
+      }
+      f();
+    }
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::deque<std::function<void()>> q_;
+};
+
+// A model [1, 2, 2, 3] -> one output per vector of `outputs`, each constant.
+std::vector<std::uint8_t> constantModel(const std::vector<std::vector<float>>& outputs);
+
+// A detector model that always finds the given faces (box and landmarks as in Detection).
+std::unique_ptr<tflite::Interpreter> constantDetector(const std::vector<Detection>& faces);
+std::unique_ptr<tflite::Interpreter> constantScores(const std::vector<float>& scores);
+
+Detection face(double xMin, double yMin, double w, double h);
+
+// The data directory of the build and the models made by the model builder.
+std::string dataDir();
+std::string modelPath(const std::string& key);
+// Fails the test (FAIL in CI) when a generated file is missing.
+bool requireFile(const std::string& path);
+
+}  // namespace vision::testing

@@ -1,0 +1,186 @@
+// ekyc-vision: runs the on-device checks on one image file, for QA and for tuning models.
+//   ekyc-vision detect IMAGE          face detections as JSON (normalised to the image)
+//   ekyc-vision card IMAGE --side S   card class, its texts and isValid (S: front | back)
+//   ekyc-vision face IMAGE            both face verdicts
+// Options: --models DIR (default: $EKYC_MODELS_DIR, $EKYC_DATA_DIR or the build's data dir).
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "vision/ai_service/detector.h"
+#include "vision/card_validation.h"
+#include "vision/face_validation.h"
+#include "vision/io/image_file.h"
+#include "vision/runtime.h"
+
+using json = nlohmann::ordered_json;
+using namespace vision;
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: ekyc-vision detect IMAGE [--models DIR]\n"
+               "       ekyc-vision card IMAGE --side front|back [--models DIR]\n"
+               "       ekyc-vision face IMAGE [--models DIR] [--screen WxH]\n");
+  return 2;
+}
+
+json detectionJson(const Detection& d) {
+  json lm = json::array();
+  for (const Landmark& l : d.landmarks) lm.push_back({{"x", l.x}, {"y", l.y}});
+  return {{"score", d.score},
+          {"box", {{"xMin", d.xMin}, {"yMin", d.yMin}, {"width", d.width}, {"height", d.height}}},
+          {"landmarks", lm}};
+}
+
+tflite::Interpreter* require(tflite::Interpreter* in, const char* key) {
+  if (!in) throw std::runtime_error(std::string("cannot load ") + assetPath(key));
+  return in;
+}
+
+int runDetect(const Image& image) {
+  Detector detector;
+  require(detector.waitUntilLoaded(), kFaceDetectionModel);
+  const auto detections = detector.predict(image);
+  json out = {{"image", {{"width", image.width}, {"height", image.height}}}, {"detections", json::array()}};
+  for (const Detection& d : *detections) out["detections"].push_back(detectionJson(d));
+  std::cout << out.dump(2) << "\n";
+  return 0;
+}
+
+struct CardResult : CardValidationCallBack {
+  bool called = false;
+  CardValidationClass result{};
+  bool isValid = false;
+  int width = 0, height = 0;
+  void takePicture(std::optional<Image> image, CardValidationClass r, bool valid) override {
+    called = true;
+    result = r;
+    isValid = valid;
+    if (image) {
+      width = image->width;
+      height = image->height;
+    }
+  }
+};
+
+int runCard(const Image& image, ValidationStep step) {
+  SdkConfig cfg;
+  cfg.validationStep = step;
+  CardResult cb;
+  CardValidation check(cfg, &cb);
+  require(check.cardLiveness().waitUntilLoaded(), kCardModel);
+  // The image counts as the guide area already: no crop.
+  check.detectImage(image);
+  json out = {{"class", name(cb.result)},
+              {"message", message(cb.result)},
+              {"screenText", getMessageFromCardValidationResult(cb.result)},
+              {"isValid", cb.isValid},
+              {"upload", {{"width", cb.width}, {"height", cb.height}}}};
+  std::cout << out.dump(2) << "\n";
+  return 0;
+}
+
+int runFace(const Image& image, double screenW, double screenH) {
+  std::deque<std::function<void()>> queue;
+  std::mutex m;
+  std::condition_variable cv;
+  Poster poster = [&](std::function<void()> f) {
+    {
+      std::lock_guard lock(m);
+      queue.push_back(std::move(f));
+    }
+    cv.notify_all();
+  };
+  Detector detector;
+  FaceLiveness liveness;
+  auto* d = require(detector.waitUntilLoaded(), kFaceDetectionModel);
+  auto* l = require(liveness.waitUntilLoaded(), kFaceLivenessModel);
+
+  SdkConfig cfg;
+  cfg.screenSize = {screenW, screenH};
+  cfg.maskView = {0, 173, screenW, screenH - 346};
+  cfg.camera.lensDirection = CameraLensDirection::front;
+  json out;
+  bool gotDetection = false, gotLiveness = false;
+  FaceValidation check(
+      cfg,
+      [&](const std::vector<Detection>& guide, const Image& guideImage, bool valid, const std::string& n,
+          const std::string& en, double percent) {
+        json faces = json::array();
+        for (const Detection& g : guide) faces.push_back(detectionJson(g));
+        out["detection"] = {{"isValid", valid}, {"name", n},     {"message", en},
+                            {"percent", percent}, {"guide", {{"width", guideImage.width}, {"height", guideImage.height}}},
+                            {"guideDetections", faces}};
+        gotDetection = true;
+      },
+      [&](bool valid, const std::string& n, const std::string& vn) {
+        out["liveness"] = {{"isValid", valid}, {"name", n}, {"message", vn}};
+        gotLiveness = true;
+      },
+      FaceValidation::Options{poster, {}, d, l});
+  auto pump = [&](const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+      std::function<void()> f;
+      {
+        std::unique_lock lock(m);
+        if (!cv.wait_until(lock, end, [&] { return !queue.empty(); })) return false;
+        f = std::move(queue.front());
+        queue.pop_front();
+      }
+      f();
+    }
+    return true;
+  };
+  if (!pump([&] { return check.ready(); })) throw std::runtime_error("face workers did not start");
+  check.runDetect(io::toBgraFrame(image));
+  if (!pump([&] { return gotDetection && gotLiveness && !check.isDetecting() && !check.isRecog(); }))
+    throw std::runtime_error("no answer from the face workers");
+  std::cout << out.dump(2) << "\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return usage();
+  const std::string command = argv[1];
+  const std::string path = argv[2];
+  std::string side;
+  double screenW = 390, screenH = 844;
+  for (int i = 3; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--models" && i + 1 < argc) {
+      setModelsDir(argv[++i]);
+    } else if (a == "--side" && i + 1 < argc) {
+      side = argv[++i];
+    } else if (a == "--screen" && i + 1 < argc) {
+      if (std::sscanf(argv[++i], "%lfx%lf", &screenW, &screenH) != 2) return usage();
+    } else {
+      return usage();
+    }
+  }
+  try {
+    const Image image = io::readImage(path);
+    if (command == "detect") return runDetect(image);
+    if (command == "card") {
+      if (side != "front" && side != "back") return usage();
+      return runCard(image, side == "front" ? ValidationStep::CARDFRONT : ValidationStep::CARDBACK);
+    }
+    if (command == "face") return runFace(image, screenW, screenH);
+    return usage();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ekyc-vision: %s\n", e.what());
+    return 1;
+  }
+}
