@@ -1,0 +1,159 @@
+// Web pages under the base URL (contract, tutorial) and the card pictures.
+#include "sandbox.h"
+
+#include <zlib.h>
+
+namespace sandbox {
+
+namespace {
+
+std::string escapeHtml(const std::string& s) {
+    std::string out;
+    for (char ch : s) {
+        switch (ch) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += ch;
+        }
+    }
+    return out;
+}
+
+std::string page(const std::string& title, const std::string& body) {
+    return "<!DOCTYPE html>\n<html lang=\"vi\"><head><meta charset=\"utf-8\">"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+           "<title>" + escapeHtml(title) + "</title>"
+           "<style>body{font-family:sans-serif;margin:16px;color:#2B343D}"
+           "table{border-collapse:collapse;width:100%}td{border-bottom:1px solid #DFE2E3;padding:6px 4px;"
+           "vertical-align:top}td:first-child{color:#6B7580;width:40%}h1{font-size:20px}h2{font-size:16px;"
+           "margin-top:20px}</style></head><body>" + body + "</body></html>\n";
+}
+
+void row(std::string& html, const std::string& label, const std::string& value) {
+    html += "<tr><td>" + escapeHtml(label) + "</td><td>" + escapeHtml(value) + "</td></tr>";
+}
+
+void contract(Call& c) {
+    Lead* lead = c.sandbox.leads().findByToken(c.req.get_param_value("token"));
+    if (!lead) {
+        c.res.status = 401;
+        c.res.set_content(page("Không có quyền truy cập",
+                               "<h1>Không có quyền truy cập</h1><p>Đường dẫn hợp đồng không hợp lệ hoặc đã hết hạn.</p>"),
+                          "text/html; charset=utf-8");
+        return;
+    }
+    const ProfileScenario& p = *lead->profile;
+    const Json& f41 = lead->info41;
+    const Json& f42 = lead->info42;
+    auto addr = [&](const char* prefix, const char* street) {
+        if (!f41.is_object()) return std::string();
+        const std::string pre = prefix;
+        return text(f41, street) + ", " + text(f41, (pre + "Ward").c_str()) + ", " +
+               text(f41, (pre + "District").c_str()) + ", " + text(f41, (pre + "Province").c_str());
+    };
+    std::string html = "<h1>Giấy đăng ký kiêm hợp đồng mở tài khoản thanh toán</h1>"
+                       "<p>Ngân hàng TMCP Halvora. Ngày lập: " + escapeHtml(todayText()) + "</p>"
+                       "<h2>Thông tin khách hàng</h2><table>";
+    row(html, "Họ và tên", p.fullName);
+    row(html, "Ngày sinh", p.dob);
+    row(html, "Giới tính", std::string(p.gender) == "1" ? "Nữ" : "Nam");
+    row(html, "Số CMND/CCCD", lead->pid);
+    row(html, "Ngày cấp", p.issueDate);
+    row(html, "Nơi cấp", p.issueLoc);
+    row(html, "Số điện thoại", lead->phone);
+    row(html, "Email", f42.is_object() ? text(f42, "emailRegisterLumo") : p.email);
+    row(html, "Địa chỉ thường trú", addr("residential", "residentialAddress"));
+    row(html, "Địa chỉ hiện tại",
+        f41.is_object() && f41["isUseCurAddress"] == true ? addr("residential", "residentialAddress")
+                                                          : addr("current", "currentAddress"));
+    html += "</table><h2>Dịch vụ đăng ký</h2><table>";
+    row(html, "Số tài khoản", lead->accountNumber.empty() ? "Số tài khoản do ngân hàng cấp" : lead->accountNumber);
+    row(html, "Tên đăng nhập Halvora LUMO", f42.is_object() ? text(f42, "userNameRegisterLumo") : "");
+    std::string card = "Không đăng ký";
+    if (f42.is_object() && f42["isRegisterCard"] == true)
+        for (const CardOffer& o : cardOffers())
+            if (text(f42, "cardRegister") == o.cardType) card = o.title;
+    row(html, "Thẻ ghi nợ", card);
+    row(html, "Chi nhánh", f42.is_object() ? text(f42, "receiveCardBranchName") : "");
+    row(html, "Mã nhân viên giới thiệu", f42.is_object() ? text(f42, "daoCode") : "");
+    html += "</table><p>Khách hàng xác nhận các thông tin trên là đúng và đồng ý với các Điều kiện giao dịch "
+            "chung của Ngân hàng.</p>";
+    c.res.set_header("Cache-Control", "no-store");
+    c.res.set_content(page("Giấy đăng ký kiêm hợp đồng", html), "text/html; charset=utf-8");
+}
+
+void tutorial(Call& c) {
+    const std::string html =
+        "<h1>Hướng dẫn thanh toán phí tài khoản số đẹp</h1>"
+        "<ol><li>Đăng nhập ứng dụng Halvora LUMO bằng tên đăng nhập đã đăng ký.</li>"
+        "<li>Chọn <b>Chuyển tiền</b> tới số tài khoản thu phí hiển thị trên màn hình kết quả.</li>"
+        "<li>Nhập đúng số tiền phí mở tài khoản và hoàn tất giao dịch trước thời hạn giữ số.</li>"
+        "<li>Tài khoản số đẹp và dịch vụ ngân hàng điện tử được kích hoạt sau khi ngân hàng nhận đủ phí.</li></ol>"
+        "<p>Hotline hỗ trợ: 1800600900.</p>";
+    c.res.set_content(page("Hướng dẫn", html), "text/html; charset=utf-8");
+}
+
+void putU32(std::string& s, uint32_t v) {
+    for (int i = 3; i >= 0; --i) s += static_cast<char>(v >> (8 * i) & 0xff);
+}
+
+void chunk(std::string& png, const char* type, const std::string& data) {
+    putU32(png, static_cast<uint32_t>(data.size()));
+    std::string td = std::string(type, 4) + data;
+    png += td;
+    putU32(png, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(td.data()), td.size())));
+}
+
+// A card-shaped picture in the offer's colour (the service's real artwork is not ours to ship).
+std::string cardPicture(unsigned char r, unsigned char g, unsigned char b) {
+    const int w = 344, h = 216;
+    std::string raw;
+    for (int y = 0; y < h; ++y) {
+        raw += '\0';
+        for (int x = 0; x < w; ++x) {
+            const double shade = 0.65 + 0.35 * (x + y) / double(w + h);
+            const bool chip = x > 30 && x < 80 && y > 70 && y < 110;
+            raw += static_cast<char>(chip ? 0xD4 : static_cast<int>(r * shade));
+            raw += static_cast<char>(chip ? 0xAF : static_cast<int>(g * shade));
+            raw += static_cast<char>(chip ? 0x37 : static_cast<int>(b * shade));
+        }
+    }
+    uLongf len = compressBound(raw.size());
+    std::string z(len, '\0');
+    compress2(reinterpret_cast<Bytef*>(z.data()), &len, reinterpret_cast<const Bytef*>(raw.data()), raw.size(), 6);
+    z.resize(len);
+    std::string png = "\x89PNG\r\n\x1a\n";
+    std::string ihdr;
+    putU32(ihdr, w);
+    putU32(ihdr, h);
+    ihdr += std::string("\x08\x02\x00\x00\x00", 5);
+    chunk(png, "IHDR", ihdr);
+    chunk(png, "IDAT", z);
+    chunk(png, "IEND", "");
+    return png;
+}
+
+void cardImage(Call& c) {
+    const std::string name = c.req.get_param_value("fileName");
+    static const struct { const char* file; unsigned char r, g, b; } kColours[] = {
+        {"card_lumo.png", 0x00, 0x7A, 0x5E}, {"card_platinum.png", 0x7D, 0x84, 0x8C}, {"card_napas.png", 0x1F, 0x4E, 0xA8}};
+    for (const auto& k : kColours) {
+        if (name != k.file) continue;
+        c.res.set_content(cardPicture(k.r, k.g, k.b), "image/png");
+        return;
+    }
+    throw Refusal(404, "NOT-FOUND", "Không tìm thấy ảnh thẻ " + name);
+}
+
+}  // namespace
+
+void installPages(Sandbox& sb) {
+    sb.route("GET", "/contract", contract);
+    sb.route("GET", "/tutorial", tutorial);
+    sb.route("GET", "/user-api/lead-auth/public/api/card/images", cardImage);
+}
+
+}  // namespace sandbox

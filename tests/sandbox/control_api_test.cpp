@@ -1,0 +1,153 @@
+// The loopback control API: scripted replies, dropped connections, the journal, reset.
+#include "sandbox_test_util.h"
+
+#include <openssl/evp.h>
+
+namespace sandbox_test {
+namespace {
+
+const std::string kRegister = "/user-api/lead-auth/public/api/register";
+const Json kRegisterBody = {{"phone", "0900000001"}, {"pid", "001099000001"}, {"channel", "MOBILE_ZQT/android"},
+                            {"partnerCode", ""}};
+
+std::string sha256(const std::string& s) {
+    unsigned char md[32];
+    unsigned int n = 0;
+    EVP_Digest(s.data(), s.size(), md, &n, EVP_sha256(), nullptr);
+    std::string hex;
+    char buf[3];
+    for (unsigned i = 0; i < n; ++i) {
+        std::snprintf(buf, sizeof buf, "%02x", md[i]);
+        hex += buf;
+    }
+    return hex;
+}
+
+class ControlApi : public SandboxTest {
+protected:
+    void script(const Json& s) { sandbox().control("POST", "/__sandbox/script", s.dump()); }
+};
+
+struct ScriptCase {
+    const char* name;
+    int status;
+    const char* contentType;
+    const char* body;
+};
+
+TEST_F(ControlApi, ScriptedRepliesAreServedVerbatimForTheirCountThenTheScenarioReturns) {
+    const ScriptCase cases[] = {
+        {"html error page", 500, "text/html", "<html><body>Internal Server Error</body></html>"},
+        {"truncated JSON", 200, "application/json", R"({"status":"SUCCESS","code":"LEA)"},
+        {"wrong-typed member", 200, "application/json", R"({"status":"SUCCESS","code":1,"message":"x","data":{}})"},
+        {"empty body", 502, "text/plain", ""},
+    };
+    for (const ScriptCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox().reset();
+        script({{"method", "POST"}, {"path", kRegister}, {"status", c.status},
+                {"headers", {{"Content-Type", c.contentType}, {"X-Scripted", "yes"}}}, {"body", c.body}, {"times", 2}});
+        for (int i = 0; i < 2; ++i) {
+            const HttpReply r = post(kRegister, kRegisterBody);
+            EXPECT_EQ(r.status, c.status);
+            EXPECT_EQ(r.body, c.body);
+            EXPECT_EQ(r.header("Content-Type"), c.contentType);
+            EXPECT_EQ(r.header("X-Scripted"), "yes");
+        }
+        const HttpReply after = post(kRegister, kRegisterBody);
+        EXPECT_EQ(after.status, 200);
+        EXPECT_EQ(json(after)["code"], "LEAD-01");
+    }
+}
+
+TEST_F(ControlApi, ScriptMatchesMethodAndExactPathWithoutQuery) {
+    script({{"method", "GET"}, {"path", "/user-api/static/province/find-all"}, {"status", 503}, {"body", "busy"}});
+    script({{"method", "POST"}, {"path", "//user-api/lead-auth/public/api/confirmOTP"}, {"status", 500}, {"body", "x"}});
+    // Another method, or the single-slash form, is not the scripted request.
+    EXPECT_EQ(post("/user-api/static/province/find-all?hasBranch=true", Json::object()).status, 405);
+    EXPECT_EQ(post("/user-api/lead-auth/public/api/confirmOTP", Json::object()).status, 404);
+    EXPECT_EQ(get("/user-api/static/province/find-all?hasBranch=true").status, 503);
+    EXPECT_EQ(get("/user-api/static/province/find-all?hasBranch=true").status, 200);
+    EXPECT_EQ(post("//user-api/lead-auth/public/api/confirmOTP", Json::object()).status, 500);
+}
+
+TEST_F(ControlApi, DropClosesTheConnectionWithoutAReply) {
+    script({{"method", "POST"}, {"path", kRegister}, {"drop", true}});
+    const HttpReply dropped = post(kRegister, kRegisterBody);
+    EXPECT_EQ(dropped.status, 0) << dropped.body;
+    EXPECT_FALSE(dropped.error.empty());
+    EXPECT_EQ(post(kRegister, kRegisterBody).status, 200);
+    EXPECT_EQ(journal().size(), 2u);  // the dropped request was still received
+}
+
+TEST_F(ControlApi, BadScriptIsRefusedNamingTheKey) {
+    const std::pair<Json, const char*> cases[] = {
+        {{{"path", kRegister}}, "method"},
+        {{{"method", "POST"}}, "path"},
+        {{{"method", "POST"}, {"path", kRegister}, {"status", "500"}}, "status"},
+        {{{"method", "POST"}, {"path", kRegister}, {"times", 0}}, "times"},
+        {{{"method", "POST"}, {"path", kRegister}, {"headers", {{"X", 1}}}}, "headers.X"},
+    };
+    for (const auto& [body, key] : cases) {
+        SCOPED_TRACE(key);
+        const HttpReply r = sandbox().request("POST", "/__sandbox/script", body.dump());
+        ASSERT_EQ(r.status, 400);
+        const Json j = json(r);
+        EXPECT_EQ(j["status"], "FAIL");
+        EXPECT_NE(j["message"].get<std::string>().find(key), std::string::npos) << j["message"];
+    }
+}
+
+TEST_F(ControlApi, JournalRecordsRequestsOldestFirstAsReceived) {
+    const std::string token = signIn("0900000001", "001099000001");
+    sandbox().reset();
+    const Json lookup = json(get("/user-api/lead-auth/private/api/daoInfo?daoNumber=19655&x=%20y", "tok"));
+    post("//user-api/lead-auth/private/api/confirmOTP", {{"sessionToConfirmed", "s"}, {"otp", "654321"}}, "tok");
+    sandbox().control("GET", "journal");  // control calls are not journalled
+
+    const Json j = journal();
+    ASSERT_EQ(j.size(), 2u);
+    EXPECT_EQ(j[0]["method"], "GET");
+    EXPECT_EQ(j[0]["path"], "/user-api/lead-auth/private/api/daoInfo");
+    EXPECT_EQ(j[0]["query"], "daoNumber=19655&x=%20y");
+    EXPECT_EQ(j[0]["headers"]["Authorization"], "Bearer tok");
+    EXPECT_EQ(j[0]["headers"]["clientId"], "MOBILE_ZQT/android");
+    EXPECT_EQ(j[0]["headers"]["lang"], "vi");
+    EXPECT_EQ(j[0]["body"], "");
+    EXPECT_EQ(j[1]["method"], "POST");
+    EXPECT_EQ(j[1]["path"], "//user-api/lead-auth/private/api/confirmOTP");
+    EXPECT_EQ(Json::parse(j[1]["body"].get<std::string>())["otp"], "654321");
+    EXPECT_TRUE(j[1]["parts"].empty());
+}
+
+TEST_F(ControlApi, JournalDescribesEveryMultipartPart) {
+    const std::string jpeg = makeJpeg(64, 40);
+    const std::string other = "second part";
+    sandbox().upload("/user-api/lead-auth/private/api/pid/front",
+                     {{"file", "front.jpeg", "file/jpeg", jpeg}, {"note", "note.txt", "text/plain", other}},
+                     {{"Authorization", "Bearer nobody"}});
+    const Json j = journal();
+    ASSERT_EQ(j.size(), 1u);
+    EXPECT_NE(j[0]["headers"]["Content-Type"].get<std::string>().find("multipart/form-data"), std::string::npos);
+    std::map<std::string, Json> parts;
+    for (const Json& p : j[0]["parts"]) parts[p["name"]] = p;
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts["file"]["filename"], "front.jpeg");
+    EXPECT_EQ(parts["file"]["contentType"], "file/jpeg");
+    EXPECT_EQ(parts["file"]["size"], jpeg.size());
+    EXPECT_EQ(parts["file"]["sha256"], sha256(jpeg));
+    EXPECT_EQ(parts["note"]["sha256"], sha256(other));
+}
+
+TEST_F(ControlApi, ResetForgetsScriptsJournalAndApplicants) {
+    const std::string token = signIn("0900000001", "001099000001");
+    ASSERT_FALSE(token.empty());
+    script({{"method", "GET"}, {"path", "/tutorial"}, {"status", 500}});
+    sandbox().reset();
+    EXPECT_TRUE(journal().empty());
+    EXPECT_EQ(get("/tutorial").status, 200);
+    EXPECT_EQ(get("/user-api/lead-auth/private/api/get-lead", token).status, 401);
+}
+
+}  // namespace
+}  // namespace sandbox_test
