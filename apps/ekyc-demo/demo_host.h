@@ -1,0 +1,34 @@
+// The demo's answers to the module's four host channels.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+struct ekyc_reply;
+
+class DemoHost {
+ public:
+  // `configText`: the JSON text handed over on "config" / "set_config"; empty: the default,
+  // whose logo is served by the service the demo talks to.
+  explicit DemoHost(QByteArray configText);
+  void install();  // registers the handler through the C entry
+
+  // The service is known (empty: there is none). A default configuration is answered only
+  // then, so that its logo never points off this machine.
+  void setService(const QString& baseUrl);
+
+  static QByteArray defaultConfig(const QString& serviceBaseUrl);
+
+ private:
+  static void onCall(void* self, const char* channel, const char* method, const char* args,
+                     ekyc_reply* reply);
+  void handle(const QString& channel, const QString& method, const QByteArray& args, ekyc_reply* reply);
+
+  void answerConfig(ekyc_reply* reply);
+
+  QByteArray m_config;
+  bool m_serviceKnown = false;
+  QString m_serviceBaseUrl;
+  QList<ekyc_reply*> m_pendingConfig;
+};

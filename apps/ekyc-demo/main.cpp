@@ -1,0 +1,267 @@
+// ekyc-demo: embeds the module as a phone host would, in a phone-sized window, and answers the
+// host channels. By default it starts ekyc-sandbox on a free loopback port and points "dev" at it.
+#include "demo_host.h"
+#include "ekyc/ekyc.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <vector>
+#include <unistd.h>
+
+#ifdef EKYC_DEMO_CAMERA
+#include "camera/camera_options.h"
+#endif
+
+namespace {
+
+void printLine(const QString& line) {
+  const QByteArray bytes = line.toUtf8();
+  std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+void printError(const QString& line) {
+  const QByteArray bytes = line.toUtf8();
+  std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+  std::fputc('\n', stderr);
+}
+
+// Milliseconds since the kernel started this process (so the figure includes loading).
+double msSinceProcessStart() {
+  QFile stat(QStringLiteral("/proc/self/stat"));
+  if (!stat.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray text = stat.readAll();
+  const int close = text.lastIndexOf(')');
+  const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+  if (fields.size() < 20) return -1;
+  const double startTicks = fields[19].toDouble();  // field 22 of the file
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  const double nowMs = double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+  return nowMs - startTicks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// Scene keys of the virtual camera: Page Down / Page Up (or N / P) switch scenes.
+class SceneKeys : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+#ifdef EKYC_DEMO_CAMERA
+    if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_PageDown || (key->key() == Qt::Key_N && key->modifiers() & Qt::ControlModifier)) {
+        camera::sceneControl()->next();
+        return true;
+      }
+      if (key->key() == Qt::Key_PageUp || (key->key() == Qt::Key_P && key->modifiers() & Qt::ControlModifier)) {
+        camera::sceneControl()->previous();
+        return true;
+      }
+    }
+#endif
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Qt takes "--platform" for its own window-system plugin; ours names the phone's platform,
+  // so it is renamed before Qt sees the arguments.
+  std::vector<QByteArray> renamed;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    QByteArray arg(argv[i]);
+    if (i > 0 && (arg == "--platform" || arg == "-platform")) arg = "--host-platform";
+    else if (i > 0 && arg.startsWith("--platform=")) arg = "--host-platform=" + arg.mid(11);
+    renamed.push_back(arg);
+  }
+  for (QByteArray& arg : renamed) args.push_back(arg.data());
+  args.push_back(nullptr);
+  int count = argc;
+  QGuiApplication app(count, args.data());
+  QGuiApplication::setApplicationName(QStringLiteral("ekyc-demo"));
+  QGuiApplication::setApplicationVersion(QString::fromLatin1(ekyc_version()));
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("Desktop host of the onboarding module"));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  const QCommandLineOption configOpt(QStringLiteral("config"), QStringLiteral("JSON text handed to the module on \"config\""), QStringLiteral("FILE"));
+  const QCommandLineOption platformOpt(QStringList{QStringLiteral("platform"), QStringLiteral("host-platform")}, QStringLiteral("ios or android (default android)"), QStringLiteral("NAME"), QStringLiteral("android"));
+  const QCommandLineOption sizeOpt(QStringLiteral("size"), QStringLiteral("window size in logical pixels (default 390x844)"), QStringLiteral("WxH"), QStringLiteral("390x844"));
+  const QCommandLineOption shotOpt(QStringLiteral("screenshot"), QStringLiteral("write a PNG of the window (see --after), then continue"), QStringLiteral("FILE"));
+  const QCommandLineOption afterOpt(QStringLiteral("after"), QStringLiteral("delay of --screenshot in ms (default 1000)"), QStringLiteral("MS"), QStringLiteral("1000"));
+  const QCommandLineOption exitOpt(QStringLiteral("exit-after"), QStringLiteral("quit after MS milliseconds"), QStringLiteral("MS"));
+  const QCommandLineOption noSandboxOpt(QStringLiteral("no-sandbox"), QStringLiteral("do not start ekyc-sandbox"));
+  const QCommandLineOption baseUrlOpt(QStringLiteral("base-url"), QStringLiteral("point \"dev\" at a running service (no sandbox is started)"), QStringLiteral("URL"));
+  const QCommandLineOption caOpt(QStringLiteral("ca-file"), QStringLiteral("extra CA certificate (PEM) trusted for --base-url"), QStringLiteral("FILE"));
+  const QCommandLineOption measureOpt(QStringLiteral("measure-startup"), QStringLiteral("print startup_ms (process start to first frame) and quit"));
+  for (const auto* o : {&configOpt, &platformOpt, &sizeOpt, &shotOpt, &afterOpt, &exitOpt, &noSandboxOpt, &baseUrlOpt, &caOpt, &measureOpt})
+    parser.addOption(*o);
+#ifdef EKYC_DEMO_CAMERA
+  camera::addCommandLineOptions(parser);
+#endif
+  parser.process(app);
+
+#ifdef EKYC_DEMO_CAMERA
+  int cameraExit = 0;
+  if (camera::applyCommandLineOptions(parser, &cameraExit)) return cameraExit;
+#endif
+
+  // The configuration the host hands over.
+  QByteArray config;  // empty: the demo's default
+  if (parser.isSet(configOpt)) {
+    QFile file(parser.value(configOpt));
+    if (!file.open(QIODevice::ReadOnly)) {
+      printError(QStringLiteral("ekyc-demo: cannot read %1").arg(file.fileName()));
+      return 2;
+    }
+    config = file.readAll();
+  }
+
+  const QString platformName = parser.value(platformOpt).toLower();
+  if (platformName != QLatin1String("ios") && platformName != QLatin1String("android")) {
+    printError(QStringLiteral("ekyc-demo: --platform takes ios or android"));
+    return 2;
+  }
+  const QRegularExpressionMatch size =
+      QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(parser.value(sizeOpt));
+  if (!size.hasMatch() || size.captured(1).toInt() <= 0 || size.captured(2).toInt() <= 0) {
+    printError(QStringLiteral("ekyc-demo: --size takes WxH, e.g. 390x844"));
+    return 2;
+  }
+  const QSize windowSize(size.captured(1).toInt(), size.captured(2).toInt());
+
+  DemoHost host(config);
+  host.install();
+
+  // The service: a running one (--base-url), none, or the sandbox started here.
+  std::unique_ptr<QProcess> sandbox;
+  std::unique_ptr<QTemporaryDir> sandboxState;
+  if (parser.isSet(baseUrlOpt)) {
+    if (ekyc_dev_set_base_url("dev", parser.value(baseUrlOpt).toUtf8().constData()) != 0)
+      printError(QStringLiteral("ekyc-demo: this build does not allow --base-url"));
+    if (parser.isSet(caOpt)) ekyc_dev_set_extra_ca_file(parser.value(caOpt).toUtf8().constData());
+    QString base = parser.value(baseUrlOpt);
+    if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
+    host.setService(base);
+  } else if (parser.isSet(noSandboxOpt)) {
+    host.setService(QString());
+  } else {
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/ekyc-sandbox");
+    if (!QFileInfo(program).isExecutable()) {
+      printError(QStringLiteral("ekyc-demo: %1 not found; running without a service").arg(program));
+      host.setService(QString());
+    } else {
+      sandboxState = std::make_unique<QTemporaryDir>();
+      sandbox = std::make_unique<QProcess>();
+      sandbox->setProcessChannelMode(QProcess::SeparateChannels);
+      sandbox->setReadChannel(QProcess::StandardOutput);
+      QProcess* proc = sandbox.get();
+      const QString stateDir = sandboxState->path();
+      // Read the first line when it comes; the module does not wait for the service to start.
+      auto buffer = std::make_shared<QByteArray>();
+      auto pointed = std::make_shared<bool>(false);
+      QObject::connect(proc, &QProcess::readyReadStandardOutput, proc, [proc, buffer, pointed, stateDir, &host] {
+        const QByteArray chunk = proc->readAllStandardOutput();
+        if (*pointed) return;
+        *buffer += chunk;
+        const int nl = buffer->indexOf('\n');
+        if (nl < 0) return;
+        const QString line = QString::fromUtf8(buffer->left(nl)).trimmed();
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("^listening on (https://127\\.0\\.0\\.1:\\d+/)$")).match(line);
+        if (!m.hasMatch()) {
+          printError(QStringLiteral("ekyc-demo: unexpected sandbox line: %1").arg(line));
+          return;
+        }
+        *pointed = true;
+        ekyc_dev_set_extra_ca_file((stateDir + QStringLiteral("/ca.pem")).toUtf8().constData());
+        ekyc_dev_set_base_url("dev", m.captured(1).toUtf8().constData());
+        printLine(QStringLiteral("SANDBOX %1").arg(m.captured(1)));
+        host.setService(m.captured(1));
+      });
+      QObject::connect(proc, &QProcess::finished, proc, [pointed, &host](int code, QProcess::ExitStatus) {
+        if (*pointed) return;
+        printError(QStringLiteral("ekyc-demo: ekyc-sandbox ended (%1) before listening; running without a service").arg(code));
+        host.setService(QString());
+      });
+      QObject::connect(proc, &QProcess::errorOccurred, proc, [pointed, &host](QProcess::ProcessError) {
+        if (!*pointed) host.setService(QString());
+      });
+      sandbox->start(program, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--state-dir"), stateDir});
+    }
+  }
+
+  // Headless runs render in software: the offscreen platform has no GPU context to offer.
+  if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  QQuickWindow window;
+  window.setTitle(QStringLiteral("ekyc-demo"));
+  window.resize(windowSize);
+  window.setMinimumSize(QSize(200, 300));
+  SceneKeys sceneKeys;
+  window.installEventFilter(&sceneKeys);
+
+  const bool measure = parser.isSet(measureOpt);
+  if (measure) {
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &app, [&app] {
+      static bool done = false;
+      if (done) return;
+      done = true;
+      printLine(QStringLiteral("startup_ms: %1").arg(qRound(msSinceProcessStart())));
+      QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    }, Qt::QueuedConnection);
+  }
+
+  ekyc_start_options options{};
+  options.platform = platformName == QLatin1String("ios") ? EKYC_PLATFORM_IOS : EKYC_PLATFORM_ANDROID;
+  options.window = &window;
+  options.on_finished = [](void*) { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
+  ekyc_module* module = ekyc_start(&options);
+  if (!module) {
+    printError(QStringLiteral("ekyc-demo: the module could not start"));
+    return 1;
+  }
+  window.show();
+
+  if (parser.isSet(shotOpt)) {
+    const QString file = parser.value(shotOpt);
+    QTimer::singleShot(parser.value(afterOpt).toInt(), &window, [&window, file, windowSize] {
+      QImage image = window.grabWindow();
+      // The PNG is in logical pixels, whatever the screen's scale.
+      if (image.size() != windowSize) image = image.scaled(windowSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      image.setDevicePixelRatio(1);
+      if (image.save(file, "PNG"))
+        printLine(QStringLiteral("SCREENSHOT %1 %2x%3").arg(file).arg(image.width()).arg(image.height()));
+      else
+        printError(QStringLiteral("ekyc-demo: cannot write %1").arg(file));
+    });
+  }
+  if (parser.isSet(exitOpt))
+    QTimer::singleShot(parser.value(exitOpt).toInt(), &app, &QCoreApplication::quit);
+
+  const int code = app.exec();
+  ekyc_stop(module);
+  if (sandbox && sandbox->state() != QProcess::NotRunning) {
+    sandbox->terminate();  // ends the one process this program started
+    if (!sandbox->waitForFinished(3000)) sandbox->kill();
+  }
+  return code;
+}

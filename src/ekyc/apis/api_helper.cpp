@@ -1,0 +1,259 @@
+#include "apis/api_helper.h"
+
+#include "apis/api_settings.h"
+#include "helpers/app_config.h"
+#include "helpers/app_data.h"
+#include "helpers/console.h"
+#include "helpers/toast_helper.h"
+
+#include <QFile>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QUrl>
+#include <QUrlQuery>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <qcoro/qcoronetworkreply.h>
+
+#ifdef EKYC_HAVE_WIRE
+#include "apis/models/base_response_model.h"
+#endif
+
+namespace ekyc {
+namespace {
+
+using ordered_json = nlohmann::ordered_json;
+
+QNetworkAccessManager& network() {
+  // One manager per thread for connection reuse; requests run on the interface thread.
+  static thread_local QNetworkAccessManager* manager = new QNetworkAccessManager;
+  return *manager;
+}
+
+struct ReplyDeleter {
+  void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+};
+using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
+
+// The five text members of every reply. Absent or null reads as "", any other type fails.
+struct Envelope {
+  QString status, code, message, path, requestId;
+};
+
+#ifdef EKYC_HAVE_WIRE
+// The wire models' own reading rules, so that every reply is read one way.
+Envelope readEnvelope(const QByteArray& body) {
+  const BaseResponseModel model = BaseResponseModel::fromJsonText(std::string_view(body.constData(), size_t(body.size())));
+  return Envelope{QString::fromStdString(model.status), QString::fromStdString(model.code),
+                  QString::fromStdString(model.message), QString::fromStdString(model.path),
+                  QString::fromStdString(model.requestId)};
+}
+#else
+Envelope readEnvelope(const QByteArray& body) {
+  ordered_json json;
+  try {
+    json = ordered_json::parse(body.begin(), body.end());
+  } catch (const ordered_json::exception& e) {
+    throw ApiError(std::string("FormatException: ") + e.what());
+  }
+  if (!json.is_object()) throw ApiError("FormatException: the reply is not a JSON object");
+  const auto text = [&json](const char* key) -> QString {
+    auto it = json.find(key);
+    if (it == json.end() || it->is_null()) return {};
+    if (!it->is_string()) throw ApiError(std::string(key) + ": expected string");
+    return QString::fromStdString(it->get<std::string>());
+  };
+  Envelope envelope;
+  envelope.status = text("status");
+  envelope.code = text("code");
+  envelope.message = text("message");
+  envelope.path = text("path");
+  envelope.requestId = text("requestId");
+  return envelope;
+}
+#endif
+
+bool maskMember(ordered_json& json, const std::string& key) {
+  bool masked = false;
+  if (json.is_object()) {
+    for (auto& [k, v] : json.items()) {
+      if (k == key && !v.is_null()) {
+        v = "******";
+        masked = true;
+      } else {
+        masked = maskMember(v, key) || masked;
+      }
+    }
+  } else if (json.is_array()) {
+    for (auto& v : json) masked = maskMember(v, key) || masked;
+  }
+  return masked;
+}
+
+QString logUrl(const QString& url) {
+  QUrl parsed(url);
+  QUrlQuery query(parsed);
+  bool changed = false;
+  for (const auto& [name, value] : query.queryItems()) {
+    const QString lower = name.toLower();
+    if (lower == QLatin1String("token") || lower == QLatin1String("jwt")) {
+      query.removeAllQueryItems(name);
+      query.addQueryItem(name, QStringLiteral("******"));
+      changed = true;
+    }
+  }
+  if (!changed) return url;
+  parsed.setQuery(query);
+  return parsed.toString();
+}
+
+void log(const QString& text) { Console::write(text); }
+
+QNetworkRequest makeRequest(const QString& url, const HeaderList& headers, bool multipart) {
+  QNetworkRequest request{QUrl(url)};
+  for (const auto& [name, value] : headers) {
+    // The multipart body supplies its own Content-Type with the boundary.
+    if (multipart && name == QLatin1String("Content-Type")) continue;
+    request.setRawHeader(name.toUtf8(), value.toUtf8());
+  }
+  request.setSslConfiguration(ApiSettings::sslConfiguration());
+  return request;
+}
+
+QCoro::Task<HttpResponse> finish(ReplyPtr reply) {
+  co_await reply.get();
+  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  if (!status.isValid())  // no HTTP answer at all: refused, dropped, TLS failure
+    throw ApiError(reply->errorString().toStdString());
+  HttpResponse response;
+  response.statusCode = status.toInt();
+  response.body = reply->readAll();
+  co_return response;
+}
+
+HeaderList headerSet(const char* contentType) {
+  const AppConfig& config = AppConfig::instance();
+  HeaderList headers{
+      {QStringLiteral("Content-Type"), QString::fromLatin1(contentType)},
+      {QStringLiteral("clientId"),
+       config.isIos() ? QStringLiteral("MOBILE_ZQT/ios") : QStringLiteral("MOBILE_ZQT/android")},
+      {QStringLiteral("partnerCode"), config.partnerCode().value_or(QString())},
+      {QStringLiteral("campaignCode"), config.campaignId().value_or(QString())},
+      {QStringLiteral("deviceType"), config.deviceType().value_or(QStringLiteral("MOBILE"))},
+      {QStringLiteral("lang"), QStringLiteral("vi")},
+      {QStringLiteral("channel"), QStringLiteral("SDK")},
+  };
+  const QString token = ApiHelper().getJWT();
+  if (!token.isEmpty()) headers.append({QStringLiteral("Authorization"), QStringLiteral("Bearer ") + token});
+  return headers;
+}
+
+}  // namespace
+
+QString ApiHelper::maskJsonMember(const QString& jsonText, const QString& key) {
+  const QByteArray bytes = jsonText.toUtf8();
+  ordered_json json;
+  try {
+    json = ordered_json::parse(bytes.begin(), bytes.end());
+  } catch (const ordered_json::exception&) {
+    return jsonText;
+  }
+  if (!maskMember(json, key.toStdString())) return jsonText;  // logged as received
+  return QString::fromStdString(json.dump(-1, ' ', false, ordered_json::error_handler_t::replace));
+}
+
+QString ApiHelper::getUrl() const {
+  return ApiSettings::baseUrl(ApiSettings::envFromText(AppConfig::instance().env().value_or(QString())));
+}
+
+HeaderList ApiHelper::getHeader() const { return headerSet("application/json"); }
+
+HeaderList ApiHelper::getHeaderFileUPload() const { return headerSet("multipart/form-data"); }
+
+QString ApiHelper::getJWT() const { return AppData::instance().getValue().value_or(QString()); }
+
+QCoro::Task<HttpResponse> ApiHelper::get(QString path) { return getImpl(std::move(path), true); }
+
+QCoro::Task<HttpResponse> ApiHelper::getNoLog(QString path) { return getImpl(std::move(path), false); }
+
+QCoro::Task<HttpResponse> ApiHelper::getImpl(QString path, bool logResponse) {
+  const QString url = getUrl() + path;
+  const HeaderList headers = getHeader();
+  log(QStringLiteral("API_REQUEST: ") + logUrl(url));
+  ReplyPtr reply(network().get(makeRequest(url, headers, false)));
+  HttpResponse response = co_await finish(std::move(reply));
+  const QString bodyText = QString::fromUtf8(response.body);
+  if (logResponse)
+    log(QStringLiteral("API_RESPONSE: ") + maskJsonMember(bodyText, QStringLiteral("jwt")));
+  const Envelope envelope = readEnvelope(response.body);
+  if (envelope.status == QLatin1String("FAIL")) ToastHelper::showError(envelope.message);
+  co_return response;
+}
+
+QCoro::Task<HttpResponse> ApiHelper::post(QString path, std::optional<QString> body) {
+  const QString url = getUrl() + path;
+  const HeaderList headers = getHeader();
+  log(QStringLiteral("API_REQUEST: ") + logUrl(url));
+  if (body) log(QStringLiteral("API_REQUEST: ") + maskJsonMember(*body, QStringLiteral("otp")));
+  const QNetworkRequest request = makeRequest(url, headers, false);
+  // Without a body the request still says "Content-Length: 0", as HTTP/1.1 servers expect.
+  ReplyPtr reply(network().post(request, body ? body->toUtf8() : QByteArray()));
+  HttpResponse response = co_await finish(std::move(reply));
+  const Envelope envelope = readEnvelope(response.body);
+  log(QStringLiteral("API_RESPONSE: ") +
+      maskJsonMember(QString::fromUtf8(response.body), QStringLiteral("jwt")));
+  log(QStringLiteral("API_RESPONSE: ") + envelope.message);
+  if (response.statusCode == 200) {
+    if (envelope.status == QLatin1String("FAIL")) ToastHelper::showError(envelope.message);
+  } else {
+    ToastHelper::showError(QString::fromUtf8(kGenericError));
+  }
+  co_return response;
+}
+
+QCoro::Task<HttpResponse> ApiHelper::upload(QString path, QString file, QString name) {
+  return uploadImpl(std::move(path), std::move(file), name + QStringLiteral(".jpeg"),
+                    QStringLiteral("file/jpeg"));
+}
+
+QCoro::Task<HttpResponse> ApiHelper::uploadVideo(QString file) {
+  return uploadImpl(QString::fromLatin1(kLivenessPath), std::move(file),
+                    QStringLiteral("liveness.mp4"), QStringLiteral("file/mp4"));
+}
+
+QCoro::Task<HttpResponse> ApiHelper::uploadImpl(QString path, QString file, QString fileName,
+                                                QString contentType) {
+  const QString url = getUrl() + path;
+  const HeaderList headers = getHeaderFileUPload();
+
+  QFile input(file);
+  if (!input.open(QIODevice::ReadOnly))
+    throw ApiError(QStringLiteral("FileSystemException: Cannot open file, path = '%1' (%2)")
+                       .arg(file, input.errorString())
+                       .toStdString());
+  const QByteArray content = input.readAll();
+  input.close();
+
+  auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+  QHttpPart part;
+  QString quotedName = fileName;
+  quotedName.replace(QLatin1Char('"'), QLatin1String("%22"));
+  part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                 QStringLiteral("form-data; name=\"file\"; filename=\"%1\"").arg(quotedName));
+  part.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+  part.setBody(content);
+  multipart->append(part);
+
+  ReplyPtr reply(network().post(makeRequest(url, headers, true), multipart));
+  multipart->setParent(reply.get());
+  HttpResponse response = co_await finish(std::move(reply));
+  log(QStringLiteral("API_RESPONSE: ") +
+      maskJsonMember(QString::fromUtf8(response.body), QStringLiteral("jwt")));
+  if (response.statusCode != 200) ToastHelper::showError(QString::fromUtf8(kGenericError));
+  co_return response;
+}
+
+}  // namespace ekyc

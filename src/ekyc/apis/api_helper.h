@@ -1,0 +1,58 @@
+// The only door to the onboarding service: base URL per environment, the two header sets,
+// GET / POST / multipart uploads, their log lines and the service-failure toasts.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <optional>
+#include <stdexcept>
+#include <qcoro/qcorotask.h>
+
+namespace ekyc {
+
+struct HttpResponse {
+  int statusCode = 0;
+  QByteArray body;
+};
+
+// Transport failure, or a reply body that is not a readable envelope.
+class ApiError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Ordered: the order in which they are sent.
+using HeaderList = QList<QPair<QString, QString>>;
+
+class ApiHelper {
+ public:
+  static constexpr const char* kGenericError = "Đã có lỗi xảy ra vui lòng thử lại sau";
+  static constexpr const char* kLivenessPath = "user-api/lead-auth/private/api/pid/liveness";
+
+  QString getUrl() const;
+  HeaderList getHeader() const;
+  HeaderList getHeaderFileUPload() const;
+  QString getJWT() const;
+
+  QCoro::Task<HttpResponse> get(QString path);
+  QCoro::Task<HttpResponse> getNoLog(QString path);
+  // `body` is a JSON text made by the caller; nullopt sends no body.
+  QCoro::Task<HttpResponse> post(QString path, std::optional<QString> body = std::nullopt);
+  // One JPEG file part: field "file", file name `name` + ".jpeg".
+  QCoro::Task<HttpResponse> upload(QString path, QString file, QString name);
+  // The liveness video: field "file", file name "liveness.mp4".
+  QCoro::Task<HttpResponse> uploadVideo(QString file);
+
+  // The log form of a JSON text: the string value of `key` (at any depth) becomes asterisks.
+  // A text that is not JSON is returned unchanged.
+  static QString maskJsonMember(const QString& jsonText, const QString& key);
+
+ private:
+  QCoro::Task<HttpResponse> getImpl(QString path, bool logResponse);
+  QCoro::Task<HttpResponse> uploadImpl(QString path, QString file, QString fileName,
+                                       QString contentType);
+};
+
+}  // namespace ekyc

@@ -1,0 +1,94 @@
+// The six OTP digits, the resend and wrong-answer counters, both OTP confirmations and the
+// resume routing after the first one.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace ekyc {
+
+// A screen to open, with its arguments.
+struct RouteTarget {
+  QString name;
+  QVariantMap args;
+  bool operator==(const RouteTarget&) const = default;
+};
+
+class EKycOTPNotifier : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(int wrongOtpCount READ wrongOtpCount NOTIFY changed)
+  Q_PROPERTY(int resendOtpCount READ resendOtpCount NOTIFY changed)
+  Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+  Q_PROPERTY(QString otp READ otp NOTIFY changed)
+  Q_PROPERTY(QString firstDigit READ firstDigit NOTIFY changed)
+  Q_PROPERTY(bool isOtpComplete READ isOtpComplete NOTIFY changed)
+
+ public:
+  static constexpr int kMaxResends = 3;
+  static constexpr int kMaxWrongOtps = 3;
+  static constexpr int kOtpLength = 6;
+  static constexpr const char* kOtpLengthError = "Mã OTP phải có độ dài 6 ký tự.";
+  static constexpr const char* kLimitError = "Quý khách thực hiện quá số lần cho phép, vui lòng thực hiện lại.";
+  static constexpr const char* kNoTokenError = "Có lỗi xảy ra, vui lòng thử lại sau";
+  static constexpr const char* kNoAppError = "Lỗi không tìm thấy Halvora LUMO";
+  static constexpr const char* kLead04Dialog = "alert_dialog_lead_04";
+  static constexpr const char* kLead05Dialog = "alert_dialog_lead_05";
+
+  explicit EKycOTPNotifier(QObject* parent = nullptr);
+
+  int wrongOtpCount() const { return m_wrongOtpCount; }
+  int resendOtpCount() const { return m_resendOtpCount; }
+  bool isLoading() const { return m_isLoading; }
+  QString otp() const { return m_otp; }
+  QString firstDigit() const { return m_firstDigit; }
+  bool isOtpComplete() const { return m_isOtpComplete; }
+
+  Q_INVOKABLE void setOtp(const QString& digit);
+  Q_INVOKABLE void subStractOtp();
+  Q_INVOKABLE void clearOtp();
+  Q_INVOKABLE void clearData();
+  void setIsLoading(bool flag);
+
+  // False (after the limit toast) once more than three resends were asked for.
+  bool increaseResendOtpCount();
+  // The fourth wrong reply closes the OTP screen `routeId` and starts the count again.
+  void increaseWrongOtpCount(int routeId);
+
+  // The route id is the OTP screen's.
+  Q_INVOKABLE QCoro::Task<> stepOneConfirmOTP(int routeId);
+  Q_INVOKABLE QCoro::Task<> stepFourConfirmOTP(int routeId);
+
+  // Where a resumed application continues; nullopt: the OTP screen stays.
+  static std::optional<RouteTarget> resumeTarget(const QString& lastStep, const QString& type);
+  // Replaces the OTP screen by the resume target, if any.
+  void navigateLastStep(int routeId, const QString& lastStep, const QString& type);
+
+  int _showMyDialog(int routeId);
+  int _showMyDialogWithMessage(int routeId, const QString& message);
+  void openUrl();
+
+ signals:
+  void changed();
+
+ private:
+  int m_wrongOtpCount = 0;
+  int m_resendOtpCount = 0;
+  bool m_isLoading = false;
+  QString m_otp;
+  QString m_firstDigit;
+  bool m_isOtpComplete = false;
+};
+
+struct FinishResponseModel;
+// The success screen's arguments: "data" (the reply as an object) and "dataJson" (the text
+// handed to the host).
+QVariantMap successArgs(const FinishResponseModel& reply);
+
+// Replaces the route `routeId` by `target` (a push when the route is no longer on top, so a
+// toast above it is not the one replaced).
+void replaceRoute(int routeId, const RouteTarget& target);
+
+}  // namespace ekyc

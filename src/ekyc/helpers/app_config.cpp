@@ -1,0 +1,148 @@
+#include "helpers/app_config.h"
+
+#include "apis/api_settings.h"
+#include "helpers/console.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <cctype>
+#include <charconv>
+#include <stdexcept>
+
+namespace ekyc {
+namespace {
+
+QString orNull(const std::optional<QString>& value) { return value ? *value : QStringLiteral("null"); }
+
+// A real as the host's runtime prints it: 2 -> "2.0", 2.5 -> "2.5".
+QString realText(double value) {
+  char buffer[64];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  if (ec != std::errc()) return QString::number(value);
+  QString text = QString::fromLatin1(buffer, int(end - buffer));
+  if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) &&
+      !text.contains(QLatin1String("inf")) && !text.contains(QLatin1String("nan")))
+    text += QLatin1String(".0");
+  return text;
+}
+
+Platform builtPlatform() {
+#if defined(Q_OS_IOS)
+  return Platform::Ios;
+#elif defined(Q_OS_ANDROID)
+  return Platform::Android;
+#else
+  return Platform::Other;
+#endif
+}
+
+}  // namespace
+
+AppConfig::AppConfig() : m_platform(builtPlatform()) {}
+
+AppConfig& AppConfig::instance() {
+  static AppConfig* config = new AppConfig;  // lives for the run; QML holds it as a singleton
+  return *config;
+}
+
+QString AppConfig::defaultLogoUrl() { return ApiSettings::defaultLogoUrl(); }
+
+void AppConfig::setConfig(std::optional<QString> logo, std::optional<QString> color,
+                          std::optional<QString> deviceType, std::optional<QString> partnerCode,
+                          std::optional<QString> referralCode, std::optional<QString> campaignId,
+                          std::optional<double> logoRatio, std::optional<QString> env) {
+  if (!logo || !logo->startsWith(QLatin1String("http"))) logo = defaultLogoUrl();
+  m_logo = std::move(logo);
+  m_color = std::move(color);
+  m_deviceType = std::move(deviceType);
+  m_partnerCode = std::move(partnerCode);
+  m_referralCode = std::move(referralCode);
+  m_campaignId = std::move(campaignId);
+  m_logoRatio = logoRatio;
+  m_env = std::move(env);
+
+  const auto line = [](const char* label, const QString& value) {
+    return QStringLiteral("    %1 = %2;\n").arg(QLatin1String(label), value);
+  };
+  QString text = QStringLiteral("SET-CONFIG\n");
+  text += line("_logo", orNull(m_logo));
+  text += line("_color", orNull(m_color));
+  text += line("_deviceType", orNull(m_deviceType));
+  text += line("_partnerCode", orNull(m_partnerCode));
+  text += line("_referralCode", orNull(m_referralCode));
+  text += line("_campaignId", orNull(m_campaignId));
+  text += line("_logoRatio", m_logoRatio ? realText(*m_logoRatio) : QStringLiteral("null"));
+  text += line("_env", orNull(m_env));
+  text += QLatin1String("    ");
+  Console::write(text);
+  emit configChanged();
+}
+
+QRgb AppConfig::colorFromText(const QString& colorText) {
+  QString text = colorText;
+  text.remove(QLatin1Char('#'));
+  if (text.size() == 6) text.prepend(QLatin1String("FF"));
+  if (text.size() != 8) return kDefaultColor;
+  bool ok = false;
+  const uint value = text.toUInt(&ok, 16);
+  // toUInt accepts a sign or spaces; only eight hex digits are a colour.
+  bool allHex = true;
+  for (QChar c : text) allHex = allHex && isxdigit(c.toLatin1()) && c.unicode() < 128;
+  if (!ok || !allHex) {
+    Console::write(QStringLiteral("FormatException: Invalid radix-16 number (at character 1)\n0x%1")
+                       .arg(text));
+    return kDefaultColor;
+  }
+  return QRgb(value);
+}
+
+QRgb AppConfig::getColor() const {
+  if (!m_color) return kDefaultColor;
+  return colorFromText(*m_color);
+}
+
+QQuickItem* AppConfig::buildContext() const {
+  if (!m_buildContext) throw std::logic_error("AppConfig.buildContext read before the root was built");
+  return m_buildContext.data();
+}
+
+void AppConfig::setBuildContext(QQuickItem* root) { m_buildContext = root; }
+
+void AppConfig::setPlatform(Platform platform) {
+  if (m_platform == platform) return;
+  m_platform = platform;
+  emit platformChanged();
+}
+
+#ifdef EKYC_HAVE_CAMERA
+camera::ResolutionPreset AppConfig::presetFor(Platform platform, double bottomInset) {
+  return platform == Platform::Ios && bottomInset <= 0 ? camera::ResolutionPreset::medium
+                                                       : camera::ResolutionPreset::high;
+}
+
+std::unique_ptr<camera::CameraController> AppConfig::getCameraController(
+    const camera::CameraDescription& camera) const {
+  double bottomInset = 0;
+  if (m_buildContext && m_buildContext->window()) {
+    // The safe-area inset of the window the module is shown in (0 on the desktop).
+    bottomInset = m_buildContext->window()->property("ekycBottomInset").toDouble();
+  }
+  return camera::createController(camera, presetFor(m_platform, bottomInset), false);
+}
+#endif
+
+void AppConfig::resetForTests() {
+  m_logo.reset();
+  m_color.reset();
+  m_deviceType.reset();
+  m_partnerCode.reset();
+  m_referralCode.reset();
+  m_campaignId.reset();
+  m_logoRatio.reset();
+  m_env.reset();
+  m_platform = builtPlatform();
+  emit configChanged();
+  emit platformChanged();
+}
+
+}  // namespace ekyc

@@ -1,0 +1,110 @@
+// The host-supplied configuration of the run (brand colour, logo, partner, campaign, device
+// type, environment) and the platform setting read at start. One shared instance.
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+#ifdef EKYC_HAVE_CAMERA
+#include "camera/camera.h"
+#include <memory>
+#endif
+
+#include <QQuickItem>
+
+namespace ekyc {
+
+enum class Platform { Android, Ios, Other };
+
+class AppConfig : public QObject {
+  Q_OBJECT
+  // For screens: "" / null where unset.
+  Q_PROPERTY(QString logo READ logoText NOTIFY configChanged)
+  Q_PROPERTY(bool hasLogo READ hasLogo NOTIFY configChanged)
+  Q_PROPERTY(QColor color READ brandColor NOTIFY configChanged)
+  Q_PROPERTY(QVariant logoRatio READ logoRatioValue NOTIFY configChanged)
+  Q_PROPERTY(QString env READ envText NOTIFY configChanged)
+  Q_PROPERTY(bool isIos READ isIos NOTIFY platformChanged)
+
+ public:
+  static constexpr QRgb kDefaultColor = 0xFF4CAF50u;  // material green
+
+  static AppConfig& instance();
+
+  // Stores the eight values (a missing or non-http logo becomes the default logo URL) and
+  // writes the "SET-CONFIG" block to the console.
+  void setConfig(std::optional<QString> logo, std::optional<QString> color,
+                 std::optional<QString> deviceType, std::optional<QString> partnerCode,
+                 std::optional<QString> referralCode, std::optional<QString> campaignId,
+                 std::optional<double> logoRatio, std::optional<QString> env);
+
+  const std::optional<QString>& logo() const { return m_logo; }
+  const std::optional<QString>& color() const { return m_color; }
+  const std::optional<QString>& deviceType() const { return m_deviceType; }
+  const std::optional<QString>& partnerCode() const { return m_partnerCode; }
+  const std::optional<QString>& referralCode() const { return m_referralCode; }
+  const std::optional<QString>& campaignId() const { return m_campaignId; }
+  const std::optional<double>& logoRatio() const { return m_logoRatio; }
+  const std::optional<QString>& env() const { return m_env; }
+
+  // Brand colour as ARGB; green when unset or unreadable.
+  QRgb getColor() const;
+  // Converts a colour text by the brand-colour rules (exposed for tests and screens).
+  static QRgb colorFromText(const QString& text);
+
+  // The default logo URL of this build.
+  static QString defaultLogoUrl();
+
+  // The root item of the interface, set by the shell on every build of its home.
+  // Reading it before it was set throws std::logic_error.
+  QQuickItem* buildContext() const;
+  void setBuildContext(QQuickItem* root);
+  bool hasBuildContext() const { return !m_buildContext.isNull(); }
+
+  Platform platform() const { return m_platform; }
+  void setPlatform(Platform platform);
+  bool isIos() const { return m_platform == Platform::Ios; }
+
+#ifdef EKYC_HAVE_CAMERA
+  // A new, not yet initialised controller for `camera`, without sound: preset "medium" on iOS
+  // when the root has no bottom inset, "high" everywhere else.
+  std::unique_ptr<camera::CameraController> getCameraController(
+      const camera::CameraDescription& camera) const;
+  static camera::ResolutionPreset presetFor(Platform platform, double bottomInset);
+
+  // The cameras found at start (empty when enumeration failed).
+  const QList<camera::CameraDescription>& cameras() const { return m_cameras; }
+  void setCameras(QList<camera::CameraDescription> cameras) { m_cameras = std::move(cameras); }
+#endif
+
+  // Tests only: back to the state before any host configuration arrived.
+  void resetForTests();
+
+  QString logoText() const { return m_logo.value_or(QString()); }
+  bool hasLogo() const { return m_logo.has_value(); }
+  QColor brandColor() const { return QColor::fromRgba(getColor()); }
+  QVariant logoRatioValue() const { return m_logoRatio ? QVariant(*m_logoRatio) : QVariant(); }
+  QString envText() const { return m_env.value_or(QString()); }
+
+ signals:
+  void configChanged();
+  void platformChanged();
+
+ private:
+  AppConfig();
+
+  std::optional<QString> m_logo, m_color, m_deviceType, m_partnerCode, m_referralCode,
+      m_campaignId, m_env;
+  std::optional<double> m_logoRatio;
+  QPointer<QQuickItem> m_buildContext;
+  Platform m_platform;
+#ifdef EKYC_HAVE_CAMERA
+  QList<camera::CameraDescription> m_cameras;
+#endif
+};
+
+}  // namespace ekyc

@@ -1,0 +1,29 @@
+#include "helpers/app_data.h"
+
+#include "helpers/console.h"
+
+namespace ekyc {
+
+namespace {
+const QString kJwtKey = QStringLiteral("JWT");
+}
+
+AppData& AppData::instance() {
+  static AppData data;
+  return data;
+}
+
+std::optional<QString> AppData::getValue() const {
+  auto it = m_values.constFind(kJwtKey);
+  if (it == m_values.constEnd()) return std::nullopt;
+  return *it;
+}
+
+void AppData::setValue(const QString& token) {
+  Console::addSecret(token);  // the token never reaches the console, whoever logs it
+  m_values.insert(kJwtKey, token);
+}
+
+void AppData::clearForTests() { m_values.clear(); }
+
+}  // namespace ekyc

@@ -1,0 +1,26 @@
+// In-memory token store: one slot, "JWT", written once the service issues a bearer token.
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <optional>
+
+namespace ekyc {
+
+class AppData {
+ public:
+  static AppData& instance();
+
+  // The text under "JWT", or nullopt when it was never written.
+  std::optional<QString> getValue() const;
+  void setValue(const QString& token);
+
+  // Tests only: forget the token so that cases do not leak into each other.
+  void clearForTests();
+
+ private:
+  AppData() = default;
+  QHash<QString, QString> m_values;
+};
+
+}  // namespace ekyc

@@ -1,0 +1,29 @@
+// The global loading overlay: grey at 40 % with a centred progress indicator over the whole
+// interface; the back action does nothing while it is shown.
+#pragma once
+
+#include <QObject>
+
+namespace ekyc {
+
+class LoadingOverlay : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(bool visible READ isVisible NOTIFY visibleChanged)
+
+ public:
+  static LoadingOverlay& instance();
+
+  Q_INVOKABLE void show();
+  Q_INVOKABLE void hide();
+  bool isVisible() const { return m_visible; }
+
+ signals:
+  void visibleChanged();
+
+ private:
+  LoadingOverlay() = default;
+  void set(bool visible);
+  bool m_visible = false;
+};
+
+}  // namespace ekyc

@@ -1,0 +1,22 @@
+// Short messages over the root screen: a bottom-sheet route ("toast") closed after 1200 ms.
+#pragma once
+
+#include <QString>
+
+namespace ekyc {
+
+class ToastHelper {
+ public:
+  static constexpr int kDurationMs = 1200;
+  static constexpr const char* kRouteName = "toast";  // args: "message", "error" (bool)
+
+  static void show(const QString& message, bool error = false);
+  static void showError(const QString& message) { show(message, true); }
+  // True while a toast shown by show() has not been closed.
+  static bool isShowing();
+
+  // Tests only.
+  static void resetForTests();
+};
+
+}  // namespace ekyc

@@ -1,0 +1,55 @@
+// The root of the interface: the navigation stack (pages, sheets, dialogs, toasts) mirrored
+// from Navigator, and above it the global loading overlay.
+import QtQuick
+import Ekyc
+
+Item {
+    id: root
+    focus: true
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
+
+    // Back from the top route; nothing while the overlay is shown. The first route's own back
+    // logic belongs to its screen (it listens to backRequested).
+    signal backRequested()
+    function back() {
+        if (EkycLoading.visible)
+            return
+        if (Navigator.depth > 1)
+            Navigator.pop()
+        else
+            backRequested()
+    }
+    Keys.onBackPressed: (event) => { event.accepted = true; back() }
+    Keys.onEscapePressed: (event) => { event.accepted = true; back() }
+
+    Repeater {
+        id: stack
+        model: Navigator
+        delegate: Loader {
+            id: routeLoader
+            required property int index
+            required property int routeId
+            required property string routeName
+            required property var routeArgs
+            required property url routeSource
+            required property bool covered
+            width: root.width
+            height: root.height
+            z: index
+            // A page hides what lies below it; sheets and dialogs keep it visible.
+            visible: !covered
+            asynchronous: false
+            // A screen that declares "routeId" / "routeArgs" has them when it is created.
+            Component.onCompleted: setSource(routeSource, { routeId: routeId, routeArgs: routeArgs })
+            onStatusChanged: if (status === Loader.Error)
+                console.warn("route", routeName, "failed to load", routeSource)
+        }
+    }
+
+    LoadingOverlay {
+        anchors.fill: parent
+        z: 100000
+        visible: EkycLoading.visible
+    }
+}

@@ -1,0 +1,45 @@
+// The toast sheet: a rounded, 70 % opaque box (red for an error, black otherwise) with the
+// message centred in white, 30 from the sides and 50 from the bottom.
+import QtQuick
+import Ekyc
+
+RouteSheet {
+    id: toast
+    objectName: "toast"
+    barrierColor: "transparent"
+    readonly property string message: routeArgs && routeArgs.message !== undefined ? routeArgs.message : ""
+    readonly property bool error: !!(routeArgs && routeArgs.error)
+
+    Item {
+        width: toast.width
+        height: 100 + 50
+        Item {
+            id: box
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.leftMargin: 30
+            anchors.rightMargin: 30
+            height: 100
+            Rectangle {
+                objectName: "toastBox"
+                anchors.centerIn: parent
+                width: Math.min(box.width, label.implicitWidth + 32)
+                height: label.height + 28
+                radius: 10
+                color: toast.error ? "#B2E10700" : "#B2000000"
+                Text {
+                    id: label
+                    objectName: "toastText"
+                    anchors.centerIn: parent
+                    width: Math.min(implicitWidth, box.width - 32)
+                    text: toast.message
+                    color: "white"
+                    font.pixelSize: 15
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                }
+            }
+        }
+    }
+}

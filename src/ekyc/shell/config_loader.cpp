@@ -1,0 +1,102 @@
+#include "shell/config_loader.h"
+
+#include "controller_registry.h"
+#include "helpers/app_config.h"
+#include "helpers/console.h"
+#include "helpers/host_bridge.h"
+#include "step_one/ekyc_step_one_notifier.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+namespace ekyc {
+namespace {
+
+using ordered_json = nlohmann::ordered_json;
+
+QString replyText(const QJsonValue& reply) {
+  if (reply.isString()) return reply.toString();
+  if (reply.isNull() || reply.isUndefined()) return QStringLiteral("null");
+  if (reply.isBool()) return reply.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+  if (reply.isDouble()) return QString::number(reply.toDouble());
+  const QJsonDocument doc = reply.isObject() ? QJsonDocument(reply.toObject()) : QJsonDocument(reply.toArray());
+  return QString::fromUtf8(doc.toJson(QJsonDocument::Compact));
+}
+
+std::optional<QString> optionalText(const ordered_json& json, const char* key) {
+  auto it = json.find(key);
+  if (it == json.end() || it->is_null()) return std::nullopt;
+  if (!it->is_string())
+    throw std::runtime_error(std::string("type '") + it->type_name() +
+                             "' is not a subtype of type 'String?' in \"" + key + "\"");
+  return QString::fromStdString(it->get<std::string>());
+}
+
+// A real stays, an integer becomes real, null stays null, any other type gives 1.0.
+std::optional<double> logoRatio(const ordered_json& json) {
+  auto it = json.find("logo_ratio");
+  if (it == json.end() || it->is_null()) return std::nullopt;
+  if (it->is_number()) return it->get<double>();
+  return 1.0;
+}
+
+}  // namespace
+
+ConfigLoader& ConfigLoader::instance() {
+  static ConfigLoader* loader = new ConfigLoader;
+  return *loader;
+}
+
+bool ConfigLoader::apply(const QJsonValue& reply) {
+  try {
+    if (!reply.isString())
+      throw std::runtime_error("type '" + replyText(reply).toStdString() +
+                               "' is not a subtype of type 'String'");
+    const std::string text = reply.toString().toStdString();
+    const ordered_json json = ordered_json::parse(text);
+    if (!json.is_object()) throw std::runtime_error("the configuration is not a JSON object");
+    auto partnerCode = optionalText(json, "partner_code");
+    auto color = optionalText(json, "color");
+    auto deviceType = optionalText(json, "device_type");
+    auto logo = optionalText(json, "logo");
+    auto referralCode = optionalText(json, "referral_code");
+    auto campaignId = optionalText(json, "campaign_id");
+    auto ratio = logoRatio(json);
+    auto env = optionalText(json, "env");
+    // Every read and type check is done: now the two stores.
+    ControllerRegistry::instance().stepOne()->setPartnerCode(partnerCode.value_or(QString()));
+    AppConfig::instance().setConfig(logo, color, deviceType, partnerCode, referralCode, campaignId,
+                                    ratio, env);
+    return true;
+  } catch (const std::exception& e) {
+    Console::write(QString::fromUtf8(e.what()));
+    return false;
+  }
+}
+
+QCoro::Task<bool> ConfigLoader::getConfig() {
+  Console::write(QStringLiteral("EKYC SET-CONFIG start version " EKYC_VERSION));
+  QPointer<ConfigLoader> self(this);
+  const QString channel = QStringLiteral("config");
+  const QString method = QStringLiteral("set_config");
+  QJsonValue reply;
+  try {
+    reply = co_await HostBridge::call(channel, method);
+  } catch (const std::exception& e) {
+    // The host has no configuration for us: keep the defaults, no rebuild.
+    Console::write(QString::fromUtf8(e.what()));
+    co_return false;
+  }
+  Console::write(QStringLiteral("SET-CONFIG result ") + replyText(reply));
+  apply(reply);
+  if (self) emit self->rebuildRequested();
+  co_return true;
+}
+
+void ConfigLoader::start() { getConfig(); }
+
+}  // namespace ekyc

@@ -1,0 +1,120 @@
+#include "shell/module.h"
+
+#include "apis/api_settings.h"
+#include "controller_registry.h"
+#include "helpers/console.h"
+#include "helpers/loading_overlay.h"
+#include "helpers/navigator.h"
+#include "helpers/toast_helper.h"
+#include "shell/config_loader.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml>
+
+namespace ekyc {
+
+Module::Module(Options options, QObject* parent) : QObject(parent), m_options(options) {}
+
+Module::~Module() {
+  delete m_root.data();
+  m_ownWindow.reset();
+  m_engine.reset();
+}
+
+QString Module::homeRoute() {
+  if (QFile::exists(QStringLiteral(":/Ekyc/step_one/EKycStepOne.qml")))
+    return QStringLiteral("step_one/EKycStepOne");
+  return QStringLiteral("qml/HomePage");
+}
+
+void Module::registerQmlTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  qmlRegisterSingletonInstance("Ekyc", 1, 0, "AppConfig", &AppConfig::instance());
+  qmlRegisterSingletonInstance("Ekyc", 1, 0, "Navigator", &Navigator::instance());
+  qmlRegisterSingletonInstance("Ekyc", 1, 0, "EkycLoading", &LoadingOverlay::instance());
+  qmlRegisterSingletonInstance("Ekyc", 1, 0, "ConfigLoader", &ConfigLoader::instance());
+  ControllerRegistry::registerQmlTypes();
+  for (QObject* o : {static_cast<QObject*>(&AppConfig::instance()),
+                     static_cast<QObject*>(&Navigator::instance()),
+                     static_cast<QObject*>(&LoadingOverlay::instance()),
+                     static_cast<QObject*>(&ConfigLoader::instance())})
+    QQmlEngine::setObjectOwnership(o, QQmlEngine::CppOwnership);
+}
+
+void Module::enumerateCameras() {
+#ifdef EKYC_HAVE_CAMERA
+  try {
+    AppConfig::instance().setCameras(camera::availableCameras());
+  } catch (const camera::CameraException& e) {
+    Console::write(QStringLiteral("Error in fetching the cameras: ") + QString::fromUtf8(e.what()));
+    AppConfig::instance().setCameras({});
+  }
+#endif
+}
+
+bool Module::start() {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  if (m_options.platform) AppConfig::instance().setPlatform(*m_options.platform);
+  ApiSettings::applyToDefaultSslConfiguration();
+
+  // 2. cameras
+  enumerateCameras();
+  // 3. the root: controllers (in their order), the overlay, the shell and its home
+  ControllerRegistry::instance();
+  ToastHelper::resetForTests();  // registers the toast route
+  registerQmlTypes();
+
+  m_engine = std::make_unique<QQmlEngine>();
+  m_engine->addImportPath(QStringLiteral("qrc:/"));
+  QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/Ekyc/qml/Root.qml")));
+  QObject* object = component.create();
+  auto* root = qobject_cast<QQuickItem*>(object);
+  if (!root) {
+    Console::write(QStringLiteral("EKYC root failed: ") + component.errorString());
+    delete object;
+    return false;
+  }
+  m_root = root;
+
+  if (m_options.window) {
+    m_window = m_options.window;
+  } else {
+    m_ownWindow = std::make_unique<QQuickWindow>();
+    m_ownWindow->resize(m_options.size);
+    m_ownWindow->setColor(Qt::white);
+    m_window = m_ownWindow.get();
+  }
+  root->setParentItem(m_window->contentItem());
+  root->setSize(m_window->contentItem()->size());
+  connect(m_window->contentItem(), &QQuickItem::widthChanged, root,
+          [root, this] { root->setWidth(m_window->contentItem()->width()); });
+  connect(m_window->contentItem(), &QQuickItem::heightChanged, root,
+          [root, this] { root->setHeight(m_window->contentItem()->height()); });
+  root->forceActiveFocus();
+
+  // The home: stores the root context on every build and opens the first screen.
+  AppConfig::instance().setBuildContext(root);
+  Navigator& nav = Navigator::instance();
+  if (nav.depth() == 0) nav.push(homeRoute());
+  // 4. start the interface
+  if (m_ownWindow) m_ownWindow->show();
+  return true;
+}
+
+void Module::leave() {
+  if (m_finished) return;
+  m_finished = true;
+  if (m_root) m_root->setVisible(false);
+  emit finished();
+}
+
+}  // namespace ekyc

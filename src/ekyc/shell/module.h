@@ -1,0 +1,60 @@
+// The module's entry: the start-up sequence (cameras, controllers, root with the loading
+// overlay, home route) inside a Qt Quick window of the host or of its own.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <memory>
+
+#include "helpers/app_config.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+class QQmlEngine;
+
+namespace ekyc {
+
+class Module : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Options {
+    std::optional<Platform> platform;  // unset: the platform of the build
+    QSize size{390, 844};              // of the window the module makes itself
+    QQuickWindow* window = nullptr;    // the host's window; null: the module makes one
+  };
+
+  explicit Module(Options options, QObject* parent = nullptr);
+  ~Module() override;
+
+  // Runs the start-up sequence; false when the root cannot be built (errors on the console).
+  bool start();
+  // Leaves the interface (the host answered "close" with "true"); emits finished once.
+  Q_INVOKABLE void leave();
+
+  QQuickWindow* window() const { return m_window; }
+  QQuickItem* rootItem() const { return m_root; }
+  QQmlEngine* engine() const { return m_engine.get(); }
+
+  // The first route: the step-one screen when it is part of the build, else the home page.
+  static QString homeRoute();
+  // Registers the module's C++ singletons for QML (once per process).
+  static void registerQmlTypes();
+  // Step 2 of the start-up: fills AppConfig's camera list; a camera error leaves it empty.
+  static void enumerateCameras();
+
+ signals:
+  void finished();
+
+ private:
+  Options m_options;
+  std::unique_ptr<QQmlEngine> m_engine;
+  QPointer<QQuickWindow> m_window;
+  std::unique_ptr<QQuickWindow> m_ownWindow;
+  QPointer<QQuickItem> m_root;
+  bool m_finished = false;
+};
+
+}  // namespace ekyc

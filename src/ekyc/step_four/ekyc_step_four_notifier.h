@@ -1,0 +1,189 @@
+// Step four: personal details (4.1) and services (4.2) - loads with their prefill rules,
+// validation, submits, staff-code lookup, card offers, the final OTP request and the success
+// event.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <optional>
+#include <vector>
+#include <qcoro/qcorotask.h>
+
+#include "apis/models/request/step_four_request_model.h"
+#include "apis/models/response/card_info_response_model.h"
+#include "apis/models/response/lead_info_response_model.h"
+#include "apis/models/response/province_response_model.h"
+
+namespace ekyc {
+
+class EKycStepFourNotifier : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(bool errorGender READ errorGender NOTIFY changed)
+  Q_PROPERTY(int receiveCardAt READ receiveCardAt NOTIFY changed)
+  Q_PROPERTY(bool isReceiveAtCurrentAddressProvinceError READ isReceiveAtCurrentAddressProvinceError NOTIFY changed)
+  Q_PROPERTY(bool isReceiveAtCurrentAddressDistrictError READ isReceiveAtCurrentAddressDistrictError NOTIFY changed)
+  Q_PROPERTY(bool isReceiveAtCurrentAddressWardError READ isReceiveAtCurrentAddressWardError NOTIFY changed)
+  Q_PROPERTY(bool isReceiveAtCurrentAddressAddressError READ isReceiveAtCurrentAddressAddressError NOTIFY changed)
+  Q_PROPERTY(bool residentalFourPointOneAddressError READ residentalFourPointOneAddressError NOTIFY changed)
+  Q_PROPERTY(bool currentFourPointOneAddressError READ currentFourPointOneAddressError NOTIFY changed)
+  Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+  Q_PROPERTY(bool usePermantAddressAsCurrentAddress READ usePermantAddressAsCurrentAddress NOTIFY changed)
+  Q_PROPERTY(int selectedUsesIndex READ selectedUsesIndex NOTIFY changed)
+  Q_PROPERTY(bool isLoadedLeadInfo42 READ isLoadedLeadInfo42 NOTIFY changed)
+  Q_PROPERTY(bool isLoadedLeadInfo41 READ isLoadedLeadInfo41 NOTIFY changed)
+  Q_PROPERTY(bool shouldEnableUserNameRegisterLumo READ shouldEnableUserNameRegisterLumo NOTIFY changed)
+  Q_PROPERTY(QString emailError READ emailError NOTIFY changed)
+  Q_PROPERTY(QString userNameError READ userNameError NOTIFY changed)
+  Q_PROPERTY(QString errCardRegister READ errCardRegister NOTIFY changed)
+  Q_PROPERTY(int openVirtualCard READ openVirtualCard NOTIFY changed)
+  Q_PROPERTY(QString errorVirtualCard READ errorVirtualCard NOTIFY changed)
+  Q_PROPERTY(QString answerError READ answerError NOTIFY changed)
+  Q_PROPERTY(bool errorReceiveCardBrannchCode READ errorReceiveCardBrannchCode NOTIFY changed)
+  Q_PROPERTY(int openPrimeCard READ openPrimeCard NOTIFY changed)
+  Q_PROPERTY(QVariantList cards READ cardsVariant NOTIFY changed)
+  Q_PROPERTY(QString daoName READ daoName NOTIFY changed)
+  Q_PROPERTY(QString daoNumber READ daoNumber NOTIFY changed)
+  Q_PROPERTY(QString daoError READ daoError NOTIFY changed)
+  Q_PROPERTY(bool isLoadingRegisterOtp READ isLoadingRegisterOtp NOTIFY changed)
+
+ public:
+  static constexpr const char* kDaoReferral = "19655";
+  static constexpr const char* kChooseCardDialog = "alert_dialog_choose_card";
+  static const QStringList& usesCodes();
+
+  explicit EKycStepFourNotifier(QObject* parent = nullptr);
+
+  bool errorGender() const { return m_errorGender; }
+  int receiveCardAt() const { return m_receiveCardAt; }
+  bool isReceiveAtCurrentAddressProvinceError() const { return m_isReceiveAtCurrentAddressProvinceError; }
+  bool isReceiveAtCurrentAddressDistrictError() const { return m_isReceiveAtCurrentAddressDistrictError; }
+  bool isReceiveAtCurrentAddressWardError() const { return m_isReceiveAtCurrentAddressWardError; }
+  bool isReceiveAtCurrentAddressAddressError() const { return m_isReceiveAtCurrentAddressAddressError; }
+  bool residentalFourPointOneAddressError() const { return m_residentalFourPointOneAddressError; }
+  bool currentFourPointOneAddressError() const { return m_currentFourPointOneAddressError; }
+  bool isLoading() const { return m_isLoading; }
+  bool usePermantAddressAsCurrentAddress() const { return m_usePermantAddressAsCurrentAddress; }
+  int selectedUsesIndex() const { return m_selectedUsesIndex; }
+  bool isLoadedLeadInfo42() const { return m_isLoadedLeadInfo42; }
+  bool isLoadedLeadInfo41() const { return m_isLoadedLeadInfo41; }
+  bool shouldEnableUserNameRegisterLumo() const { return m_shouldEnableUserNameRegisterLumo; }
+  QString emailError() const { return m_emailError; }
+  QString userNameError() const { return m_userNameError; }
+  QString errCardRegister() const { return m_errCardRegister; }
+  int openVirtualCard() const { return m_openVirtualCard; }
+  QString errorVirtualCard() const { return m_errorVirtualCard; }
+  QString answerError() const { return m_answerError; }
+  bool errorReceiveCardBrannchCode() const { return m_errorReceiveCardBrannchCode; }
+  int openPrimeCard() const { return m_openPrimeCard; }
+  const std::vector<EKycCard>& cards() const { return m_cards; }
+  QString daoName() const { return m_daoName; }
+  QString daoNumber() const { return m_daoNumber; }
+  QString daoError() const { return m_daoError; }
+  bool isLoadingRegisterOtp() const { return m_isLoadingRegisterOtp; }
+
+  // The forms and loaded data; each throws std::logic_error before its load stored it.
+  // Screens edit the forms in place (no notification).
+  FourPointOneRequestModel& fourPointOneRequestModel();
+  FourPointTwoRequestModel& fourPointTwoRequestModel();
+  const LeadInfoResponseModel& leadInfoResponseModel() const;
+  LeadInfoResponseModel41& leadInfoResponseModel41();
+  const std::vector<ProvinceInfos>& provinceInfos() const;
+  const std::vector<ProvinceInfos>& provinceInfosHasBrannch() const;
+  bool hasFourPointOneRequestModel() const { return m_fourPointOneRequestModel.has_value(); }
+  bool hasFourPointTwoRequestModel() const { return m_fourPointTwoRequestModel.has_value(); }
+
+  // For QML: the forms as JSON objects, and one member written by its key.
+  Q_INVOKABLE QVariantMap fourPointOneRequest() const;
+  Q_INVOKABLE void setFourPointOneRequestValue(const QString& key, const QVariant& value);
+  Q_INVOKABLE QVariantMap fourPointTwoRequest() const;
+  Q_INVOKABLE void setFourPointTwoRequestValue(const QString& key, const QVariant& value);
+  Q_INVOKABLE QVariantMap leadInfo41Data() const;
+  Q_INVOKABLE void setLeadInfo41DataValue(const QString& key, const QVariant& value);
+  Q_INVOKABLE QVariantMap leadInfo42Data() const;
+
+  Q_INVOKABLE void setErrorGender();
+  Q_INVOKABLE void setReceiveCardAt(int value);
+  Q_INVOKABLE void setIsReceiveAtCurrentAddressProvinceError();
+  Q_INVOKABLE void setIsReceiveAtCurrentAddressDistrictError();
+  Q_INVOKABLE void setIsReceiveAtCurrentAddressWardError();
+  Q_INVOKABLE void setIsReceiveAtCurrentAddressAddressError(bool value);
+  Q_INVOKABLE void setResidentalFourPointOneAddressError(bool value);
+  Q_INVOKABLE void setCurrentFourPointOneAddressError(bool value);
+  Q_INVOKABLE void setCurrentFourPointOneCityError();
+  Q_INVOKABLE void setCurrentFourPointOneDistrictError();
+  Q_INVOKABLE void setCurrentFourPointOneWardError();
+  void setIsLoading(bool value);
+  Q_INVOKABLE void setUsePermantAddressAsCurrentAddress(bool value);
+  Q_INVOKABLE void setSelectedUsesIndex(int value);
+  Q_INVOKABLE void setShouldEnableUserNameRegisterLumo(bool value);
+  Q_INVOKABLE void setErrCardRegister();
+  Q_INVOKABLE void setOpenVirtualCard(int value);
+  Q_INVOKABLE void setErrorVirtualCard();
+  Q_INVOKABLE void setErrorReceiveCardBrannchCode();
+  Q_INVOKABLE void setOpenPrimeCard(int value);
+  Q_INVOKABLE void setDaoNumber(const QString& value);
+
+  Q_INVOKABLE QCoro::Task<> loadLeadInfo41();
+  Q_INVOKABLE QCoro::Task<> loadLeadInfo42();
+  Q_INVOKABLE QCoro::Task<> getListCards();
+  Q_INVOKABLE QCoro::Task<> getDAO();
+  Q_INVOKABLE bool validateFourPointOne();
+  Q_INVOKABLE bool validateFourPointTwo(int routeId = 0);
+  Q_INVOKABLE bool validateUsernameLUMO();
+  Q_INVOKABLE void validateEmail();
+  Q_INVOKABLE static bool isEmailValid(const QString& text);
+  Q_INVOKABLE void checkUsePermantAddressAsCurrentAddress();
+  Q_INVOKABLE QCoro::Task<> submitFourPointOne(int routeId = 0);
+  Q_INVOKABLE QCoro::Task<> submitFourPointTwo(int routeId = 0);
+  Q_INVOKABLE QCoro::Task<> registerOTPFinalStep(int routeId = 0);
+  Q_INVOKABLE QCoro::Task<> logEventEkycSuccess(QString accountNumber, QString accountNumberTransactionId);
+  int _showDialogChooseCard(int routeId);
+
+  // The account kind reported by the success event.
+  static QString accountType(const QString& accountNumber);
+
+ signals:
+  void changed();
+
+ private:
+  QVariantList cardsVariant() const;
+  QString emailRuleError(const QString& email) const;
+
+  bool m_errorGender = false;
+  int m_receiveCardAt = 0;
+  bool m_isReceiveAtCurrentAddressProvinceError = false;
+  bool m_isReceiveAtCurrentAddressDistrictError = false;
+  bool m_isReceiveAtCurrentAddressWardError = false;
+  bool m_isReceiveAtCurrentAddressAddressError = false;
+  bool m_residentalFourPointOneAddressError = false;
+  bool m_currentFourPointOneAddressError = false;
+  bool m_isLoading = false;
+  bool m_usePermantAddressAsCurrentAddress = true;
+  int m_selectedUsesIndex = 0;
+  std::optional<FourPointOneRequestModel> m_fourPointOneRequestModel;
+  std::optional<FourPointTwoRequestModel> m_fourPointTwoRequestModel;
+  bool m_isLoadedLeadInfo42 = false;
+  bool m_isLoadedLeadInfo41 = false;
+  std::optional<LeadInfoResponseModel> m_leadInfoResponseModel;
+  std::optional<std::vector<ProvinceInfos>> m_provinceInfos;
+  std::optional<LeadInfoResponseModel41> m_leadInfoResponseModel41;
+  std::optional<std::vector<ProvinceInfos>> m_provinceInfosHasBrannch;
+  bool m_shouldEnableUserNameRegisterLumo = true;
+  QString m_emailError;
+  QString m_userNameError;
+  QString m_errCardRegister;
+  int m_openVirtualCard = -1;
+  QString m_errorVirtualCard;
+  QString m_answerError;
+  bool m_errorReceiveCardBrannchCode = false;
+  int m_openPrimeCard = -1;
+  std::vector<EKycCard> m_cards;
+  QString m_daoName;
+  QString m_daoNumber;
+  QString m_daoError;
+  bool m_isLoadingRegisterOtp = false;
+};
+
+}  // namespace ekyc

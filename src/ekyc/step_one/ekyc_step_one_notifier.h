@@ -1,0 +1,88 @@
+// Step one: phone and ID number, their checks, the register call and where it leads.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+#include "apis/models/response/step_one_response_model.h"
+
+namespace ekyc {
+
+class EKycStepOneNotifier : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QString phoneNumber READ phoneNumber NOTIFY changed)
+  Q_PROPERTY(QString phoneNumberError READ phoneNumberError NOTIFY changed)
+  Q_PROPERTY(QString idNumber READ idNumber NOTIFY changed)
+  Q_PROPERTY(QString idNumberError READ idNumberError NOTIFY changed)
+  Q_PROPERTY(QString partnerCode READ partnerCode NOTIFY changed)
+  Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+  Q_PROPERTY(QString phoneT24 READ phoneT24 NOTIFY changed)
+
+ public:
+  static constexpr const char* kPhoneError = "Định dạng số điện thoại không đúng, vui lòng thử lại.";
+  static constexpr const char* kIdError = "Số CMND không đúng định dạng";
+  static constexpr const char* kLead02Dialog = "alert_dialog_lead_02";
+
+  explicit EKycStepOneNotifier(QObject* parent = nullptr);
+
+  QString phoneNumber() const { return m_phoneNumber; }
+  QString phoneNumberError() const { return m_phoneNumberError; }
+  QString idNumber() const { return m_idNumber; }
+  QString idNumberError() const { return m_idNumberError; }
+  QString partnerCode() const { return m_partnerCode; }
+  bool isLoading() const { return m_isLoading; }
+  // data "phoneT24" of the last accepted register reply, "" before one arrived.
+  QString phoneT24() const;
+
+  Q_INVOKABLE void setPhoneNumber(const QString& value);
+  Q_INVOKABLE void setIdNumber(const QString& value);
+  Q_INVOKABLE void validatePhoneNumber();
+  void setPartnerCode(QString partnerCode);
+  void setCameras(QVariantList cameras);
+  void setIsLoading(bool flag);
+  void setStepOneResponseModel(StepOneResponseModel reply);
+  void setSessionToConfirmed(QString value);
+
+  // Each throws std::logic_error when read before it was set.
+  const QVariantList& cameras() const;
+  const StepOneResponseModel& stepOneResponseModel() const;
+  const QString& sessionToConfirmed() const;
+  bool hasStepOneResponseModel() const { return m_stepOneResponseModel.has_value(); }
+
+  static bool isPhoneFormat(const QString& phone);
+  static bool isIdFormat(const QString& id);
+
+  // The route id is the calling screen's (the OTP screen for the two resends).
+  Q_INVOKABLE QCoro::Task<> onSubmit(int routeId = 0);
+  QCoro::Task<> callStepOne(int routeId, bool isChangePhone);
+  Q_INVOKABLE QCoro::Task<> resendOtp(int routeId);
+  Q_INVOKABLE QCoro::Task<> resendOtpStepFour(int routeId);
+  // The step-one screen's back arrow.
+  Q_INVOKABLE QCoro::Task<> onStepOneBackPressed();
+  // The step-one screen's start: the configuration load (not awaited) and the cameras.
+  Q_INVOKABLE void onStepOneScreenCreated(const QVariantList& cameras);
+
+  // Returns the dialog's route id.
+  int _showLead02Dialog(int routeId, const QString& phoneDB);
+
+ signals:
+  void changed();
+  // The applicant leaves the module (the system navigator's job; the shell connects it).
+  void leaveModuleRequested();
+
+ private:
+  QString m_phoneNumberError;
+  QString m_phoneNumber;
+  QString m_partnerCode;
+  QString m_idNumberError;
+  QString m_idNumber;
+  std::optional<QVariantList> m_cameras;
+  bool m_isLoading = false;
+  std::optional<StepOneResponseModel> m_stepOneResponseModel;
+  std::optional<QString> m_sessionToConfirmed;
+};
+
+}  // namespace ekyc

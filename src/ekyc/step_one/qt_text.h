@@ -1,0 +1,12 @@
+// The wire models hold UTF-8 std::string; the controllers and screens work with QString.
+#pragma once
+
+#include <QString>
+#include <string>
+
+namespace ekyc {
+
+inline QString q(const std::string& text) { return QString::fromStdString(text); }
+inline std::string u8(const QString& text) { return text.toStdString(); }
+
+}  // namespace ekyc

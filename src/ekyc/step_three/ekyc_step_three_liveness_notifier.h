@@ -1,0 +1,50 @@
+// Step three, selfie video: the guidance text, the record button's state and the upload.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include "apis/models/response/capture_response_model.h"
+
+namespace ekyc {
+
+class EKycStepThreeLivenessNotifier : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(int captureButtonState READ captureButtonState NOTIFY changed)
+  Q_PROPERTY(QString livenessMessage READ livenessMessage NOTIFY changed)
+
+ public:
+  // Record button states.
+  static constexpr int kNotReady = 0;
+  static constexpr int kReady = 1;
+  static constexpr int kRecording = 2;
+  static constexpr int kUploading = 4;
+
+  explicit EKycStepThreeLivenessNotifier(QObject* parent = nullptr);
+
+  int captureButtonState() const { return m_captureButtonState; }
+  QString livenessMessage() const { return m_livenessMessage; }
+
+  Q_INVOKABLE void setLivenessMessage(const QString& text);
+  Q_INVOKABLE void setSaptureButtonState(int value);
+  Q_INVOKABLE void clearData();
+
+  // Where the recorder writes the video: the run's private capture directory.
+  static QString livenessVideoPath();
+
+  // Sends the recorded video and reads the reply; the file is removed afterwards, whatever the
+  // outcome. Throws on a transport failure or an unreadable reply (the HTTP-status toast is
+  // the client core's). Accepted only when accepted(reply).
+  static QCoro::Task<CaptureLivenessResponseModel> uploadLivenessVideo(QString file);
+  static bool accepted(const CaptureLivenessResponseModel& reply);
+
+ signals:
+  void changed();
+
+ private:
+  int m_captureButtonState = kNotReady;
+  QString m_livenessMessage;
+};
+
+}  // namespace ekyc

@@ -1,0 +1,276 @@
+#include "step_two/ekyc_step_two_notifier.h"
+
+#include <QPointer>
+#include <exception>
+
+#include "apis/step_two_api.h"
+#include "controller_registry.h"
+#include "helpers/console.h"
+#include "helpers/event_helper.h"
+#include "helpers/navigator.h"
+#include "step_one/ekyc_step_one_notifier.h"
+#include "step_one/qt_text.h"
+
+namespace ekyc {
+
+namespace {
+const QString kNumberInput = QStringLiteral("REGISTER_ESODEP_NUMBER_INPUT");
+const QString kNumberInputInsAdj = QStringLiteral("REGISTER_ESODEP_NUMBER_INPUT_INS_ADJ");
+
+void sendNumberEvents(const QString& accountType, const QString& adjustedType, const QString& length) {
+  EventHelper::registerEvents(kNumberInput, {{QStringLiteral("account_type"), accountType},
+                                             {QStringLiteral("account_length"), length}});
+  EventHelper::registerEvents(kNumberInputInsAdj, {{QStringLiteral("account_type"), adjustedType},
+                                                   {QStringLiteral("account_length"), length}});
+}
+}  // namespace
+
+EKycStepTwoNotifier::EKycStepTwoNotifier(QObject* parent) : QObject(parent) {}
+
+void EKycStepTwoNotifier::setLastStep(const QString& value) {
+  m_lastStep = value;
+  emit changed();
+}
+
+void EKycStepTwoNotifier::initTailNumberTypeDropDownButtonList() {
+  m_tailNumberTypes = {
+      {0, QStringLiteral("3 đến 6 số"), QStringLiteral("3-6")},
+      {1, QStringLiteral("7 đến 9 số"), QStringLiteral("7-9")},
+      {2, QStringLiteral("10 đến 12 số"), QStringLiteral("10-12")},
+      {3, QStringLiteral("13 đến 15 số"), QStringLiteral("13-15")},
+  };
+}
+
+void EKycStepTwoNotifier::setSpecialNumberType(const QString& value) {
+  m_specialNumberType = value;
+  emit changed();
+}
+
+void EKycStepTwoNotifier::setTailNumber(const QString& value) { m_tailNumber = value; }
+
+void EKycStepTwoNotifier::setSelectedTailNumberType(int value) {
+  m_selectedTailNumberType = value;
+  emit changed();
+}
+
+void EKycStepTwoNotifier::setIsLoading(bool flag) {
+  m_isLoading = flag;
+  emit changed();
+}
+
+void EKycStepTwoNotifier::setIsLoadingUnselectedAccount(bool flag) {
+  m_isLoadingUnselectedAccount = flag;
+  emit changed();
+}
+
+void EKycStepTwoNotifier::setSelectedEKycStepTwoSelectButtonIndex(int value) {
+  m_selectedEKycStepTwoSelectButtonIndex = value;
+  emit changed();
+}
+
+void EKycStepTwoNotifier::setSelectingAccountNumber(const QString& value) {
+  m_selectingAccountNumber = value;
+  emit changed();
+}
+
+void EKycStepTwoNotifier::clearSearchWhenSelectPhoneNumber() {
+  m_specialNumberType = QString::fromLatin1(kTypePhoneNumber);
+  m_tailNumber.clear();
+  m_selectedTailNumberType = 0;
+  m_selectedEKycStepTwoSelectButtonIndex = 0;
+  m_lstEKycAccountListModel = {};
+  m_lstEKycStepTwoSelectButtonModel = {};
+  emit changed();
+}
+
+int EKycStepTwoNotifier::getCurrentSelectedAccountLength() const {
+  const int index = m_selectedEKycStepTwoSelectButtonIndex;
+  if (index < 0 || index >= m_lstEKycStepTwoSelectButtonModel.size()) return 0;
+  bool ok = false;
+  const int length = m_lstEKycStepTwoSelectButtonModel.at(index).value.toInt(&ok);
+  return ok ? length : 0;
+}
+
+void EKycStepTwoNotifier::clearData() {
+  m_specialNumberType = QString::fromLatin1(kTypePhoneNumber);
+  m_tailNumber.clear();
+  m_isLoading = false;
+  m_selectedTailNumberType = 0;
+  m_lstEKycAccountListModel = {};
+  m_isLoadingUnselectedAccount = false;
+  m_selectedEKycStepTwoSelectButtonIndex = 0;
+  m_lstEKycStepTwoSelectButtonModel = {};
+  m_selectingAccountNumber.clear();
+}
+
+void EKycStepTwoNotifier::onTailNumberChanged(const QString& text) {
+  setTailNumber(text);
+  setSelectedTailNumberType(tailNumberTypeForLength(text.size()));
+}
+
+int EKycStepTwoNotifier::tailNumberTypeForLength(int length) {
+  if (length >= 3 && length <= 6) return 0;
+  if (length >= 7 && length <= 9) return 1;
+  if (length >= 10 && length <= 12) return 2;
+  if (length >= 13 && length <= 15) return 3;
+  return 0;
+}
+
+QString EKycStepTwoNotifier::lengthGroupName(int n) {
+  if (n == 3) return QStringLiteral("TK 3 - 4 ký tự");
+  return QStringLiteral("TK %1 ký tự").arg(n);
+}
+
+QString EKycStepTwoNotifier::paidFlag(const QString& fee) {
+  bool ok = false;
+  const double amount = fee.trimmed().toDouble(&ok);
+  // A fee that is not a number must not stop the applicant after the hold succeeded:
+  // an empty fee is free, any other unreadable text counts as paid.
+  if (!ok) return fee.trimmed().isEmpty() ? QStringLiteral("no") : QStringLiteral("yes");
+  return amount == 0 ? QStringLiteral("no") : QStringLiteral("yes");
+}
+
+std::optional<RouteTarget> EKycStepTwoNotifier::nextStep(const QString& lastStep) {
+  const RouteTarget stepThree{QStringLiteral("EKycStepThree"), {}};
+  if (lastStep.isEmpty()) return stepThree;
+  if (lastStep.startsWith(QLatin1Char('1'))) {
+    return RouteTarget{QStringLiteral("EKycStepTwo"), {{QStringLiteral("lastStep"), QString()}}};
+  }
+  if (lastStep.startsWith(QLatin1Char('2'))) return stepThree;
+  if (lastStep == QLatin1String("3-0") || lastStep == QLatin1String("3-1") || lastStep == QLatin1String("3-2")) {
+    return stepThree;
+  }
+  if (lastStep == QLatin1String("3-3")) return RouteTarget{QStringLiteral("EKycStepFourPointOne"), {}};
+  if (lastStep == QLatin1String("4-1") || lastStep == QLatin1String("4-2")) {
+    return RouteTarget{QStringLiteral("EKycStepFourPointTwo"), {}};
+  }
+  return std::nullopt;
+}
+
+QCoro::Task<> EKycStepTwoNotifier::searchSpecialAccount(int routeId) {
+  QPointer<EKycStepTwoNotifier> self(this);
+  setIsLoading(true);
+  try {
+    StepTwoApi api;
+    m_lstEKycAccountListModel = {};
+    m_lstEKycStepTwoSelectButtonModel = {};
+    emit changed();
+    if (m_specialNumberType == QLatin1String(kTypePhoneNumber)) {
+      const QString phone = ControllerRegistry::instance().stepOne()->phoneNumber();
+      const auto reply = co_await api.selectSpecialAccount(phone, true);
+      if (!self) co_return;
+      if (reply.status == "SUCCESS") {
+        sendNumberEvents(QStringLiteral("lucky_account"), QStringLiteral("Phonenumber"), QStringLiteral("10"));
+        navigateStep(routeId);
+      }
+    } else {
+      if (m_tailNumberTypes.isEmpty()) initTailNumberTypeDropDownButtonList();
+      const int typeIndex = qBound(0, m_selectedTailNumberType, int(m_tailNumberTypes.size()) - 1);
+      const QString range = m_tailNumberTypes.at(typeIndex).value;
+      SearchSpecialAccountRequestModel request;
+      request.range = u8(range);
+      request.suffix = u8(m_tailNumber);
+      request.isPhone = false;
+      const auto reply = co_await api.searchSpecialAccount(request);
+      if (!self) co_return;
+      if (reply.status == "SUCCESS") {
+        sendNumberEvents(QStringLiteral("lucky_account"), QStringLiteral("esodep"), range);
+        for (int n = 3; n <= 15; ++n) {
+          const std::vector<DataItem>& items = reply.data.group(n);
+          if (items.empty()) continue;
+          for (const DataItem& item : items) {
+            EKycAccountListModel row;
+            row.index = 0;
+            row.accountNumber = item.account;
+            row.fee = item.onlineFeeAmount;
+            row.feeOrigional = item.offlineFeeAmount;
+            row.accountLength = n;
+            m_lstEKycAccountListModel.append(row);
+          }
+          const int id = int(m_lstEKycStepTwoSelectButtonModel.size());
+          m_lstEKycStepTwoSelectButtonModel.append({id, lengthGroupName(n), QString::number(n)});
+        }
+        if (!m_lstEKycStepTwoSelectButtonModel.isEmpty()) m_selectedEKycStepTwoSelectButtonIndex = 0;
+      }
+      emit changed();
+    }
+    setIsLoading(false);
+  } catch (const std::exception& e) {
+    Console::write(QString::fromUtf8(e.what()));
+    if (self) setIsLoading(false);  // the button would never leave its busy look otherwise
+  }
+}
+
+QCoro::Task<> EKycStepTwoNotifier::selectSpecialAccount(int routeId, EKycAccountListModel row) {
+  QPointer<EKycStepTwoNotifier> self(this);
+  setSelectingAccountNumber(q(row.accountNumber));
+  try {
+    StepTwoApi api;
+    const bool isPhone = m_specialNumberType == QLatin1String(kTypePhoneNumber);
+    const auto reply = co_await api.selectSpecialAccount(q(row.accountNumber), isPhone);
+    if (!self) co_return;
+    setSelectingAccountNumber(QString());
+    if (reply.status == "SUCCESS") {
+      EventHelper::registerEvent(QStringLiteral("REGISTER_ESODEP_CHOOSE_ACCOUNT"), QStringLiteral("luckyaccount_paid"),
+                                 paidFlag(q(row.fee)));
+      navigateStep(routeId);
+    }
+  } catch (const std::exception& e) {
+    Console::write(QString::fromUtf8(e.what()));
+    if (self) setSelectingAccountNumber(QString());  // every row's button would stay disabled
+  }
+}
+
+QCoro::Task<> EKycStepTwoNotifier::selectSpecialAccountAt(int routeId, int index) {
+  if (index < 0 || index >= m_lstEKycAccountListModel.size()) co_return;
+  co_await selectSpecialAccount(routeId, m_lstEKycAccountListModel.at(index));
+}
+
+QCoro::Task<> EKycStepTwoNotifier::uselectedSpecialAccount(int routeId) {
+  QPointer<EKycStepTwoNotifier> self(this);
+  setIsLoadingUnselectedAccount(true);
+  try {
+    StepTwoApi api;
+    const auto reply = co_await api.uselectedSpecialAccount();
+    if (!self) co_return;
+    setIsLoadingUnselectedAccount(false);
+    if (reply.status == "SUCCESS") {
+      sendNumberEvents(QStringLiteral("normal_account"), QStringLiteral("normal_account"), QString());
+      navigateStep(routeId);
+    }
+  } catch (const std::exception& e) {
+    Console::write(QString::fromUtf8(e.what()));
+    if (self) setIsLoadingUnselectedAccount(false);  // the link would stay a spinner
+  }
+}
+
+void EKycStepTwoNotifier::navigateStep(int) {
+  clearData();
+  if (const auto target = nextStep(m_lastStep)) Navigator::instance().push(target->name, target->args);
+}
+
+QVariantList EKycStepTwoNotifier::tailNumberTypesVariant() const {
+  QVariantList list;
+  for (const auto& type : m_tailNumberTypes) list.append(type.toVariant());
+  return list;
+}
+
+QVariantList EKycStepTwoNotifier::accountListVariant() const {
+  QVariantList list;
+  for (const auto& row : m_lstEKycAccountListModel) {
+    list.append(QVariantMap{{QStringLiteral("index"), int(row.index)},
+                            {QStringLiteral("accountNumber"), q(row.accountNumber)},
+                            {QStringLiteral("fee"), q(row.fee)},
+                            {QStringLiteral("feeOrigional"), q(row.feeOrigional)},
+                            {QStringLiteral("accountLength"), int(row.accountLength)}});
+  }
+  return list;
+}
+
+QVariantList EKycStepTwoNotifier::selectButtonsVariant() const {
+  QVariantList list;
+  for (const auto& tab : m_lstEKycStepTwoSelectButtonModel) list.append(tab.toVariant());
+  return list;
+}
+
+}  // namespace ekyc

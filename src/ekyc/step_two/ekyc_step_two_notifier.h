@@ -1,0 +1,105 @@
+// Step two: the account number (the phone number, a special number found by its ending
+// digits, or an ordinary one), held or released at the service.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+#include "apis/models/response/step_two_response_model.h"
+#include "ekyc_otp/ekyc_otp_notifier.h"
+#include "step_two/step_two_models.h"
+
+namespace ekyc {
+
+class EKycStepTwoNotifier : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QString lastStep READ lastStep NOTIFY changed)
+  Q_PROPERTY(QString specialNumberType READ specialNumberType NOTIFY changed)
+  Q_PROPERTY(QString tailNumber READ tailNumber NOTIFY changed)
+  Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+  Q_PROPERTY(QVariantList tailNumberTypes READ tailNumberTypesVariant NOTIFY changed)
+  Q_PROPERTY(int selectedTailNumberType READ selectedTailNumberType NOTIFY changed)
+  Q_PROPERTY(QVariantList lstEKycAccountListModel READ accountListVariant NOTIFY changed)
+  Q_PROPERTY(bool isLoadingUnselectedAccount READ isLoadingUnselectedAccount NOTIFY changed)
+  Q_PROPERTY(int selectedEKycStepTwoSelectButtonIndex READ selectedEKycStepTwoSelectButtonIndex NOTIFY changed)
+  Q_PROPERTY(QVariantList lstEKycStepTwoSelectButtonModel READ selectButtonsVariant NOTIFY changed)
+  Q_PROPERTY(QString selectingAccountNumber READ selectingAccountNumber NOTIFY changed)
+  Q_PROPERTY(int currentSelectedAccountLength READ getCurrentSelectedAccountLength NOTIFY changed)
+
+ public:
+  static constexpr const char* kTypePhoneNumber = "SPECIAL_NUMBER_TYPE_PHONE_NUMBER";
+  static constexpr const char* kTypeTailNumber = "SPECIAL_NUMBER_TYPE_TAIL_NUMBER";
+
+  explicit EKycStepTwoNotifier(QObject* parent = nullptr);
+
+  QString lastStep() const { return m_lastStep; }
+  QString specialNumberType() const { return m_specialNumberType; }
+  QString tailNumber() const { return m_tailNumber; }
+  bool isLoading() const { return m_isLoading; }
+  const QList<EKycTailNumberTypeModel>& tailNumberTypes() const { return m_tailNumberTypes; }
+  int selectedTailNumberType() const { return m_selectedTailNumberType; }
+  const QList<EKycAccountListModel>& lstEKycAccountListModel() const { return m_lstEKycAccountListModel; }
+  bool isLoadingUnselectedAccount() const { return m_isLoadingUnselectedAccount; }
+  int selectedEKycStepTwoSelectButtonIndex() const { return m_selectedEKycStepTwoSelectButtonIndex; }
+  const QList<EKycStepTwoSelectButtonModel>& lstEKycStepTwoSelectButtonModel() const {
+    return m_lstEKycStepTwoSelectButtonModel;
+  }
+  QString selectingAccountNumber() const { return m_selectingAccountNumber; }
+
+  Q_INVOKABLE void setLastStep(const QString& value);
+  Q_INVOKABLE void initTailNumberTypeDropDownButtonList();
+  Q_INVOKABLE void setSpecialNumberType(const QString& value);
+  Q_INVOKABLE void setTailNumber(const QString& value);
+  Q_INVOKABLE void setSelectedTailNumberType(int value);
+  void setIsLoading(bool flag);
+  void setIsLoadingUnselectedAccount(bool flag);
+  Q_INVOKABLE void setSelectedEKycStepTwoSelectButtonIndex(int value);
+  void setSelectingAccountNumber(const QString& value);
+  Q_INVOKABLE void clearSearchWhenSelectPhoneNumber();
+  Q_INVOKABLE int getCurrentSelectedAccountLength() const;
+  void clearData();
+
+  // The ending-digits field's handler: stores the text and picks the range from its length.
+  Q_INVOKABLE void onTailNumberChanged(const QString& text);
+  static int tailNumberTypeForLength(int length);
+  // The group label of list "vipN".
+  static QString lengthGroupName(int n);
+  // Paid flag of the choose event: "no" for a free number.
+  static QString paidFlag(const QString& fee);
+  // Where the step continues after a hold or release; nullopt: it stays.
+  static std::optional<RouteTarget> nextStep(const QString& lastStep);
+
+  // The route id is the step-two screen's.
+  Q_INVOKABLE QCoro::Task<> searchSpecialAccount(int routeId = 0);
+  QCoro::Task<> selectSpecialAccount(int routeId, EKycAccountListModel row);
+  // From the screen: the row at `index` of lstEKycAccountListModel.
+  Q_INVOKABLE QCoro::Task<> selectSpecialAccountAt(int routeId, int index);
+  Q_INVOKABLE QCoro::Task<> uselectedSpecialAccount(int routeId = 0);
+  Q_INVOKABLE void navigateStep(int routeId = 0);
+
+ signals:
+  void changed();
+
+ private:
+  QVariantList tailNumberTypesVariant() const;
+  QVariantList accountListVariant() const;
+  QVariantList selectButtonsVariant() const;
+
+  QString m_lastStep;
+  QString m_specialNumberType = QString::fromLatin1(kTypePhoneNumber);
+  QString m_tailNumber;
+  bool m_isLoading = false;
+  QList<EKycTailNumberTypeModel> m_tailNumberTypes;
+  int m_selectedTailNumberType = 0;
+  QList<EKycAccountListModel> m_lstEKycAccountListModel;
+  bool m_isLoadingUnselectedAccount = false;
+  int m_selectedEKycStepTwoSelectButtonIndex = 0;
+  QList<EKycStepTwoSelectButtonModel> m_lstEKycStepTwoSelectButtonModel;
+  QString m_selectingAccountNumber;
+};
+
+}  // namespace ekyc

@@ -1,0 +1,36 @@
+#include "step_two/fee_modal/fee_detail_modal_notifier.h"
+
+namespace ekyc {
+
+QVariantMap FeeDetailModel::toJson() const {
+  return {{QStringLiteral("index"), index},
+          {QStringLiteral("packageName"), packageName},
+          {QStringLiteral("packageNameDescription"), packageNameDescription},
+          {QStringLiteral("fee"), fee},
+          {QStringLiteral("feeOrigional"), feeOrigional},
+          {QStringLiteral("example"), example}};
+}
+
+FeeDetailModalNotifier::FeeDetailModalNotifier(QObject* parent) : QObject(parent) {}
+
+void FeeDetailModalNotifier::initLstFeeDetailModel() {
+  m_lstFeeDetailModel = {
+      {1, QString(), QStringLiteral("7-9 ký tự"), QStringLiteral("12-300 triệu"), QString(),
+       QStringLiteral("Miễn phí số ngày sinh\n12121996\n2828282\n666555666")},
+      {2, QString(), QStringLiteral("10- 12 ký tự"), QStringLiteral("0-180 triệu"), QString(),
+       QStringLiteral("Miễn phí số điện thoại\n0908080866\n28282828282\n996666666688")},
+      {3, QString(), QStringLiteral("13-15 ký tự"), QStringLiteral("0-120 triệu"), QString(),
+       QStringLiteral("3333888333888\n66668888666888\n999999123456789")},
+      {4, QString(), QStringLiteral("3- 6 ký tự"), QStringLiteral("50-300 tr"), QString(),
+       QStringLiteral("668, 7779, 88688")},
+  };
+  emit changed();
+}
+
+QVariantList FeeDetailModalNotifier::lstFeeDetailModelVariant() const {
+  QVariantList list;
+  for (const auto& row : m_lstFeeDetailModel) list.append(row.toJson());
+  return list;
+}
+
+}  // namespace ekyc

@@ -1,0 +1,111 @@
+// One application from the first screen to the success screen, with the console captured:
+// no OTP digits and no bearer token may reach the device log, and no capture stays behind.
+#include "journey_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include "controller_registry.h"
+#include "ekyc_otp/ekyc_otp_notifier.h"
+#include "helpers/app_data.h"
+#include "helpers/console.h"
+#include "helpers/navigator.h"
+#include "step_four/ekyc_step_four_notifier.h"
+#include "step_one/ekyc_step_one_notifier.h"
+#include "step_three/capture_directory.h"
+#include "step_three/ekyc_step_three_liveness_notifier.h"
+#include "step_three/ekyc_step_three_notifier.h"
+#include "step_two/ekyc_step_two_notifier.h"
+
+namespace ekyc::testing {
+namespace {
+
+class FullJourney : public Journey {};
+
+TEST_F(FullJourney, FromStepOneToSuccessWithoutSecretsInTheLog) {
+  Console::Capture console;
+  auto& registry = ControllerRegistry::instance();
+  EKycStepOneNotifier& one = *registry.stepOne();
+  EKycOTPNotifier& otp = *registry.otp();
+  EKycStepTwoNotifier& two = *registry.stepTwo();
+  EKycStepThreeNotifier& three = *registry.stepThree();
+  EKycStepFourNotifier& four = *registry.stepFour();
+  const QString finalOtp = QStringLiteral("123456");
+
+  // Step one and the first OTP.
+  one.setPhoneNumber(QStringLiteral("0900000001"));
+  one.setIdNumber(QStringLiteral("001099000002"));
+  run(one.onSubmit(pushPage(QStringLiteral("EKycStepOne"))));
+  ASSERT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycOtp"));
+  for (QChar d : finalOtp) otp.setOtp(QString(d));
+  run(otp.stepOneConfirmOTP(Navigator::instance().current()->id));
+  ASSERT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycStepTwo"));
+  const QString token = AppData::instance().getValue().value_or(QString());
+  ASSERT_FALSE(token.isEmpty());
+
+  // Step two: a special number.
+  two.setLastStep(QString());
+  two.initTailNumberTypeDropDownButtonList();
+  two.setSpecialNumberType(QString::fromLatin1(EKycStepTwoNotifier::kTypeTailNumber));
+  two.onTailNumberChanged(QStringLiteral("6868"));
+  run(two.searchSpecialAccount(0));
+  ASSERT_FALSE(two.lstEKycAccountListModel().isEmpty());
+  run(two.selectSpecialAccount(0, two.lstEKycAccountListModel().front()));
+  ASSERT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycStepThree"));
+
+  // Step three: both sides and the video.
+  QImage image(480, 300, QImage::Format_RGB32);
+  image.fill(qRgb(200, 180, 40));
+  int restarts = 0;
+  run(three.uploadImageFront(image, [] {}, [&restarts] { ++restarts; }));
+  ASSERT_EQ(Navigator::instance().currentName(), QString::fromLatin1(EKycStepThreeNotifier::kFrontReview));
+  run(three.uploadImageBack(image, [] {}, [&restarts] { ++restarts; }));
+  ASSERT_EQ(Navigator::instance().currentName(), QString::fromLatin1(EKycStepThreeNotifier::kBackReview));
+  {
+    auto box = [](const char* type, const QByteArray& payload) {
+      const quint32 size = quint32(8 + payload.size());
+      QByteArray out;
+      out.append(char(size >> 24)).append(char(size >> 16)).append(char(size >> 8)).append(char(size));
+      return out + QByteArray(type, 4) + payload;
+    };
+    QFile video(EKycStepThreeLivenessNotifier::livenessVideoPath());
+    ASSERT_TRUE(video.open(QIODevice::WriteOnly));
+    video.write(box("ftyp", QByteArray("isom\0\0\2\0", 8)) + box("moov", box("mvhd", QByteArray(100, '\0'))) +
+                box("mdat", QByteArray(32, '\2')));
+  }
+  bool accepted = false;
+  run([&]() -> QCoro::Task<> {
+    const auto reply =
+        co_await EKycStepThreeLivenessNotifier::uploadLivenessVideo(EKycStepThreeLivenessNotifier::livenessVideoPath());
+    accepted = EKycStepThreeLivenessNotifier::accepted(reply);
+  }());
+  ASSERT_TRUE(accepted);
+
+  // Step four, the final OTP and the success event.
+  completeStepFour(four);
+  run(four.registerOTPFinalStep(0));
+  ASSERT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycOtp"));
+  otp.clearOtp();
+  for (QChar d : finalOtp) otp.setOtp(QString(d));
+  run(otp.stepFourConfirmOTP(Navigator::instance().current()->id));
+  ASSERT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycSuccess"));
+  const Json host = Json::parse(
+      pushedNamed(QStringLiteral("EKycSuccess")).back().args.value(QStringLiteral("dataJson")).toString().toStdString());
+  const Json account = Json::parse(host["data"].get<std::string>());
+  run(four.logEventEkycSuccess(QString::fromStdString(account["accountNumber"].get<std::string>()),
+                               QString::fromStdString(account["accountNumberTransactionId"].get<std::string>())));
+  const auto success = eventsNamed(QStringLiteral("REGISTER_eKYC_SUCCESS"));
+  ASSERT_EQ(success.size(), 1u);
+  EXPECT_TRUE(success[0].text.contains(QStringLiteral("{\"cus_type\": \"no\"}")));  // isEtb "TRUE"
+  EXPECT_TRUE(success[0].text.contains(QStringLiteral("{\"account_type\": \"esodep\"}")));
+
+  const QString log = console.joined();
+  EXPECT_TRUE(log.contains(QStringLiteral("API_REQUEST: ")));  // the capture did see the traffic
+  EXPECT_FALSE(log.contains(finalOtp)) << "an OTP reached the console";
+  EXPECT_FALSE(log.contains(token)) << "the bearer token reached the console";
+  EXPECT_TRUE(QDir(CaptureDirectory::path()).isEmpty()) << QDir(CaptureDirectory::path()).entryList().join(' ').toStdString();
+}
+
+}  // namespace
+}  // namespace ekyc::testing

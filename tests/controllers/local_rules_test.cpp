@@ -1,0 +1,184 @@
+// Rules the controllers apply before any request: field setters with their notifications,
+// the OTP digits, the step-two range and tabs, the e-mail and user-name patterns, JPEG output.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QSignalSpy>
+
+#include "ekyc_otp/ekyc_otp_notifier.h"
+#include "step_four/ekyc_step_four_notifier.h"
+#include "step_one/ekyc_step_one_notifier.h"
+#include "step_three/jpeg_encoder.h"
+#include "step_two/ekyc_step_two_notifier.h"
+#include "step_two/fee_modal/fee_detail_modal_notifier.h"
+
+namespace ekyc {
+namespace {
+
+TEST(StepOneFields, PhoneSetterKeepsTenCharactersAndNotifiesOnlyOnTheTenth) {
+  EKycStepOneNotifier n;
+  QSignalSpy spy(&n, &EKycStepOneNotifier::changed);
+  n.setPhoneNumber(QStringLiteral("091234567"));
+  n.validatePhoneNumber();
+  EXPECT_EQ(n.phoneNumberError(), QString::fromUtf8(EKycStepOneNotifier::kPhoneError));
+  EXPECT_EQ(spy.count(), 1);  // the validation only
+  n.setPhoneNumber(QStringLiteral("0912345678"));
+  EXPECT_TRUE(n.phoneNumberError().isEmpty());
+  EXPECT_EQ(spy.count(), 2);
+  n.setPhoneNumber(QStringLiteral("09123456789"));  // eleven: ignored
+  EXPECT_EQ(n.phoneNumber(), QStringLiteral("0912345678"));
+  EXPECT_EQ(spy.count(), 2);
+}
+
+TEST(StepOneFields, IdSetterClearsItsErrorSilentlyAndNotifiesOnTwelve) {
+  EKycStepOneNotifier n;
+  n.setPhoneNumber(QStringLiteral("0912345678"));
+  n.setIdNumber(QStringLiteral("0123456789"));  // ten characters
+  QCoro::waitFor(n.onSubmit(0));
+  EXPECT_EQ(n.idNumberError(), QString::fromUtf8(EKycStepOneNotifier::kIdError));
+  QSignalSpy spy(&n, &EKycStepOneNotifier::changed);
+  n.setIdNumber(QStringLiteral("01234567890"));
+  EXPECT_TRUE(n.idNumberError().isEmpty());
+  EXPECT_EQ(spy.count(), 0);
+  n.setIdNumber(QStringLiteral("012345678901"));
+  EXPECT_EQ(spy.count(), 1);
+  n.setIdNumber(QStringLiteral("0123456789012"));
+  EXPECT_EQ(n.idNumber(), QStringLiteral("012345678901"));
+}
+
+TEST(StepOneFields, FormatsOfPhoneAndId) {
+  struct Case { const char* phone; const char* id; bool phoneOk; bool idOk; };
+  const Case cases[] = {
+      {"0912345678", "123456789", true, true},
+      {"0023456789", "123456789012", false, true},  // second digit 0
+      {"0123456789", "12345678a", true, true},      // the pattern takes a second digit 1; no check of ID characters
+      {"091234567", "12345678", false, false},
+      {"1912345678", "1234567890", false, false},
+      {"09123a5678", "12345678901", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EKycStepOneNotifier::isPhoneFormat(QString::fromLatin1(c.phone)), c.phoneOk) << c.phone;
+    EXPECT_EQ(EKycStepOneNotifier::isIdFormat(QString::fromLatin1(c.id)), c.idOk) << c.id;
+  }
+}
+
+TEST(OtpDigits, SixAtMostFirstDigitAndCompletion) {
+  EKycOTPNotifier n;
+  for (const char* d : {"4", "1", "2", "3", "5", "6", "7"}) n.setOtp(QString::fromLatin1(d));
+  EXPECT_EQ(n.otp(), QStringLiteral("412356"));
+  EXPECT_EQ(n.firstDigit(), QStringLiteral("4"));
+  EXPECT_TRUE(n.isOtpComplete());
+  n.subStractOtp();
+  EXPECT_EQ(n.otp(), QStringLiteral("41235"));
+  EXPECT_FALSE(n.isOtpComplete());
+  n.setOtp(QStringLiteral("9"));
+  EXPECT_TRUE(n.isOtpComplete());
+  n.clearOtp();  // the completion flag is not touched by clearOtp
+  EXPECT_TRUE(n.otp().isEmpty());
+  EXPECT_TRUE(n.firstDigit().isEmpty());
+  EXPECT_TRUE(n.isOtpComplete());
+  n.subStractOtp();  // nothing to remove
+  EXPECT_TRUE(n.otp().isEmpty());
+}
+
+TEST(OtpDigits, FewerThanSixDigitsAreRefusedWithoutARequest) {
+  EKycOTPNotifier n;
+  n.setOtp(QStringLiteral("1"));
+  QCoro::waitFor(n.stepOneConfirmOTP(0));
+  QCoro::waitFor(n.stepFourConfirmOTP(0));
+  EXPECT_FALSE(n.isLoading());
+  EXPECT_EQ(n.otp(), QStringLiteral("1"));
+}
+
+TEST(StepTwoRules, RangeFollowsTheTypedLength) {
+  EKycStepTwoNotifier n;
+  n.initTailNumberTypeDropDownButtonList();
+  const std::pair<const char*, int> cases[] = {{"", 0},         {"12", 0},          {"123", 0},
+                                               {"123456", 0},   {"1234567", 1},     {"123456789", 1},
+                                               {"1234567890", 2}, {"123456789012", 2}, {"1234567890123", 3},
+                                               {"123456789012345", 3}, {"1234567890123456", 0}};
+  for (const auto& [text, type] : cases) {
+    n.onTailNumberChanged(QString::fromLatin1(text));
+    EXPECT_EQ(n.selectedTailNumberType(), type) << text;
+    EXPECT_EQ(n.tailNumber(), QString::fromLatin1(text));
+  }
+  ASSERT_EQ(n.tailNumberTypes().size(), 4);
+  EXPECT_EQ(n.tailNumberTypes().at(2).name, QStringLiteral("10 đến 12 số"));
+  EXPECT_EQ(n.tailNumberTypes().at(3).value, QStringLiteral("13-15"));
+}
+
+TEST(StepTwoRules, PaidFlagOfAFeeText) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"0", "no"}, {"0.00", "no"}, {"1500000", "yes"}, {"12.5", "yes"}, {"", "no"}, {"abc", "yes"}};
+  for (const auto& [fee, flag] : cases) {
+    EXPECT_EQ(EKycStepTwoNotifier::paidFlag(QString::fromLatin1(fee)), QString::fromLatin1(flag)) << fee;
+  }
+}
+
+TEST(FeeSheet, FourRowsRebuiltNotAppended) {
+  FeeDetailModalNotifier n;
+  n.initLstFeeDetailModel();
+  n.initLstFeeDetailModel();
+  ASSERT_EQ(n.lstFeeDetailModel().size(), 4);
+  EXPECT_EQ(n.lstFeeDetailModel().at(1).example,
+            QStringLiteral("Miễn phí số điện thoại\n0908080866\n28282828282\n996666666688"));
+  EXPECT_EQ(n.lstFeeDetailModel().at(3).packageNameDescription, QStringLiteral("3- 6 ký tự"));
+  EXPECT_EQ(n.lstFeeDetailModel().at(3).fee, QStringLiteral("50-300 tr"));
+}
+
+TEST(StepFourRules, EmailPatternWithItsRangeQuirk) {
+  const std::pair<const char*, bool> cases[] = {
+      {"a@b.c", true},
+      {"a@b.c trailing text", true},   // no end anchor
+      {"a,b@host.vn", true},           // "+-/" is a range that takes the comma
+      {"a+b@host.vn", true},
+      {"@host.vn", false},
+      {"a@host", false},
+      {"a@ho-st.vn", false},
+      {"a b@host.vn", false},
+      {"", false},
+  };
+  for (const auto& [text, ok] : cases) {
+    EXPECT_EQ(EKycStepFourNotifier::isEmailValid(QString::fromLatin1(text)), ok) << text;
+  }
+}
+
+TEST(StepFourRules, AccountTypeOfTheSuccessEvent) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "esothuong"}, {"0912345678", "phonenumber"}, {"091234567", "esodep"}, {"1912345678", "esodep"},
+      {"09123456789", "esodep"}};
+  for (const auto& [number, type] : cases) {
+    EXPECT_EQ(EKycStepFourNotifier::accountType(QString::fromLatin1(number)), QString::fromLatin1(type)) << number;
+  }
+}
+
+TEST(CardJpeg, BaselineQualityHundredKeepsThePicture) {
+  QImage image(64, 40, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 4, y * 6, (x + y) * 2));
+  }
+  const QByteArray jpeg = encodeJpeg(image, 100);
+  ASSERT_GT(jpeg.size(), 4);
+  EXPECT_EQ(static_cast<unsigned char>(jpeg[0]), 0xFF);
+  EXPECT_EQ(static_cast<unsigned char>(jpeg[1]), 0xD8);
+  EXPECT_TRUE(jpeg.contains(QByteArray("\xFF\xC0", 2))) << "not a baseline frame";
+  EXPECT_FALSE(jpeg.contains(QByteArray("\xFF\xC2", 2)));
+  QImage decoded;
+  ASSERT_TRUE(decoded.loadFromData(jpeg, "JPEG"));
+  ASSERT_EQ(decoded.size(), image.size());
+  int worst = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb a = image.pixel(x, y), b = decoded.pixel(x, y);
+      worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                        std::abs(qBlue(a) - qBlue(b))});
+    }
+  }
+  EXPECT_LE(worst, 6);
+  EXPECT_THROW(encodeJpeg(QImage(), 100), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace ekyc

@@ -1,0 +1,190 @@
+// The OTP controller against the sandbox: the resume table, the "LEAD-04" / "LEAD-05"
+// dialogs, the wrong-OTP limit and the final OTP.
+#include "journey_fixture.h"
+
+#include "controller_registry.h"
+#include "ekyc_otp/ekyc_otp_notifier.h"
+#include "ekyc_otp/url_launcher.h"
+#include "apis/api_settings.h"
+#include "helpers/app_data.h"
+#include "helpers/navigator.h"
+#include "step_four/ekyc_step_four_notifier.h"
+#include "step_one/ekyc_step_one_notifier.h"
+
+namespace ekyc::testing {
+namespace {
+
+const char* kConfirm = "user-api/lead-auth/public/api/confirmOTP";
+
+class OtpJourney : public Journey {
+ protected:
+  EKycStepOneNotifier& stepOne() { return *ControllerRegistry::instance().stepOne(); }
+  EKycOTPNotifier& otp() { return *ControllerRegistry::instance().otp(); }
+  // Step one up to the OTP screen; returns the OTP screen's route id.
+  int reachOtpScreen(const QString& phone, const QString& pid = QStringLiteral("001099000001")) {
+    stepOne().setPhoneNumber(phone);
+    stepOne().setIdNumber(pid);
+    run(stepOne().onSubmit(pushPage(QStringLiteral("EKycStepOne"))));
+    const auto top = Navigator::instance().current();
+    EXPECT_TRUE(top && top->name == QLatin1String("EKycOtp"));
+    return top ? top->id : 0;
+  }
+  void typeOtp(const QString& digits) {
+    otp().clearOtp();
+    for (QChar d : digits) otp().setOtp(QString(d));
+  }
+};
+
+TEST_F(OtpJourney, ResumeTableOfTheFirstConfirmation) {
+  struct Row {
+    const char* phone;
+    const char* lastStep;  // as the sandbox reports it
+    const char* screen;    // replaces the OTP screen; "" when the OTP screen stays
+    const char* stepTwoLastStep;
+  };
+  const Row rows[] = {
+      {"0900000001", "", "EKycStepTwo", ""},
+      {"0911000100", "1-1", "EKycStepTwo", ""},
+      {"0911000200", "2-0", "EKycStepThree", nullptr},
+      {"0911000300", "3-0", "EKycStepThree", nullptr},
+      {"0911000301", "3-1", "EKycStepThree", nullptr},
+      {"0911000302", "3-2", "EKycStepThree", nullptr},
+      {"0911000303", "3-3", "EKycStepFourPointOne", nullptr},
+      {"0911000401", "4-1", "EKycStepFourPointTwo", nullptr},
+      {"0911000402", "4-2", "EKycStepFourPointTwo", nullptr},
+      {"0911000304", "3-4", "", nullptr},
+      {"0911000403", "4-3", "", nullptr},
+      {"0911000500", "5-0", "", nullptr},
+      {"0911000901", "3-1 / \" special \"", "EKycStepTwo", "3-1"},  // type trimmed and upper-cased
+      {"0911000902", "4-2 / \"Special\"", "EKycStepTwo", "4-2"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.phone) + " " + row.lastStep);
+    TearDown();
+    SetUp();
+    const int otpScreen = reachOtpScreen(QString::fromLatin1(row.phone));
+    const QString session = stepOne().sessionToConfirmed();
+    typeOtp(QStringLiteral("123456"));
+    run(otp().stepOneConfirmOTP(otpScreen));
+
+    EXPECT_FALSE(otp().isLoading());
+    EXPECT_TRUE(otp().otp().isEmpty());
+    ASSERT_TRUE(AppData::instance().getValue().has_value());
+    EXPECT_FALSE(AppData::instance().getValue()->isEmpty());
+    EXPECT_EQ(eventNames(), (QStringList{QStringLiteral("REGISTER_eKYC_ACCOUNT_INPUT"), QStringLiteral("REGISTER_eKYC_OTP")}));
+    const QString screen = QString::fromLatin1(row.screen);
+    EXPECT_EQ(stackWithoutToasts(), (QStringList{QStringLiteral("EKycStepOne"), screen.isEmpty() ? QStringLiteral("EKycOtp") : screen}));
+    if (row.stepTwoLastStep) {
+      EXPECT_EQ(pushedNamed(QStringLiteral("EKycStepTwo")).back().args.value(QStringLiteral("lastStep")).toString(),
+                QString::fromLatin1(row.stepTwoLastStep));
+    }
+    EXPECT_EQ(lastBodyTo(kConfirm).dump(),
+              Json({{"phone", row.phone}, {"pid", "001099000001"}, {"channel", "MOBILE_ZQT/android"},
+                    {"sessionToConfirmed", session.toStdString()}, {"otp", "123456"}, {"partnerCode", ""}})
+                  .dump());
+    EXPECT_TRUE(allToasts().isEmpty());
+  }
+}
+
+TEST_F(OtpJourney, Lead04DialogKeepsTheApplicantOnTheOtpScreenWithoutToken) {
+  const int otpScreen = reachOtpScreen(QStringLiteral("0900000004"));
+  typeOtp(QStringLiteral("123456"));
+  run(otp().stepOneConfirmOTP(otpScreen));
+  const auto dialogs = pushedNamed(QStringLiteral("alert_dialog_lead_04"));
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0].args.value(QStringLiteral("paragraphs")).toStringList(),
+            (QStringList{QStringLiteral("Quý khách đã sở hữu tài khoản Halvora Lumo, vui lòng đăng nhập Halvora Lumo để "
+                                        "thực hiện mở tài khoản mới."),
+                         QStringLiteral("Trường hợp quên thông tin, Quý khách vui lòng liên hệ hotline 1800600900 hoặc ra "
+                                        "chi nhánh gần nhất để được hỗ trợ.")}));
+  EXPECT_EQ(dialogs[0].args.value(QStringLiteral("buttons")).toStringList(), QStringList{QStringLiteral("Đồng ý")});
+  EXPECT_FALSE(AppData::instance().getValue().has_value());
+  EXPECT_TRUE(eventsNamed(QStringLiteral("REGISTER_eKYC_OTP")).empty());
+  pressDialogButton(QStringLiteral("alert_dialog_lead_04"), 0);
+  EXPECT_EQ(stackWithoutToasts(), (QStringList{QStringLiteral("EKycStepOne"), QStringLiteral("EKycOtp")}));
+  EXPECT_TRUE(otp().otp().isEmpty());
+}
+
+TEST_F(OtpJourney, Lead05DialogOpensTheRegistrationLinkOrSaysItCannot) {
+  for (bool canOpen : {true, false}) {
+    SCOPED_TRACE(canOpen);
+    TearDown();
+    SetUp();
+    auto launcher = std::make_shared<RecordingUrlLauncher>(canOpen);
+    UrlLauncher::setInstance(launcher);
+    const int otpScreen = reachOtpScreen(QStringLiteral("0900000005"));
+    typeOtp(QStringLiteral("123456"));
+    run(otp().stepOneConfirmOTP(otpScreen));
+    const auto dialogs = pushedNamed(QStringLiteral("alert_dialog_lead_05"));
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].args.value(QStringLiteral("paragraphs")).toStringList(),
+              QStringList{QStringLiteral("Quý khách đã là khách hàng của Halvora. Vui lòng tải ứng dụng Halvora LUMO để mở "
+                                         "thêm tài khoản.")});
+    EXPECT_TRUE(launcher->asked().isEmpty());
+    pressDialogButton(QStringLiteral("alert_dialog_lead_05"), 0);
+    const QUrl link(ApiSettings::registrationUrl());
+    EXPECT_EQ(launcher->asked(), QList<QUrl>{link});
+    EXPECT_EQ(launcher->launched(), canOpen ? QList<QUrl>{link} : QList<QUrl>{});
+    EXPECT_EQ(allToasts(), canOpen ? QStringList{} : QStringList{QStringLiteral("N:Lỗi không tìm thấy Halvora LUMO")});
+    EXPECT_FALSE(AppData::instance().getValue().has_value());
+    UrlLauncher::setInstance(nullptr);
+  }
+}
+
+TEST_F(OtpJourney, FourthWrongOtpClosesTheScreenAndStartsTheCountAgain) {
+  const int otpScreen = reachOtpScreen(QStringLiteral("0900000001"));
+  for (int i = 1; i <= 3; ++i) {
+    typeOtp(QStringLiteral("654321"));
+    run(otp().stepOneConfirmOTP(otpScreen));
+    EXPECT_EQ(otp().wrongOtpCount(), i);
+    EXPECT_TRUE(Navigator::instance().contains(otpScreen));
+  }
+  const QStringList refusals = toastMessages(true);
+  ASSERT_EQ(refusals.size(), 3);  // the service's message, by the client core
+  typeOtp(QStringLiteral("654321"));
+  run(otp().stepOneConfirmOTP(otpScreen));
+  EXPECT_EQ(otp().wrongOtpCount(), 0);
+  EXPECT_FALSE(Navigator::instance().contains(otpScreen));
+  EXPECT_EQ(toastMessages(true).mid(3),
+            (QStringList{refusals.front(), QStringLiteral("Quý khách thực hiện quá số lần cho phép, vui lòng thực hiện lại.")}));
+  EXPECT_FALSE(AppData::instance().getValue().has_value());
+  EXPECT_EQ(requestsTo(kConfirm).size(), 4u);
+
+  // A new OTP screen starts with a wrong count of 0 and the right OTP goes through.
+  const int again = reachOtpScreen(QStringLiteral("0900000001"));
+  typeOtp(QStringLiteral("123456"));
+  run(otp().stepOneConfirmOTP(again));
+  EXPECT_EQ(stackWithoutToasts(), (QStringList{QStringLiteral("EKycStepOne"), QStringLiteral("EKycStepTwo")}));
+}
+
+TEST_F(OtpJourney, FinalOtpOpensTheSuccessScreenAboveTheOtpScreen) {
+  signIn(QStringLiteral("0900000001"), QStringLiteral("001099000001"));
+  EKycStepFourNotifier stepFour;
+  completeStepFour(stepFour);
+  run(stepFour.registerOTPFinalStep(0));
+  ASSERT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycOtp"));
+  const int otpScreen = Navigator::instance().current()->id;
+  const QString session = stepOne().sessionToConfirmed();
+  const char* finalConfirm = "user-api/lead-auth/private/api/confirmOTP";
+
+  typeOtp(QStringLiteral("111111"));
+  run(otp().stepFourConfirmOTP(otpScreen));
+  EXPECT_EQ(otp().wrongOtpCount(), 1);
+  EXPECT_EQ(otp().otp(), QStringLiteral("111111"));  // the final confirmation keeps the digits
+
+  typeOtp(QStringLiteral("123456"));
+  run(otp().stepFourConfirmOTP(otpScreen));
+  EXPECT_EQ(lastBodyTo(finalConfirm).dump(), Json({{"sessionToConfirmed", session.toStdString()}, {"otp", "123456"}}).dump());
+  const auto success = pushedNamed(QStringLiteral("EKycSuccess"));
+  ASSERT_EQ(success.size(), 1u);
+  EXPECT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycSuccess"));
+  EXPECT_TRUE(Navigator::instance().contains(otpScreen));
+  const Json data = Json::parse(success[0].args.value(QStringLiteral("dataJson")).toString().toStdString());
+  EXPECT_EQ(data["status"], "SUCCESS");
+  EXPECT_TRUE(data["data"].is_string());  // the host's text nests "data" as a JSON text
+  EXPECT_EQ(eventsNamed(QStringLiteral("REGISTER_eKYC_CONFIRM_OTP")).size(), 1u);
+  EXPECT_FALSE(otp().isLoading());
+}
+
+}  // namespace
+}  // namespace ekyc::testing

@@ -1,0 +1,356 @@
+// Step four against the sandbox: both loads and their prefill rules, the card offers and their
+// race with the lead, the staff-code lookup, both validations, both submits, the final OTP
+// request and the success event.
+#include "journey_fixture.h"
+
+#include "helpers/navigator.h"
+#include "step_four/ekyc_step_four_notifier.h"
+#include "step_one/qt_text.h"
+
+namespace ekyc::testing {
+namespace {
+
+const char* kDao = "user-api/lead-auth/private/api/daoInfo";
+const char* kSubmit41 = "user-api/lead-auth/private/api/additional/information";
+const char* kSubmit42 = "user-api/lead-auth/private/api/stepFourSubmit";
+
+class StepFourJourney : public Journey {
+ protected:
+  void start(const char* pid) {
+    signIn(QStringLiteral("0900000001"), QString::fromLatin1(pid));
+    m_events.clear();
+    m_pushed.clear();
+  }
+  EKycStepFourNotifier four;
+};
+
+TEST_F(StepFourJourney, PersonalDetailsPrefill) {
+  struct Row {
+    const char* pid;
+    bool useCur;
+    int usesIndex;
+    const char* uses;
+    const char* currentWardCode;
+  };
+  for (const Row& row : {Row{"001099000001", true, 1, "SALARY", "00101"}, Row{"001099000002", false, 0, "", "76517"},
+                         Row{"001099000003", true, 2, "NATIONAL_PAYMENT", "49304"}}) {
+    SCOPED_TRACE(row.pid);
+    TearDown();
+    SetUp();
+    start(row.pid);
+    EKycStepFourNotifier fresh;
+    run(fresh.loadLeadInfo41());
+    ASSERT_TRUE(fresh.isLoadedLeadInfo41());
+    EXPECT_FALSE(fresh.isLoadedLeadInfo42());
+    EXPECT_EQ(fresh.usePermantAddressAsCurrentAddress(), row.useCur);
+    EXPECT_EQ(fresh.selectedUsesIndex(), row.usesIndex);
+    const auto& m = fresh.fourPointOneRequestModel();
+    EXPECT_EQ(m.uses, row.uses);
+    EXPECT_EQ(m.isUseCurAddress, row.useCur);
+    EXPECT_FALSE(m.isUSCitizen);
+    EXPECT_EQ(m.currentWardCode, row.currentWardCode);
+    EXPECT_FALSE(m.residentialProvinceCode.empty());
+    EXPECT_FALSE(fresh.provinceInfos().empty());
+    EXPECT_FALSE(fresh.provinceInfosHasBrannch().empty());
+  }
+}
+
+TEST_F(StepFourJourney, ServicesPrefill) {
+  struct Row {
+    const char* pid;
+    const char* userName;
+    bool userNameEditable;
+    int openPrimeCard;
+    int openVirtualCard;
+    const char* daoNumber;
+    const char* daoName;
+    const char* homeWardCode;  // delivery address: permanent when isUseCurAddress, else current
+  };
+  const Row rows[] = {
+      {"001099000001", "0900000001", false, -1, -1, "", "", "00101"},
+      {"001099000002", "binhtran88", true, 0, -1, "", "", "76517"},
+      {"001099000003", "0900000001", false, 1, 1, "HV20241", "", "49203"},  // 19655: the introducer, 7 chars
+      {"001099000004", "0900000001", false, 0, 0, "19656", "Lý Thu Trang", "00505"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.pid);
+    TearDown();
+    SetUp();
+    start(row.pid);
+    EKycStepFourNotifier fresh;
+    run(fresh.loadLeadInfo42());
+    ASSERT_TRUE(fresh.isLoadedLeadInfo42());
+    for (int i = 0; i < 200 && !requestsTo(kDao).empty() && fresh.daoName().isEmpty() && *row.daoName; ++i) settle(10);
+    settle(50);
+    const auto& m = fresh.fourPointTwoRequestModel();
+    EXPECT_EQ(m.userNameRegisterLumo, row.userName);
+    EXPECT_EQ(fresh.shouldEnableUserNameRegisterLumo(), row.userNameEditable);
+    EXPECT_EQ(fresh.openPrimeCard(), row.openPrimeCard);
+    EXPECT_EQ(fresh.openVirtualCard(), row.openVirtualCard);
+    EXPECT_EQ(fresh.daoNumber(), QString::fromUtf8(row.daoNumber));
+    EXPECT_EQ(m.daoCode, row.daoNumber);
+    EXPECT_EQ(fresh.daoName(), QString::fromUtf8(row.daoName));
+    EXPECT_TRUE(fresh.daoError().isEmpty());
+    EXPECT_EQ(m.receiveAtHomeWardsCode, row.homeWardCode);
+    EXPECT_EQ(fresh.receiveCardAt(), 0);
+    EXPECT_EQ(m.secretQuestion, "SQM");
+    EXPECT_EQ(requestsTo(kDao).size(), std::strlen(row.daoNumber) >= 4 && std::strlen(row.daoNumber) <= 6 ? 1u : 0u);
+  }
+}
+
+TEST_F(StepFourJourney, CardOffersRaceTheLead) {
+  start("001099000001");  // three offers, the first "LUMO_DEBIT"
+  const Json lead = {{"status", "SUCCESS"}, {"code", "SUCCESS"}, {"message", ""},
+                     {"data", {{"cardRegister", "NAPAS_DEBIT"}, {"phone", "0900000001"}}}};
+  script("GET", "/user-api/lead-auth/private/api/leadInfo", 200, lead.dump(), "application/json", 2);
+
+  EKycStepFourNotifier offersFirst;
+  run(offersFirst.getListCards());
+  ASSERT_EQ(offersFirst.cards().size(), 3u);
+  EXPECT_FALSE(offersFirst.hasFourPointTwoRequestModel());
+  run(offersFirst.loadLeadInfo42());
+  EXPECT_EQ(offersFirst.fourPointTwoRequestModel().cardRegister, "NAPAS_DEBIT");  // the lead's choice stands
+
+  EKycStepFourNotifier leadFirst;
+  run(leadFirst.loadLeadInfo42());
+  run(leadFirst.getListCards());
+  EXPECT_EQ(leadFirst.fourPointTwoRequestModel().cardRegister, "LUMO_DEBIT");  // the first offer replaces it
+}
+
+TEST_F(StepFourJourney, StaffCodeLengths) {
+  start("001099000001");
+  run(four.loadLeadInfo42());
+  struct Row {
+    const char* code;
+    bool looked;
+    const char* name;
+    const char* error;
+  };
+  const Row rows[] = {{"123", false, "", ""},
+                      {"1234", true, "Nguyễn Thị Hồng Nhung", ""},
+                      {"HV001", true, "Phan Minh Khoa", ""},
+                      {"19655", true, "Trần Quốc Tuấn", ""},
+                      {"9999", true, "", "Mã DAO Không chính xác"},
+                      {"999999", true, "", "Mã DAO Không chính xác"},
+                      {"1234567", false, "", ""}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.code);
+    const size_t before = requestsTo(kDao).size();
+    four.setDaoNumber(QString::fromLatin1(row.code));
+    run(four.getDAO());
+    const auto lookups = requestsTo(kDao);
+    ASSERT_EQ(lookups.size(), before + (row.looked ? 1 : 0));
+    if (row.looked) {
+      EXPECT_EQ(lookups.back()["query"], std::string("daoNumber=") + row.code);
+    }
+    EXPECT_EQ(four.daoName(), QString::fromUtf8(row.name));
+    EXPECT_EQ(four.daoError(), QString::fromUtf8(row.error));
+    EXPECT_EQ(four.fourPointTwoRequestModel().daoCode, row.code);
+  }
+}
+
+TEST_F(StepFourJourney, ServicesValidation) {
+  start("001099000001");  // three card offers
+  run(four.getListCards());
+  run(four.loadLeadInfo42());
+  auto& m = four.fourPointTwoRequestModel();
+  const FourPointTwoRequestModel loaded = m;
+
+  struct Case {
+    const char* what;
+    std::function<void()> edit;
+    std::function<void()> check;
+    bool passes;
+  };
+  auto noCard = [&] { four.setOpenPrimeCard(1); m.isRegisterCard = false; };
+  const QString nameFormat = QStringLiteral("Vui lòng nhập đúng định dạng và từ 6 đến 50 ký tự");
+  const Case cases[] = {
+      {"answers complete, no card", noCard, [] {}, true},
+      {"user name empty", [&] { noCard(); m.userNameRegisterLumo.clear(); },
+       [&] { EXPECT_EQ(four.userNameError(), QStringLiteral("Vui lòng nhập tên đăng nhập")); }, false},
+      {"user name of five letters", [&] { noCard(); m.userNameRegisterLumo = "abcde"; },
+       [&] { EXPECT_EQ(four.userNameError(), nameFormat); }, false},
+      {"user name of six", [&] { noCard(); m.userNameRegisterLumo = "ab_1.-"; },
+       [&] { EXPECT_TRUE(four.userNameError().isEmpty()); }, true},
+      {"user name with a space", [&] { noCard(); m.userNameRegisterLumo = "abc def"; },
+       [&] { EXPECT_EQ(four.userNameError(), nameFormat); }, false},
+      {"user name of 51", [&] { noCard(); m.userNameRegisterLumo = std::string(51, 'a'); },
+       [&] { EXPECT_EQ(four.userNameError(), nameFormat); }, false},
+      {"user name of 50", [&] { noCard(); m.userNameRegisterLumo = std::string(50, 'a'); }, [] {}, true},
+      {"e-mail empty", [&] { noCard(); m.email.clear(); },
+       [&] { EXPECT_EQ(four.emailError(), QStringLiteral("Vui lòng nhập địa chỉ email")); }, false},
+      {"e-mail without a point after the domain", [&] { noCard(); m.email = "a@host"; },
+       [&] { EXPECT_EQ(four.emailError(), QStringLiteral("Địa chỉ email không hợp lệ")); }, false},
+      {"e-mail with a comma and trailing text", [&] { noCard(); m.email = "a,b@host.vn ;x"; },
+       [&] { EXPECT_TRUE(four.emailError().isEmpty()); }, true},
+      {"card not answered", [&] { four.setOpenPrimeCard(-1); },
+       [&] { EXPECT_EQ(four.errCardRegister(), QStringLiteral("Quý khách vui lòng lựa chọn mở thẻ hoặc không")); }, false},
+      {"card wanted, several offers, none chosen",
+       [&] {
+         four.setOpenPrimeCard(0); four.setOpenVirtualCard(1); m.isRegisterCard = true; m.cardRegister.clear();
+         m.answerQuestion = "Hà Nội";
+       },
+       [&] { EXPECT_EQ(pushedNamed(QStringLiteral("alert_dialog_choose_card")).size(), 1u); }, false},
+      {"card wanted, virtual card not answered",
+       [&] { four.setOpenPrimeCard(0); four.setOpenVirtualCard(-1); m.isRegisterCard = true; m.answerQuestion = "x"; },
+       [&] {
+         EXPECT_EQ(four.errorVirtualCard(), QStringLiteral("Quý khách vui lòng lựa chọn mở thẻ phi vật lý (Thẻ ảo) hoặc không"));
+       },
+       false},
+      {"card wanted, no answer", [&] { four.setOpenPrimeCard(0); four.setOpenVirtualCard(0); m.isRegisterCard = true; },
+       [&] { EXPECT_EQ(four.answerError(), QStringLiteral("Vui lòng nhập câu trả lời")); }, false},
+      {"card wanted at home without a home address",
+       [&] {
+         four.setOpenPrimeCard(0); four.setOpenVirtualCard(0); m.isRegisterCard = true; m.answerQuestion = "x";
+         m.receiveAtHomeProvinceCode.clear(); m.receiveAtHomeWardsCode.clear(); m.receiveAtHomeDetail.clear();
+       },
+       [&] {
+         EXPECT_TRUE(four.isReceiveAtCurrentAddressProvinceError());
+         EXPECT_FALSE(four.isReceiveAtCurrentAddressDistrictError());
+         EXPECT_TRUE(four.isReceiveAtCurrentAddressWardError());
+         EXPECT_TRUE(four.isReceiveAtCurrentAddressAddressError());
+         EXPECT_TRUE(four.errCardRegister().isEmpty());
+       },
+       false},
+      {"card wanted at a branch: no home address needed",
+       [&] {
+         four.setOpenPrimeCard(0); four.setOpenVirtualCard(0); four.setReceiveCardAt(1); m.isRegisterCard = true;
+         m.answerQuestion = "x"; m.receiveAtHomeDetail.clear();
+       },
+       [] {}, true},
+      {"no card still needs a branch", [&] { noCard(); m.receiveCardBranchCode.clear(); },
+       [&] { EXPECT_TRUE(four.errorReceiveCardBrannchCode()); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m = loaded;
+    four.setReceiveCardAt(0);
+    four.setIsReceiveAtCurrentAddressProvinceError();
+    four.setIsReceiveAtCurrentAddressDistrictError();
+    four.setIsReceiveAtCurrentAddressWardError();
+    four.setIsReceiveAtCurrentAddressAddressError(false);
+    four.setErrCardRegister();
+    four.setErrorVirtualCard();
+    m_pushed.clear();
+    c.edit();
+    EXPECT_EQ(four.validateFourPointTwo(0), c.passes);
+    c.check();
+    EXPECT_EQ(toastMessages(false), c.passes ? QStringList{} : QStringList{QStringLiteral("Vui lòng kiểm tra lại thông tin đã nhập")});
+  }
+}
+
+TEST_F(StepFourJourney, SubmitsSendTheExactBodies) {
+  start("001099000002");  // current address differs from the permanent one
+  run(four.loadLeadInfo41());
+  four.leadInfoResponseModel41().data.residentialAddress = "99 Đồng Khởi";  // the street typed on 4.1
+  four.checkUsePermantAddressAsCurrentAddress();  // ticked: the permanent address is the current one
+  ASSERT_TRUE(four.usePermantAddressAsCurrentAddress());
+  run(four.submitFourPointOne(0));
+  const Json b41 = lastBodyTo(kSubmit41);
+  const auto& lead = four.leadInfoResponseModel41().data;
+  const Json expected41 = {{"gender", "1"},
+                           {"isUSCitizen", false},
+                           {"residentialProvince", lead.residentialProvince},
+                           {"residentialProvinceCode", "79"},
+                           {"residentialDistrict", lead.residentialDistrict},
+                           {"residentialDistrictCode", "760"},
+                           {"residentialWard", lead.residentialWard},
+                           {"residentialWardCode", "76003"},
+                           {"residentialAddress", "99 Đồng Khởi"},
+                           {"isUseCurAddress", true},
+                           {"currentProvince", lead.residentialProvince},
+                           {"currentDistrict", lead.residentialDistrict},
+                           {"currentWard", lead.residentialWard},
+                           {"currentProvinceCode", "79"},
+                           {"currentDistrictCode", "760"},
+                           {"currentWardCode", "76003"},
+                           {"currentAddress", "99 Đồng Khởi"},
+                           {"uses", ""}};
+  EXPECT_EQ(b41.dump(), expected41.dump());
+  EXPECT_EQ(eventsNamed(QStringLiteral("REGISTER_eKYC_INFORMATION_CONFIRM"))[0].text,
+            QStringLiteral("{\"dataArray\": [{\"gender\": \"Female\"}]}"));
+  EXPECT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycStepFourPointTwo"));
+  EXPECT_FALSE(four.isLoading());
+
+  run(four.loadLeadInfo42());
+  auto& m = four.fourPointTwoRequestModel();
+  m.email = "binh@example.vn";
+  four.setOpenPrimeCard(1);
+  m.isRegisterCard = false;
+  m.answerQuestion = "Sài Gòn";
+  run(four.submitFourPointTwo(0));
+  const Json b42 = lastBodyTo(kSubmit42);
+  std::vector<std::string> keys;
+  for (auto it = b42.begin(); it != b42.end(); ++it) keys.push_back(it.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{
+                      "answerQuestion", "cardRegister", "daoCode", "email", "emailRegisterLumo", "isReceiveAtHome",
+                      "isRegisterCard", "isRegisterCardVirtual", "receiveAtHomeDetail", "receiveAtHomeDistrict",
+                      "receiveAtHomeDistrictCode", "receiveAtHomeProvince", "receiveAtHomeProvinceCode",
+                      "receiveAtHomeWards", "receiveAtHomeWardsCode", "receiveCardBranchCode", "secretQuestion",
+                      "userNameRegisterLumo", "receiveCardBranchAddress", "receiveCardBranchProvince",
+                      "receiveCardBranchProvinceCode", "receiveCardBranchDistrict", "receiveCardBranchDistrictCode",
+                      "receiveCardBranchName"}));
+  EXPECT_EQ(b42["email"], "");
+  EXPECT_EQ(b42["emailRegisterLumo"], "binh@example.vn");
+  EXPECT_EQ(b42["isRegisterCard"], false);
+  EXPECT_EQ(b42["isRegisterCardVirtual"], false);
+  EXPECT_EQ(b42["cardRegister"], "");
+  EXPECT_EQ(b42["answerQuestion"], "");
+  for (const char* k : {"receiveAtHomeDetail", "receiveAtHomeDistrict", "receiveAtHomeDistrictCode", "receiveAtHomeProvince",
+                        "receiveAtHomeProvinceCode", "receiveAtHomeWards", "receiveAtHomeWardsCode"}) {
+    EXPECT_EQ(b42[k], "") << k;
+  }
+  EXPECT_EQ(b42["secretQuestion"], "SQM");
+  EXPECT_EQ(b42["userNameRegisterLumo"], "binhtran88");
+  EXPECT_FALSE(b42["receiveCardBranchCode"].get<std::string>().empty());
+  EXPECT_EQ(eventsNamed(QStringLiteral("REGISTER_eKYC_VAS"))[0].text, QStringLiteral("{\"dataArray\": [{\"card_active\": \"No\"}]}"));
+  EXPECT_EQ(eventsNamed(QStringLiteral("REGISTER_eKYC_VAS_INSIDER"))[0].text,
+            QStringLiteral("{\"dataArray\": [{\"IDC_issue\": \"No\"}]}"));
+  EXPECT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycStepFourConfirm"));
+
+  // The final OTP request: the new handle goes to step one, the OTP screen opens for step four.
+  run(four.registerOTPFinalStep(0));
+  const auto otp = pushedNamed(QStringLiteral("EKycOtp"));
+  ASSERT_EQ(otp.size(), 1u);
+  EXPECT_EQ(otp[0].args.value(QStringLiteral("type")).toString(), QStringLiteral("OTP_STEP_FOUR"));
+  EXPECT_EQ(otp[0].args.value(QStringLiteral("code")).toString(), QStringLiteral("LEAD-01"));
+  EXPECT_FALSE(four.isLoadingRegisterOtp());
+}
+
+TEST_F(StepFourJourney, IncompletePersonalDetailsAreNotSent) {
+  start("001099000001");
+  run(four.loadLeadInfo41());
+  four.fourPointOneRequestModel().gender.clear();
+  run(four.submitFourPointOne(0));
+  EXPECT_TRUE(four.errorGender());
+  EXPECT_TRUE(requestsTo(kSubmit41).empty());
+  EXPECT_EQ(toastMessages(true), QStringList{QStringLiteral("Vui lòng nhập đầy đủ thông tin")});
+}
+
+TEST_F(StepFourJourney, SuccessEventAccountTypes) {
+  struct Row {
+    const char* pid;
+    const char* account;
+    const char* cusType;
+    const char* accountType;
+  };
+  const Row rows[] = {{"001099000001", "0900000001", "yes", "phonenumber"},
+                      {"001099000002", "090000001", "no", "esodep"},  // isEtb "TRUE"
+                      {"001099000001", "1900000001", "yes", "esodep"},
+                      {"001099000001", "", "yes", "esothuong"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.account);
+    TearDown();
+    SetUp();
+    start(row.pid);
+    run(four.logEventEkycSuccess(QString::fromLatin1(row.account), QStringLiteral("TX-42")));
+    const auto events = eventsNamed(QStringLiteral("REGISTER_eKYC_SUCCESS"));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].text, QStringLiteral("{\"dataArray\": [{\"cus_type\": \"%1\"},{\"account_type\": \"%2\"},"
+                                             "{\"transactionid\": \"TX-42\"}]}")
+                                  .arg(QString::fromLatin1(row.cusType), QString::fromLatin1(row.accountType)));
+  }
+}
+
+}  // namespace
+}  // namespace ekyc::testing

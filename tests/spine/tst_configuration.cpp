@@ -1,0 +1,198 @@
+// Host configuration: the all-or-nothing reading of the host's reply, the logo and logo-ratio
+// rules, the brand colour texts, the configuration log and the load through the host bridge.
+#include "controller_registry.h"
+#include "helpers/app_config.h"
+#include "helpers/console.h"
+#include "shell/config_loader.h"
+#include "spine_support.h"
+#include "step_one/ekyc_step_one_notifier.h"
+
+#include <QtTest>
+
+using namespace ekyc;
+using spine_test::run;
+
+namespace {
+const QString kUnset = QStringLiteral("<unset>");
+
+QString textOr(const std::optional<QString>& v) { return v ? *v : kUnset; }
+
+// A host that answers "config" / "set_config" with `reply`, or with an error when null.
+std::shared_ptr<HostHandler> configHost(std::optional<QJsonValue> reply) {
+  return std::make_shared<FunctionHostHandler>(
+      [reply](const QString& channel, const QString& method, const QJsonValue&,
+              std::function<void(HostReply)> answer) {
+        if (channel != QLatin1String("config") || method != QLatin1String("set_config"))
+          answer(HostReply::notImplemented());
+        else if (!reply)
+          answer(HostReply::error(QStringLiteral("UNAVAILABLE"), QStringLiteral("no configuration")));
+        else
+          answer(HostReply::result(*reply));
+      });
+}
+}  // namespace
+
+class ConfigurationTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    spine_test::resetModule();
+    ControllerRegistry::instance().stepOne()->setPartnerCode(QStringLiteral("BEFORE"));
+  }
+
+  void applyRules_data() {
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<bool>("applied");
+    QTest::addColumn<QString>("logo");
+    QTest::addColumn<QVariant>("logoRatio");
+    QTest::addColumn<QString>("partnerOnStepOne");
+    QTest::addColumn<QString>("logLine");  // a line the configuration log must hold
+
+    const QString def = AppConfig::defaultLogoUrl();
+    const QVariant null;
+    QTest::newRow("ftp logo gives the default") << R"({"logo": "ftp://files.example/logo.png"})" << true << def << null << "" << "    _logo = " + def + ";";
+    QTest::newRow("null logo gives the default") << R"({"logo": null, "partner_code": null})" << true << def << null << "" << "    _partnerCode = null;";
+    QTest::newRow("https logo is kept") << R"({"logo": "https://cdn.example/l.png"})" << true << "https://cdn.example/l.png" << null << "" << "    _logo = https://cdn.example/l.png;";
+    QTest::newRow("ratio integer 2 is 2.0") << R"({"logo_ratio": 2})" << true << def << QVariant(2.0) << "" << "    _logoRatio = 2.0;";
+    QTest::newRow("ratio 2.5 stays") << R"({"logo_ratio": 2.5})" << true << def << QVariant(2.5) << "" << "    _logoRatio = 2.5;";
+    QTest::newRow("ratio text \"2\" is 1.0") << R"({"logo_ratio": "2"})" << true << def << QVariant(1.0) << "" << "    _logoRatio = 1.0;";
+    QTest::newRow("ratio missing is null") << R"({"env": "dev"})" << true << def << null << "" << "    _logoRatio = null;";
+    QTest::newRow("partner code reaches step one") << R"({"partner_code": "P-77"})" << true << def << null << "P-77" << "    _partnerCode = P-77;";
+    QTest::newRow("partner code 123 applies nothing") << R"({"partner_code": 123, "logo": "https://cdn.example/l.png", "env": "dev"})" << false << kUnset << null << "BEFORE" << "";
+    QTest::newRow("colour as number applies nothing") << R"({"color": 14747392})" << false << kUnset << null << "BEFORE" << "";
+    QTest::newRow("env as bool applies nothing") << R"({"env": true})" << false << kUnset << null << "BEFORE" << "";
+    QTest::newRow("not JSON applies nothing") << "{partner_code: x" << false << kUnset << null << "BEFORE" << "";
+    QTest::newRow("an array applies nothing") << R"(["dev"])" << false << kUnset << null << "BEFORE" << "";
+  }
+
+  void applyRules() {
+    QFETCH(QString, reply);
+    QFETCH(bool, applied);
+    QFETCH(QString, logo);
+    QFETCH(QVariant, logoRatio);
+    QFETCH(QString, partnerOnStepOne);
+    QFETCH(QString, logLine);
+
+    Console::Capture console;
+    QCOMPARE(ConfigLoader::apply(QJsonValue(reply)), applied);
+
+    const AppConfig& config = AppConfig::instance();
+    QCOMPARE(textOr(config.logo()), logo);
+    QCOMPARE(config.logoRatioValue(), logoRatio);
+    if (logoRatio.isValid()) QCOMPARE(config.logoRatioValue().typeId(), QMetaType::Double);
+    QCOMPARE(ControllerRegistry::instance().stepOne()->partnerCode(), partnerOnStepOne);
+    if (applied) {
+      QVERIFY2(console.joined().contains(logLine + QLatin1Char('\n')), qPrintable(console.joined()));
+    } else {
+      QVERIFY(!console.contains(QStringLiteral("SET-CONFIG")));
+      QCOMPARE(console.texts().size(), 1);  // the error text
+      QVERIFY(!config.env() && !config.partnerCode() && !config.color());
+    }
+  }
+
+  void configurationLogIsOneTextWithTheEightFields() {
+    Console::Capture console;
+    AppConfig::instance().setConfig(QStringLiteral("https://cdn.example/l.png"), QStringLiteral("#e10700"),
+                                    std::nullopt, QStringLiteral("P1"), QStringLiteral(""),
+                                    QStringLiteral("C9"), 3.0, QStringLiteral("pilot"));
+    QCOMPARE(console.texts(),
+             QStringList{QStringLiteral("SET-CONFIG\n"
+                                        "    _logo = https://cdn.example/l.png;\n"
+                                        "    _color = #e10700;\n"
+                                        "    _deviceType = null;\n"
+                                        "    _partnerCode = P1;\n"
+                                        "    _referralCode = ;\n"
+                                        "    _campaignId = C9;\n"
+                                        "    _logoRatio = 3.0;\n"
+                                        "    _env = pilot;\n"
+                                        "    ")});
+  }
+
+  void brandColour_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<uint>("argb");
+    QTest::addColumn<bool>("errorLogged");
+    QTest::newRow("#e10700") << "#e10700" << 0xFFE10700u << false;
+    QTest::newRow("E10700") << "E10700" << 0xFFE10700u << false;
+    QTest::newRow("FFE10700") << "FFE10700" << 0xFFE10700u << false;
+    QTest::newRow("#FFE10700") << "#FFE10700" << 0xFFE10700u << false;
+    QTest::newRow("alpha kept") << "#80E10700" << 0x80E10700u << false;
+    QTest::newRow("every # removed") << "##E1#0700" << 0xFFE10700u << false;
+    QTest::newRow("0x prefix is 10 long: green") << "0xFFE10700" << 0xFF4CAF50u << false;
+    QTest::newRow("five digits: green") << "#E1070" << 0xFF4CAF50u << false;
+    QTest::newRow("empty: green") << "" << 0xFF4CAF50u << false;
+    QTest::newRow("six non-hex letters: green and error") << "#GHIJKL" << 0xFF4CAF50u << true;
+    QTest::newRow("sign inside: green and error") << "-FE10700" << 0xFF4CAF50u << true;
+  }
+
+  void brandColour() {
+    QFETCH(QString, text);
+    QFETCH(uint, argb);
+    QFETCH(bool, errorLogged);
+    AppConfig& config = AppConfig::instance();
+    QCOMPARE(config.getColor(), 0xFF4CAF50u);  // unset
+    {
+      Console::Capture quiet;
+      config.setConfig(std::nullopt, text, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                       std::nullopt, std::nullopt);
+    }
+    Console::Capture console;
+    QCOMPARE(config.getColor(), QRgb(argb));
+    QCOMPARE(console.texts().size(), errorLogged ? 1 : 0);
+  }
+
+  void loadThroughTheHost_data() {
+    QTest::addColumn<bool>("hostAnswers");
+    QTest::addColumn<QJsonValue>("reply");
+    QTest::addColumn<bool>("rebuilt");
+    QTest::addColumn<QStringList>("logStarts");  // start of each console text, in order
+    QTest::addColumn<QString>("env");
+
+    const QString good = R"({"env": "pilot", "color": "#E10700"})";
+    QTest::newRow("configuration applied")
+        << true << QJsonValue(good) << true
+        << QStringList{"EKYC SET-CONFIG start version 1.0.4", "SET-CONFIG result " + good, "SET-CONFIG\n    _logo = "}
+        << "pilot";
+    QTest::newRow("host error: defaults, no rebuild")
+        << false << QJsonValue() << false << QStringList{"EKYC SET-CONFIG start version 1.0.4", "PlatformException(UNAVAILABLE"}
+        << kUnset;
+    QTest::newRow("reply not a text: nothing applied, rebuilt")
+        << true << QJsonValue(QJsonObject{{"env", "dev"}}) << true
+        << QStringList{"EKYC SET-CONFIG start version 1.0.4", "SET-CONFIG result {\"env\":\"dev\"}", "type '"}
+        << kUnset;
+  }
+
+  void loadThroughTheHost() {
+    QFETCH(bool, hostAnswers);
+    QFETCH(QJsonValue, reply);
+    QFETCH(bool, rebuilt);
+    QFETCH(QStringList, logStarts);
+    QFETCH(QString, env);
+
+    HostBridge::setHandler(configHost(hostAnswers ? std::optional<QJsonValue>(reply) : std::nullopt));
+    QSignalSpy rebuilds(&ConfigLoader::instance(), &ConfigLoader::rebuildRequested);
+    Console::Capture console;
+    auto outcome = run(ConfigLoader::instance().getConfig());
+    QVERIFY(!outcome.error && !outcome.timedOut);
+    QCOMPARE(*outcome.value, rebuilt);
+    QCOMPARE(rebuilds.size(), rebuilt ? 1 : 0);
+    const QStringList texts = console.texts();
+    QCOMPARE(texts.size(), logStarts.size());
+    for (int i = 0; i < texts.size(); ++i)
+      QVERIFY2(texts[i].startsWith(logStarts[i]), qPrintable(texts[i]));
+    QCOMPARE(textOr(AppConfig::instance().env()), env);
+  }
+
+  void noHostKeepsTheDefaults() {
+    Console::Capture console;
+    auto outcome = run(ConfigLoader::instance().getConfig());
+    QCOMPARE(*outcome.value, false);
+    QVERIFY(!console.contains(QStringLiteral("SET-CONFIG result")));
+    QVERIFY(!AppConfig::instance().hasLogo());
+    QCOMPARE(AppConfig::instance().getColor(), AppConfig::kDefaultColor);
+  }
+};
+
+QTEST_MAIN(ConfigurationTest)
+#include "tst_configuration.moc"

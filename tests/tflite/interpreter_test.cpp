@@ -1,0 +1,105 @@
+// The interpreter API as the vision layer uses it: shapes, input checks, repeated runs and a
+// hand-over to a worker thread by native address.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "model_builder.h"
+#include "test_util.h"
+#include "tflite/interpreter.h"
+
+namespace tflite::testing {
+namespace {
+
+TEST(Interpreter, DescribesTheDetectorTensors) {
+  auto interpreter = Interpreter::fromFile(shortRangeDetectorPath());
+  ASSERT_EQ(interpreter->inputCount(), 1u);
+  ASSERT_EQ(interpreter->outputCount(), 2u);
+  EXPECT_EQ(interpreter->inputInfo(0).shape, (std::vector<int>{1, 128, 128, 3}));
+  EXPECT_EQ(interpreter->inputInfo(0).type, ElementType::Float32);
+  EXPECT_EQ(interpreter->outputInfo(0).name, "regressors");
+  EXPECT_EQ(interpreter->outputInfo(0).shape, (std::vector<int>{1, 896, 16}));
+  EXPECT_EQ(interpreter->outputInfo(1).name, "classificators");
+  EXPECT_EQ(interpreter->outputInfo(1).shape, (std::vector<int>{1, 896, 1}));
+  EXPECT_EQ(interpreter->outputInfo(1).elementCount(), 896u);
+}
+
+TEST(Interpreter, RejectsInputOfWrongSize) {
+  auto interpreter = Interpreter::fromFile(shortRangeDetectorPath());
+  EXPECT_THROW(interpreter->setInput(std::vector<float>(128 * 128 * 3 - 1)), std::invalid_argument);
+  EXPECT_THROW(interpreter->setInput(std::vector<float>{}), std::invalid_argument);
+  EXPECT_NO_THROW(interpreter->setInput(std::vector<float>(128 * 128 * 3)));
+}
+
+// The arena reuses memory between tensors; a later run must not see an earlier one.
+TEST(Interpreter, RepeatedRunsDependOnlyOnTheInput) {
+  auto interpreter = Interpreter::fromFile(shortRangeDetectorPath());
+  const auto a = randomFloats(128 * 128 * 3, 1);
+  const auto b = randomFloats(128 * 128 * 3, 2);
+  interpreter->setInput(a);
+  interpreter->invoke();
+  const auto first = interpreter->output(1);
+  interpreter->setInput(b);
+  interpreter->invoke();
+  const auto other = interpreter->output(1);
+  interpreter->setInput(a);
+  interpreter->invoke();
+  EXPECT_EQ(interpreter->output(1), first);
+  EXPECT_NE(other, first);
+}
+
+TEST(Interpreter, InputBufferWritesGoToTheModel) {
+  auto viaSpan = Interpreter::fromFile(shortRangeDetectorPath());
+  auto viaCopy = Interpreter::fromFile(shortRangeDetectorPath());
+  const auto input = randomFloats(128 * 128 * 3, 3);
+  std::copy(input.begin(), input.end(), viaSpan->inputBuffer().begin());
+  viaCopy->setInput(input);
+  viaSpan->invoke();
+  viaCopy->invoke();
+  EXPECT_EQ(viaSpan->output(0), viaCopy->output(0));
+}
+
+// The worker gets only the address of the interpreter loaded on the creating thread.
+TEST(Interpreter, WorkerThreadRunsInterpreterByNativeAddress) {
+  auto interpreter = Interpreter::fromFile(shortRangeDetectorPath());
+  const auto input = randomFloats(128 * 128 * 3, 4);
+  interpreter->setInput(input);
+  interpreter->invoke();
+  const auto onMain = interpreter->output(0);
+  interpreter->setInput(std::vector<float>(input.size(), 0.f));
+  interpreter->invoke();
+
+  const std::intptr_t address = interpreter->nativeAddress();
+  std::vector<float> onWorker;
+  std::thread worker([&] {
+    Interpreter* shared = Interpreter::fromNativeAddress(address);
+    shared->setInput(input);
+    shared->invoke();
+    onWorker = shared->output(0);
+  });
+  worker.join();
+  EXPECT_EQ(onWorker, onMain);
+}
+
+TEST(Interpreter, IntegerOutputsReadAsTheirValues) {
+  ModelBuilder b;
+  const int in = b.tensor("in", {2});
+  const int out = b.tensor("out", {2});
+  b.op(fbt::BuiltinOperator::RELU, {in}, {out});
+  const std::uint8_t bytes[] = {0, 7, 255};
+  const int u8 = b.withData("u8", {3}, fbt::TensorType::UINT8, bytes, sizeof bytes);
+  const int i32 = b.constantInt("i32", {2}, {-5, 40000});
+  b.inputs({in});
+  b.outputs({out, u8, i32});
+  auto interpreter = Interpreter::fromBuffer(b.bytes());
+  interpreter->setInput(std::vector<float>{-1.f, 2.f});
+  interpreter->invoke();
+  EXPECT_EQ(interpreter->output(0), (std::vector<float>{0.f, 2.f}));
+  EXPECT_EQ(interpreter->outputInfo(1).type, ElementType::UInt8);
+  EXPECT_EQ(interpreter->output(1), (std::vector<float>{0.f, 7.f, 255.f}));
+  EXPECT_EQ(interpreter->output(2), (std::vector<float>{-5.f, 40000.f}));
+  EXPECT_THROW(interpreter->output(3), std::out_of_range);
+}
+
+}  // namespace
+}  // namespace tflite::testing

@@ -1,0 +1,352 @@
+// Kernels on small hand-worked cases (both the reference and the fast versions), and the fast
+// versions against the reference on random data in shapes that reach every code path.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "model_builder.h"
+#include "test_util.h"
+#include "tflite/interpreter.h"
+
+namespace tflite::testing {
+namespace {
+
+using fbt::BuiltinOperator;
+using Build = std::function<void(ModelBuilder&, int input, int output)>;
+
+std::vector<float> iota(int n, float start = 0.f) {
+  std::vector<float> v(n);
+  for (int i = 0; i < n; ++i) v[i] = start + static_cast<float>(i);
+  return v;
+}
+
+// One model: runtime input `inShape` -> whatever `build` adds -> output of `outShape`.
+std::vector<std::uint8_t> oneOpModel(const std::vector<int>& inShape, const std::vector<int>& outShape,
+                                     const Build& build) {
+  ModelBuilder b;
+  const int in = b.tensor("in", inShape);
+  const int out = b.tensor("out", outShape);
+  build(b, in, out);
+  b.inputs({in});
+  b.outputs({out});
+  return b.bytes();
+}
+
+std::vector<float> run(const std::vector<std::uint8_t>& model, const std::vector<float>& input, bool reference) {
+  InterpreterOptions options;
+  options.referenceKernels = reference;
+  auto interpreter = Interpreter::fromBuffer(model, options);
+  interpreter->setInput(input);
+  interpreter->invoke();
+  return interpreter->output(0);
+}
+
+fbt::Conv2DOptionsT convOptions(fbt::Padding padding, int stride, fbt::ActivationFunctionType act = {},
+                                int dilation = 1) {
+  fbt::Conv2DOptionsT o;
+  o.padding = padding;
+  o.stride_w = o.stride_h = stride;
+  o.fused_activation_function = act;
+  o.dilation_w_factor = o.dilation_h_factor = dilation;
+  return o;
+}
+
+fbt::DepthwiseConv2DOptionsT depthwiseOptions(fbt::Padding padding, int stride, int multiplier,
+                                              int dilation = 1) {
+  fbt::DepthwiseConv2DOptionsT o;
+  o.padding = padding;
+  o.stride_w = o.stride_h = stride;
+  o.depth_multiplier = multiplier;
+  o.dilation_w_factor = o.dilation_h_factor = dilation;
+  return o;
+}
+
+fbt::Pool2DOptionsT poolOptions(fbt::Padding padding, int filter, int stride) {
+  fbt::Pool2DOptionsT o;
+  o.padding = padding;
+  o.filter_width = o.filter_height = filter;
+  o.stride_w = o.stride_h = stride;
+  return o;
+}
+
+struct KnownCase {
+  const char* name;
+  std::vector<int> inShape;
+  std::vector<float> input;
+  std::vector<int> outShape;
+  Build build;
+  std::vector<float> expected;
+};
+
+class Known : public ::testing::TestWithParam<KnownCase> {};
+
+TEST_P(Known, ReferenceAndFastGiveTheWorkedResult) {
+  const KnownCase& c = GetParam();
+  const auto model = oneOpModel(c.inShape, c.outShape, c.build);
+  for (bool reference : {true, false}) {
+    const auto out = run(model, c.input, reference);
+    ASSERT_EQ(out.size(), c.expected.size()) << (reference ? "reference" : "fast");
+    for (std::size_t i = 0; i < out.size(); ++i)
+      EXPECT_NEAR(out[i], c.expected[i], 1e-5f + 1e-5f * std::fabs(c.expected[i]))
+          << (reference ? "reference" : "fast") << " element " << i;
+  }
+}
+
+constexpr auto SAME = fbt::Padding::SAME;
+constexpr auto VALID = fbt::Padding::VALID;
+
+template <typename Options>
+Build single(BuiltinOperator code, Options o, std::function<std::vector<int>(ModelBuilder&)> extra = {}) {
+  return [=](ModelBuilder& b, int in, int out) {
+    std::vector<int> inputs{in};
+    if (extra)
+      for (int t : extra(b)) inputs.push_back(t);
+    b.op(code, inputs, {out}, options(o));
+  };
+}
+
+Build plain(BuiltinOperator code, std::function<std::vector<int>(ModelBuilder&)> extra = {}) {
+  return [=](ModelBuilder& b, int in, int out) {
+    std::vector<int> inputs{in};
+    if (extra)
+      for (int t : extra(b)) inputs.push_back(t);
+    b.op(code, inputs, {out});
+  };
+}
+
+std::function<std::vector<int>(ModelBuilder&)> consts(std::vector<int> shape, std::vector<float> values) {
+  return [=](ModelBuilder& b) { return std::vector<int>{b.constant("c", shape, values)}; };
+}
+std::function<std::vector<int>(ModelBuilder&)> ints(std::vector<int> shape, std::vector<std::int32_t> values) {
+  return [=](ModelBuilder& b) { return std::vector<int>{b.constantInt("i", shape, values)}; };
+}
+
+fbt::ResizeBilinearOptionsT bilinear(bool align, bool half) {
+  fbt::ResizeBilinearOptionsT o;
+  o.align_corners = align;
+  o.half_pixel_centers = half;
+  return o;
+}
+fbt::ResizeNearestNeighborOptionsT nearest(bool align, bool half) {
+  fbt::ResizeNearestNeighborOptionsT o;
+  o.align_corners = align;
+  o.half_pixel_centers = half;
+  return o;
+}
+
+const KnownCase kKnown[] = {
+    // SAME with an even input and stride 2: the one padding row/column goes after.
+    {"conv_same_pads_after", {1, 4, 4, 1}, iota(16), {1, 2, 2, 1},
+     single(BuiltinOperator::CONV_2D, convOptions(SAME, 2), consts({1, 3, 3, 1}, std::vector<float>(9, 1.f))),
+     {45, 39, 66, 50}},
+    {"conv_1x1_bias_relu6", {1, 1, 2, 2}, {1, 2, 3, 4}, {1, 1, 2, 2},
+     [](ModelBuilder& b, int in, int out) {
+       const int w = b.constant("w", {2, 1, 1, 2}, {1, 1, 2, -1});
+       const int bias = b.constant("bias", {2}, {0.5f, 10.f});
+       b.op(BuiltinOperator::CONV_2D, {in, w, bias}, {out},
+            options(convOptions(SAME, 1, fbt::ActivationFunctionType::RELU6)));
+     },
+     {3.5f, 6, 6, 6}},
+    {"conv_valid_dilated", {1, 3, 3, 1}, iota(9), {1, 1, 1, 1},
+     single(BuiltinOperator::CONV_2D, convOptions(VALID, 1, {}, 2), consts({1, 2, 2, 1}, {1, 1, 1, 1})),
+     {0 + 2 + 6 + 8}},
+    {"depthwise_same_pads_after", {1, 4, 4, 1}, iota(16), {1, 2, 2, 1},
+     single(BuiltinOperator::DEPTHWISE_CONV_2D, depthwiseOptions(SAME, 2, 1), consts({1, 3, 3, 1}, std::vector<float>(9, 1.f))),
+     {45, 39, 66, 50}},
+    {"depthwise_multiplier_2", {1, 1, 1, 2}, {3, 5}, {1, 1, 1, 4},
+     single(BuiltinOperator::DEPTHWISE_CONV_2D, depthwiseOptions(SAME, 1, 2), consts({1, 1, 1, 4}, {1, 2, 3, 4})),
+     {3, 6, 15, 20}},
+    {"max_pool_valid", {1, 4, 4, 1}, iota(16), {1, 2, 2, 1},
+     single(BuiltinOperator::MAX_POOL_2D, poolOptions(VALID, 2, 2)), {5, 7, 13, 15}},
+    {"max_pool_same", {1, 4, 4, 1}, iota(16, -20), {1, 2, 2, 1},
+     single(BuiltinOperator::MAX_POOL_2D, poolOptions(SAME, 3, 2)), {-10, -9, -6, -5}},
+    // Padding cells are not counted in the average.
+    {"average_pool_same", {1, 4, 4, 1}, iota(16), {1, 2, 2, 1},
+     single(BuiltinOperator::AVERAGE_POOL_2D, poolOptions(SAME, 3, 2)), {5, 6.5f, 11, 12.5f}},
+    {"add_last_axis_broadcast", {2, 3}, iota(6), {2, 3},
+     single(BuiltinOperator::ADD, fbt::AddOptionsT{}, consts({3}, {10, 20, 30})), {10, 21, 32, 13, 24, 35}},
+    {"add_outer_broadcast", {2, 1}, {1, 2}, {2, 3},
+     single(BuiltinOperator::ADD, fbt::AddOptionsT{}, consts({1, 3}, {10, 20, 30})), {11, 21, 31, 12, 22, 32}},
+    {"sub_relu", {2}, {1, 5}, {2},
+     [](ModelBuilder& b, int in, int out) {
+       fbt::SubOptionsT o;
+       o.fused_activation_function = fbt::ActivationFunctionType::RELU;
+       b.op(BuiltinOperator::SUB, {in, b.constant("c", {1}, {3})}, {out}, options(o));
+     },
+     {0, 2}},
+    {"mul_same_shape", {2, 2}, {1, 2, 3, 4}, {2, 2},
+     single(BuiltinOperator::MUL, fbt::MulOptionsT{}, consts({2, 2}, {-1, 0.5f, 2, 0})), {-1, 1, 6, 0}},
+    {"relu", {4}, {-2, 0, 3, 7}, {4}, plain(BuiltinOperator::RELU), {0, 0, 3, 7}},
+    {"relu6", {4}, {-2, 0, 3, 7}, {4}, plain(BuiltinOperator::RELU6), {0, 0, 3, 6}},
+    {"logistic", {3}, {0, 2, -30}, {3}, plain(BuiltinOperator::LOGISTIC), {0.5f, 0.880797f, 9.3576e-14f}},
+    {"pad", {1, 1, 2, 1}, {1, 2}, {1, 2, 4, 1},
+     plain(BuiltinOperator::PAD, ints({4, 2}, {0, 0, 1, 0, 0, 2, 0, 0})), {0, 0, 0, 0, 1, 2, 0, 0}},
+    {"mean_spatial_keep_dims", {1, 2, 2, 2}, iota(8), {1, 1, 1, 2},
+     [](ModelBuilder& b, int in, int out) {
+       fbt::ReducerOptionsT o;
+       o.keep_dims = true;
+       b.op(BuiltinOperator::MEAN, {in, b.constantInt("axis", {2}, {1, 2})}, {out}, options(o));
+     },
+     {3, 4}},
+    {"mean_last_axis", {2, 3}, iota(6), {2},
+     single(BuiltinOperator::MEAN, fbt::ReducerOptionsT{}, ints({1}, {-1})), {1, 4}},
+    {"reshape_infers_minus_one", {1, 2, 3}, iota(6), {3, 2},
+     plain(BuiltinOperator::RESHAPE, ints({2}, {-1, 2})), iota(6)},
+    {"concatenation_last_axis", {1, 2, 1}, {1, 2}, {1, 2, 3},
+     [](ModelBuilder& b, int in, int out) {
+       fbt::ConcatenationOptionsT o;
+       o.axis = -1;
+       b.op(BuiltinOperator::CONCATENATION, {in, b.constant("c", {1, 2, 2}, {3, 4, 5, 6})}, {out}, options(o));
+     },
+     {1, 3, 4, 2, 5, 6}},
+    {"fully_connected_relu", {1, 3}, {1, 2, 3}, {1, 2},
+     [](ModelBuilder& b, int in, int out) {
+       fbt::FullyConnectedOptionsT o;
+       o.fused_activation_function = fbt::ActivationFunctionType::RELU;
+       const int w = b.constant("w", {2, 3}, {1, 0, -1, 0.5f, 0.5f, 0.5f});
+       const int bias = b.constant("bias", {2}, {1, -1});
+       b.op(BuiltinOperator::FULLY_CONNECTED, {in, w, bias}, {out}, options(o));
+     },
+     {0, 2}},
+    {"softmax", {1, 3}, {1, 2, 3}, {1, 3},
+     [](ModelBuilder& b, int in, int out) {
+       fbt::SoftmaxOptionsT o;
+       o.beta = 1.f;
+       b.op(BuiltinOperator::SOFTMAX, {in}, {out}, options(o));
+     },
+     {0.0900306f, 0.244728f, 0.665241f}},
+    {"softmax_beta_large_logits", {2}, {1000, 1000 + 2 * std::log(3.f)}, {2},
+     [](ModelBuilder& b, int in, int out) {
+       fbt::SoftmaxOptionsT o;
+       o.beta = 0.5f;
+       b.op(BuiltinOperator::SOFTMAX, {in}, {out}, options(o));
+     },
+     {0.25f, 0.75f}},
+    {"resize_nearest_default", {1, 1, 3, 1}, {1, 2, 3}, {1, 1, 2, 1},
+     single(BuiltinOperator::RESIZE_NEAREST_NEIGHBOR, nearest(false, false), ints({2}, {1, 2})), {1, 2}},
+    {"resize_nearest_half_pixel", {1, 1, 3, 1}, {1, 2, 3}, {1, 1, 2, 1},
+     single(BuiltinOperator::RESIZE_NEAREST_NEIGHBOR, nearest(false, true), ints({2}, {1, 2})), {1, 3}},
+    {"resize_nearest_align_corners", {1, 1, 3, 1}, {1, 2, 3}, {1, 1, 2, 1},
+     single(BuiltinOperator::RESIZE_NEAREST_NEIGHBOR, nearest(true, false), ints({2}, {1, 2})), {1, 3}},
+    {"resize_nearest_upscale", {1, 2, 2, 1}, {1, 2, 3, 4}, {1, 4, 4, 1},
+     single(BuiltinOperator::RESIZE_NEAREST_NEIGHBOR, nearest(false, false), ints({2}, {4, 4})),
+     {1, 1, 2, 2, 1, 1, 2, 2, 3, 3, 4, 4, 3, 3, 4, 4}},
+    {"resize_bilinear_default", {1, 1, 2, 1}, {0, 4}, {1, 1, 4, 1},
+     single(BuiltinOperator::RESIZE_BILINEAR, bilinear(false, false), ints({2}, {1, 4})), {0, 2, 4, 4}},
+    {"resize_bilinear_align_corners", {1, 1, 2, 1}, {0, 4}, {1, 1, 4, 1},
+     single(BuiltinOperator::RESIZE_BILINEAR, bilinear(true, false), ints({2}, {1, 4})), {0, 4.f / 3, 8.f / 3, 4}},
+    {"resize_bilinear_half_pixel", {1, 1, 2, 1}, {0, 4}, {1, 1, 4, 1},
+     single(BuiltinOperator::RESIZE_BILINEAR, bilinear(false, true), ints({2}, {1, 4})), {0, 1, 3, 4}},
+    {"resize_bilinear_2d", {1, 2, 2, 1}, {0, 10, 20, 30}, {1, 3, 3, 1},
+     single(BuiltinOperator::RESIZE_BILINEAR, bilinear(true, false), ints({2}, {3, 3})),
+     {0, 5, 10, 10, 15, 20, 20, 25, 30}},
+    // float16 constants behind DEQUANTIZE, folded at load: normal, negative, largest, subnormal.
+    {"dequantize_float16", {4}, {0, 0, 0, 0}, {4},
+     [](ModelBuilder& b, int in, int out) {
+       const std::uint16_t half[] = {0x3C00, 0xC100, 0x7BFF, 0x0001};
+       const int h = b.withData("h", {4}, fbt::TensorType::FLOAT16, half, sizeof half);
+       const int f = b.tensor("f", {4});
+       b.op(BuiltinOperator::DEQUANTIZE, {h}, {f});
+       b.op(BuiltinOperator::ADD, {in, f}, {out}, options(fbt::AddOptionsT{}));
+     },
+     {1.f, -2.5f, 65504.f, 5.9604645e-8f}},
+    {"dequantize_int8_per_channel", {2, 2}, {0, 0, 0, 0}, {2, 2},
+     [](ModelBuilder& b, int in, int out) {
+       const std::int8_t q[] = {-3, 5, 7, -1};
+       const int h = b.withData("q", {2, 2}, fbt::TensorType::INT8, q, sizeof q);
+       auto quant = std::make_unique<fbt::QuantizationParametersT>();
+       quant->scale = {0.5f, 2.f};
+       quant->zero_point = {1, -1};
+       quant->quantized_dimension = 0;
+       b.graph().tensors[h]->quantization = std::move(quant);
+       const int f = b.tensor("f", {2, 2});
+       b.op(BuiltinOperator::DEQUANTIZE, {h}, {f});
+       b.op(BuiltinOperator::ADD, {in, f}, {out}, options(fbt::AddOptionsT{}));
+     },
+     {-2, 2, 16, 0}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ops, Known, ::testing::ValuesIn(kKnown), [](const auto& info) { return info.param.name; });
+
+// --- fast against reference on random data ---
+
+struct RandomCase {
+  const char* name;
+  std::vector<int> inShape, outShape;
+  Build build;
+};
+
+Build randomConv(std::vector<int> filter, fbt::Conv2DOptionsT o, bool bias = true) {
+  return [=](ModelBuilder& b, int in, int out) {
+    int count = 1;
+    for (int d : filter) count *= d;
+    std::vector<int> inputs{in, b.constant("w", filter, randomFloats(count, 11))};
+    inputs.push_back(bias ? b.constant("b", {filter[0]}, randomFloats(filter[0], 12)) : -1);
+    b.op(BuiltinOperator::CONV_2D, inputs, {out}, options(o));
+  };
+}
+
+Build randomDepthwise(std::vector<int> filter, fbt::DepthwiseConv2DOptionsT o) {
+  return [=](ModelBuilder& b, int in, int out) {
+    int count = 1;
+    for (int d : filter) count *= d;
+    b.op(BuiltinOperator::DEPTHWISE_CONV_2D,
+         {in, b.constant("w", filter, randomFloats(count, 13)), b.constant("b", {filter[3]}, randomFloats(filter[3], 14))},
+         {out}, options(o));
+  };
+}
+
+class FastMatchesReference : public ::testing::TestWithParam<RandomCase> {};
+
+TEST_P(FastMatchesReference, OnRandomData) {
+  const RandomCase& c = GetParam();
+  const auto model = oneOpModel(c.inShape, c.outShape, c.build);
+  int count = 1;
+  for (int d : c.inShape) count *= d;
+  const auto input = randomFloats(count, 21, -2.f, 2.f);
+  const auto expected = run(model, input, true);
+  const auto actual = run(model, input, false);
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < actual.size(); ++i)
+    ASSERT_NEAR(actual[i], expected[i], 1e-4f + 1e-5f * std::fabs(expected[i])) << "element " << i;
+}
+
+const RandomCase kRandom[] = {
+    {"conv_1x1_panel_remainder", {1, 9, 7, 33}, {1, 9, 7, 40},
+     randomConv({40, 1, 1, 33}, convOptions(SAME, 1, fbt::ActivationFunctionType::RELU))},
+    {"conv_1x1_no_bias_batch_2", {2, 5, 5, 16}, {2, 5, 5, 16}, randomConv({16, 1, 1, 16}, convOptions(VALID, 1), false)},
+    {"conv_1x1_stride_2", {1, 9, 9, 8}, {1, 5, 5, 24}, randomConv({24, 1, 1, 8}, convOptions(SAME, 2))},
+    {"conv_3x3_stride_2_odd", {1, 17, 13, 5}, {1, 9, 7, 7},
+     randomConv({7, 3, 3, 5}, convOptions(SAME, 2, fbt::ActivationFunctionType::RELU6))},
+    {"conv_5x5_more_rows_than_chunk", {1, 24, 24, 3}, {1, 12, 12, 24}, randomConv({24, 5, 5, 3}, convOptions(SAME, 2))},
+    {"conv_3x3_dilated_valid", {1, 11, 11, 4}, {1, 7, 7, 6}, randomConv({6, 3, 3, 4}, convOptions(VALID, 1, {}, 2))},
+    {"depthwise_3x3_channels_not_multiple_of_8", {1, 15, 15, 19}, {1, 8, 8, 19},
+     randomDepthwise({1, 3, 3, 19}, depthwiseOptions(SAME, 2, 1))},
+    {"depthwise_5x5_wide", {1, 16, 16, 48}, {1, 16, 16, 48}, randomDepthwise({1, 5, 5, 48}, depthwiseOptions(SAME, 1, 1))},
+    {"depthwise_3x3_dilated", {1, 12, 13, 12}, {1, 12, 13, 12},
+     randomDepthwise({1, 3, 3, 12}, depthwiseOptions(SAME, 1, 1, 2))},
+    {"depthwise_3x3_stride_2_wide_rows", {1, 9, 31, 40}, {1, 5, 16, 40},
+     randomDepthwise({1, 3, 3, 40}, depthwiseOptions(SAME, 2, 1))},
+    {"depthwise_multiplier_3_dilated", {1, 9, 9, 4}, {1, 5, 5, 12},
+     randomDepthwise({1, 3, 3, 12}, depthwiseOptions(VALID, 1, 3, 2))},
+    {"fully_connected_rows", {3, 70}, {3, 37},
+     [](ModelBuilder& b, int in, int out) {
+       b.op(BuiltinOperator::FULLY_CONNECTED,
+            {in, b.constant("w", {37, 70}, randomFloats(37 * 70, 15)), b.constant("b", {37}, randomFloats(37, 16))},
+            {out}, options(fbt::FullyConnectedOptionsT{}));
+     }},
+    {"max_pool_3x3_same", {1, 13, 11, 10}, {1, 7, 6, 10}, single(BuiltinOperator::MAX_POOL_2D, poolOptions(SAME, 3, 2))},
+    {"average_pool_global", {1, 7, 7, 20}, {1, 1, 1, 20}, single(BuiltinOperator::AVERAGE_POOL_2D, poolOptions(VALID, 7, 1))},
+    {"add_scalar", {2, 3, 4, 5}, {2, 3, 4, 5}, single(BuiltinOperator::ADD, fbt::AddOptionsT{}, consts({1}, {0.25f}))},
+    {"mul_middle_axis_broadcast", {2, 3, 4}, {2, 3, 4},
+     single(BuiltinOperator::MUL, fbt::MulOptionsT{}, consts({3, 1}, {1, -2, 3}))},
+    {"pad_rank_3", {3, 4, 5}, {4, 7, 5}, plain(BuiltinOperator::PAD, ints({3, 2}, {1, 0, 2, 1, 0, 0}))},
+    {"mean_spatial", {2, 6, 5, 9}, {2, 9}, single(BuiltinOperator::MEAN, fbt::ReducerOptionsT{}, ints({2}, {1, 2}))},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ops, FastMatchesReference, ::testing::ValuesIn(kRandom),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace tflite::testing
