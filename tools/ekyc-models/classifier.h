@@ -1,0 +1,83 @@
+// Development classifiers: a fixed convolutional feature stack (designed first layer,
+// seeded random deeper layers) and a fully connected head fitted in closed form (ridge
+// regression on one-hot targets) to labelled renders of the scene renderer.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "scenes/scenes.h"
+
+namespace ekyc::models {
+
+struct ClassifierSpec {
+  std::string name;
+  int height = 96, width = 160;      // model input rows and columns
+  int gridRows = 4, gridCols = 4;    // pooling grid of the features
+  int classes = 0;
+  // Renders a labelled sample of the given size (the guide area as the checker cuts it).
+  std::function<scenes::RgbImage(int cls, std::uint64_t seed, int w, int h)> sample;
+  int trainPerClass = 100, validationPerClass = 20, testPerClass = 30;
+  std::uint64_t seed = 1;
+};
+
+// Nearest-neighbour resize to w x h and conversion to float RGB 0-255, as the checkers
+// feed the model.
+std::vector<float> toModelInput(const scenes::RgbImage& image, int w, int h);
+
+// The fixed feature stack, evaluated in plain C++ for fitting.
+class FeatureNet {
+ public:
+  explicit FeatureNet(const ClassifierSpec& spec);
+  int featureCount() const;
+  // input: height x width x 3 floats, raw 0-255. Feature order is that of the model's
+  // flattened [1, gridRows, gridCols, channels] tensor.
+  std::vector<float> features(const float* input) const;
+
+  struct Conv {
+    int in = 0, out = 0, kernel = 3, stride = 2;
+    std::vector<float> weights;  // [out, k, k, in], the file's layout
+    std::vector<float> bias;
+  };
+  const std::vector<Conv>& convs() const { return convs_; }
+  const ClassifierSpec& spec() const { return spec_; }
+
+ private:
+  ClassifierSpec spec_;
+  std::vector<Conv> convs_;
+};
+
+struct FitReport {
+  double trainAccuracy = 0, validationAccuracy = 0;
+  double lambda = 0;
+  double seconds = 0;
+};
+
+struct FittedClassifier {
+  std::vector<std::uint8_t> file;  // the .tflite bytes
+  FitReport report;
+};
+
+// Renders, fits and writes the model. Threads: work is split over `threads`.
+FittedClassifier buildClassifier(const ClassifierSpec& spec, int threads);
+
+// Held-out accuracy of a model file on renders of `spec` that fitting never saw, run
+// through the module's own model reader. Also fills the per-class confusion counts.
+struct Evaluation {
+  double accuracy = 0;
+  std::vector<std::vector<int>> confusion;  // [true][predicted]
+};
+Evaluation evaluateModel(const std::vector<std::uint8_t>& file, const ClassifierSpec& spec, int threads);
+
+// Seeds of the three sample sets never overlap.
+std::uint64_t trainSeed(const ClassifierSpec& spec, int i);
+std::uint64_t validationSeed(const ClassifierSpec& spec, int i);
+std::uint64_t testSeed(const ClassifierSpec& spec, int i);
+
+// The two development classifiers.
+ClassifierSpec cardClassifierSpec();
+ClassifierSpec faceClassifierSpec();
+
+}  // namespace ekyc::models

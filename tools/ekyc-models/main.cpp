@@ -1,0 +1,115 @@
+// ekyc-models --out DIR [--bench] [--detector FILE] [--threads N]
+// Writes the vision module's three model files under DIR/models/ (and, with --bench, two
+// MobileNetV2-shaped files for timing), and prints the held-out accuracy of each fitted model.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "classifier.h"
+#include "detector_wrap.h"
+#include "mobilenet.h"
+#include "model_files.h"
+
+namespace fs = std::filesystem;
+using namespace ekyc::models;
+
+namespace {
+
+std::vector<std::uint8_t> readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Written next to the target and renamed, so a reader never sees half a file.
+void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  fs::path tmp = path;
+  tmp += ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + tmp.string());
+  }
+  fs::rename(tmp, path);
+  std::cout << "wrote " << path.string() << " (" << bytes.size() << " bytes)\n";
+}
+
+void usage() {
+  std::cerr << "usage: ekyc-models --out DIR [--bench] [--detector FILE] [--threads N]\n";
+}
+
+void reportAccuracy(const ClassifierSpec& spec, const FittedClassifier& fit, const Evaluation& eval) {
+  std::printf("%s: held-out accuracy %.3f on %d renders (fit: train %.3f, validation %.3f, ridge %.0e, %.1f s)\n",
+              spec.name.c_str(), eval.accuracy, spec.classes * spec.testPerClass, fit.report.trainAccuracy,
+              fit.report.validationAccuracy, fit.report.lambda, fit.report.seconds);
+  for (int c = 0; c < spec.classes; ++c) {
+    int total = 0;
+    for (int n : eval.confusion[std::size_t(c)]) total += n;
+    int right = eval.confusion[std::size_t(c)][std::size_t(c)];
+    if (right < total) {
+      std::printf("  class %2d: %d/%d right; mistaken for", c, right, total);
+      for (int p = 0; p < spec.classes; ++p)
+        if (p != c && eval.confusion[std::size_t(c)][std::size_t(p)])
+          std::printf(" %d(x%d)", p, eval.confusion[std::size_t(c)][std::size_t(p)]);
+      std::printf("\n");
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string out, detector = EKYC_DEFAULT_DETECTOR;
+  bool bench = false;
+  int threads = int(std::max(1u, std::thread::hardware_concurrency()));
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--out" && i + 1 < argc) out = argv[++i];
+    else if (a == "--bench") bench = true;
+    else if (a == "--detector" && i + 1 < argc) detector = argv[++i];
+    else if (a == "--threads" && i + 1 < argc) threads = std::max(1, std::atoi(argv[++i]));
+    else {
+      usage();
+      return 2;
+    }
+  }
+  if (out.empty()) {
+    usage();
+    return 2;
+  }
+  try {
+    auto start = std::chrono::steady_clock::now();
+    const fs::path dir = fs::path(out) / "models";
+    fs::create_directories(dir);
+    if (!fs::exists(detector)) {
+      std::cerr << "ekyc-models: the pretrained face detector " << detector
+                << " is missing; run scripts/setup.sh (it installs the npm packages)\n";
+      return 1;
+    }
+    writeFile(dir / kFaceDetectorFile, wrapFaceDetector(readFile(detector)));
+
+    const ClassifierSpec specs[] = {cardClassifierSpec(), faceClassifierSpec()};
+    const char* files[] = {kCardClassifierFile, kFaceClassifierFile};
+    for (int k = 0; k < 2; ++k) {
+      FittedClassifier fit = buildClassifier(specs[k], threads);
+      Evaluation eval = evaluateModel(fit.file, specs[k], threads);
+      writeFile(dir / files[k], fit.file);
+      reportAccuracy(specs[k], fit, eval);
+    }
+    if (bench) {
+      writeFile(dir / kBenchCardFile, buildMobileNetV2(1.0f, 224, scenes::kCardClassCount, 224));
+      writeFile(dir / kBenchFaceFile, buildMobileNetV2(0.25f, 128, scenes::kFaceClassCount, 128));
+    }
+    std::printf("ekyc-models: done in %.1f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "ekyc-models: " << e.what() << "\n";
+    return 1;
+  }
+}
