@@ -1,0 +1,74 @@
+#include "camera/camera_options.h"
+
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace camera {
+
+void addCommandLineOptions(QCommandLineParser& parser) {
+  parser.addOption({QStringLiteral("camera"),
+                    QStringLiteral("Cameras to use: system or virtual (default: system when a "
+                                   "camera device exists, else virtual)."),
+                    QStringLiteral("system|virtual")});
+  parser.addOption({QStringLiteral("scene"),
+                    QStringLiteral("Scene of the virtual cameras: a scene name, a folder of "
+                                   "PNG/JPEG frames or a video file."),
+                    QStringLiteral("NAME|PATH")});
+  parser.addOption({QStringLiteral("list-cameras"),
+                    QStringLiteral("Print one line per camera (name, lens direction, "
+                                   "orientation) and exit.")});
+}
+
+QStringList cameraListLines() {
+  QStringList lines;
+  for (const CameraDescription& camera : availableCameras())
+    lines << QStringLiteral("%1, %2, %3")
+                 .arg(camera.name, lensDirectionName(camera.lensDirection))
+                 .arg(camera.sensorOrientation);
+  return lines;
+}
+
+bool applyCommandLineOptions(const QCommandLineParser& parser, int* exitCode) {
+  QTextStream err(stderr);
+  auto stop = [exitCode](int code) {
+    if (exitCode) *exitCode = code;
+    return true;
+  };
+  if (exitCode) *exitCode = 0;
+
+  if (parser.isSet(QStringLiteral("camera"))) {
+    const QString value = parser.value(QStringLiteral("camera"));
+    if (value == QLatin1String("system")) {
+      setCameraBackend(CameraBackend::system);
+    } else if (value == QLatin1String("virtual")) {
+      setCameraBackend(CameraBackend::virtualCamera);
+    } else {
+      err << "--camera must be system or virtual, not \"" << value << "\"\n";
+      return stop(2);
+    }
+  }
+  if (parser.isSet(QStringLiteral("scene"))) {
+    const QString scene = parser.value(QStringLiteral("scene"));
+    if (!sceneControl()->setSceneForAll(scene)) {
+      err << "--scene: no scene, folder of images or video file \"" << scene << "\"; scenes: "
+          << sceneControl()->scenes().join(QStringLiteral(", ")) << "\n";
+      return stop(2);
+    }
+  }
+  if (parser.isSet(QStringLiteral("list-cameras"))) {
+    QTextStream out(stdout);
+    try {
+      for (const QString& line : cameraListLines()) out << line << "\n";
+    } catch (const CameraException& e) {
+      out.flush();
+      err << "Error in fetching the cameras: " << e.what() << "\n";
+      return stop(1);
+    }
+    out.flush();
+    return stop(0);
+  }
+  return false;
+}
+
+}  // namespace camera

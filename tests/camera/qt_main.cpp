@@ -1,0 +1,10 @@
+// GoogleTest on a Qt GUI application (offscreen), as the camera needs an event loop.
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
