@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "model_builder.h"
+#include "op_options.h"
 #include "test_util.h"
 #include "tflite/interpreter.h"
 
@@ -40,34 +41,6 @@ std::vector<float> run(const std::vector<std::uint8_t>& model, const std::vector
   interpreter->setInput(input);
   interpreter->invoke();
   return interpreter->output(0);
-}
-
-fbt::Conv2DOptionsT convOptions(fbt::Padding padding, int stride, fbt::ActivationFunctionType act = {},
-                                int dilation = 1) {
-  fbt::Conv2DOptionsT o;
-  o.padding = padding;
-  o.stride_w = o.stride_h = stride;
-  o.fused_activation_function = act;
-  o.dilation_w_factor = o.dilation_h_factor = dilation;
-  return o;
-}
-
-fbt::DepthwiseConv2DOptionsT depthwiseOptions(fbt::Padding padding, int stride, int multiplier,
-                                              int dilation = 1) {
-  fbt::DepthwiseConv2DOptionsT o;
-  o.padding = padding;
-  o.stride_w = o.stride_h = stride;
-  o.depth_multiplier = multiplier;
-  o.dilation_w_factor = o.dilation_h_factor = dilation;
-  return o;
-}
-
-fbt::Pool2DOptionsT poolOptions(fbt::Padding padding, int filter, int stride) {
-  fbt::Pool2DOptionsT o;
-  o.padding = padding;
-  o.filter_width = o.filter_height = filter;
-  o.stride_w = o.stride_h = stride;
-  return o;
 }
 
 struct KnownCase {
@@ -120,19 +93,6 @@ std::function<std::vector<int>(ModelBuilder&)> consts(std::vector<int> shape, st
 }
 std::function<std::vector<int>(ModelBuilder&)> ints(std::vector<int> shape, std::vector<std::int32_t> values) {
   return [=](ModelBuilder& b) { return std::vector<int>{b.constantInt("i", shape, values)}; };
-}
-
-fbt::ResizeBilinearOptionsT bilinear(bool align, bool half) {
-  fbt::ResizeBilinearOptionsT o;
-  o.align_corners = align;
-  o.half_pixel_centers = half;
-  return o;
-}
-fbt::ResizeNearestNeighborOptionsT nearest(bool align, bool half) {
-  fbt::ResizeNearestNeighborOptionsT o;
-  o.align_corners = align;
-  o.half_pixel_centers = half;
-  return o;
 }
 
 const KnownCase kKnown[] = {

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
 #include <filesystem>
 #include <sstream>
 #include <openssl/sha.h>
+#include <png.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -48,9 +51,31 @@ std::vector<float> rampInput(std::size_t n) {
   return v;
 }
 
-// The stored square photo, resized (nearest) to the model's input and mapped to [-1, 1].
+// The face photo extracted at setup (never stored in the repository), nearest-sampled to
+// 128 x 128 as tools/tflite-oracle/png-to-rgb.js does for the oracle.
+std::vector<std::uint8_t> photo128() {
+  const char* source = std::getenv("EKYC_SOURCE_DIR");
+  const std::string path = std::string(source ? source : EKYC_TEST_SOURCE_DIR) + "/data/astronaut.png";
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str()))
+    throw std::runtime_error(path + " missing: run scripts/setup.sh");
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+    throw std::runtime_error(path + ": " + image.message);
+  const int side = 128, w = static_cast<int>(image.width), h = static_cast<int>(image.height);
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(side) * side * 3);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+      std::copy_n(&pixels[(static_cast<std::size_t>(y * h / side) * w + x * w / side) * 3], 3,
+                  &rgb[(static_cast<std::size_t>(y) * side + x) * 3]);
+  return rgb;
+}
+
+// The photo, resized (nearest) to the model's input and mapped to [-1, 1].
 std::vector<float> photoInput(const TensorInfo& input) {
-  const auto rgb = readBytes(testDataPath("astronaut_128.rgb"));
+  static const auto rgb = photo128();
   const int side = 128, h = input.shape.at(1), w = input.shape.at(2);
   std::vector<float> v(static_cast<std::size_t>(h) * w * 3);
   for (int y = 0; y < h; ++y)

@@ -142,8 +142,15 @@ const BadModelCase kBadModels[] = {
            fbt::ActivationFunctionType::TANH;
      },
      "fused activation 4 is not supported"},
-    {"int8 input of a kernel", [](ModelBuilder& b) { tensorNamed(b, "addend").type = fbt::TensorType::UINT8; },
+    {"buffer sized for another element type",
+     [](ModelBuilder& b) { tensorNamed(b, "addend").type = fbt::TensorType::UINT8; },
      "holds 12 bytes, shape [3] of uint8 needs 3"},
+    {"uint8 tensor into a float kernel",
+     [](ModelBuilder& b) {
+       tensorNamed(b, "addend").type = fbt::TensorType::UINT8;
+       b.model().buffers[tensorNamed(b, "addend").buffer]->data.resize(3);
+     },
+     "ADD: input 'addend' is uint8, expected float32"},
     {"no subgraph", [](ModelBuilder& b) { b.model().subgraphs.clear(); }, "model has no subgraph"},
 };
 

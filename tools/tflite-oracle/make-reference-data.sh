@@ -7,7 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 oracle=tools/tflite-oracle/tflite-oracle.js
 data=tests/tflite/data
-photo=$data/astronaut_128.rgb
+photo=$(mktemp --suffix=.rgb)
+trap 'rm -f "$photo"' EXIT
+node tools/tflite-oracle/png-to-rgb.js data/astronaut.png "$photo" 128
 run() { node "$oracle" "$@" > /dev/null 2>&1; }
 
 refs() {  # refs MODEL NAME [--photo]

@@ -80,7 +80,7 @@ void binaryFast(KernelContext& ctx, Op op) {
     for (std::size_t i = 0; i < n; ++i) po[i] = std::min(std::max(op(v, pb[i]), lo), hi);
     return;
   }
-  const std::size_t channels = static_cast<std::size_t>(out.shape.back());
+  const std::size_t channels = out.shape.empty() ? 1 : static_cast<std::size_t>(out.shape.back());
   if (na == n && nb == channels && !b.shape.empty() && b.shape.back() == out.shape.back()) {
     for (std::size_t row = 0; row < n; row += channels)
       for (std::size_t c = 0; c < channels; ++c)

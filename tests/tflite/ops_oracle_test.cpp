@@ -1,0 +1,227 @@
+// Each operator, with options away from their defaults, against the real TensorFlow Lite
+// interpreter: checks the semantics of our kernels and that files written with our schema mean
+// the same to TensorFlow Lite (field ids, option-table discriminants).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <unistd.h>
+
+#include "model_builder.h"
+#include "op_options.h"
+#include "test_util.h"
+#include "tflite/interpreter.h"
+
+namespace tflite::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using fbt::ActivationFunctionType;
+using fbt::BuiltinOperator;
+using Build = std::function<void(ModelBuilder&, int input, int output)>;
+
+constexpr auto SAME = fbt::Padding::SAME;
+constexpr auto VALID = fbt::Padding::VALID;
+
+struct OpCase {
+  const char* name;
+  std::vector<int> inShape, outShape;
+  Build build;
+};
+
+int countOf(const std::vector<int>& shape) {
+  int n = 1;
+  for (int d : shape) n *= d;
+  return n;
+}
+
+Build withConst(BuiltinOperator code, fbt::BuiltinOptionsUnion (*opts)(), std::vector<int> shape) {
+  return [=](ModelBuilder& b, int in, int out) {
+    b.op(code, {in, b.constant("c", shape, randomFloats(countOf(shape), 31, -2.f, 2.f))}, {out}, opts());
+  };
+}
+
+Build withInts(BuiltinOperator code, fbt::BuiltinOptionsUnion (*opts)(), std::vector<int> shape,
+               std::vector<std::int32_t> values) {
+  return [=](ModelBuilder& b, int in, int out) { b.op(code, {in, b.constantInt("i", shape, values)}, {out}, opts()); };
+}
+
+Build conv(std::vector<int> filter, fbt::Conv2DOptionsT o) {
+  return [=](ModelBuilder& b, int in, int out) {
+    b.op(BuiltinOperator::CONV_2D,
+         {in, b.constant("w", filter, randomFloats(countOf(filter), 32)), b.constant("b", {filter[0]}, randomFloats(filter[0], 33))},
+         {out}, options(o));
+  };
+}
+
+Build depthwise(std::vector<int> filter, fbt::DepthwiseConv2DOptionsT o) {
+  return [=](ModelBuilder& b, int in, int out) {
+    b.op(BuiltinOperator::DEPTHWISE_CONV_2D,
+         {in, b.constant("w", filter, randomFloats(countOf(filter), 34)), b.constant("b", {filter[3]}, randomFloats(filter[3], 35))},
+         {out}, options(o));
+  };
+}
+
+template <typename T>
+Build withOptions(BuiltinOperator code, T o) {
+  return [=](ModelBuilder& b, int in, int out) { b.op(code, {in}, {out}, options(o)); };
+}
+
+fbt::Conv2DOptionsT convAct(fbt::Padding p, int stride, ActivationFunctionType a, int dilation = 1) {
+  return convOptions(p, stride, a, dilation);
+}
+
+fbt::DepthwiseConv2DOptionsT depthwiseAct(fbt::Padding p, int stride, int multiplier, ActivationFunctionType a) {
+  auto o = depthwiseOptions(p, stride, multiplier);
+  o.fused_activation_function = a;
+  return o;
+}
+
+fbt::Pool2DOptionsT pool(fbt::Padding p, int filter, int stride, ActivationFunctionType a = {}) {
+  auto o = poolOptions(p, filter, stride);
+  o.fused_activation_function = a;
+  return o;
+}
+
+template <typename T, ActivationFunctionType A>
+fbt::BuiltinOptionsUnion activationOptions() {
+  T o;
+  o.fused_activation_function = A;
+  return options(o);
+}
+
+fbt::BuiltinOptionsUnion noOptions() { return {}; }
+
+template <bool Keep>
+fbt::BuiltinOptionsUnion reducer() {
+  fbt::ReducerOptionsT o;
+  o.keep_dims = Keep;
+  return options(o);
+}
+
+// TensorFlow Lite refuses a fused activation on CONCATENATION, so none here.
+fbt::BuiltinOptionsUnion concatLast() {
+  fbt::ConcatenationOptionsT o;
+  o.axis = -1;
+  return options(o);
+}
+
+template <bool Align, bool Half>
+fbt::BuiltinOptionsUnion resizeBilinear() {
+  return options(bilinear(Align, Half));
+}
+template <bool Align, bool Half>
+fbt::BuiltinOptionsUnion resizeNearest() {
+  return options(nearest(Align, Half));
+}
+
+const OpCase kOps[] = {
+    {"conv_same_stride_2_relu6", {1, 7, 6, 3}, {1, 4, 3, 5}, conv({5, 3, 3, 3}, convAct(SAME, 2, ActivationFunctionType::RELU6))},
+    {"conv_valid_dilated_relu_n1_to_1", {1, 9, 9, 2}, {1, 5, 5, 4},
+     conv({4, 3, 3, 2}, convAct(VALID, 1, ActivationFunctionType::RELU_N1_TO_1, 2))},
+    {"conv_1x1_relu", {1, 5, 4, 20}, {1, 5, 4, 12}, conv({12, 1, 1, 20}, convAct(SAME, 1, ActivationFunctionType::RELU))},
+    {"depthwise_multiplier_2_stride_2_relu", {1, 7, 7, 3}, {1, 4, 4, 6},
+     depthwise({1, 3, 3, 6}, depthwiseAct(SAME, 2, 2, ActivationFunctionType::RELU))},
+    {"depthwise_5x5_channel_tail", {1, 12, 12, 13}, {1, 12, 12, 13},
+     depthwise({1, 5, 5, 13}, depthwiseAct(SAME, 1, 1, ActivationFunctionType::NONE))},
+    {"max_pool_same_3_stride_2", {1, 7, 6, 4}, {1, 4, 3, 4}, withOptions(BuiltinOperator::MAX_POOL_2D, pool(SAME, 3, 2))},
+    {"average_pool_same_3_stride_2_relu6", {1, 7, 6, 4}, {1, 4, 3, 4},
+     withOptions(BuiltinOperator::AVERAGE_POOL_2D, pool(SAME, 3, 2, ActivationFunctionType::RELU6))},
+    {"add_broadcast_relu", {2, 3, 4}, {2, 3, 4},
+     withConst(BuiltinOperator::ADD, activationOptions<fbt::AddOptionsT, ActivationFunctionType::RELU>, {3, 1})},
+    {"sub_relu6", {2, 4}, {2, 4},
+     withConst(BuiltinOperator::SUB, activationOptions<fbt::SubOptionsT, ActivationFunctionType::RELU6>, {4})},
+    {"mul_scalar_relu", {3, 5}, {3, 5},
+     withConst(BuiltinOperator::MUL, activationOptions<fbt::MulOptionsT, ActivationFunctionType::RELU>, {1})},
+    {"relu", {4, 6}, {4, 6}, [](ModelBuilder& b, int in, int out) { b.op(BuiltinOperator::RELU, {in}, {out}); }},
+    {"relu6", {4, 6}, {4, 6}, [](ModelBuilder& b, int in, int out) { b.op(BuiltinOperator::RELU6, {in}, {out}); }},
+    {"logistic", {4, 6}, {4, 6}, [](ModelBuilder& b, int in, int out) { b.op(BuiltinOperator::LOGISTIC, {in}, {out}); }},
+    {"pad_uneven", {1, 3, 3, 2}, {1, 6, 6, 3},
+     withInts(BuiltinOperator::PAD, noOptions, {4, 2}, {0, 0, 1, 2, 2, 1, 0, 1})},
+    {"mean_keep_dims", {1, 4, 5, 3}, {1, 1, 1, 3}, withInts(BuiltinOperator::MEAN, reducer<true>, {2}, {1, 2})},
+    {"mean_last_axis", {2, 3, 4}, {2, 3}, withInts(BuiltinOperator::MEAN, reducer<false>, {1}, {-1})},
+    {"reshape", {1, 2, 3, 2}, {2, 6}, withInts(BuiltinOperator::RESHAPE, noOptions, {2}, {-1, 6})},
+    {"concatenation_last_axis", {1, 2, 3}, {1, 2, 5}, withConst(BuiltinOperator::CONCATENATION, concatLast, {1, 2, 2})},
+    {"fully_connected_relu", {2, 5}, {2, 3},
+     [](ModelBuilder& b, int in, int out) {
+       fbt::FullyConnectedOptionsT o;
+       o.fused_activation_function = ActivationFunctionType::RELU;
+       b.op(BuiltinOperator::FULLY_CONNECTED,
+            {in, b.constant("w", {3, 5}, randomFloats(15, 36)), b.constant("b", {3}, randomFloats(3, 37))}, {out},
+            options(o));
+     }},
+    {"softmax_beta", {3, 7}, {3, 7},
+     [](ModelBuilder& b, int in, int out) {
+       fbt::SoftmaxOptionsT o;
+       o.beta = 0.7f;
+       b.op(BuiltinOperator::SOFTMAX, {in}, {out}, options(o));
+     }},
+    {"resize_nearest_default", {1, 3, 5, 2}, {1, 4, 7, 2},
+     withInts(BuiltinOperator::RESIZE_NEAREST_NEIGHBOR, resizeNearest<false, false>, {2}, {4, 7})},
+    {"resize_nearest_align_corners", {1, 3, 5, 2}, {1, 4, 7, 2},
+     withInts(BuiltinOperator::RESIZE_NEAREST_NEIGHBOR, resizeNearest<true, false>, {2}, {4, 7})},
+    {"resize_nearest_half_pixel_down", {1, 7, 5, 2}, {1, 3, 2, 2},
+     withInts(BuiltinOperator::RESIZE_NEAREST_NEIGHBOR, resizeNearest<false, true>, {2}, {3, 2})},
+    {"resize_bilinear_default", {1, 3, 5, 2}, {1, 4, 7, 2},
+     withInts(BuiltinOperator::RESIZE_BILINEAR, resizeBilinear<false, false>, {2}, {4, 7})},
+    {"resize_bilinear_align_corners", {1, 3, 5, 2}, {1, 4, 7, 2},
+     withInts(BuiltinOperator::RESIZE_BILINEAR, resizeBilinear<true, false>, {2}, {4, 7})},
+    {"resize_bilinear_half_pixel_down", {1, 7, 5, 2}, {1, 3, 2, 2},
+     withInts(BuiltinOperator::RESIZE_BILINEAR, resizeBilinear<false, true>, {2}, {3, 2})},
+    {"dequantize_float16", {2, 3}, {2, 3},
+     [](ModelBuilder& b, int in, int out) {
+       const std::uint16_t half[] = {0x3C00, 0xC100, 0x3555, 0x0001, 0x7BFF, 0x8400};
+       const int h = b.withData("h", {2, 3}, fbt::TensorType::FLOAT16, half, sizeof half);
+       const int f = b.tensor("f", {2, 3});
+       b.op(BuiltinOperator::DEQUANTIZE, {h}, {f});
+       b.op(BuiltinOperator::ADD, {in, f}, {out}, options(fbt::AddOptionsT{}));
+     }},
+};
+
+class OpAgainstOracle : public ::testing::TestWithParam<OpCase> {};
+
+TEST_P(OpAgainstOracle, SameOutputs) {
+  const OpCase& c = GetParam();
+  ModelBuilder b;
+  const int in = b.tensor("in", c.inShape);
+  const int out = b.tensor("out", c.outShape);
+  c.build(b, in, out);
+  b.inputs({in});
+  b.outputs({out});
+  const auto model = b.bytes();
+  const auto input = randomFloats(countOf(c.inShape), 41, -3.f, 3.f);
+
+  const fs::path dir = fs::temp_directory_path() / ("tflite-op-" + std::to_string(::getpid()) + "-" + c.name);
+  fs::create_directories(dir);
+  std::ofstream(dir / "model.tflite", std::ios::binary)
+      .write(reinterpret_cast<const char*>(model.data()), static_cast<std::streamsize>(model.size()));
+  std::ofstream(dir / "input.f32", std::ios::binary)
+      .write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size() * 4));
+  const fs::path oracle = fs::path(sourceDir()) / "tools/tflite-oracle/tflite-oracle.js";
+  const std::string command = "node '" + oracle.string() + "' '" + (dir / "model.tflite").string() + "' --input '" +
+                              (dir / "input.f32").string() + "' --out '" + (dir / "expected.f32").string() +
+                              "' > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const auto expected = readFloats((dir / "expected.f32").string());
+  fs::remove_all(dir);
+
+  for (bool reference : {true, false}) {
+    InterpreterOptions options;
+    options.referenceKernels = reference;
+    auto interpreter = Interpreter::fromBuffer(model, options);
+    interpreter->setInput(input);
+    interpreter->invoke();
+    const auto ours = interpreter->output(0);
+    ASSERT_EQ(ours.size(), expected.size());
+    for (std::size_t i = 0; i < ours.size(); ++i)
+      ASSERT_NEAR(ours[i], expected[i], 1e-4f + 1e-4f * std::fabs(expected[i]))
+          << (reference ? "reference" : "fast") << " element " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ops, OpAgainstOracle, ::testing::ValuesIn(kOps), [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace tflite::testing
