@@ -28,6 +28,15 @@ bool isLoopback(const std::string& addr) {
     return addr == "127.0.0.1" || addr == "::1" || addr == "::ffff:127.0.0.1";
 }
 
+// Qt's HTTP stack sends "https://host//a/b" as "/a/b", curl sends "//a/b": both reach the same
+// route and the same scripted reply; the journal keeps the path as it came.
+std::string canonical(const std::string& path) {
+    std::string out;
+    for (char c : path)
+        if (c != '/' || out.empty() || out.back() != '/') out += c;
+    return out;
+}
+
 std::string bearerOf(const httplib::Request& req) {
     const std::string h = req.get_header_value("Authorization");
     const std::string prefix = "Bearer ";
@@ -120,7 +129,7 @@ void Sandbox::route(const std::string& method, const std::string& path, Handler 
     r.handler = std::move(handler);
     r.isPrivate = path.find("private") != std::string::npos;
     r.isControl = path.rfind("/__sandbox/", 0) == 0;
-    routes_[{method, path}] = std::move(r);
+    routes_[{method, canonical(path)}] = std::move(r);
 }
 
 void Sandbox::installAll() {
@@ -142,7 +151,7 @@ void Sandbox::reset() {
 void Sandbox::script(const std::string& method, const std::string& path, ScriptedReply reply) {
     std::lock_guard lock(mutex_);
     if (reply.times < 1) return;
-    scripts_[{method, path}].push_back(std::move(reply));
+    scripts_[{method, canonical(path)}].push_back(std::move(reply));
 }
 
 Json Sandbox::journal() const {
@@ -183,7 +192,7 @@ void Sandbox::record(const httplib::Request& req) {
 }
 
 bool Sandbox::playScript(const httplib::Request& req, httplib::Response& res) {
-    auto it = scripts_.find({req.method, req.path});
+    auto it = scripts_.find({req.method, canonical(req.path)});
     if (it == scripts_.end() || it->second.empty()) return false;
     ScriptedReply& s = it->second.front();
     const ScriptedReply now = s;
@@ -224,10 +233,11 @@ void Sandbox::handle(const httplib::Request& req, httplib::Response& res) {
 void Sandbox::dispatch(const httplib::Request& req, httplib::Response& res) {
     Call call{req, res, *this, newRequestId(), nullptr, nullptr};
     try {
-        auto it = routes_.find({req.method, req.path});
+        const std::string path = canonical(req.path);
+        auto it = routes_.find({req.method, path});
         if (it == routes_.end()) {
             bool otherMethod = false;
-            for (const auto& [key, r] : routes_) otherMethod = otherMethod || key.second == req.path;
+            for (const auto& [key, r] : routes_) otherMethod = otherMethod || key.second == path;
             if (otherMethod) throw Refusal(405, "METHOD-NOT-ALLOWED", "Phương thức không được hỗ trợ");
             throw Refusal(404, "NOT-FOUND", "Không tìm thấy đường dẫn " + req.path);
         }

@@ -22,6 +22,8 @@ const std::vector<PhoneScenario>& phoneScenarios() {
          "LEAD-00", "Xác thực OTP thành công", "", "NORMAL"},
         {"0900000007", "FAIL", "LEAD-07", "Số điện thoại đã đăng ký quá số lần cho phép trong ngày", false, false, "", "",
          "LEAD-00", "Xác thực OTP thành công", "", "NORMAL"},
+        {"0900000008", "FAIL", "LEAD-08", "Hồ sơ của Quý khách đang tạm dừng, vui lòng liên hệ hotline 1800600900", false, false, "", "",
+         "LEAD-00", "Xác thực OTP thành công", "", "NORMAL", true},
         {"0900000009", "SUCCESS", "LEAD-09", "Mã OTP đã được gửi tới số điện thoại đăng ký tại ngân hàng", true, false, "", "0912***678",
          "LEAD-00", "Xác thực OTP thành công", "", "NORMAL"},
         // Returning applicants: the OTP confirmation reports where they stopped.

@@ -24,6 +24,7 @@ struct PhoneScenario {
     const char* confirmMessage;
     const char* lastStep;
     const char* type;
+    bool refusalWithData = false;  // a "FAIL" register reply that still carries "data"
 };
 
 // The applicant's record, chosen by the ID number typed.

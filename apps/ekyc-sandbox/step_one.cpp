@@ -67,7 +67,8 @@ void registerApplicant(Call& c, bool changePhone) {
     const std::string phone = text(c.body, "phone"), pid = text(c.body, "pid");
     const PhoneScenario& row = phoneScenario(phone);
     if (std::string(row.registerStatus) != kSuccess) {
-        c.reply(kFail, row.registerCode, row.registerMessage);
+        Json d = stepOneData("", "", phone, row, "", "");
+        c.reply(kFail, row.registerCode, row.registerMessage, row.refusalWithData ? &d : nullptr);
         return;
     }
     // A changed phone number is taken as the applicant's new number: OTP to it.

@@ -60,15 +60,26 @@ TEST_F(ControlApi, ScriptedRepliesAreServedVerbatimForTheirCountThenTheScenarioR
     }
 }
 
-TEST_F(ControlApi, ScriptMatchesMethodAndExactPathWithoutQuery) {
+TEST_F(ControlApi, ScriptMatchesMethodAndPathWithoutQuery) {
     script({{"method", "GET"}, {"path", "/user-api/static/province/find-all"}, {"status", 503}, {"body", "busy"}});
-    script({{"method", "POST"}, {"path", "//user-api/lead-auth/public/api/confirmOTP"}, {"status", 500}, {"body", "x"}});
-    // Another method, or the single-slash form, is not the scripted request.
     EXPECT_EQ(post("/user-api/static/province/find-all?hasBranch=true", Json::object()).status, 405);
-    EXPECT_EQ(post("/user-api/lead-auth/public/api/confirmOTP", Json::object()).status, 404);
     EXPECT_EQ(get("/user-api/static/province/find-all?hasBranch=true").status, 503);
     EXPECT_EQ(get("/user-api/static/province/find-all?hasBranch=true").status, 200);
-    EXPECT_EQ(post("//user-api/lead-auth/public/api/confirmOTP", Json::object()).status, 500);
+    EXPECT_EQ(get("/user-api/static/province/find-all/x").status, 404);
+}
+
+TEST_F(ControlApi, DoubledSlashesMatchTheSameScriptAndRouteButAreJournalledAsReceived) {
+    // Qt's HTTP stack collapses the double slash of the OTP confirmation URLs, curl keeps it.
+    const std::string doubled = "//user-api/lead-auth/public/api/confirmOTP";
+    const std::string single = "/user-api/lead-auth/public/api/confirmOTP";
+    script({{"method", "POST"}, {"path", doubled}, {"status", 500}, {"body", "a"}, {"times", 2}});
+    EXPECT_EQ(post(single, Json::object()).body, "a");
+    EXPECT_EQ(post(doubled, Json::object()).body, "a");
+    EXPECT_EQ(post(single, Json::object()).status, 400);  // the real route, naming a missing key
+    const Json j = journal();
+    ASSERT_EQ(j.size(), 3u);
+    EXPECT_EQ(j[0]["path"], single);
+    EXPECT_EQ(j[1]["path"], doubled);
 }
 
 TEST_F(ControlApi, DropClosesTheConnectionWithoutAReply) {

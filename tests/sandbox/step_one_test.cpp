@@ -38,6 +38,7 @@ TEST_F(StepOne, RegisterRepliesByPhoneNumber) {
         {"0900000003", "SUCCESS", "LEAD-03", false, true, "", ""},
         {"0900000006", "SUCCESS", "LEAD-06", false, false, "", ""},
         {"0900000007", "FAIL", "LEAD-07", false, false, "", ""},
+        {"0900000008", "FAIL", "LEAD-08", false, false, "", ""},
     };
     for (const RegisterCase& c : cases) {
         SCOPED_TRACE(c.phone);
@@ -48,6 +49,8 @@ TEST_F(StepOne, RegisterRepliesByPhoneNumber) {
         EXPECT_EQ(j["code"], c.code);
         EXPECT_FALSE(j["message"].get<std::string>().empty());
         EXPECT_EQ(j["path"], kRegister);
+        // Of the two refusals, only LEAD-08 can be read as a register reply.
+        EXPECT_EQ(j.contains("data"), std::string(c.code) != "LEAD-07");
         if (std::string(c.status) == "FAIL") continue;
         const Json& d = j["data"];
         EXPECT_EQ(d["sessionToConfirmed"].get<std::string>().empty(), !c.session);

@@ -5,15 +5,17 @@
 #include "media_check.h"
 
 #include <httplib.h>
-#include <ifaddrs.h>
 #include <netinet/in.h>
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -50,22 +52,31 @@ TEST_F(Transport, PlainHttpGetsNoReply) {
     EXPECT_FALSE(r) << "status " << r->status;
 }
 
+// The listening socket itself is bound to 127.0.0.1 (not to every interface): read from the
+// kernel's socket table, so the test never sends traffic beyond loopback.
 TEST_F(Transport, OtherInterfacesAreNotServed) {
-    ifaddrs* list = nullptr;
-    ASSERT_EQ(getifaddrs(&list), 0);
-    int tried = 0;
-    for (ifaddrs* a = list; a; a = a->ifa_next) {
-        if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET) continue;
-        sockaddr_in addr = *reinterpret_cast<sockaddr_in*>(a->ifa_addr);
-        if ((ntohl(addr.sin_addr.s_addr) >> 24) == 127) continue;
-        addr.sin_port = htons(static_cast<uint16_t>(sandbox().port()));
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        EXPECT_NE(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << a->ifa_name;
-        ::close(fd);
-        ++tried;
+    std::ifstream table("/proc/net/tcp");
+    ASSERT_TRUE(table) << "no /proc/net/tcp";
+    char port[8];
+    std::snprintf(port, sizeof port, "%04X", static_cast<unsigned>(sandbox().port()));
+    std::string line;
+    std::getline(table, line);  // header
+    std::vector<std::string> listening;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state;
+        fields >> slot >> local >> remote >> state;
+        if (state == "0A" && local.size() > 9 && local.substr(9) == port) listening.push_back(local.substr(0, 8));
     }
-    freeifaddrs(list);
-    if (tried == 0) GTEST_SKIP() << "no interface other than loopback";
+    ASSERT_EQ(listening.size(), 1u);
+    EXPECT_EQ(listening[0], "0100007F");  // 127.0.0.1, little-endian hex
+    std::ifstream table6("/proc/net/tcp6");
+    while (std::getline(table6, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state;
+        fields >> slot >> local >> remote >> state;
+        EXPECT_FALSE(state == "0A" && local.size() > 33 && local.substr(33) == port) << "listening on IPv6: " << local;
+    }
 }
 
 TEST_F(Transport, UnknownPathIsA404FailEnvelopeEchoingThePath) {

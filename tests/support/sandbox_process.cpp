@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <strings.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,9 +84,13 @@ SandboxProcess::SandboxProcess() {
 
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
+        // A test that crashes or exits without destructors must not leave the service running.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) ::_exit(1);
         ::dup2(fds[1], STDOUT_FILENO);
         const char* argv[] = {program.c_str(), "--port", "0", "--state-dir", stateDir_.c_str(), nullptr};
         ::execv(program.c_str(), const_cast<char* const*>(argv));

@@ -37,7 +37,8 @@ using HeaderList = std::vector<std::pair<std::string, std::string>>;
 class SandboxProcess {
 public:
     // Starts ${EKYC_BIN_DIR}/ekyc-sandbox --port 0 in a new temporary state dir and waits for
-    // its "listening on" line. Throws std::runtime_error when it does not come up.
+    // its "listening on" line. Throws std::runtime_error when it does not come up. The service
+    // also ends when the thread that created this object ends (create it on the main thread).
     SandboxProcess();
     ~SandboxProcess();
     SandboxProcess(const SandboxProcess&) = delete;
