@@ -57,6 +57,9 @@ void wireSection(const bench::Options& options) {
       options.iterations);
   bench::printFigure("wire_province_tree_wards", static_cast<double>(wards), "wards");
   bench::printStats("wire_province_tree_read", stats);
+  // The share of the JSON parser alone.
+  bench::printStats("wire_province_tree_parse",
+                    bench::measure([&] { (void)ekyc::wire::parse(body); }, options.iterations));
 }
 
 }  // namespace

@@ -135,9 +135,9 @@ class SandboxTest : public ::testing::Test {
 
   // The next request to (method, path) gets this reply.
   static void script(const std::string& method, const std::string& path, int status,
-                     const std::string& body, bool drop = false) {
+                     const std::string& body, bool drop = false, int times = 1) {
     Json s = {{"method", method}, {"path", path}, {"status", status},
-              {"body", body},     {"drop", drop}, {"times", 1}};
+              {"body", body},     {"drop", drop}, {"times", times}};
     sandbox().control("POST", "/__sandbox/script", s.dump());
   }
 

@@ -117,7 +117,9 @@ std::vector<Operation> operations() {
            R"(,"data":{"vip10":[{"account":"1234567868","onlineFeeAmount":"0","offlineFeeAmount":"2000000"}]}})",
        []() -> QCoro::Task<std::string> {
          // isPhone is false on the wire whatever the caller set
-         const auto m = co_await StepTwoApi().searchSpecialAccount({"10-12", "68", true});
+         // Named: GCC 12 destroys a braced aggregate temporary inside co_await twice.
+         const SearchSpecialAccountRequestModel request{"10-12", "68", true};
+         const auto m = co_await StepTwoApi().searchSpecialAccount(request);
          const auto& item = m.data.vip10.at(0);
          co_return std::to_string(m.data.vip10.size()) + "|" + item.account + "|" +
              item.onlineFeeAmount + "|" + item.offlineFeeAmount;
@@ -252,6 +254,17 @@ std::vector<Operation> operations() {
   };
 }
 
+// The path as it reaches the service: Qt's HTTP layer normalises the request path and merges
+// the doubled slash of the OTP confirmations (the sandbox serves both forms alike).
+std::string received(const std::string& path) {
+  return path.rfind("//", 0) == 0 ? path.substr(1) : path;
+}
+
+// The request URL as the client core built it, from its log line.
+std::string builtUrl(const std::string& base, const std::string& path, const std::string& query) {
+  return base + path.substr(1) + (query.empty() ? "" : "?" + query);
+}
+
 std::string partsOf(const Json& entry) {
   std::string out;
   for (const auto& p : entry.at("parts"))
@@ -281,18 +294,25 @@ TEST_F(EndpointClients, SendAndDecodeEveryOperation) {
   for (const auto& op : operations()) {
     SCOPED_TRACE(op.name);
     sandbox().reset();
-    script(op.method, op.path, 200, op.reply);
+    script(op.method, received(op.path), 200, op.reply);
     ToastRecorder toasts;
+    Console::Capture console;
     const auto out = run(op.call());
     ASSERT_FALSE(out.timedOut);
-    ASSERT_TRUE(out.value) << out.errorText();
-    EXPECT_EQ(*out.value, op.expected);
-
     const Json entries = journal();
-    ASSERT_EQ(entries.size(), 1u);
+    if (!out.value || entries.size() != 1) {
+      ADD_FAILURE() << out.errorText() << "\n" << entries.dump();
+      continue;
+    }
+    EXPECT_EQ(*out.value, op.expected);
+    if (!op.isUpload) {  // uploads log no request line
+      const QString line = QString::fromStdString(
+          "API_REQUEST: " + builtUrl(sandbox().baseUrl(), op.path, op.query));
+      EXPECT_TRUE(console.texts().contains(line)) << console.joined().toStdString();
+    }
     const Json& e = entries.at(0);
     EXPECT_EQ(e.at("method"), op.method);
-    EXPECT_EQ(e.at("path"), op.path);
+    EXPECT_EQ(e.at("path"), received(op.path));
     EXPECT_EQ(e.at("query"), op.query);
     if (op.isUpload) {
       EXPECT_EQ(partsOf(e), expectedPart(op.path));
@@ -317,7 +337,7 @@ TEST_F(EndpointClients, NonOkStatusGivesTwoToastsAndTheGenericError) {
     if (op.isUpload) continue;
     SCOPED_TRACE(op.name);
     sandbox().reset();
-    script(op.method, op.path, 503, reply);
+    script(op.method, received(op.path), 503, reply);
     ToastRecorder toasts;
     const auto out = run(op.call());
     ASSERT_FALSE(out.timedOut);
@@ -336,7 +356,7 @@ TEST_F(EndpointClients, UploadWithNonOkStatusStillReadsTheBody) {
     if (!op.isUpload) continue;
     SCOPED_TRACE(op.name);
     sandbox().reset();
-    script(op.method, op.path, 500, op.reply);
+    script(op.method, received(op.path), 500, op.reply);
     ToastRecorder toasts;
     const auto out = run(op.call());
     ASSERT_TRUE(out.value) << out.errorText();
@@ -349,11 +369,12 @@ TEST_F(EndpointClients, TransportFailurePropagates) {
   for (const auto& op : operations()) {
     SCOPED_TRACE(op.name);
     sandbox().reset();
-    script(op.method, op.path, 200, "", /*drop=*/true);
+    // Qt sends a request again (up to three times) when the connection closes under it.
+    script(op.method, received(op.path), 200, "", /*drop=*/true, /*times=*/10);
     ToastRecorder toasts;
     const auto out = run(op.call());
     ASSERT_FALSE(out.timedOut);
-    EXPECT_FALSE(out.value);
+    EXPECT_FALSE(out.value) << journal().dump();
     EXPECT_TRUE(out.failedWith<ApiError>()) << out.errorText();
     EXPECT_NE(out.errorText(), kGeneric);
     EXPECT_TRUE(toasts.toasts().empty());
@@ -407,7 +428,8 @@ TEST_F(EndpointClients, UnreadableRepliesFailWithTheKeyPath) {
        "/user-api/lead-auth/private/api/search/special-account",
        R"({"status":"SUCCESS","code":"","message":"","path":"p"})",
        []() -> QCoro::Task<bool> {
-         co_await StepTwoApi().searchSpecialAccount({"3-6", "", false});
+         const SearchSpecialAccountRequestModel request{"3-6", "", false};
+         co_await StepTwoApi().searchSpecialAccount(request);
          co_return true;
        },
        "requestId: missing (expected string)",
@@ -436,7 +458,7 @@ TEST_F(EndpointClients, UnreadableRepliesFailWithTheKeyPath) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     sandbox().reset();
-    script(c.method, c.path, 200, c.reply);
+    script(c.method, received(c.path), 200, c.reply);
     ToastRecorder toasts;
     const auto out = run(c.call());
     ASSERT_FALSE(out.timedOut);

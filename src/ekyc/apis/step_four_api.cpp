@@ -10,8 +10,14 @@ namespace {
 
 template <class Model>
 QCoro::Task<Model> getModel(QString path, bool logResponse) {
+  // Plain statements around co_await: GCC 12 mishandles temporaries of a co_await inside a
+  // conditional expression.
   ApiHelper api;
-  const HttpResponse response = logResponse ? co_await api.get(path) : co_await api.getNoLog(path);
+  HttpResponse response;
+  if (logResponse)
+    response = co_await api.get(path);
+  else
+    response = co_await api.getNoLog(path);
   endpoint::requireOk(response);
   Model reply = endpoint::decode<Model>(response);
   co_return reply;
