@@ -49,7 +49,14 @@ void frameRate(const char* name, camera::ResolutionPreset preset, bool record) {
     QElapsedTimer w;
     w.start();
     while (path.isEmpty() && w.elapsed() < 5000) QCoreApplication::processEvents();
-    if (!path.isEmpty()) QFile::remove(path);
+    if (!path.isEmpty()) {
+      const camera::VideoProbe probe = camera::probeVideo(QFile::encodeName(path).toStdString());
+      bench::printFigure(std::string(name) + "_file_duration", probe.durationSeconds, "s");
+      bench::printFigure(std::string(name) + "_file_rate",
+                         probe.durationSeconds > 0 ? probe.decodedFrames / probe.durationSeconds : 0,
+                         "frames/s");
+      QFile::remove(path);
+    }
   }
   controller->dispose();
 }
@@ -62,12 +69,10 @@ void cameraSection(const bench::Options& options) {
   if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
 
   const scenes::RgbImage full = scenes::render("card_cccd_front", 0.5, 720, 1280);
+  // The scene thread's work per picture (it repeats pictures when slower than 30 a second).
   bench::printStats("camera_scene_render_720x1280",
                     bench::measure([] { scenes::render("card_cccd_front", 0.5, 720, 1280); },
                                    std::max(3, options.iterations / 5), 1));
-  bench::printStats("camera_scene_render_360x640",
-                    bench::measure([] { scenes::render("card_cccd_front", 0.5, 360, 640); },
-                                   std::max(3, options.iterations / 3), 1));
   bench::printStats("camera_layout_yuv420_1280x720", bench::measure([&] {
                       camera::layoutYuv420(full.rgb.data(), 720, 1280, 90);
                     }, options.iterations));

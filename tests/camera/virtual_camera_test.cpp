@@ -164,6 +164,7 @@ TEST_F(VirtualCamera, ThreeSecondRecordingIsADecodableMp4WithoutSound) {
 }
 
 TEST_F(VirtualCamera, NoFrameAfterDisposeAndEveryCallFailsCleanly) {
+  const auto recordingsBefore = QDir::temp().entryList({"REC_*.mp4"}, QDir::Files).size();
   // Disposed from outside while frames flow, and from inside the frame handler itself.
   for (bool fromHandler : {false, true}) {
     SCOPED_TRACE(fromHandler ? "disposed in the handler" : "disposed between frames");
@@ -203,6 +204,8 @@ TEST_F(VirtualCamera, NoFrameAfterDisposeAndEveryCallFailsCleanly) {
     }
     EXPECT_NO_THROW(camtest::await(controller->dispose()));  // twice is harmless
   }
+  // The recordings cut off by dispose were removed, not left in the temporary folder.
+  EXPECT_EQ(QDir::temp().entryList({"REC_*.mp4"}, QDir::Files).size(), recordingsBefore);
 }
 
 TEST_F(VirtualCamera, CallsOutOfOrderFailWithTheirReason) {

@@ -21,7 +21,6 @@ constexpr double kFolderFrameRate = 30.0;
 class RendererScene : public SceneSource {
  public:
   explicit RendererScene(std::string name) : name_(std::move(name)) {}
-  bool isDrawn() const override { return true; }
   void render(double seconds, int width, int height, std::vector<std::uint8_t>& rgb) override {
     scenes::RgbImage image = scenes::render(name_, seconds, width, height);
     if (image.width == width && image.height == height) {
@@ -81,7 +80,15 @@ class VideoScene : public SceneSource {
         double at = 0;
         if (!reader_.next(pending_, at)) {
           if (!haveFrame_) throw CameraException("sceneNotFound", "the video has no frames");
+          const bool firstEnd = loopLength_ <= 0;
           loopLength_ = std::max(lastPts_ - firstPts_ + frameGap_, frameGap_);
+          // The length is known at the first end: a time beyond it plays as from the start,
+          // so that a time gives the same picture however the video was reached.
+          if (firstEnd && t >= loopLength_) {
+            restart();
+            render(seconds, width, height, rgb);
+            return;
+          }
           break;
         }
         if (firstPts_ < 0) firstPts_ = at;

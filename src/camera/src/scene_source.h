@@ -17,8 +17,6 @@ class SceneSource {
   virtual ~SceneSource() = default;
   // Upright picture `seconds` after the scene started, width x height, packed RGB.
   virtual void render(double seconds, int width, int height, std::vector<std::uint8_t>& rgb) = 0;
-  // True for the renderer's scenes (costly to draw), false for image files and videos.
-  virtual bool isDrawn() const { return false; }
 };
 
 // Throws CameraException "sceneNotFound" for an unknown name, an empty folder or a file that

@@ -1,6 +1,7 @@
 #include "virtual_camera.h"
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTimer>
@@ -364,19 +365,9 @@ VirtualCameraController::VirtualCameraController(const CameraDescription& camera
           &VirtualCameraController::onLensSceneChanged);
 }
 
-VirtualCameraController::~VirtualCameraController() {
-  stopWorker();
-  if (prepared_) prepared_->finish();
-}
+VirtualCameraController::~VirtualCameraController() { doDispose(); }
 
 qint64 VirtualCameraController::producedFrameCount() const { return shared_->produced.load(); }
-
-QSize VirtualCameraController::renderSize(const SceneSource& source) const {
-  // Drawn at the full size: the renderer has its own thread, so a slow scene repeats pictures
-  // instead of slowing the frames. Image files and videos are scaled by the producer.
-  (void)source;
-  return upright_;
-}
 
 QCoro::Task<void> VirtualCameraController::doInitialize() {
   SceneControl* control = SceneControl::instance();
@@ -386,7 +377,7 @@ QCoro::Task<void> VirtualCameraController::doInitialize() {
   renderer_ = std::make_shared<SceneRenderer>([this](const QString& text) {
     QMetaObject::invokeMethod(this, [this, text] { takeError(text); }, Qt::QueuedConnection);
   });
-  renderer_->start(source, renderSize(*source));
+  renderer_->start(source, upright_);
   producer_ = new FrameProducer(upright_, rotation_, imageFormatGroup(), shared_, renderer_, this);
   producer_->moveToThread(&thread_);
   connect(&thread_, &QThread::finished, producer_, &QObject::deleteLater);
@@ -404,7 +395,7 @@ void VirtualCameraController::onLensSceneChanged(CameraLensDirection lens, const
     reportError(e.code(), e.description());
     return;
   }
-  renderer_->setSource(source, renderSize(*source));
+  renderer_->setSource(source, upright_);
 }
 
 void VirtualCameraController::doStreamingChanged(bool streaming) {
@@ -525,13 +516,18 @@ void VirtualCameraController::stopWorker() {
     shared_->frame.reset();
     shared_->preview = {};
   }
-  if (recorder) recorder->finish();
+  // A recording nobody stopped is never handed out: do not leave it in the temporary folder.
+  if (recorder) {
+    recorder->finish();
+    QFile::remove(recorder->path());
+  }
 }
 
 void VirtualCameraController::doDispose() {
   stopWorker();
   if (prepared_) {
     prepared_->finish();
+    QFile::remove(prepared_->path());
     prepared_.reset();
   }
 }

@@ -18,7 +18,6 @@ struct ProducerShared;
 class FrameProducer;
 class Recorder;
 class SceneRenderer;
-class SceneSource;
 
 class VirtualCameraController : public CameraController {
   Q_OBJECT
@@ -50,7 +49,6 @@ class VirtualCameraController : public CameraController {
   void onLensSceneChanged(CameraLensDirection lens, const QString& scene);
   void stopWorker();
   std::shared_ptr<Recorder> makeRecorder();
-  QSize renderSize(const SceneSource& source) const;
 
   QSize upright_;
   int rotation_ = 0;
