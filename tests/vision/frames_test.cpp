@@ -255,6 +255,34 @@ TEST(CropImage, GuideMapsFromScreenToImage) {
   }
 }
 
+TEST(CropImage, CroppedConversionEqualsConvertThenCrop) {
+  struct Case {
+    int w, h, pixelStride;
+    MaskView mask;
+  } cases[] = {
+      {1280, 720, 2, {16, 210, 358, 228}},   // guide starts on an odd column (487)
+      {720, 1280, 1, {16, 210, 358, 228}},   // starts on 89
+      {721, 1281, 2, {0, 173, 390, 498}},
+      {64, 48, 1, {300, 700, 200, 300}},     // past the right and bottom edges
+  };
+  std::mt19937 rng(3);
+  KernelGuard guard;
+  for (const Case& c : cases) {
+    const int cw = (c.w + 1) / 2;
+    const CameraImage f = randomYuv(c.w, c.h, c.w + 5, cw * c.pixelStride + 3, c.pixelStride, rng);
+    SdkConfig cfg;
+    cfg.screenSize = {390, 844};
+    cfg.maskView = c.mask;
+    for (YuvKernel k : supportedKernels()) {
+      setYuvKernel(k);
+      const auto cropped = ImageUtils::convertCameraImageCropped(f, cfg);
+      ASSERT_TRUE(cropped.has_value());
+      EXPECT_TRUE(*cropped == ImageUtils::cropImage(reference::convertYUV420ToImage(f), cfg))
+          << c.w << "x" << c.h << " " << kernelName(k);
+    }
+  }
+}
+
 TEST(ResizeImage, CoversTheUploadBox) {
   struct Case {
     int w, h, nw, nh;

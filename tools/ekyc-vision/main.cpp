@@ -1,6 +1,8 @@
 // ekyc-vision: runs the on-device checks on one image file, for QA and for tuning models.
 //   ekyc-vision detect IMAGE          face detections as JSON (normalised to the image)
-//   ekyc-vision card IMAGE --side S   card class, its texts and isValid (S: front | back)
+//   ekyc-vision card IMAGE --side S   card class, its texts and isValid (S: front | back);
+//                                     with --crop the image is a whole camera picture and is
+//                                     cut to the card guide of the screen first
 //   ekyc-vision face IMAGE            both face verdicts
 // Options: --models DIR (default: $EKYC_MODELS_DIR, $EKYC_DATA_DIR or the build's data dir).
 #include <chrono>
@@ -20,6 +22,7 @@
 #include "vision/face_validation.h"
 #include "vision/io/image_file.h"
 #include "vision/runtime.h"
+#include "vision/utils/image_utils.h"
 
 using json = nlohmann::ordered_json;
 using namespace vision;
@@ -29,7 +32,7 @@ namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: ekyc-vision detect IMAGE [--models DIR]\n"
-               "       ekyc-vision card IMAGE --side front|back [--models DIR]\n"
+               "       ekyc-vision card IMAGE --side front|back [--crop] [--screen WxH] [--models DIR]\n"
                "       ekyc-vision face IMAGE [--models DIR] [--screen WxH]\n");
   return 2;
 }
@@ -73,14 +76,16 @@ struct CardResult : CardValidationCallBack {
   }
 };
 
-int runCard(const Image& image, ValidationStep step) {
+int runCard(const Image& image, ValidationStep step, bool crop, double screenW, double screenH) {
   SdkConfig cfg;
   cfg.validationStep = step;
+  cfg.screenSize = {screenW, screenH};
+  cfg.maskView = {16, 210, screenW - 32, 228};
   CardResult cb;
   CardValidation check(cfg, &cb);
   require(check.cardLiveness().waitUntilLoaded(), kCardModel);
-  // The image counts as the guide area already: no crop.
-  check.detectImage(image);
+  // Without --crop the image counts as the guide area already.
+  check.detectImage(crop ? ImageUtils::cropImage(image, cfg) : image);
   json out = {{"class", name(cb.result)},
               {"message", message(cb.result)},
               {"screenText", getMessageFromCardValidationResult(cb.result)},
@@ -157,6 +162,7 @@ int main(int argc, char** argv) {
   const std::string command = argv[1];
   const std::string path = argv[2];
   std::string side;
+  bool crop = false;
   double screenW = 390, screenH = 844;
   for (int i = 3; i < argc; ++i) {
     const std::string a = argv[i];
@@ -164,6 +170,8 @@ int main(int argc, char** argv) {
       setModelsDir(argv[++i]);
     } else if (a == "--side" && i + 1 < argc) {
       side = argv[++i];
+    } else if (a == "--crop") {
+      crop = true;
     } else if (a == "--screen" && i + 1 < argc) {
       if (std::sscanf(argv[++i], "%lfx%lf", &screenW, &screenH) != 2) return usage();
     } else {
@@ -175,7 +183,8 @@ int main(int argc, char** argv) {
     if (command == "detect") return runDetect(image);
     if (command == "card") {
       if (side != "front" && side != "back") return usage();
-      return runCard(image, side == "front" ? ValidationStep::CARDFRONT : ValidationStep::CARDBACK);
+      return runCard(image, side == "front" ? ValidationStep::CARDFRONT : ValidationStep::CARDBACK, crop, screenW,
+                     screenH);
     }
     if (command == "face") return runFace(image, screenW, screenH);
     return usage();

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "vision/runtime.h"
 #include "vision/utils/image_utils.h"
 
 namespace vision {
@@ -17,8 +18,15 @@ CardValidation::CardValidation(SdkConfig sdkConfig, CardValidationCallBack* call
 void CardValidation::changeCamera(const CameraDescription& camera) { _sdkConfig.camera = camera; }
 
 void CardValidation::detect(const CameraImage& frame) {
-  const Image full = ImageUtils::prepareFrame(frame, _sdkConfig);
-  detectImage(ImageUtils::cropImage(full, _sdkConfig));
+  if (isAndroid() && _sdkConfig.camera.sensorOrientation % 360 != 0) {
+    const Image full = ImageUtils::prepareFrame(frame, _sdkConfig);
+    detectImage(ImageUtils::cropImage(full, _sdkConfig));
+    return;
+  }
+  // Unrotated, only the guide area needs converting; the result is the same.
+  std::optional<Image> guide = ImageUtils::convertCameraImageCropped(frame, _sdkConfig);
+  if (!guide) throw FrameError("unsupported camera image format");
+  detectImage(*guide);
 }
 
 int CardValidation::_getMaxIndex(const std::vector<float>& scores) {

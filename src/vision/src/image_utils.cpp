@@ -171,9 +171,9 @@ Image copyRotate(const Image& src, int degrees) {
   return out;
 }
 
-Image ImageUtils::cropImage(const Image& image, const SdkConfig& cfg) {
-  if (image.empty()) return Image();
-  const double W = image.width, H = image.height;
+ImageUtils::Rect ImageUtils::cropRect(int width, int height, const SdkConfig& cfg) {
+  if (width <= 0 || height <= 0) return {};
+  const double W = width, H = height;
   const double Sw = cfg.screenSize.width, Sh = cfg.screenSize.height;
   const MaskView& m = cfg.maskView;
   const double r = (Sw / Sh) * (H / W);
@@ -191,11 +191,55 @@ Image ImageUtils::cropImage(const Image& image, const SdkConfig& cfg) {
     fy = m.top / Sh;
     fh = m.height / Sh;
   }
-  const int x = toIntChecked(roundHalfAway(fx * W), "guide left");
-  const int y = toIntChecked(roundHalfAway(fy * H), "guide top");
-  const int w = toIntChecked(roundHalfAway(fw * W), "guide width");
-  const int h = toIntChecked(roundHalfAway(fh * H), "guide height");
-  return copyCrop(image, x, y, w, h);
+  Rect rc{toIntChecked(roundHalfAway(fx * W), "guide left"), toIntChecked(roundHalfAway(fy * H), "guide top"),
+          toIntChecked(roundHalfAway(fw * W), "guide width"), toIntChecked(roundHalfAway(fh * H), "guide height")};
+  // The image library's crop rule.
+  rc.x = std::clamp(rc.x, 0, width - 1);
+  rc.y = std::clamp(rc.y, 0, height - 1);
+  if (static_cast<std::int64_t>(rc.x) + rc.w > width) rc.w = width - rc.x;
+  if (static_cast<std::int64_t>(rc.y) + rc.h > height) rc.h = height - rc.y;
+  if (rc.w <= 0 || rc.h <= 0) return {};
+  return rc;
+}
+
+Image ImageUtils::cropImage(const Image& image, const SdkConfig& cfg) {
+  const Rect rc = cropRect(image.width, image.height, cfg);
+  return copyCrop(image, rc.x, rc.y, rc.w, rc.h);
+}
+
+std::optional<Image> ImageUtils::convertCameraImageCropped(const CameraImage& frame, const SdkConfig& cfg) {
+  if (frame.format == ImageFormatGroup::yuv420) {
+    const YuvLayout l = checkYuv420(frame);
+    const Rect rc = cropRect(l.width, l.height, cfg);
+    Image img(rc.w, rc.h);
+    if (img.empty()) return Image();
+    // Start on an even column so that pixel pairs share their chroma sample as in the frame.
+    const int x0 = rc.x & ~1;
+    const int span = rc.x + rc.w - x0;
+    const int cw = (span + 1) / 2;
+    std::vector<std::int16_t> offs(3 * (static_cast<std::size_t>(cw) + 16), 0);
+    std::int16_t* dr = offs.data();
+    std::int16_t* dg = dr + cw + 16;
+    std::int16_t* db = dg + cw + 16;
+    std::vector<std::uint32_t> row(span);
+    const yuvrows::RowFn kernel = yuvrows::rowKernel();
+    int chromaRow = -1;
+    for (int y = rc.y; y < rc.y + rc.h; ++y) {
+      if (y / 2 != chromaRow) {
+        chromaRow = y / 2;
+        yuvrows::chromaOffsets(frame.planes[1].bytes.data(), frame.planes[2].bytes.data(),
+                               l.uvRowStride * chromaRow + l.uvPixelStride * (x0 / 2), l.uvPixelStride, cw, dr, dg,
+                               db);
+      }
+      kernel(frame.planes[0].bytes.data() + y * l.lumaStride + x0, dr, dg, db, row.data(), span);
+      std::memcpy(img.data.data() + static_cast<std::size_t>(y - rc.y) * rc.w, row.data() + (rc.x - x0),
+                  sizeof(std::uint32_t) * rc.w);
+    }
+    return img;
+  }
+  std::optional<Image> full = convertCameraImage(frame);
+  if (!full) return std::nullopt;
+  return cropImage(*full, cfg);
 }
 
 Image ImageUtils::resize(const Image& image, int, int) {

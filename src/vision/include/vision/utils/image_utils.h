@@ -33,6 +33,14 @@ class ImageUtils {
   static void convertBGRA8888ToImage(const CameraImage& frame, Image& out);
 
   static Image cropImage(const Image& image, const SdkConfig& sdkConfig);
+  // The block that cropImage cuts from a width x height image: x, y, w, h (w or h 0 if empty).
+  struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  static Rect cropRect(int width, int height, const SdkConfig& sdkConfig);
+  // cropImage(convertCameraImage(frame)) without converting the rest of the frame; nothing for
+  // an unsupported format. The frame is checked as a whole.
+  static std::optional<Image> convertCameraImageCropped(const CameraImage& frame, const SdkConfig& sdkConfig);
   // Covers 640 x 480 keeping the aspect ratio; the size arguments are ignored.
   static Image resize(const Image& image, int width = 640, int height = 480);
 
