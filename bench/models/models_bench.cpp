@@ -24,13 +24,13 @@ void scenesSection(const bench::Options& options) {
                                                options.iterations));
   std::uint64_t seed = 0;
   bench::printStats("scenes_card_sample_320x192",
-                    bench::measure([&] { scenes::cardSample(int(seed % 26), ++seed, 320, 192); }, options.iterations));
+                    bench::measure([&] { ++seed; scenes::cardSample(int(seed % 26), seed, 320, 192); }, options.iterations));
   bench::printStats("scenes_face_sample_160x192",
-                    bench::measure([&] { scenes::faceSample(int(seed % 5), ++seed, 160, 192); }, options.iterations));
+                    bench::measure([&] { ++seed; scenes::faceSample(int(seed % 5), seed, 160, 192); }, options.iterations));
   // Features of one render for the fit (the builder's other hot loop).
-  ekyc::models::ClassifierSpec spec = ekyc::models::cardClassifierSpec();
-  ekyc::models::FeatureNet net(spec);
-  std::vector<float> input = ekyc::models::toModelInput(scenes::cardSample(1, 1, 320, 192), spec.width, spec.height);
+  ekyc::models::ClassifierPlan plan = ekyc::models::cardClassifierPlan();
+  ekyc::models::FeatureNet net(plan);
+  std::vector<float> input = ekyc::models::toModelInput(scenes::cardSample(1, 1, 320, 192), plan.width, plan.height);
   bench::printStats("models_card_features", bench::measure([&] { net.features(input.data()); }, options.iterations));
 }
 

@@ -126,25 +126,25 @@ scenes::RgbImage squareSample(int cls, std::uint64_t seed, int w, int h) {
 }
 
 TEST(Classifier, WrittenGraphComputesTheFittedModel) {
-  ClassifierSpec spec;
-  spec.name = "squares";
-  spec.height = 32;
-  spec.width = 40;
-  spec.gridRows = 2;
-  spec.gridCols = 2;
-  spec.classes = 8;
-  spec.sample = squareSample;
-  spec.trainPerClass = 12;
-  spec.validationPerClass = 4;
-  spec.testPerClass = 6;
-  FittedClassifier fit = buildClassifier(spec, 2);
+  ClassifierPlan plan;
+  plan.name = "squares";
+  plan.height = 32;
+  plan.width = 40;
+  plan.gridRows = 2;
+  plan.gridCols = 2;
+  plan.classes = 8;
+  plan.sample = squareSample;
+  plan.trainPerClass = 12;
+  plan.validationPerClass = 4;
+  plan.testPerClass = 6;
+  FittedClassifier fit = buildClassifier(plan, 2);
   EXPECT_EQ(fit.report.trainAccuracy, 1.0);
   expectOnlyAllowedOperators(fit.file, "classifier");
 
   auto model = tflite::Interpreter::fromBuffer(fit.file);
   EXPECT_EQ(model->inputInfo(0).shape, (std::vector<int>{1, 32, 40, 3}));
   EXPECT_EQ(model->outputInfo(0).shape, (std::vector<int>{1, 8}));
-  Evaluation e = evaluateModel(fit.file, spec, 2);
+  Evaluation e = evaluateModel(fit.file, plan, 2);
   EXPECT_EQ(e.accuracy, 1.0);
 
   model->setInput(toModelInput(squareSample(5, 99, 80, 64), 40, 32));
@@ -155,9 +155,9 @@ TEST(Classifier, WrittenGraphComputesTheFittedModel) {
 }
 
 TEST(Classifier, InputSizeMustFitThePoolingGrid) {
-  ClassifierSpec spec = cardClassifierSpec();
-  spec.width = 156;  // 78 columns after the stride-2 layer do not split into 5 cells
-  EXPECT_THROW(FeatureNet net(spec), std::logic_error);
+  ClassifierPlan plan = cardClassifierPlan();
+  plan.width = 156;  // 78 columns after the stride-2 layer do not split into 5 cells
+  EXPECT_THROW(FeatureNet net(plan), std::logic_error);
 }
 
 TEST(BenchmarkNetworks, HaveMobileNetV2Shapes) {

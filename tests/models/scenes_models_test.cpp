@@ -202,16 +202,16 @@ TEST_F(BuiltModels, FaceScenesGetTheirLivenessVerdict) {
 // Fresh renders (seeds that fitting never used), through the module's reader.
 TEST_F(BuiltModels, ClassifiersHoldTheirAccuracyOnFreshRenders) {
   struct Case {
-    ClassifierSpec spec;
+    ClassifierPlan plan;
     const char* file;
     double floor;
   };
-  Case cases[] = {{cardClassifierSpec(), kCardClassifierFile, 0.85}, {faceClassifierSpec(), kFaceClassifierFile, 0.95}};
+  Case cases[] = {{cardClassifierPlan(), kCardClassifierFile, 0.85}, {faceClassifierPlan(), kFaceClassifierFile, 0.95}};
   for (Case& c : cases) {
-    c.spec.seed += 7777;
-    c.spec.testPerClass = c.spec.classes > 10 ? 8 : 30;
-    Evaluation e = evaluateModel(readBytes(modelPath(c.file)), c.spec, 2);
-    EXPECT_GE(e.accuracy, c.floor) << c.spec.name;
+    c.plan.seed += 7777;
+    c.plan.testPerClass = c.plan.classes > 10 ? 8 : 30;
+    Evaluation e = evaluateModel(readBytes(modelPath(c.file)), c.plan, 2);
+    EXPECT_GE(e.accuracy, c.floor) << c.plan.name;
   }
 }
 

@@ -226,9 +226,9 @@ int argmax(const float* v, int n) {
 
 }  // namespace
 
-std::uint64_t trainSeed(const ClassifierSpec& spec, int i) { return spec.seed * 1000003ull + std::uint64_t(i); }
-std::uint64_t validationSeed(const ClassifierSpec& spec, int i) { return trainSeed(spec, i) + (1ull << 40); }
-std::uint64_t testSeed(const ClassifierSpec& spec, int i) { return trainSeed(spec, i) + (2ull << 40); }
+std::uint64_t trainSeed(const ClassifierPlan& plan, int i) { return plan.seed * 1000003ull + std::uint64_t(i); }
+std::uint64_t validationSeed(const ClassifierPlan& plan, int i) { return trainSeed(plan, i) + (1ull << 40); }
+std::uint64_t testSeed(const ClassifierPlan& plan, int i) { return trainSeed(plan, i) + (2ull << 40); }
 
 std::vector<float> toModelInput(const scenes::RgbImage& image, int w, int h) {
   std::vector<float> out(std::size_t(w) * h * 3);
@@ -246,20 +246,20 @@ std::vector<float> toModelInput(const scenes::RgbImage& image, int w, int h) {
   return out;
 }
 
-FeatureNet::FeatureNet(const ClassifierSpec& spec) : spec_(spec) {
-  if (spec.height % (2 * spec.gridRows) || spec.width % (2 * spec.gridCols))
+FeatureNet::FeatureNet(const ClassifierPlan& plan) : plan_(plan) {
+  if (plan.height % (2 * plan.gridRows) || plan.width % (2 * plan.gridCols))
     throw std::logic_error("input size must divide into the pooling grid");
   convs_.push_back(designedLayer());
   convs_.push_back(combiningLayer());
 }
 
-int FeatureNet::featureCount() const { return (spec_.gridRows * spec_.gridCols + 1) * 2 * (kChannels + kCombined); }
+int FeatureNet::featureCount() const { return (plan_.gridRows * plan_.gridCols + 1) * 2 * (kChannels + kCombined); }
 
 std::vector<float> FeatureNet::features(const float* input) const {
-  const int gr = spec_.gridRows, gc = spec_.gridCols;
-  std::vector<float> x(input, input + std::size_t(spec_.height) * spec_.width * 3);
+  const int gr = plan_.gridRows, gc = plan_.gridCols;
+  std::vector<float> x(input, input + std::size_t(plan_.height) * plan_.width * 3);
   int oh, ow;
-  std::vector<float> c1 = convForward(convs_[0], x, spec_.height, spec_.width, oh, ow);
+  std::vector<float> c1 = convForward(convs_[0], x, plan_.height, plan_.width, oh, ow);
   int h2, w2;
   std::vector<float> c2 = convForward(convs_[1], c1, oh, ow, h2, w2);
   std::vector<float> avg, mx, gavg, gmax, avg2, mx2, gavg2, gmax2;
@@ -289,16 +289,16 @@ namespace {
 
 // Renders the samples (at twice the model size, then resized as the checker does) and
 // returns their features, row per sample.
-std::vector<float> sampleFeatures(const FeatureNet& net, const ClassifierSpec& spec, int perClass,
-                                  std::uint64_t (*seedOf)(const ClassifierSpec&, int), std::vector<int>& labels,
+std::vector<float> sampleFeatures(const FeatureNet& net, const ClassifierPlan& plan, int perClass,
+                                  std::uint64_t (*seedOf)(const ClassifierPlan&, int), std::vector<int>& labels,
                                   int threads) {
-  const int n = spec.classes * perClass, d = net.featureCount();
+  const int n = plan.classes * perClass, d = net.featureCount();
   std::vector<float> out(std::size_t(n) * d);
   labels.resize(std::size_t(n));
   parallelFor(n, threads, [&](int k) {
-    int cls = k % spec.classes, i = k / spec.classes;
-    scenes::RgbImage img = spec.sample(cls, seedOf(spec, i), spec.width * 2, spec.height * 2);
-    std::vector<float> input = toModelInput(img, spec.width, spec.height);
+    int cls = k % plan.classes, i = k / plan.classes;
+    scenes::RgbImage img = plan.sample(cls, seedOf(plan, i), plan.width * 2, plan.height * 2);
+    std::vector<float> input = toModelInput(img, plan.width, plan.height);
     std::vector<float> f = net.features(input.data());
     std::copy(f.begin(), f.end(), out.begin() + std::ptrdiff_t(k) * d);
     labels[std::size_t(k)] = cls;
@@ -308,10 +308,10 @@ std::vector<float> sampleFeatures(const FeatureNet& net, const ClassifierSpec& s
 
 std::vector<std::uint8_t> writeModel(const FeatureNet& net, const std::vector<float>& fcWeights,
                                      const std::vector<float>& fcBias) {
-  const ClassifierSpec& spec = net.spec();
+  const ClassifierPlan& plan = net.plan();
   GraphWriter g;
-  const int gr = spec.gridRows, gc = spec.gridCols;
-  int input = g.tensor("input", {1, spec.height, spec.width, 3});
+  const int gr = plan.gridRows, gc = plan.gridCols;
+  int input = g.tensor("input", {1, plan.height, plan.width, 3});
   const auto& cv = net.convs();
   int c1 = g.conv2d(input, cv[0].weights, cv[0].bias, cv[0].out, 3, 2, Act::Relu, "features/conv");
   auto s1 = g.shape(c1);
@@ -331,22 +331,22 @@ std::vector<std::uint8_t> writeModel(const FeatureNet& net, const std::vector<fl
   int cellsFlat = g.reshape(cells, {1, gr * gc * perCell}, "features/cells_flat");
   int wholeFlat = g.reshape(whole, {1, perCell}, "features/image_flat");
   int flat = g.concat({cellsFlat, wholeFlat}, 1, "features/all");
-  int logits = g.fullyConnected(flat, fcWeights, fcBias, spec.classes, Act::None, "head/logits");
+  int logits = g.fullyConnected(flat, fcWeights, fcBias, plan.classes, Act::None, "head/logits");
   int scores = g.softmax(logits, "scores");
   g.setInputs({input});
   g.setOutputs({scores});
-  return g.finish(spec.name + " (development model fitted to synthetic renders)");
+  return g.finish(plan.name + " (development model fitted to synthetic renders)");
 }
 
 }  // namespace
 
-FittedClassifier buildClassifier(const ClassifierSpec& spec, int threads) {
+FittedClassifier buildClassifier(const ClassifierPlan& plan, int threads) {
   auto start = std::chrono::steady_clock::now();
-  FeatureNet net(spec);
-  const int d = net.featureCount(), c = spec.classes;
+  FeatureNet net(plan);
+  const int d = net.featureCount(), c = plan.classes;
   std::vector<int> trainLabels, valLabels;
-  std::vector<float> train = sampleFeatures(net, spec, spec.trainPerClass, trainSeed, trainLabels, threads);
-  std::vector<float> val = sampleFeatures(net, spec, spec.validationPerClass, validationSeed, valLabels, threads);
+  std::vector<float> train = sampleFeatures(net, plan, plan.trainPerClass, trainSeed, trainLabels, threads);
+  std::vector<float> val = sampleFeatures(net, plan, plan.validationPerClass, validationSeed, valLabels, threads);
   const int n = int(trainLabels.size());
 
   std::vector<double> mean(std::size_t(d), 0.0), sd(std::size_t(d), 0.0);
@@ -396,7 +396,7 @@ FittedClassifier buildClassifier(const ClassifierSpec& spec, int threads) {
   FitReport report;
   std::vector<double> best;
   double bestVal = -1;
-  for (double lambda : {1e-4, 1e-3, 1e-2}) {
+  for (double lambda : {1e-5, 1e-4, 1e-3}) {
     std::vector<double> a = gram;
     for (int j = 0; j < d; ++j) a[std::size_t(j) * d + j] += lambda * n;
     std::vector<double> w = choleskySolve(std::move(a), rhs, d, c);
@@ -428,10 +428,10 @@ FittedClassifier buildClassifier(const ClassifierSpec& spec, int threads) {
   return out;
 }
 
-Evaluation evaluateModel(const std::vector<std::uint8_t>& file, const ClassifierSpec& spec, int threads) {
-  const int n = spec.classes * spec.testPerClass;
+Evaluation evaluateModel(const std::vector<std::uint8_t>& file, const ClassifierPlan& plan, int threads) {
+  const int n = plan.classes * plan.testPerClass;
   Evaluation e;
-  e.confusion.assign(std::size_t(spec.classes), std::vector<int>(std::size_t(spec.classes), 0));
+  e.confusion.assign(std::size_t(plan.classes), std::vector<int>(std::size_t(plan.classes), 0));
   std::vector<int> predicted(static_cast<std::size_t>(n));
   threads = std::max(1, threads);
   std::vector<std::unique_ptr<tflite::Interpreter>> interpreters;
@@ -447,8 +447,8 @@ Evaluation evaluateModel(const std::vector<std::uint8_t>& file, const Classifier
     pool.emplace_back([&, t] {
       try {
         for (int k; (k = next++) < n;) {
-          int cls = k % spec.classes, i = k / spec.classes;
-          scenes::RgbImage img = spec.sample(cls, testSeed(spec, i), spec.width * 2, spec.height * 2);
+          int cls = k % plan.classes, i = k / plan.classes;
+          scenes::RgbImage img = plan.sample(cls, testSeed(plan, i), plan.width * 2, plan.height * 2);
           interpreters[std::size_t(t)]->setInput(toModelInput(img, w, h));
           interpreters[std::size_t(t)]->invoke();
           std::vector<float> s = interpreters[std::size_t(t)]->output(0);
@@ -464,7 +464,7 @@ Evaluation evaluateModel(const std::vector<std::uint8_t>& file, const Classifier
   if (error) std::rethrow_exception(error);
   int correct = 0;
   for (int k = 0; k < n; ++k) {
-    int cls = k % spec.classes;
+    int cls = k % plan.classes;
     e.confusion[std::size_t(cls)][std::size_t(predicted[std::size_t(k)])]++;
     correct += predicted[std::size_t(k)] == cls;
   }
@@ -472,8 +472,8 @@ Evaluation evaluateModel(const std::vector<std::uint8_t>& file, const Classifier
   return e;
 }
 
-ClassifierSpec cardClassifierSpec() {
-  ClassifierSpec s;
+ClassifierPlan cardClassifierPlan() {
+  ClassifierPlan s;
   s.name = "card classifier";
   s.height = 96;
   s.width = 160;
@@ -481,15 +481,15 @@ ClassifierSpec cardClassifierSpec() {
   s.gridCols = 5;
   s.classes = scenes::kCardClassCount;
   s.sample = scenes::cardSample;
-  s.trainPerClass = 200;
+  s.trainPerClass = 300;
   s.validationPerClass = 20;
   s.testPerClass = 30;
   s.seed = 26;
   return s;
 }
 
-ClassifierSpec faceClassifierSpec() {
-  ClassifierSpec s;
+ClassifierPlan faceClassifierPlan() {
+  ClassifierPlan s;
   s.name = "face liveness classifier";
   s.height = 96;
   s.width = 80;

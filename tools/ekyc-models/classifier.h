@@ -1,6 +1,7 @@
-// Development classifiers: a fixed convolutional feature stack (designed first layer,
-// seeded random deeper layers) and a fully connected head fitted in closed form (ridge
-// regression on one-hot targets) to labelled renders of the scene renderer.
+// Development classifiers: a fixed, designed convolutional feature stack (a 3x3 layer of
+// colour, edge and highlight detectors, a 1x1 layer of skin gates, grid and whole-image
+// pooling) and a fully connected head fitted in closed form (ridge regression on one-hot
+// targets) to labelled renders of the scene renderer.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,7 @@
 
 namespace ekyc::models {
 
-struct ClassifierSpec {
+struct ClassifierPlan {
   std::string name;
   int height = 96, width = 160;      // model input rows and columns
   int gridRows = 4, gridCols = 4;    // pooling grid of the features
@@ -30,7 +31,7 @@ std::vector<float> toModelInput(const scenes::RgbImage& image, int w, int h);
 // The fixed feature stack, evaluated in plain C++ for fitting.
 class FeatureNet {
  public:
-  explicit FeatureNet(const ClassifierSpec& spec);
+  explicit FeatureNet(const ClassifierPlan& plan);
   int featureCount() const;
   // input: height x width x 3 floats, raw 0-255. Feature order is that of the model's
   // flattened [1, gridRows, gridCols, channels] tensor.
@@ -42,10 +43,10 @@ class FeatureNet {
     std::vector<float> bias;
   };
   const std::vector<Conv>& convs() const { return convs_; }
-  const ClassifierSpec& spec() const { return spec_; }
+  const ClassifierPlan& plan() const { return plan_; }
 
  private:
-  ClassifierSpec spec_;
+  ClassifierPlan plan_;
   std::vector<Conv> convs_;
 };
 
@@ -61,23 +62,23 @@ struct FittedClassifier {
 };
 
 // Renders, fits and writes the model. Threads: work is split over `threads`.
-FittedClassifier buildClassifier(const ClassifierSpec& spec, int threads);
+FittedClassifier buildClassifier(const ClassifierPlan& plan, int threads);
 
-// Held-out accuracy of a model file on renders of `spec` that fitting never saw, run
+// Held-out accuracy of a model file on renders of `plan` that fitting never saw, run
 // through the module's own model reader. Also fills the per-class confusion counts.
 struct Evaluation {
   double accuracy = 0;
   std::vector<std::vector<int>> confusion;  // [true][predicted]
 };
-Evaluation evaluateModel(const std::vector<std::uint8_t>& file, const ClassifierSpec& spec, int threads);
+Evaluation evaluateModel(const std::vector<std::uint8_t>& file, const ClassifierPlan& plan, int threads);
 
 // Seeds of the three sample sets never overlap.
-std::uint64_t trainSeed(const ClassifierSpec& spec, int i);
-std::uint64_t validationSeed(const ClassifierSpec& spec, int i);
-std::uint64_t testSeed(const ClassifierSpec& spec, int i);
+std::uint64_t trainSeed(const ClassifierPlan& plan, int i);
+std::uint64_t validationSeed(const ClassifierPlan& plan, int i);
+std::uint64_t testSeed(const ClassifierPlan& plan, int i);
 
 // The two development classifiers.
-ClassifierSpec cardClassifierSpec();
-ClassifierSpec faceClassifierSpec();
+ClassifierPlan cardClassifierPlan();
+ClassifierPlan faceClassifierPlan();
 
 }  // namespace ekyc::models

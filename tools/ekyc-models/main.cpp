@@ -1,6 +1,7 @@
 // ekyc-models --out DIR [--bench] [--detector FILE] [--threads N]
 // Writes the vision module's three model files under DIR/models/ (and, with --bench, two
 // MobileNetV2-shaped files for timing), and prints the held-out accuracy of each fitted model.
+// ekyc-models --scenes DIR [--size WxH] [--time S] writes one PNG per scene, to look at.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -40,20 +41,21 @@ void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
 }
 
 void usage() {
-  std::cerr << "usage: ekyc-models --out DIR [--bench] [--detector FILE] [--threads N]\n";
+  std::cerr << "usage: ekyc-models --out DIR [--bench] [--detector FILE] [--threads N]\n"
+               "       ekyc-models --scenes DIR [--size WxH] [--time SECONDS]\n";
 }
 
-void reportAccuracy(const ClassifierSpec& spec, const FittedClassifier& fit, const Evaluation& eval) {
+void reportAccuracy(const ClassifierPlan& plan, const FittedClassifier& fit, const Evaluation& eval) {
   std::printf("%s: held-out accuracy %.3f on %d renders (fit: train %.3f, validation %.3f, ridge %.0e, %.1f s)\n",
-              spec.name.c_str(), eval.accuracy, spec.classes * spec.testPerClass, fit.report.trainAccuracy,
+              plan.name.c_str(), eval.accuracy, plan.classes * plan.testPerClass, fit.report.trainAccuracy,
               fit.report.validationAccuracy, fit.report.lambda, fit.report.seconds);
-  for (int c = 0; c < spec.classes; ++c) {
+  for (int c = 0; c < plan.classes; ++c) {
     int total = 0;
     for (int n : eval.confusion[std::size_t(c)]) total += n;
     int right = eval.confusion[std::size_t(c)][std::size_t(c)];
     if (right < total) {
       std::printf("  class %2d: %d/%d right; mistaken for", c, right, total);
-      for (int p = 0; p < spec.classes; ++p)
+      for (int p = 0; p < plan.classes; ++p)
         if (p != c && eval.confusion[std::size_t(c)][std::size_t(p)])
           std::printf(" %d(x%d)", p, eval.confusion[std::size_t(c)][std::size_t(p)]);
       std::printf("\n");
@@ -64,8 +66,10 @@ void reportAccuracy(const ClassifierSpec& spec, const FittedClassifier& fit, con
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string out, detector = EKYC_DEFAULT_DETECTOR;
+  std::string out, detector = EKYC_DEFAULT_DETECTOR, scenesDir;
   bool bench = false;
+  int width = 720, height = 1280;
+  double seconds = 0;
   int threads = int(std::max(1u, std::thread::hardware_concurrency()));
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -73,9 +77,26 @@ int main(int argc, char** argv) {
     else if (a == "--bench") bench = true;
     else if (a == "--detector" && i + 1 < argc) detector = argv[++i];
     else if (a == "--threads" && i + 1 < argc) threads = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--scenes" && i + 1 < argc) scenesDir = argv[++i];
+    else if (a == "--size" && i + 1 < argc && std::sscanf(argv[i + 1], "%dx%d", &width, &height) == 2) ++i;
+    else if (a == "--time" && i + 1 < argc) seconds = std::atof(argv[++i]);
     else {
       usage();
       return 2;
+    }
+  }
+  if (!scenesDir.empty()) {
+    try {
+      fs::create_directories(scenesDir);
+      for (const std::string& name : scenes::sceneNames()) {
+        const fs::path path = fs::path(scenesDir) / (name + ".png");
+        scenes::writePng(scenes::render(name, seconds, width, height), path.string());
+        std::cout << "wrote " << path.string() << "\n";
+      }
+      return 0;
+    } catch (const std::exception& e) {
+      std::cerr << "ekyc-models: " << e.what() << "\n";
+      return 1;
     }
   }
   if (out.empty()) {
@@ -93,13 +114,13 @@ int main(int argc, char** argv) {
     }
     writeFile(dir / kFaceDetectorFile, wrapFaceDetector(readFile(detector)));
 
-    const ClassifierSpec specs[] = {cardClassifierSpec(), faceClassifierSpec()};
+    const ClassifierPlan plans[] = {cardClassifierPlan(), faceClassifierPlan()};
     const char* files[] = {kCardClassifierFile, kFaceClassifierFile};
     for (int k = 0; k < 2; ++k) {
-      FittedClassifier fit = buildClassifier(specs[k], threads);
-      Evaluation eval = evaluateModel(fit.file, specs[k], threads);
+      FittedClassifier fit = buildClassifier(plans[k], threads);
+      Evaluation eval = evaluateModel(fit.file, plans[k], threads);
       writeFile(dir / files[k], fit.file);
-      reportAccuracy(specs[k], fit, eval);
+      reportAccuracy(plans[k], fit, eval);
     }
     if (bench) {
       writeFile(dir / kBenchCardFile, buildMobileNetV2(1.0f, 224, scenes::kCardClassCount, 224));
