@@ -1,0 +1,46 @@
+// Secondary button ("Quay lại", "Hủy", "Chụp lại"): white, grey border and caption; every tap
+// counts.
+import QtQuick
+
+Item {
+    id: button
+    property string text
+    signal tap()
+
+    implicitWidth: label.implicitWidth + 24
+    implicitHeight: label.implicitHeight + 24
+
+    Rectangle {
+        objectName: "background"
+        anchors.fill: parent
+        radius: 8
+        color: "#CCFFFFFF"
+        border.width: 1
+        border.color: "#FFC4C4C4"
+        Rectangle {
+            anchors.fill: parent
+            radius: 8
+            color: "#000000"
+            opacity: mouse.pressed ? 0.06 : 0
+        }
+    }
+    Text {
+        id: label
+        objectName: "caption"
+        anchors.fill: parent
+        anchors.margins: 12
+        text: button.text
+        color: "#FFC4C4C4"
+        font.family: "svn_gilroy_medium"
+        font.pixelSize: 16
+        font.weight: 700
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+    MouseArea {
+        id: mouse
+        anchors.fill: parent
+        onClicked: button.tap()
+    }
+}

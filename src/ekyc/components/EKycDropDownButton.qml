@@ -1,0 +1,109 @@
+// A drop-down choice. It shows the entry at selectedIndex and reports a choice through
+// onChanged with the entry's id; the caller stores it and passes the new selectedIndex.
+import QtQuick
+import QtQuick.Window
+import QtQuick.Layouts
+import QtQuick.Controls.Basic
+
+Rectangle {
+    id: dropDown
+    // Entries {id, name, value} (EKycDropDownButtonModel), in display order.
+    property var items: []
+    property int selectedIndex: 0
+    signal changed(var id)
+
+    // The window is the screen; 0 until the item is shown in one.
+    readonly property real screenWidth: Window.width
+
+    Layout.fillWidth: true
+    implicitWidth: screenWidth
+    implicitHeight: 48
+    color: "#FFE7E6E6"
+    radius: 5
+
+    function entryName(index) {
+        const entry = items && index >= 0 && index < items.length ? items[index] : null
+        return entry ? entry.name : ""
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+        Item { Layout.preferredWidth: 16 }
+        ComboBox {
+            id: combo
+            objectName: "comboBox"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            model: dropDown.items
+            textRole: "name"
+            currentIndex: dropDown.selectedIndex
+            flat: true
+            indicator: null
+            leftPadding: 0
+            rightPadding: 0
+            background: Item {}
+            contentItem: Text {
+                objectName: "selectedText"
+                text: dropDown.entryName(dropDown.selectedIndex)
+                color: "#FF2B343D"
+                font.family: "svn_gilroy_medium"
+                font.pixelSize: 14
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+            }
+            delegate: ItemDelegate {
+                required property int index
+                required property var modelData
+                width: dropDown.screenWidth - 82
+                height: 40
+                highlighted: combo.highlightedIndex === index
+                contentItem: Text {
+                    text: modelData.name
+                    color: "#FF2B343D"
+                    font.family: "svn_gilroy_medium"
+                    font.pixelSize: 14
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                }
+                background: Rectangle {
+                    color: parent.highlighted ? "#FFF5F6F7" : "white"
+                }
+            }
+            popup: Popup {
+                y: combo.height
+                width: dropDown.screenWidth - 82
+                height: Math.min(combo.count * 40, 320)
+                padding: 0
+                contentItem: ListView {
+                    clip: true
+                    model: combo.popup.visible ? combo.delegateModel : null
+                    currentIndex: combo.highlightedIndex
+                }
+                background: Rectangle {
+                    color: "white"
+                    radius: 5
+                    border.width: 1
+                    border.color: "#FFDFE2E3"
+                }
+            }
+            onActivated: (index) => {
+                const entry = dropDown.items && index >= 0 && index < dropDown.items.length
+                              ? dropDown.items[index] : null
+                // The choice is the caller's to keep: show selectedIndex until it changes.
+                combo.currentIndex = Qt.binding(() => dropDown.selectedIndex)
+                dropDown.changed(entry ? entry.id : undefined)
+            }
+        }
+        Image {
+            objectName: "arrow"
+            Layout.preferredWidth: 14
+            Layout.preferredHeight: 14
+            source: "qrc:/Ekyc/assets/images/ic_arrow_down.png"
+            sourceSize: Qt.size(42, 42)
+            smooth: true
+            mipmap: true
+        }
+        Item { Layout.preferredWidth: 16 }
+    }
+}

@@ -1,0 +1,101 @@
+// The mobile-number field of step one: fixed title and hint, ten digits at most, and the
+// remaining-digits counter. Its error follows the caller's errorText directly.
+import QtQuick
+import QtQuick.Controls.Basic
+import "form_rules.mjs" as FormRules
+
+Rectangle {
+    id: phone
+    property var key
+    property string text
+    property string errorText: ""
+    signal callback(string text)
+    signal editTextLostFocus()
+
+    readonly property alias currentText: field.text
+    property string counterText
+    readonly property bool hasError: errorText !== ""
+    readonly property alias fieldItem: field
+    // The last accepted content, put back when a change is refused.
+    property string acceptedText
+
+    function reset() {
+        field.text = text
+        acceptedText = text
+        counterText = FormRules.phoneCounterText(text)
+    }
+    Component.onCompleted: reset()
+    onKeyChanged: reset()
+
+    color: "white"
+    implicitHeight: column.implicitHeight
+
+    Column {
+        id: column
+        width: parent.width
+        spacing: 0
+
+        EKycMediumText {
+            objectName: "title"
+            width: parent.width
+            text: "Nhập số điện thoại"
+            fontSize: 14
+            fontWeight: 400
+        }
+        Item { width: 1; height: 8 }
+        TextField {
+            id: field
+            objectName: "field"
+            width: parent.width
+            leftPadding: 16
+            topPadding: 12
+            rightPadding: 0
+            bottomPadding: 15
+            color: "#FF2B343D"
+            font.family: "svn_gilroy_medium"
+            font.pixelSize: 14
+            placeholderText: "09xx xxx xxx"
+            placeholderTextColor: "#FFA7ADB2"
+            maximumLength: FormRules.PHONE_MAX_LENGTH
+            inputMethodHints: Qt.ImhDigitsOnly
+            selectByMouse: true
+            background: Rectangle {
+                objectName: "fieldBackground"
+                radius: 8
+                color: "#FFE7E6E6"
+                border.width: 1
+                border.color: !field.activeFocus && phone.hasError ? "#FFE10700" : "#FFFFFFFF"
+            }
+            onTextEdited: {
+                if (!FormRules.phoneAcceptsChange(text)) {
+                    text = phone.acceptedText
+                    return
+                }
+                phone.acceptedText = text
+                phone.callback(text)
+                phone.counterText = FormRules.phoneCounterText(text)
+            }
+            onActiveFocusChanged: if (!activeFocus) phone.editTextLostFocus()
+        }
+        Item { width: 1; height: 8 }
+        Text {
+            objectName: "errorLine"
+            width: parent.width
+            visible: phone.hasError
+            text: phone.errorText
+            color: "#FFE10700"
+            font.family: "svn_gilroy_medium"
+            font.pixelSize: 12
+            font.weight: 400
+            wrapMode: Text.Wrap
+        }
+        Text {
+            objectName: "counter"
+            width: parent.width
+            text: phone.counterText
+            color: "#FF2B343D"
+            font.family: "svn_gilroy_medium"
+            font.pixelSize: 12
+        }
+    }
+}

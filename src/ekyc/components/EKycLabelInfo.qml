@@ -1,0 +1,36 @@
+// A grey label above its value, for read-only data.
+import QtQuick
+
+Column {
+    id: info
+    property string title
+    property string content
+    property color contentColor: "#FF2B343D"
+    // Set by a caller that fixes the width, so that a long value wraps.
+    property real wrapWidth: -1
+
+    spacing: 8
+
+    Text {
+        objectName: "labelTitle"
+        width: info.wrapWidth >= 0 ? info.wrapWidth : implicitWidth
+        text: info.title
+        color: "#FFA7ADB2"
+        font.family: "svn_gilroy_medium"
+        font.pixelSize: 14
+        font.weight: 400
+        horizontalAlignment: Text.AlignLeft
+        wrapMode: Text.Wrap
+    }
+    Text {
+        objectName: "labelContent"
+        width: info.wrapWidth >= 0 ? info.wrapWidth : implicitWidth
+        text: info.content
+        color: info.contentColor
+        font.family: "svn_gilroy_medium"
+        font.pixelSize: 14
+        font.weight: 400
+        horizontalAlignment: Text.AlignLeft
+        wrapMode: Text.Wrap
+    }
+}

@@ -1,0 +1,9 @@
+// The ID card's place of issue, as wide as the screen less 96 so that a long name wraps.
+import QtQuick
+import QtQuick.Window
+
+EKycLabelInfo {
+    title: "Nơi cấp"
+    contentColor: "#FF2B343D"
+    wrapWidth: Math.max(0, (Window.width > 0 ? Window.width : 390) - 96)
+}

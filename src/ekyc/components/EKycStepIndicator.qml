@@ -1,0 +1,104 @@
+// Five numbered circles, then the step title with the back arrow.
+import QtQuick
+import QtQuick.Window
+import Ekyc
+import "form_rules.mjs" as FormRules
+
+Item {
+    id: indicator
+    property int currentStep: 1
+    signal back()
+
+    // The window is the screen; 0 until the item is shown in one.
+    readonly property real screenWidth: Window.width
+    readonly property color brandColor: AppConfig.color
+
+    implicitWidth: screenWidth
+    implicitHeight: column.implicitHeight
+
+    Column {
+        id: column
+        width: indicator.width
+        spacing: 25
+
+        Row {
+            id: steps
+            objectName: "steps"
+            anchors.horizontalCenter: parent.horizontalCenter
+            Repeater {
+                model: 5
+                delegate: Row {
+                    id: step
+                    required property int index
+                    readonly property int number: index + 1
+                    readonly property bool active: FormRules.isStepActive(number, indicator.currentStep)
+                    Rectangle {
+                        objectName: "stepLine" + step.number
+                        visible: step.number > 1
+                        width: 28
+                        height: 1
+                        y: 10  // on a whole pixel row at the circles' middle
+                        color: step.active ? indicator.brandColor : "#FFA7ADB2"
+                    }
+                    Item { visible: step.number > 1; width: 9; height: 1 }
+                    Rectangle {
+                        objectName: "stepCircle" + step.number
+                        width: 22
+                        height: 22
+                        radius: 11
+                        color: step.active ? indicator.brandColor : "#FFD0D0D0"
+                        border.width: 1
+                        border.color: color
+                        Text {
+                            anchors.centerIn: parent
+                            text: step.number
+                            color: "white"
+                            font.family: "svn_gilroy_medium"
+                            font.pixelSize: 12
+                            font.weight: 600
+                        }
+                    }
+                    Item { width: 9; height: 1 }
+                }
+            }
+        }
+
+        Item {
+            id: band
+            width: indicator.screenWidth
+            height: title.implicitHeight
+            Text {
+                id: title
+                objectName: "stepTitle"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(implicitWidth, parent.width - 2 * 48)
+                text: FormRules.stepTitle(indicator.currentStep)
+                color: indicator.brandColor
+                font.family: "svn_gilroy_semibold"
+                font.pixelSize: 16
+                font.weight: 600
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+            Image {
+                id: backArrow
+                objectName: "backArrow"
+                x: 16
+                y: -2
+                width: 24
+                height: 24
+                source: "qrc:/Ekyc/assets/images/ic_back.png"
+                sourceSize: Qt.size(72, 72)
+                smooth: true
+                mipmap: true
+                MouseArea {
+                    // A finger-sized tap area around the 24-pixel arrow.
+                    anchors.centerIn: parent
+                    width: 44
+                    height: 44
+                    onClicked: indicator.back()
+                }
+            }
+        }
+    }
+}
