@@ -46,6 +46,14 @@ void DemoHost::setService(const QString& baseUrl) {
   m_serviceBaseUrl = baseUrl;
   const QList<ekyc_reply*> pending = std::exchange(m_pendingConfig, {});
   for (ekyc_reply* reply : pending) answerConfig(reply);
+  for (auto& action : std::exchange(m_onServiceKnown, {})) action();
+}
+
+void DemoHost::whenServiceKnown(std::function<void()> action) {
+  if (m_serviceKnown)
+    action();
+  else
+    m_onServiceKnown.push_back(std::move(action));
 }
 
 void DemoHost::answerConfig(ekyc_reply* reply) {

@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 #include <QList>
+#include <functional>
+#include <vector>
 #include <QString>
 
 struct ekyc_reply;
@@ -17,6 +19,8 @@ class DemoHost {
   // The service is known (empty: there is none). A default configuration is answered only
   // then, so that its logo never points off this machine.
   void setService(const QString& baseUrl);
+  // Runs `action` once the service is known (at once when it already is).
+  void whenServiceKnown(std::function<void()> action);
 
   static QByteArray defaultConfig(const QString& serviceBaseUrl);
 
@@ -31,4 +35,5 @@ class DemoHost {
   bool m_serviceKnown = false;
   QString m_serviceBaseUrl;
   QList<ekyc_reply*> m_pendingConfig;
+  std::vector<std::function<void()>> m_onServiceKnown;
 };

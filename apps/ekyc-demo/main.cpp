@@ -25,6 +25,9 @@
 #ifdef EKYC_DEMO_CAMERA
 #include "camera/camera_options.h"
 #endif
+#ifdef EKYC_DEMO_GALLERY
+#include "gallery.h"
+#endif
 
 namespace {
 
@@ -111,8 +114,13 @@ int main(int argc, char** argv) {
   const QCommandLineOption noSandboxOpt(QStringLiteral("no-sandbox"), QStringLiteral("do not start ekyc-sandbox"));
   const QCommandLineOption baseUrlOpt(QStringLiteral("base-url"), QStringLiteral("point \"dev\" at a running service (no sandbox is started)"), QStringLiteral("URL"));
   const QCommandLineOption caOpt(QStringLiteral("ca-file"), QStringLiteral("extra CA certificate (PEM) trusted for --base-url"), QStringLiteral("FILE"));
+  const QCommandLineOption insetOpt(QStringLiteral("bottom-inset"), QStringLiteral("bottom system inset of the phone in logical pixels (default 0)"), QStringLiteral("PX"), QStringLiteral("0"));
   const QCommandLineOption measureOpt(QStringLiteral("measure-startup"), QStringLiteral("print startup_ms (process start to first frame) and quit"));
-  for (const auto* o : {&configOpt, &platformOpt, &sizeOpt, &shotOpt, &afterOpt, &exitOpt, &noSandboxOpt, &baseUrlOpt, &caOpt, &measureOpt})
+#ifdef EKYC_DEMO_GALLERY
+  const QCommandLineOption galleryOpt(QStringLiteral("gallery"), QStringLiteral("drive the flow against the service and write one PNG per screen state into DIR, then quit"), QStringLiteral("DIR"));
+  parser.addOption(galleryOpt);
+#endif
+  for (const auto* o : {&configOpt, &platformOpt, &sizeOpt, &shotOpt, &afterOpt, &exitOpt, &noSandboxOpt, &baseUrlOpt, &caOpt, &insetOpt, &measureOpt})
     parser.addOption(*o);
 #ifdef EKYC_DEMO_CAMERA
   camera::addCommandLineOptions(parser);
@@ -233,6 +241,7 @@ int main(int argc, char** argv) {
   ekyc_start_options options{};
   options.platform = platformName == QLatin1String("ios") ? EKYC_PLATFORM_IOS : EKYC_PLATFORM_ANDROID;
   options.window = &window;
+  options.bottom_inset = parser.value(insetOpt).toDouble();
   options.on_finished = [](void*) { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
   ekyc_module* module = ekyc_start(&options);
   if (!module) {
@@ -254,6 +263,15 @@ int main(int argc, char** argv) {
         printError(QStringLiteral("ekyc-demo: cannot write %1").arg(file));
     });
   }
+#ifdef EKYC_DEMO_GALLERY
+  if (parser.isSet(galleryOpt)) {
+    const QString dir = parser.value(galleryOpt);
+    // Once the service is known (the flow needs it), the gallery runs and ends the program.
+    host.whenServiceKnown([&window, dir] {
+      QTimer::singleShot(0, qApp, [&window, dir] { QCoreApplication::exit(::runGallery(window, dir) == 0 ? 0 : 1); });
+    });
+  }
+#endif
   if (parser.isSet(exitOpt))
     QTimer::singleShot(parser.value(exitOpt).toInt(), &app, &QCoreApplication::quit);
 

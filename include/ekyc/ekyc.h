@@ -46,6 +46,8 @@ typedef struct ekyc_start_options {
   /* Logical size of the module's window when the module makes its own (0: 390 x 844). */
   int width;
   int height;
+  /* Bottom system inset of the screen (home indicator) in logical pixels; 0 when none. */
+  double bottom_inset;
   /* A QQuickWindow* of the host to show the module in; NULL: the module opens a window. */
   void* window;
   /* Called once when the module leaves its interface (host answered "close" with "true"). */
@@ -56,6 +58,13 @@ typedef struct ekyc_start_options {
 /* Starts the module: needs a QGuiApplication on the calling thread. options may be NULL.
  * Returns NULL when the interface cannot be built. */
 ekyc_module* ekyc_start(const ekyc_start_options* options);
+
+/* For a host without a Qt application of its own: makes the application, starts the module
+ * in its own window and runs until ekyc_quit or until the module leaves (then 0). Returns the
+ * exit code, or -1 when the module cannot start. */
+int ekyc_run(int argc, char** argv, const ekyc_start_options* options);
+/* Ends ekyc_run's loop with `code` (from the interface thread, e.g. inside the handler). */
+void ekyc_quit(int code);
 
 /* The QQuickWindow* that shows the module (for screenshots). */
 void* ekyc_module_window(ekyc_module* module);

@@ -15,9 +15,9 @@ namespace {
 
 QJsonObject scripted(const QString& method, const QString& path, int status, const QString& contentType,
                      const QString& body, bool drop = false) {
-  // Qt resends a request whose kept-alive connection closes before any reply (twice), so a
+  // Qt sends a request up to four times when the connection closes before any reply, so a
   // drop is scripted for all of its attempts.
-  QJsonObject o{{"method", method}, {"path", path}, {"status", status}, {"body", body}, {"times", drop ? 10 : 1}};
+  QJsonObject o{{"method", method}, {"path", path}, {"status", status}, {"body", body}, {"times", drop ? 4 : 1}};
   if (!contentType.isEmpty()) o.insert("headers", QJsonObject{{"Content-Type", contentType}});
   if (drop) o.insert("drop", true);
   return o;

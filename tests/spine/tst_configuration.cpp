@@ -4,6 +4,7 @@
 #include "helpers/app_config.h"
 #include "helpers/console.h"
 #include "shell/config_loader.h"
+#include "shell/module.h"
 #include "spine_support.h"
 #include "step_one/ekyc_step_one_notifier.h"
 
@@ -183,6 +184,60 @@ class ConfigurationTest : public QObject {
       QVERIFY2(texts[i].startsWith(logStarts[i]), qPrintable(texts[i]));
     QCOMPARE(textOr(AppConfig::instance().env()), env);
   }
+
+#ifdef EKYC_HAVE_CAMERA
+  void cameraPreset_data() {
+    QTest::addColumn<int>("platform");
+    QTest::addColumn<double>("bottomInset");
+    QTest::addColumn<int>("preset");
+    QTest::newRow("iOS without home indicator") << int(Platform::Ios) << 0.0 << int(camera::ResolutionPreset::medium);
+    QTest::newRow("iOS with home indicator") << int(Platform::Ios) << 34.0 << int(camera::ResolutionPreset::high);
+    QTest::newRow("Android") << int(Platform::Android) << 0.0 << int(camera::ResolutionPreset::high);
+    QTest::newRow("desktop") << int(Platform::Other) << 0.0 << int(camera::ResolutionPreset::high);
+  }
+
+  void cameraPreset() {
+    QFETCH(int, platform);
+    QFETCH(double, bottomInset);
+    QFETCH(int, preset);
+    QCOMPARE(int(AppConfig::presetFor(Platform(platform), bottomInset)), preset);
+  }
+
+  void startUpCameraList_data() {
+    QTest::addColumn<int>("backend");
+    QTest::addColumn<int>("count");
+    // This machine has no camera device: the system backend finds none, the virtual one two.
+    QTest::newRow("no camera device") << int(camera::CameraBackend::system) << 0;
+    QTest::newRow("virtual cameras") << int(camera::CameraBackend::virtualCamera) << 2;
+  }
+
+  void startUpCameraList() {
+    QFETCH(int, backend);
+    QFETCH(int, count);
+    const camera::CameraBackend previous = camera::cameraBackend();
+    camera::setCameraBackend(camera::CameraBackend(backend));
+    if (count == 0 && !camera::availableCameras().isEmpty()) {
+      camera::setCameraBackend(previous);
+      QSKIP("this machine has a camera device");
+    }
+    Console::Capture console;
+    Module::enumerateCameras();
+    camera::setCameraBackend(previous);
+    QCOMPARE(AppConfig::instance().cameras().size(), count);
+    QVERIFY(console.texts().isEmpty());
+  }
+
+  void controllersGetACameraWithoutSound() {
+    const QList<camera::CameraDescription> cameras = camera::availableCameras();
+    if (cameras.isEmpty()) QSKIP("no camera on this machine");
+    AppConfig::instance().setPlatform(Platform::Android);
+    std::unique_ptr<camera::CameraController> controller = AppConfig::instance().getCameraController(cameras.first());
+    QVERIFY(controller);
+    QVERIFY(!controller->enableAudio());
+    QVERIFY(!controller->isInitialized());
+    QCOMPARE(controller->resolutionPreset(), camera::ResolutionPreset::high);
+  }
+#endif
 
   void noHostKeepsTheDefaults() {
     Console::Capture console;

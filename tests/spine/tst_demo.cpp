@@ -27,7 +27,7 @@ class DemoTest : public QObject {
         << QStringList{"EKYC SET-CONFIG start version 1.0.4", "SET-CONFIG"} + eightFields
         << QStringList{};
     QTest::newRow("config file, other size, no sandbox")
-        << R"({"color": "#0000FF", "env": "pilot", "logo_ratio": 2.5})" << QStringList{"--size", "360x640", "--no-sandbox"}
+        << R"({"color": "#0000FF", "env": "pilot", "logo_ratio": 2.5, "logo": "https://127.0.0.1:1/logo.png"})" << QStringList{"--size", "360x640", "--no-sandbox"}
         << QSize(360, 640)
         << QStringList{"EKYC SET-CONFIG start version 1.0.4", "    _color = #0000FF;", "    _logoRatio = 2.5;", "    _env = pilot;"}
         << QStringList{"SANDBOX"};

@@ -59,6 +59,9 @@ class NavigationTest : public QObject {
     QVERIFY(m_module->start());
     QVERIFY(QTest::qWaitForWindowExposed(window()));
     QCOMPARE(window()->size(), QSize(390, 844));
+    QCOMPARE(Navigator::instance().names(), QStringList{Module::homeRoute()});
+    // The cases below stand on the shell's own page, whichever screen opens the flow.
+    Navigator::instance().replace(QStringLiteral("qml/HomePage"));
   }
 
   void init() {
@@ -70,8 +73,7 @@ class NavigationTest : public QObject {
 
   void cleanupTestCase() { m_module.reset(); }
 
-  void startUpOpensTheHomeWithTheControllers() {
-    QCOMPARE(Navigator::instance().names(), QStringList{Module::homeRoute()});
+  void startUpBuiltTheRootAndTheControllers() {
     QCOMPARE(AppConfig::instance().buildContext(), root());
     QStringList classes;
     for (QObject* controller : ControllerRegistry::instance().controllers())
@@ -95,7 +97,7 @@ class NavigationTest : public QObject {
     Navigator& nav = Navigator::instance();
     QSignalSpy removed(&nav, &Navigator::removed);
     for (const QString& op : ops) apply(nav, op);
-    QCOMPARE(nav.names(), QStringList{Module::homeRoute()} + above);
+    QCOMPARE(nav.names(), QStringList{"qml/HomePage"} + above);
     const int pushes = int(ops.filter(QRegularExpression("^(push|replace):")).size());
     QCOMPARE(removed.size(), pushes - int(above.size()));
   }
@@ -172,6 +174,16 @@ class NavigationTest : public QObject {
     const int page = Navigator::instance().push(QStringLiteral("qml/HomePage"));
     QTest::qWait(ToastHelper::kDurationMs + 200);
     QVERIFY(Navigator::instance().contains(page));
+  }
+
+  void toastTimerLeavesAScreenPushedOverIt() {
+    Navigator& nav = Navigator::instance();
+    ToastHelper::show(QStringLiteral("đã lưu"));
+    const int page = nav.push(QStringLiteral("qml/HomePage"));
+    QTest::qWait(ToastHelper::kDurationMs + 200);
+    QVERIFY(nav.contains(page));
+    QCOMPARE(nav.names().mid(1), (QStringList{"toast", "qml/HomePage"}));
+    QVERIFY(!ToastHelper::isShowing());
   }
 
   void toastsStack() {

@@ -4,7 +4,6 @@
 #include "helpers/console.h"
 
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <cctype>
 #include <charconv>
 #include <stdexcept>
@@ -122,12 +121,7 @@ camera::ResolutionPreset AppConfig::presetFor(Platform platform, double bottomIn
 
 std::unique_ptr<camera::CameraController> AppConfig::getCameraController(
     const camera::CameraDescription& camera) const {
-  double bottomInset = 0;
-  if (m_buildContext && m_buildContext->window()) {
-    // The safe-area inset of the window the module is shown in (0 on the desktop).
-    bottomInset = m_buildContext->window()->property("ekycBottomInset").toDouble();
-  }
-  return camera::createController(camera, presetFor(m_platform, bottomInset), false);
+  return camera::createController(camera, presetFor(m_platform, m_bottomInset), false);
 }
 #endif
 
@@ -141,6 +135,7 @@ void AppConfig::resetForTests() {
   m_logoRatio.reset();
   m_env.reset();
   m_platform = builtPlatform();
+  m_bottomInset = 0;
   emit configChanged();
   emit platformChanged();
 }

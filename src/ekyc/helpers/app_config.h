@@ -65,6 +65,10 @@ class AppConfig : public QObject {
   void setBuildContext(QQuickItem* root);
   bool hasBuildContext() const { return !m_buildContext.isNull(); }
 
+  // The screen's bottom system inset (home indicator), given by the host at start.
+  double bottomInset() const { return m_bottomInset; }
+  void setBottomInset(double inset) { m_bottomInset = inset; }
+
   Platform platform() const { return m_platform; }
   void setPlatform(Platform platform);
   bool isIos() const { return m_platform == Platform::Ios; }
@@ -102,6 +106,7 @@ class AppConfig : public QObject {
   std::optional<double> m_logoRatio;
   QPointer<QQuickItem> m_buildContext;
   Platform m_platform;
+  double m_bottomInset = 0;
 #ifdef EKYC_HAVE_CAMERA
   QList<camera::CameraDescription> m_cameras;
 #endif

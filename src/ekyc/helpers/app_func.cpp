@@ -1,5 +1,7 @@
 #include "helpers/app_func.h"
 
+#include <QCoreApplication>
+
 namespace ekyc {
 
 void TimeoutHandle::cancel() {
@@ -13,7 +15,8 @@ void TimeoutHandle::cancel() {
 bool TimeoutHandle::isPending() const { return m_timer && m_timer->isActive(); }
 
 TimeoutHandle AppFunc::setTimeout(std::function<void()> action, int milliseconds) {
-  auto* timer = new QTimer;
+  // Owned by the application, so a timer still pending at exit is released with it.
+  auto* timer = new QTimer(QCoreApplication::instance());
   timer->setSingleShot(true);
   timer->setTimerType(Qt::PreciseTimer);
   QObject::connect(timer, &QTimer::timeout, timer, [timer, action = std::move(action)]() {

@@ -1,6 +1,11 @@
 // The one root navigation stack of the module. Screens, bottom sheets, dialogs and toasts are
 // all routes on it; the root QML view mirrors it (Navigator is its list model), so controllers
 // and tests work with routes without a window.
+//
+// In QML: the singletons `Navigator`, `AppConfig`, `EkycLoading` (the loading overlay),
+// `ConfigLoader` and the seven controllers by class name, from `import Ekyc`. A route's QML root
+// declares `property int routeId` and `property var routeArgs` to get them at creation; a sheet
+// uses `RouteSheet` (qml/RouteSheet.qml) as its root, whose barrier closes it by its routeId.
 #pragma once
 
 #include <QAbstractListModel>

@@ -5,6 +5,7 @@
 #include "helpers/host_bridge.h"
 #include "shell/module.h"
 
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QQuickWindow>
@@ -104,6 +105,7 @@ ekyc_module* ekyc_start(const ekyc_start_options* options) {
     }
     if (options->width > 0 && options->height > 0) o.size = QSize(options->width, options->height);
     o.window = static_cast<QQuickWindow*>(options->window);
+    o.bottomInset = options->bottom_inset;
     onFinished = options->on_finished;
     finishedUser = options->finished_user_data;
   }
@@ -116,6 +118,36 @@ ekyc_module* ekyc_start(const ekyc_start_options* options) {
     QObject::connect(module, &ekyc::Module::finished, module,
                      [onFinished, finishedUser] { onFinished(finishedUser); });
   return handle.release();
+}
+
+int ekyc_run(int argc, char** argv, const ekyc_start_options* options) {
+  static int s_argc;
+  s_argc = argc;  // QGuiApplication keeps a reference to it
+  QGuiApplication app(s_argc, argv);
+  ekyc_start_options own{};
+  if (options) own = *options;
+  auto userFinished = own.on_finished;
+  auto userData = own.finished_user_data;
+  // Leaving the interface ends the run; the host's own callback still comes first.
+  static void (*s_finished)(void*);
+  static void* s_data;
+  s_finished = userFinished;
+  s_data = userData;
+  own.on_finished = [](void*) {
+    if (s_finished) s_finished(s_data);
+    QCoreApplication::exit(0);
+  };
+  ekyc_module* module = ekyc_start(&own);
+  if (!module) return -1;
+  const int code = app.exec();
+  ekyc_stop(module);
+  return code;
+}
+
+void ekyc_quit(int code) {
+  // Queued, so that a quit asked for during start-up ends the loop that starts after it.
+  if (QCoreApplication* app = QCoreApplication::instance())
+    QMetaObject::invokeMethod(app, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
 }
 
 void* ekyc_module_window(ekyc_module* module) {

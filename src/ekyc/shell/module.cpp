@@ -8,6 +8,11 @@
 #include "helpers/toast_helper.h"
 #include "shell/config_loader.h"
 
+#if __has_include("step_one/view/step_one_screen.h")
+#include "step_one/view/step_one_screen.h"
+#define EKYC_HAVE_FIRST_SCREENS 1
+#endif
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
@@ -64,6 +69,7 @@ void Module::enumerateCameras() {
 bool Module::start() {
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   if (m_options.platform) AppConfig::instance().setPlatform(*m_options.platform);
+  AppConfig::instance().setBottomInset(m_options.bottomInset);
   ApiSettings::applyToDefaultSslConfiguration();
 
   // 2. cameras
@@ -72,6 +78,9 @@ bool Module::start() {
   ControllerRegistry::instance();
   ToastHelper::resetForTests();  // registers the toast route
   registerQmlTypes();
+#ifdef EKYC_HAVE_FIRST_SCREENS
+  registerFirstScreens();
+#endif
 
   m_engine = std::make_unique<QQmlEngine>();
   m_engine->addImportPath(QStringLiteral("qrc:/"));
@@ -88,6 +97,9 @@ bool Module::start() {
   if (m_options.window) {
     m_window = m_options.window;
   } else {
+    // Headless runs render in software: the offscreen platform has no GPU context to offer.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+      QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     m_ownWindow = std::make_unique<QQuickWindow>();
     m_ownWindow->resize(m_options.size);
     m_ownWindow->setColor(Qt::white);

@@ -24,6 +24,7 @@ class Module : public QObject {
     std::optional<Platform> platform;  // unset: the platform of the build
     QSize size{390, 844};              // of the window the module makes itself
     QQuickWindow* window = nullptr;    // the host's window; null: the module makes one
+    double bottomInset = 0;            // the screen's bottom system inset
   };
 
   explicit Module(Options options, QObject* parent = nullptr);
