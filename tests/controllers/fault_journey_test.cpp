@@ -22,6 +22,7 @@ namespace ekyc::testing {
 namespace {
 
 enum class Fault { Html500, Json500, Drop };
+constexpr int kDrops = 8;
 
 struct Flow {
   EKycStepOneNotifier& one = *ControllerRegistry::instance().stepOne();
@@ -223,12 +224,13 @@ TEST_P(FaultJourney, EveryRequestFailsOnceThenGoesThrough) {
                R"({"status":"FAIL","code":"SYS-500","message":"Lỗi hệ thống","path":"/x","requestId":"r1"})");
         break;
       case Fault::Drop:
-        script(c.method, c.path, 500, "", "text/plain", 1, true);
+        // Qt sends a request up to twice more when the connection closes under it: drop each.
+        script(c.method, c.path, 500, "", "text/plain", kDrops, true);
         break;
     }
     c.act(flow);
     EXPECT_FALSE(c.busy(flow)) << "busy after the failure";
-    EXPECT_FALSE(c.done(flow)) << "went on although the request failed";
+    EXPECT_FALSE(c.done(flow)) << "went on although the request failed; requests seen: " << requestsTo(c.path).size();
     EXPECT_TRUE(QDir(CaptureDirectory::path()).isEmpty());
     const bool upload = std::string(c.path).find("/pid/") != std::string::npos;
     if (fault == Fault::Json500 && std::string(c.method) == "POST" && !upload) {
@@ -237,6 +239,8 @@ TEST_P(FaultJourney, EveryRequestFailsOnceThenGoesThrough) {
       EXPECT_TRUE(toasts.contains(QStringLiteral("E:Đã có lỗi xảy ra vui lòng thử lại sau"))) << toasts.join(" | ").toStdString();
       EXPECT_TRUE(toasts.contains(QStringLiteral("N:Đã có lỗi xảy ra vui lòng thử lại sau"))) << toasts.join(" | ").toStdString();
     }
+    // Drops Qt did not use up by sending again are used up here, before the retry.
+    for (int i = 0; fault == Fault::Drop && requestsTo(c.path).size() < size_t(kDrops) && i < kDrops; ++i) c.act(flow);
     c.act(flow);
     EXPECT_FALSE(c.busy(flow)) << "busy after the retry";
     EXPECT_TRUE(c.done(flow)) << "the retry did not go through";

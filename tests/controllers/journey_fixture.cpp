@@ -32,7 +32,18 @@ HostReply& closeReply() {
   return reply;
 }
 
-void run(QCoro::Task<> task) { QCoro::waitFor(std::move(task)); }
+// QCoro 0.8's waitFor never returns when the task throws: catch inside, rethrow outside.
+void run(QCoro::Task<> task) {
+  std::exception_ptr error;
+  QCoro::waitFor([](QCoro::Task<> inner, std::exception_ptr* out) -> QCoro::Task<> {
+    try {
+      co_await std::move(inner);
+    } catch (...) {
+      *out = std::current_exception();
+    }
+  }(std::move(task), &error));
+  if (error) std::rethrow_exception(error);
+}
 
 void settle(int milliseconds) {
   QElapsedTimer clock;
@@ -74,6 +85,7 @@ void Journey::SetUp() {
   AppData::instance().clearForTests();
   AppConfig::instance().resetForTests();
   ControllerRegistry::instance().otp()->clearData();
+  ControllerRegistry::instance().stepOne()->setPartnerCode(QString());
   m_pushed.clear();
   m_events.clear();
   m_hostCalls.clear();
@@ -192,6 +204,7 @@ void Journey::signIn(const QString& phone, const QString& pid) {
   otp->clearData();
   for (QChar digit : QStringLiteral("123456")) otp->setOtp(QString(digit));
   run(otp->stepOneConfirmOTP(current->id));
+  ASSERT_TRUE(AppData::instance().getValue().has_value()) << "no token after the first OTP";
 }
 
 void Journey::completeStepFour(EKycStepFourNotifier& stepFour) {

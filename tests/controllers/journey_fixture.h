@@ -17,6 +17,12 @@
 #include "helpers/host_bridge.h"
 #include "sandbox_process.h"
 
+// Readable failure messages for Qt texts.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* os) {
+  *os << "[" << list.join(QStringLiteral(" | ")).toStdString() << "]";
+}
+
 namespace ekyc {
 class EKycStepFourNotifier;
 }

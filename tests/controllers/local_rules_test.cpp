@@ -182,3 +182,26 @@ TEST(CardJpeg, BaselineQualityHundredKeepsThePicture) {
 
 }  // namespace
 }  // namespace ekyc
+
+// Screens start the asynchronous operations from QML: the call must reach the controller.
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+
+namespace ekyc {
+namespace {
+
+TEST(ScreensCallOperations, AnAsynchronousOperationRunsWhenQmlCallsIt) {
+  EKycStepOneNotifier n;
+  QQmlEngine engine;
+  engine.rootContext()->setContextProperty(QStringLiteral("stepOne"), &n);
+  QQmlComponent component(&engine);
+  component.setData("import QtQml\nQtObject { Component.onCompleted: { stepOne.setPhoneNumber('0912'); stepOne.onSubmit(0) } }",
+                    QUrl());
+  std::unique_ptr<QObject> object(component.create());
+  ASSERT_TRUE(object) << component.errorString().toStdString();
+  EXPECT_EQ(n.phoneNumberError(), QString::fromUtf8(EKycStepOneNotifier::kPhoneError));
+}
+
+}  // namespace
+}  // namespace ekyc

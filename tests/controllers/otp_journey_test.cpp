@@ -151,7 +151,8 @@ TEST_F(OtpJourney, FourthWrongOtpClosesTheScreenAndStartsTheCountAgain) {
   EXPECT_EQ(requestsTo(kConfirm).size(), 4u);
 
   // A new OTP screen starts with a wrong count of 0 and the right OTP goes through.
-  const int again = reachOtpScreen(QStringLiteral("0900000001"));
+  run(stepOne().onSubmit(Navigator::instance().routes().front().id));
+  const int again = Navigator::instance().current()->id;
   typeOtp(QStringLiteral("123456"));
   run(otp().stepOneConfirmOTP(again));
   EXPECT_EQ(stackWithoutToasts(), (QStringList{QStringLiteral("EKycStepOne"), QStringLiteral("EKycStepTwo")}));

@@ -215,7 +215,7 @@ TEST_F(StepFourJourney, ServicesValidation) {
       {"card wanted at a branch: no home address needed",
        [&] {
          four.setOpenPrimeCard(0); four.setOpenVirtualCard(0); four.setReceiveCardAt(1); m.isRegisterCard = true;
-         m.answerQuestion = "x"; m.receiveAtHomeDetail.clear();
+         m.cardRegister = "LUMO_DEBIT"; m.answerQuestion = "x"; m.receiveAtHomeDetail.clear();
        },
        [] {}, true},
       {"no card still needs a branch", [&] { noCard(); m.receiveCardBranchCode.clear(); },

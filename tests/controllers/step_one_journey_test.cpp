@@ -47,10 +47,9 @@ TEST_F(StepOneJourney, DecisionTableOfTheRegisterReply) {
       {"0900000002", true, "", "", "alert_dialog_lead_02", false, {}},
       {"0900000003", true, "EKycStepTwo", "", "", true, {}},
       {"0900000006", true, "", "", "", false, {}},
-      // A refusal: the client core's toast and the controller's own, both in the error colour.
+      // A refusal without "data" cannot be read: the client core's toast only.
       {"0900000007", false, "", "", "", false,
-       {QStringLiteral("E:Số điện thoại đã đăng ký quá số lần cho phép trong ngày"),
-        QStringLiteral("E:Số điện thoại đã đăng ký quá số lần cho phép trong ngày")}},
+       {QStringLiteral("E:Số điện thoại đã đăng ký quá số lần cho phép trong ngày")}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.phone);
@@ -89,6 +88,17 @@ TEST_F(StepOneJourney, DecisionTableOfTheRegisterReply) {
     }
   }
   EXPECT_EQ(stepOne().phoneT24(), QString());  // the last accepted reply was the token one
+}
+
+TEST_F(StepOneJourney, ReadableRefusalIsToastedTwice) {
+  const Json refusal = {{"status", "FAIL"}, {"code", "LEAD-07"}, {"message", "Tạm khóa đăng ký"},
+                        {"data", {{"sessionToConfirmed", "s"}}}};
+  script("POST", std::string("/") + kRegister, 200, refusal.dump());
+  typeAndSubmit(QStringLiteral("0900000001"));
+  EXPECT_EQ(allToasts(), (QStringList{QStringLiteral("E:Tạm khóa đăng ký"), QStringLiteral("E:Tạm khóa đăng ký")}));
+  EXPECT_TRUE(m_events.empty());
+  EXPECT_EQ(stackWithoutToasts(), QStringList{QStringLiteral("EKycStepOne")});
+  EXPECT_FALSE(stepOne().isLoading());
 }
 
 TEST_F(StepOneJourney, Lead09KeepsTheBankNumberForTheOtpScreen) {
@@ -150,11 +160,23 @@ TEST_F(StepOneJourney, ResendOfTheFinalOtpStoresTheNewHandle) {
   const int otpScreen = pushPage(QStringLiteral("EKycOtp"), {{QStringLiteral("type"), QStringLiteral("OTP_STEP_FOUR")}});
   const QString before = stepOne().sessionToConfirmed();
   run(stepOne().resendOtpStepFour(otpScreen));
-  ASSERT_EQ(requestsTo("user-api/lead-auth/private/api/registerOTP").size(), 1u);
+  ASSERT_EQ(requestsTo("user-api/lead-auth/private/api/registerOTP").size(), 2u);  // the request, the resend
   EXPECT_NE(stepOne().sessionToConfirmed(), before);
   EXPECT_FALSE(stepOne().sessionToConfirmed().isEmpty());
   EXPECT_EQ(eventsNamed(QStringLiteral("REGISTER_eKYC_CONFIRM_OTP_RESEND")).size(), 1u);
   EXPECT_TRUE(Navigator::instance().contains(otpScreen));
+}
+
+TEST_F(StepOneJourney, ScreenStartAsksTheHostForTheConfigurationAndKeepsTheCameras) {
+  const QVariantList cameras{QStringLiteral("back"), QStringLiteral("front")};
+  stepOne().onStepOneScreenCreated(cameras);
+  for (int i = 0; i < 100 && std::find(m_hostCalls.begin(), m_hostCalls.end(), QStringLiteral("config/set_config")) ==
+                                 m_hostCalls.end();
+       ++i) {
+    settle(10);
+  }
+  EXPECT_EQ(std::count(m_hostCalls.begin(), m_hostCalls.end(), QStringLiteral("config/set_config")), 1);
+  EXPECT_EQ(stepOne().cameras(), cameras);
 }
 
 TEST_F(StepOneJourney, BackArrowAsksTheHostOnIosOnly) {

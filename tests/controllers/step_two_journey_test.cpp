@@ -2,6 +2,10 @@
 // groups and tabs, the hold of a row with its paid flag, the release, and navigateStep.
 #include "journey_fixture.h"
 
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+
 #include "controller_registry.h"
 #include "helpers/navigator.h"
 #include "step_one/ekyc_step_one_notifier.h"
@@ -85,6 +89,22 @@ TEST_F(StepTwoJourney, SearchBuildsOneTabPerNonEmptyGroupAndTabsFilterTheRows) {
   EXPECT_EQ(stepTwo.getCurrentSelectedAccountLength(), 0);
 }
 
+TEST_F(StepTwoJourney, SearchStartedFromQmlRunsToItsEnd) {
+  QQmlEngine engine;
+  engine.rootContext()->setContextProperty(QStringLiteral("stepTwo"), &stepTwo);
+  QQmlComponent component(&engine);
+  component.setData("import QtQml\nQtObject { function search() { stepTwo.setSpecialNumberType("
+                    "'SPECIAL_NUMBER_TYPE_TAIL_NUMBER'); stepTwo.onTailNumberChanged('1234'); stepTwo.searchSpecialAccount(0) } }",
+                    QUrl());
+  std::unique_ptr<QObject> screen(component.create());
+  ASSERT_TRUE(screen) << component.errorString().toStdString();
+  QMetaObject::invokeMethod(screen.get(), "search");
+  EXPECT_TRUE(stepTwo.isLoading());  // the request is in flight; nothing waits for it
+  for (int i = 0; i < 300 && stepTwo.isLoading(); ++i) settle(10);
+  EXPECT_FALSE(stepTwo.isLoading());
+  EXPECT_EQ(tabNames().size(), 3);
+}
+
 TEST_F(StepTwoJourney, GroupLabelsFollowTheListKeys) {
   const Json item = {{"account", "868"}, {"onlineFeeAmount", "0"}, {"offlineFeeAmount", "0"}};
   const Json reply = {{"status", "SUCCESS"}, {"code", "SUCCESS"}, {"message", ""}, {"path", "/x"}, {"requestId", "r"},
@@ -135,6 +155,7 @@ TEST_F(StepTwoJourney, HoldingARowReportsWhetherItIsPaid) {
 }
 
 TEST_F(StepTwoJourney, FeeThatIsNotANumberStillLetsTheApplicantOn) {
+  stepTwo.setSpecialNumberType(QString::fromLatin1(EKycStepTwoNotifier::kTypeTailNumber));
   for (const char* fee : {"", "n/a"}) {
     m_events.clear();
     EKycAccountListModel row;
@@ -142,12 +163,14 @@ TEST_F(StepTwoJourney, FeeThatIsNotANumberStillLetsTheApplicantOn) {
     row.fee = fee;
     row.accountLength = 10;
     run(stepTwo.selectSpecialAccount(screen, row));
+    stepTwo.setSpecialNumberType(QString::fromLatin1(EKycStepTwoNotifier::kTypeTailNumber));  // cleared by the step change
     ASSERT_EQ(eventNames(), QStringList{QStringLiteral("REGISTER_ESODEP_CHOOSE_ACCOUNT")}) << fee;
   }
 }
 
 TEST_F(StepTwoJourney, TakenNumberIsNotHeld) {
   EKycAccountListModel row;
+  stepTwo.setSpecialNumberType(QString::fromLatin1(EKycStepTwoNotifier::kTypeTailNumber));
   row.accountNumber = "8888888813";
   row.fee = "0";
   run(stepTwo.selectSpecialAccount(screen, row));

@@ -116,9 +116,13 @@ QCoro::Task<> EKycStepOneNotifier::callStepOne(int routeId, bool isChangePhone) 
   try {
     StepOneApi api;
     const QString phone = m_phoneNumber, pid = m_idNumber, partner = m_partnerCode;
-    StepOneResponseModel reply = isChangePhone
-                                     ? co_await api.stepOneSubmitChangePhoneNumber(phone, pid, partner)
-                                     : co_await api.stepOneSubmit(phone, pid, partner);
+    // No co_await inside ?: - GCC 12 destroys the result twice there.
+    StepOneResponseModel reply;
+    if (isChangePhone) {
+      reply = co_await api.stepOneSubmitChangePhoneNumber(phone, pid, partner);
+    } else {
+      reply = co_await api.stepOneSubmit(phone, pid, partner);
+    }
     if (!self) co_return;
     const QString code = q(reply.code);
     if (reply.status == "SUCCESS") {

@@ -8,6 +8,8 @@ target_sources(ekyc PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ekyc_step_three_liveness_notifier.cpp
     ${CMAKE_CURRENT_LIST_DIR}/jpeg_encoder.h
     ${CMAKE_CURRENT_LIST_DIR}/jpeg_encoder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/jpeg_core.h
+    ${CMAKE_CURRENT_LIST_DIR}/jpeg_core.cpp
     ${CMAKE_CURRENT_LIST_DIR}/capture_directory.h
     ${CMAKE_CURRENT_LIST_DIR}/capture_directory.cpp)
 target_link_libraries(ekyc PRIVATE PkgConfig::TURBOJPEG)

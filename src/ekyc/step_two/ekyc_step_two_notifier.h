@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "apis/models/response/step_two_response_model.h"
+#include "components/ekyc_drop_down_button_model.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "step_two/step_two_models.h"
 
@@ -40,7 +41,7 @@ class EKycStepTwoNotifier : public QObject {
   QString specialNumberType() const { return m_specialNumberType; }
   QString tailNumber() const { return m_tailNumber; }
   bool isLoading() const { return m_isLoading; }
-  const QList<EKycTailNumberTypeModel>& tailNumberTypes() const { return m_tailNumberTypes; }
+  const QList<EKycDropDownButtonModel>& tailNumberTypes() const { return m_tailNumberTypes; }
   int selectedTailNumberType() const { return m_selectedTailNumberType; }
   const QList<EKycAccountListModel>& lstEKycAccountListModel() const { return m_lstEKycAccountListModel; }
   bool isLoadingUnselectedAccount() const { return m_isLoadingUnselectedAccount; }
@@ -93,7 +94,7 @@ class EKycStepTwoNotifier : public QObject {
   QString m_specialNumberType = QString::fromLatin1(kTypePhoneNumber);
   QString m_tailNumber;
   bool m_isLoading = false;
-  QList<EKycTailNumberTypeModel> m_tailNumberTypes;
+  QList<EKycDropDownButtonModel> m_tailNumberTypes;
   int m_selectedTailNumberType = 0;
   QList<EKycAccountListModel> m_lstEKycAccountListModel;
   bool m_isLoadingUnselectedAccount = false;

@@ -1,4 +1,4 @@
-// Rows of the step-two drop-down and length-group tabs.
+// The length-group tabs of step two (the drop-down rows are EKycDropDownButtonModel).
 #pragma once
 
 #include <QString>
@@ -11,17 +11,6 @@ struct EKycStepTwoSelectButtonModel {
   QString name;
   QString value;
   bool operator==(const EKycStepTwoSelectButtonModel&) const = default;
-  QVariantMap toVariant() const {
-    return {{QStringLiteral("id"), id}, {QStringLiteral("name"), name}, {QStringLiteral("value"), value}};
-  }
-};
-
-// Same three fields as the tabs; the drop-down component shows `name`.
-struct EKycTailNumberTypeModel {
-  int id = 0;
-  QString name;
-  QString value;
-  bool operator==(const EKycTailNumberTypeModel&) const = default;
   QVariantMap toVariant() const {
     return {{QStringLiteral("id"), id}, {QStringLiteral("name"), name}, {QStringLiteral("value"), value}};
   }
