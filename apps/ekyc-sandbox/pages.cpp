@@ -3,6 +3,11 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <array>
+#include <map>
+#include <string>
+
 namespace sandbox {
 
 namespace {
@@ -107,6 +112,24 @@ void chunk(std::string& png, const char* type, const std::string& data) {
     putU32(png, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(td.data()), td.size())));
 }
 
+// Encodes rows of 8-bit RGB (channels 3) or RGBA (channels 4) pixels, each row led by its
+// filter byte (0), as a PNG file.
+std::string encodePng(int w, int h, int channels, const std::string& raw) {
+    uLongf len = compressBound(raw.size());
+    std::string z(len, '\0');
+    compress2(reinterpret_cast<Bytef*>(z.data()), &len, reinterpret_cast<const Bytef*>(raw.data()), raw.size(), 6);
+    z.resize(len);
+    std::string png = "\x89PNG\r\n\x1a\n";
+    std::string ihdr;
+    putU32(ihdr, w);
+    putU32(ihdr, h);
+    ihdr += std::string(channels == 4 ? "\x08\x06\x00\x00\x00" : "\x08\x02\x00\x00\x00", 5);
+    chunk(png, "IHDR", ihdr);
+    chunk(png, "IDAT", z);
+    chunk(png, "IEND", "");
+    return png;
+}
+
 // A card-shaped picture in the offer's colour (the service's real artwork is not ours to ship).
 std::string cardPicture(unsigned char r, unsigned char g, unsigned char b) {
     const int w = 344, h = 216;
@@ -121,20 +144,54 @@ std::string cardPicture(unsigned char r, unsigned char g, unsigned char b) {
             raw += static_cast<char>(chip ? 0x37 : static_cast<int>(b * shade));
         }
     }
-    uLongf len = compressBound(raw.size());
-    std::string z(len, '\0');
-    compress2(reinterpret_cast<Bytef*>(z.data()), &len, reinterpret_cast<const Bytef*>(raw.data()), raw.size(), 6);
-    z.resize(len);
-    std::string png = "\x89PNG\r\n\x1a\n";
-    std::string ihdr;
-    putU32(ihdr, w);
-    putU32(ihdr, h);
-    ihdr += std::string("\x08\x02\x00\x00\x00", 5);
-    chunk(png, "IHDR", ihdr);
-    chunk(png, "IDAT", z);
-    chunk(png, "IEND", "");
-    return png;
+    return encodePng(w, h, 3, raw);
 }
+
+// The bank's logo for the demo host's configuration (3:1, transparent): a red badge with a
+// white H and the name in block letters, drawn here so that no file comes from outside.
+std::string logoPicture() {
+    const int w = 600, h = 200;
+    static const std::map<char, std::array<const char*, 7>> kGlyphs = {
+        {'H', {"10001", "10001", "10001", "11111", "10001", "10001", "10001"}},
+        {'A', {"01110", "10001", "10001", "11111", "10001", "10001", "10001"}},
+        {'L', {"10000", "10000", "10000", "10000", "10000", "10000", "11111"}},
+        {'V', {"10001", "10001", "10001", "10001", "10001", "01010", "00100"}},
+        {'O', {"01110", "10001", "10001", "10001", "10001", "10001", "01110"}},
+        {'R', {"11110", "10001", "10001", "11110", "10100", "10010", "10001"}},
+    };
+    const std::string name = "HALVORA";
+    const int cell = 9, top = 100 - 7 * cell / 2, left = 200;
+    auto inName = [&](int x, int y) {
+        if (y < top || y >= top + 7 * cell || x < left) return false;
+        const int glyph = (x - left) / (6 * cell), col = (x - left) % (6 * cell) / cell;
+        if (glyph >= static_cast<int>(name.size()) || col >= 5) return false;
+        return kGlyphs.at(name[glyph])[(y - top) / cell][col] == '1';
+    };
+    auto inBadge = [](int x, int y) {  // rounded square 20..180
+        const int r = 36, cx = std::clamp(x, 20 + r, 180 - r), cy = std::clamp(y, 20 + r, 180 - r);
+        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+    };
+    auto inBadgeH = [](int x, int y) {
+        return y >= 55 && y < 145 && ((x >= 62 && x < 82) || (x >= 118 && x < 138) || (y >= 90 && y < 110 && x >= 62 && x < 138));
+    };
+    std::string raw;
+    for (int y = 0; y < h; ++y) {
+        raw += '\0';
+        for (int x = 0; x < w; ++x) {
+            unsigned char px[4] = {0, 0, 0, 0};
+            if (inBadge(x, y)) {
+                const bool white = inBadgeH(x, y);
+                px[0] = white ? 0xFF : 0xE1; px[1] = white ? 0xFF : 0x07; px[2] = white ? 0xFF : 0x00; px[3] = 0xFF;
+            } else if (inName(x, y)) {
+                px[0] = 0x2B; px[1] = 0x34; px[2] = 0x3D; px[3] = 0xFF;
+            }
+            raw.append(reinterpret_cast<const char*>(px), 4);
+        }
+    }
+    return encodePng(w, h, 4, raw);
+}
+
+void logo(Call& c) { c.res.set_content(logoPicture(), "image/png"); }
 
 void cardImage(Call& c) {
     const std::string name = c.req.get_param_value("fileName");
@@ -153,6 +210,7 @@ void cardImage(Call& c) {
 void installPages(Sandbox& sb) {
     sb.route("GET", "/contract", contract);
     sb.route("GET", "/tutorial", tutorial);
+    sb.route("GET", "/static/logo.png", logo);
     sb.route("GET", "/user-api/lead-auth/public/api/card/images", cardImage);
 }
 
