@@ -7,6 +7,13 @@
 #include "helpers/navigator.h"
 #include "helpers/toast_helper.h"
 #include "shell/config_loader.h"
+#include "components/fonts.h"
+#include "step_one/ekyc_step_one_notifier.h"
+
+#ifdef EKYC_HAVE_CAMERA
+#include "camera/camera.h"
+#include "vision/runtime.h"
+#endif
 
 #if __has_include("step_one/view/step_one_screen.h")
 #include "step_one/view/step_one_screen.h"
@@ -14,6 +21,8 @@
 #endif
 
 #include <QFile>
+#include <QMetaObject>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQmlComponent>
@@ -66,16 +75,41 @@ void Module::enumerateCameras() {
 #endif
 }
 
+// The vision and camera layers have no Qt: tell them the platform once, and route their
+// diagnostic lines (some from worker threads) to the console on the interface thread.
+void Module::configurePlatformLayers() {
+#ifdef EKYC_HAVE_CAMERA
+  const Platform platform = AppConfig::instance().platform();
+  vision::setPlatform(platform == Platform::Ios       ? vision::Platform::ios
+                      : platform == Platform::Android ? vision::Platform::android
+                                                      : vision::Platform::other);
+  // iOS delivers BGRA frames, Android (and every other platform here) YUV 4:2:0.
+  camera::setDefaultImageFormat(platform == Platform::Ios ? vision::ImageFormatGroup::bgra8888
+                                                          : vision::ImageFormatGroup::yuv420);
+  QPointer<QCoreApplication> app = QCoreApplication::instance();
+  vision::setLogSink([app](const std::string& line) {
+    if (!app) return;
+    QMetaObject::invokeMethod(app, [text = QString::fromStdString(line)] { Console::write(text); },
+                              Qt::QueuedConnection);
+  });
+#endif
+}
+
 bool Module::start() {
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   if (m_options.platform) AppConfig::instance().setPlatform(*m_options.platform);
   AppConfig::instance().setBottomInset(m_options.bottomInset);
   ApiSettings::applyToDefaultSslConfiguration();
+  registerFonts();
+  configurePlatformLayers();
 
   // 2. cameras
   enumerateCameras();
   // 3. the root: controllers (in their order), the overlay, the shell and its home
   ControllerRegistry::instance();
+  // Back from step one (and "true" from the host's "close" on iOS) leaves the module.
+  connect(ControllerRegistry::instance().stepOne(), &EKycStepOneNotifier::leaveModuleRequested, this,
+          &Module::leave, Qt::UniqueConnection);
   ToastHelper::resetForTests();  // registers the toast route
   registerQmlTypes();
 #ifdef EKYC_HAVE_FIRST_SCREENS

@@ -45,6 +45,7 @@ class Module : public QObject {
   static void registerQmlTypes();
   // Step 2 of the start-up: fills AppConfig's camera list; a camera error leaves it empty.
   static void enumerateCameras();
+  static void configurePlatformLayers();
 
  signals:
   void finished();
