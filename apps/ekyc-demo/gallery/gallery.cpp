@@ -1,0 +1,215 @@
+#include "gallery.h"
+
+#include <QDir>
+#include <algorithm>
+#include <QTextStream>
+#include <cstdio>
+
+#include "apis/api_settings.h"
+#include "controller_registry.h"
+#include "ekyc_otp/ekyc_otp_notifier.h"
+#include "helpers/navigator.h"
+#include "helpers/toast_helper.h"
+#include "scene_driver.h"
+#include "step_one/ekyc_step_one_notifier.h"
+#include "step_two/ekyc_step_two_notifier.h"
+
+namespace ekyc::gallery {
+
+namespace {
+
+// Sandbox test values (docs/sandbox.md).
+const QString kId = QStringLiteral("001099000001");
+const QString kPhoneLead01 = QStringLiteral("0900000001");
+const QString kPhoneLead02 = QStringLiteral("0900000002");
+const QString kPhoneLead09 = QStringLiteral("0900000009");
+const QString kRightOtp = QStringLiteral("123456");
+const QString kWrongOtp = QStringLiteral("000000");
+const QString kTail = QStringLiteral("888");
+
+class Run {
+ public:
+  Run(QQuickWindow& window, QString dir) : d(window), m_dir(std::move(dir)) {}
+
+  void shot(const QString& name, bool reached) {
+    if (!reached) {
+      fail(name, QStringLiteral("state not reached"));
+      return;
+    }
+    if (!d.save(m_dir, name)) {
+      fail(name, QStringLiteral("cannot write ") + QDir(m_dir).filePath(name + QStringLiteral(".png")));
+      return;
+    }
+    std::fprintf(stdout, "GALLERY %s\n", qPrintable(QDir(m_dir).filePath(name + QStringLiteral(".png"))));
+    std::fflush(stdout);
+  }
+  void fail(const QString& name, const QString& why) {
+    ++m_failures;
+    std::fprintf(stderr, "gallery: %s: %s\n", qPrintable(name), qPrintable(why));
+  }
+
+  // Types into a field of the step-one screen after removing what it held.
+  void fill(const QString& field, const QString& text) {
+    QQuickItem* input = inputOf(field);
+    d.tap(input);
+    d.clearFocused();
+    d.type(text);
+  }
+  QQuickItem* inputOf(const QString& field) {
+    QQuickItem* f = d.find(field);
+    return f ? qvariant_cast<QQuickItem*>(f->property("fieldItem")) : nullptr;
+  }
+  // Scrolls the step-two page so that item `name` stands `y` below the window's top (as far
+  // as the page can scroll); the page's top for y 0 and the page itself.
+  void scrollTo(const QString& name, double y) {
+    QQuickItem* scroller = d.find(QStringLiteral("stepTwoScroller"));
+    QQuickItem* target = d.find(name);
+    if (!scroller || !target) return;
+    d.layOut();
+    auto* content = qvariant_cast<QQuickItem*>(scroller->property("contentItem"));
+    const double inContent = name == QLatin1String("stepTwoPage") ? 0 : target->mapToItem(content, QPointF(0, 0)).y();
+    const double most = std::max(0.0, scroller->property("contentHeight").toDouble() - scroller->height());
+    scroller->setProperty("contentY", std::clamp(inContent - y, 0.0, most));
+    d.layOut();
+  }
+  bool toastShown() {
+    return d.waitFor([] { return ToastHelper::isShowing(); }, 10000) &&
+           d.waitForRoute(QString::fromLatin1(ToastHelper::kRouteName));
+  }
+  void waitToastGone() {
+    d.waitFor([] { return !ToastHelper::isShowing(); }, 5000);
+    d.settle(50);
+  }
+  void typeOtp(const QString& digits) {
+    d.tap(d.find(QStringLiteral("otpBox1")));
+    d.type(digits);
+  }
+  void clearOtp() {
+    for (int box = 6; box >= 1; --box) {
+      d.tap(d.find(QStringLiteral("otpBox%1").arg(box)));
+      d.key(Qt::Key_End);
+      d.key(Qt::Key_Backspace);
+    }
+    d.settle();
+  }
+
+  int exec() {
+    // The demo points "dev" at its sandbox once that is listening.
+    if (!d.waitFor([] { return ApiSettings::baseUrl(ServiceEnv::Dev) != ApiSettings::buildBaseUrl(ServiceEnv::Dev); }, 15000))
+      std::fprintf(stderr, "gallery: the service is still the build's own; going on with it\n");
+    Navigator& nav = Navigator::instance();
+    const QString stepOne = QStringLiteral("step_one/EKycStepOne");
+    if (nav.depth() > 1) nav.popUntilFirst();
+    if (nav.currentName() != stepOne) nav.push(stepOne);
+    d.waitForRoute(stepOne);
+    d.window().requestActivate();
+    d.settle(300);
+    shot(QStringLiteral("step_one_empty"), d.find(QStringLiteral("stepOnePage")) != nullptr);
+
+    fill(QStringLiteral("phoneField"), QStringLiteral("0123"));
+    fill(QStringLiteral("idField"), QStringLiteral("12345"));
+    d.tap(d.find(QStringLiteral("continueButton")));
+    d.settle(50);
+    shot(QStringLiteral("step_one_field_errors"),
+         !ControllerRegistry::instance().stepOne()->phoneNumberError().isEmpty());
+
+    fill(QStringLiteral("phoneField"), kPhoneLead02);
+    fill(QStringLiteral("idField"), kId);
+    d.tap(d.find(QStringLiteral("continueButton")));
+    const QString lead02 = QString::fromLatin1(EKycStepOneNotifier::kLead02Dialog);
+    const bool dialog = d.waitForRoute(lead02);
+    d.settle(100);
+    shot(QStringLiteral("step_one_lead02_dialog"), dialog);
+    // "Tiếp tục sử dụng SĐT cũ": stays on step one.
+    d.tap(d.find(QStringLiteral("dialogButton1")));
+    d.waitForRoute(stepOne);
+
+    fill(QStringLiteral("phoneField"), kPhoneLead01);
+    d.tap(d.find(QStringLiteral("continueButton")));
+    bool otp = d.waitForRoute(QStringLiteral("EKycOtp"));
+    d.settle(200);
+    shot(QStringLiteral("otp_lead01"), otp);
+    d.tap(d.find(QStringLiteral("otpBack")));
+    d.waitForRoute(stepOne);
+
+    fill(QStringLiteral("phoneField"), kPhoneLead09);
+    d.tap(d.find(QStringLiteral("continueButton")));
+    otp = d.waitForRoute(QStringLiteral("EKycOtp"));
+    d.settle(200);
+    shot(QStringLiteral("otp_lead09"), otp);
+
+    typeOtp(kWrongOtp);
+    shot(QStringLiteral("otp_six_digits"), ControllerRegistry::instance().otp()->isOtpComplete());
+    d.tap(d.find(QStringLiteral("otpContinue")));
+    const bool toast = toastShown();
+    d.settle(100);
+    shot(QStringLiteral("otp_wrong_toast"), toast);
+    waitToastGone();
+
+    clearOtp();
+    typeOtp(kRightOtp);
+    d.tap(d.find(QStringLiteral("otpContinue")));
+    const bool two = d.waitForRoute(QStringLiteral("EKycStepTwo"));
+    d.settle(300);
+    shot(QStringLiteral("step_two_initial"), two);
+
+    QQuickItem* tail = d.find(QStringLiteral("tailNumberField"));
+    d.typeInto(tail, kTail);
+    d.tap(d.find(QStringLiteral("searchButton")));
+    EKycStepTwoNotifier* stepTwo = ControllerRegistry::instance().stepTwo();
+    const bool results = d.waitFor([stepTwo] { return !stepTwo->isLoading() && !stepTwo->lstEKycAccountListModel().isEmpty(); });
+    d.settle(100);
+    // The group of four digits: a free number, a paid one and one free online only.
+    d.tap(d.find(QStringLiteral("tab_1")));
+    scrollTo(QStringLiteral("lengthTabs"), 330);
+    shot(QStringLiteral("step_two_tail_results"), results && stepTwo->selectedEKycStepTwoSelectButtonIndex() == 1);
+
+    scrollTo(QStringLiteral("stepTwoPage"), 0);
+    d.tap(d.find(QStringLiteral("feeDetailsLink")));
+    const bool sheet = d.waitForRoute(QStringLiteral("FeeDetailModal"));
+    d.settle(200);
+    shot(QStringLiteral("step_two_fee_sheet"), sheet);
+    d.tap(d.find(QStringLiteral("feeSheetClose")));
+    d.waitForRoute(QStringLiteral("EKycStepTwo"));
+
+    scrollTo(QStringLiteral("lengthTabs"), 330);
+    QQuickItem* choose = nullptr;
+    for (const auto& row : stepTwo->lstEKycAccountListModel()) {
+      if (row.accountLength == stepTwo->getCurrentSelectedAccountLength()) {
+        choose = d.find(QStringLiteral("choose_") + QString::fromStdString(row.accountNumber));
+        break;
+      }
+    }
+    d.tap(choose);
+    // Shot before the hold's reply can arrive: the row shows its spinner, the others are pale.
+    shot(QStringLiteral("step_two_holding"), !stepTwo->selectingAccountNumber().isEmpty());
+    d.waitFor([stepTwo] { return stepTwo->selectingAccountNumber().isEmpty(); });
+    d.settle(300);
+    return m_failures;
+  }
+
+ private:
+  SceneDriver d;
+  QString m_dir;
+  int m_failures = 0;
+};
+
+}  // namespace
+
+QStringList stateNames() {
+  return {QStringLiteral("step_one_empty"),        QStringLiteral("step_one_field_errors"),
+          QStringLiteral("step_one_lead02_dialog"), QStringLiteral("otp_lead01"),
+          QStringLiteral("otp_lead09"),            QStringLiteral("otp_six_digits"),
+          QStringLiteral("otp_wrong_toast"),       QStringLiteral("step_two_initial"),
+          QStringLiteral("step_two_tail_results"), QStringLiteral("step_two_fee_sheet"),
+          QStringLiteral("step_two_holding")};
+}
+
+int runGallery(QQuickWindow& window, const QString& dir) {
+  Run run(window, dir);
+  return run.exec();
+}
+
+}  // namespace ekyc::gallery
+
+int runGallery(QQuickWindow& window, const QString& dir) { return ekyc::gallery::runGallery(window, dir); }

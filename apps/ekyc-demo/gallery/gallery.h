@@ -1,0 +1,22 @@
+// The screenshot gallery: drives the real flow against the service the module points at, with
+// the sandbox's test values, and writes one PNG per screen state into a folder.
+#pragma once
+
+#include <QQuickWindow>
+#include <QString>
+#include <QStringList>
+
+namespace ekyc::gallery {
+
+// The states, in the order they are shot; each file is DIR/<name>.png.
+QStringList stateNames();
+
+// Runs the flow from the step-one screen (the module must be started in `window`, and its
+// "dev" service set). Returns 0 when every state was written; otherwise the number of states
+// that could not be reached or written (each is named on stderr).
+int runGallery(QQuickWindow& window, const QString& dir);
+
+}  // namespace ekyc::gallery
+
+// The shell's entry, outside the namespace for a plain call from the demo.
+int runGallery(QQuickWindow& window, const QString& dir);

@@ -1,0 +1,85 @@
+// Behaviour of the OTP screen that does not need a window: the expiry countdown with a clock
+// that tests can drive, the focus moves of the digit row and the screen's buttons.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+namespace ekyc {
+
+// One countdown per OTP screen: 180 at creation, one step per tick; the tick after 0 allows the
+// resend and stops the clock.
+class OtpCountdown : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(int countdown READ countdown NOTIFY changed)
+  Q_PROPERTY(bool canResend READ canResend NOTIFY changed)
+  Q_PROPERTY(bool running READ running NOTIFY changed)
+
+ public:
+  static constexpr int kStart = 180;
+  static constexpr int kTickMs = 1000;
+
+  explicit OtpCountdown(QObject* parent = nullptr);
+  ~OtpCountdown() override;
+
+  int countdown() const { return m_countdown; }
+  bool canResend() const { return m_canResend; }
+  bool running() const { return m_running; }
+
+  Q_INVOKABLE void tick();
+  // Starts again from 180 when the resend is allowed; false (nothing changes) otherwise.
+  Q_INVOKABLE bool restart();
+  Q_INVOKABLE void stop();
+
+  // Tests: with a manual clock no timer runs and ticks come only from advanceAll().
+  static void setManualClock(bool manual);
+  static bool manualClock();
+  static void advanceAll(int ticks);
+  static QList<OtpCountdown*> live();
+
+ signals:
+  void changed();
+
+ private:
+  void startClock();
+
+  QTimer m_timer;
+  int m_countdown = kStart;
+  bool m_canResend = false;
+  bool m_running = false;
+};
+
+// The OTP screen's actions, as a QML singleton "OtpScreen".
+class OtpScreen : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr const char* kStepOne = "OTP_STEP_ONE";
+  static constexpr const char* kStepFour = "OTP_STEP_FOUR";
+
+  explicit OtpScreen(QObject* parent = nullptr) : QObject(parent) {}
+
+  // The digit row: box `box` (1 to 6) now holds `content`. Feeds the controller and returns the
+  // box that should have the focus next.
+  Q_INVOKABLE int boxChanged(int box, const QString& content);
+  static int nextFocus(int box, const QString& content);
+
+  // "Gửi lại mã OTP": nothing before the countdown ended; otherwise a new countdown and the
+  // resend of the OTP kind `type`.
+  Q_INVOKABLE void resend(OtpCountdown* countdown, const QString& type, int routeId);
+  // "Quay lại".
+  Q_INVOKABLE void back(int routeId);
+  // "Tiếp tục": ignored while a confirmation runs or with fewer than six digits.
+  Q_INVOKABLE void confirm(const QString& type, int routeId);
+
+  // The explanation under the title for the business code `code` (rich text for the paragraph
+  // with the number in bold, every outside text escaped).
+  Q_INVOKABLE static QString explanation(const QString& code, const QString& phoneT24);
+  Q_INVOKABLE static bool explanationIsCentred(const QString& code);
+};
+
+void registerOtpScreen();
+
+}  // namespace ekyc

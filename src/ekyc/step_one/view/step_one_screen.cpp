@@ -1,0 +1,50 @@
+#include "step_one/view/step_one_screen.h"
+
+#include <QQmlEngine>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml>
+
+#include "controller_registry.h"
+#include "ekyc_otp/ekyc_otp_notifier.h"
+#include "ekyc_otp/view/otp_screen.h"
+#include "helpers/app_config.h"
+#include "helpers/navigator.h"
+#include "step_one/ekyc_step_one_notifier.h"
+#include "step_two/view/step_two_screen.h"
+
+namespace ekyc {
+
+void StepOneScreen::created() {
+  QVariantList cameras;
+#ifdef EKYC_HAVE_CAMERA
+  for (const auto& camera : AppConfig::instance().cameras())
+    cameras.append(QVariantMap{{QStringLiteral("name"), camera.name}});
+#endif
+  ControllerRegistry::instance().stepOne()->onStepOneScreenCreated(cameras);
+}
+
+void StepOneScreen::submit(int routeId) {
+  EKycStepOneNotifier* stepOne = ControllerRegistry::instance().stepOne();
+  if (stepOne->isLoading()) return;  // one register call at a time
+  stepOne->onSubmit(routeId);
+}
+
+void StepOneScreen::back() { ControllerRegistry::instance().stepOne()->onStepOneBackPressed(); }
+
+void registerFirstScreens() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  static StepOneScreen* screen = new StepOneScreen;
+  QQmlEngine::setObjectOwnership(screen, QQmlEngine::CppOwnership);
+  qmlRegisterSingletonInstance("Ekyc", 1, 0, "StepOneScreen", screen);
+  registerOtpScreen();
+  registerStepTwoScreen();
+  const QUrl dialog(QStringLiteral("qrc:/Ekyc/EKycAlertDialog.qml"));
+  for (const char* name : {EKycStepOneNotifier::kLead02Dialog, EKycOTPNotifier::kLead04Dialog,
+                           EKycOTPNotifier::kLead05Dialog})
+    Navigator::registerRoute(QString::fromLatin1(name), dialog, RouteKind::Dialog);
+}
+
+}  // namespace ekyc

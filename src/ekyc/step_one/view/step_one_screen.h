@@ -1,0 +1,29 @@
+// Behaviour of the step-one screen that does not need a window, and the registration of the
+// first screens (step one, OTP, step two, their dialogs and the fee sheet).
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace ekyc {
+
+// QML singleton "StepOneScreen".
+class StepOneScreen : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr const char* kRoute = "step_one/EKycStepOne";
+
+  explicit StepOneScreen(QObject* parent = nullptr) : QObject(parent) {}
+
+  // The screen's creation: the configuration load and the camera list.
+  Q_INVOKABLE void created();
+  Q_INVOKABLE void submit(int routeId);
+  Q_INVOKABLE void back();
+};
+
+// Makes the screens' C++ parts known to QML and registers the routes that are not plain pages
+// (alert dialogs, the fee sheet). Call once, before the root is created.
+void registerFirstScreens();
+
+}  // namespace ekyc

@@ -1,0 +1,149 @@
+// The result table: header and one row per number of the chosen length group.
+import QtQuick
+import Ekyc
+
+Rectangle {
+    id: table
+    property int routeId: -1
+    readonly property var all: EKycStepTwoNotifier.lstEKycAccountListModel
+    readonly property int group: EKycStepTwoNotifier.currentSelectedAccountLength
+    readonly property string selecting: EKycStepTwoNotifier.selectingAccountNumber
+    // Each row keeps its position in the whole list, which the hold call takes.
+    readonly property var shown: all.map((row, i) => Object.assign({ position: i }, row))
+                                    .filter(row => row.accountLength === group)
+
+    visible: all.length > 0
+    height: visible ? 46 + 73 * shown.length + 2 : 0
+    radius: 16
+    color: "white"
+    clip: true
+
+    // The frame on top, so that square row corners do not cover its rounded ones.
+    Rectangle {
+        anchors.fill: parent
+        z: 10
+        radius: 16
+        color: "transparent"
+        border.color: "#FFC4C4C4"
+        border.width: 1
+    }
+
+    Rectangle {
+        id: header
+        x: 1; y: 1
+        width: table.width - 2
+        height: 46
+        radius: 16
+        color: "#FFF5F6F7"
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 16; color: parent.color }
+        Row {
+            anchors.fill: parent
+            Repeater {
+                model: ["Số tài khoản", "Phí đăng ký"]
+                Text {
+                    required property string modelData
+                    width: (header.width - 97) / 2
+                    height: header.height
+                    text: modelData
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    color: "#FFC4C4C4"
+                    font.family: ScreenLook.medium_font
+                    font.pixelSize: 12
+                    font.weight: 600
+                }
+            }
+            Text {
+                width: 97
+                height: header.height
+                text: "Lựa chọn"
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                color: "#FFC4C4C4"
+                font.family: ScreenLook.medium_font
+                font.pixelSize: 12
+                font.weight: 600
+            }
+        }
+    }
+    Column {
+        x: 1; y: 47
+        width: table.width - 2
+        Repeater {
+            model: table.shown
+            Rectangle {
+                required property var modelData
+                objectName: "accountRow_" + modelData.accountNumber
+                width: parent.width
+                height: 73
+                radius: table.all.length === 1 ? 15 : 0
+                color: "white"
+                Row {
+                    anchors.fill: parent
+                    Item {
+                        width: (parent.width - 97) / 2
+                        height: parent.height
+                        Row {
+                            anchors.centerIn: parent
+                            spacing: 10
+                            Image {
+                                width: 18; height: 14
+                                anchors.verticalCenter: parent.verticalCenter
+                                source: "qrc:/Ekyc/assets/images/ic_account.png"
+                                fillMode: Image.PreserveAspectFit
+                            }
+                            Text {
+                                objectName: "accountNumber"
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: modelData.accountNumber
+                                color: "#FF2B343D"
+                                font.family: ScreenLook.medium_font
+                                font.pixelSize: 12
+                                font.weight: 600
+                            }
+                        }
+                    }
+                    Column {
+                        width: (parent.width - 97) / 2
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 4
+                        Text {
+                            objectName: "feeText"
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
+                            text: StepTwoScreen.feeText(modelData.fee)
+                            color: "#FF2B343D"
+                            font.family: ScreenLook.medium_font
+                            font.pixelSize: 10
+                        }
+                        Text {
+                            objectName: "listFeeText"
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
+                            text: StepTwoScreen.listFeeText(modelData.feeOrigional)
+                            color: "#FF6D767E"
+                            font.family: ScreenLook.medium_font
+                            font.pixelSize: 10
+                            font.weight: 600
+                            font.strikeout: true
+                        }
+                    }
+                    Item {
+                        width: 97
+                        height: parent.height
+                        EKycAccountListButton {
+                            objectName: "choose_" + modelData.accountNumber
+                            anchors.centerIn: parent
+                            text: "Chọn"
+                            isEnable: table.selecting === ""
+                            isLoading: table.selecting !== "" && table.selecting === modelData.accountNumber
+                            onTapped: StepTwoScreen.select(table.routeId, modelData.position)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,42 @@
+// "Chọn" of one result row; the spinner instead while this row's number is being held.
+import QtQuick
+import Ekyc
+
+Item {
+    id: button
+    property string text: "Chọn"
+    property bool isEnable: true
+    property bool isLoading: false
+    signal tapped()
+    implicitWidth: 64
+    implicitHeight: 32
+
+    EKycProgress {
+        objectName: "rowSpinner"
+        anchors.centerIn: parent
+        visible: button.isLoading
+    }
+    Rectangle {
+        objectName: "rowButton"
+        anchors.centerIn: parent
+        visible: !button.isLoading
+        width: Math.max(56, label.implicitWidth + 4)
+        height: label.implicitHeight + 16
+        radius: 12
+        border.width: 0.5
+        border.color: ScreenLook.line
+        color: button.isEnable ? ScreenLook.line : ScreenLook.paleButton
+        Text {
+            id: label
+            anchors.centerIn: parent
+            text: button.text
+            color: "white"
+            font.family: ScreenLook.medium_font
+            font.pixelSize: 12
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: if (button.isEnable) button.tapped()
+        }
+    }
+}

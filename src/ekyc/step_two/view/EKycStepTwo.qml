@@ -1,0 +1,203 @@
+// Step two: the phone number as account number, or a special number found by its ending
+// digits and held with its fee, or no special number.
+import QtQuick
+import QtQuick.Controls
+import Ekyc
+
+Rectangle {
+    id: page
+    objectName: "stepTwoPage"
+    property int routeId: -1
+    property var routeArgs: ({})
+    readonly property string lastStep: routeArgs && routeArgs.lastStep !== undefined ? routeArgs.lastStep : ""
+    readonly property bool phoneChoice: EKycStepTwoNotifier.specialNumberType === "SPECIAL_NUMBER_TYPE_PHONE_NUMBER"
+    readonly property bool tailChoice: EKycStepTwoNotifier.specialNumberType === "SPECIAL_NUMBER_TYPE_TAIL_NUMBER"
+    color: "white"
+    // A new key on every notification: the read-only phone field shows the current number.
+    property int buildKey: 0
+
+    Component.onCompleted: StepTwoScreen.opened(page.lastStep)
+
+    // The field shows the controller's digits after every change there (e.g. cleared by the
+    // phone-number choice), with the cursor at the end.
+    Connections {
+        target: EKycStepTwoNotifier
+        function onChanged() {
+            page.buildKey++
+            if (tail.text !== EKycStepTwoNotifier.tailNumber) {
+                tail.text = EKycStepTwoNotifier.tailNumber
+                tail.cursorPosition = tail.text.length
+            }
+        }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        onClicked: page.forceActiveFocus()
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "stepTwoScroller"
+        anchors.fill: parent
+        contentHeight: column.height
+        boundsBehavior: Flickable.StopAtBounds
+        Column {
+            id: column
+            width: page.width
+            EKycBanner { width: page.width }
+            Item { width: 1; height: 9 }
+            EKycStepIndicator {
+                width: page.width
+                currentStep: 2
+                onBack: Navigator.close(page.routeId)
+            }
+            Item { width: 1; height: 16 }
+            EKycMediumText {
+                x: 16; width: page.width - 32
+                text: "Halvora tặng bạn 1 số tài khoản như ý: số ngày sinh nhật, số điện thoại"
+                fontSize: 14
+                fontWeight: 400
+                textAlign: Text.AlignHCenter
+            }
+            Item { width: 1; height: 8 }
+            Item {
+                width: page.width
+                height: 24
+                Text {
+                    objectName: "feeDetailsLink"
+                    anchors.centerIn: parent
+                    text: "Chi tiết biểu phí"
+                    color: ScreenLook.brand
+                    font.family: ScreenLook.medium_font
+                    font.pixelSize: 14
+                    MouseArea { anchors.fill: parent; anchors.margins: -8; onClicked: StepTwoScreen.openFeeSheet() }
+                }
+            }
+            Item { width: 1; height: 16 }
+            EKycRadio {
+                objectName: "phoneRadio"
+                x: 16; width: page.width - 32
+                isSelected: page.phoneChoice
+                text: "Tôi muốn chọn số điện thoại làm số tài khoản"
+                onTap: StepTwoScreen.choosePhoneNumber()
+            }
+            Item { width: 1; height: 16 }
+            EKycEditText {
+                objectName: "phoneReadOnly"
+                x: 16; width: page.width - 32
+                enabled: false
+                key: page.buildKey
+                text: EKycStepOneNotifier.phoneNumber
+            }
+            EKycRadio {
+                objectName: "tailRadio"
+                x: 16; width: page.width - 32
+                isSelected: page.tailChoice
+                text: "Chọn đuôi số tài khoản mong muốn"
+                onTap: StepTwoScreen.chooseTailNumber()
+            }
+            Item { width: 1; height: 16 }
+            TextField {
+                id: tail
+                objectName: "tailNumberField"
+                x: 16; width: page.width - 32
+                placeholderText: "Ví dụ: 686868"
+                placeholderTextColor: "#FFA7ADB2"
+                maximumLength: 15
+                inputMethodHints: Qt.ImhDigitsOnly
+                color: "#FF2B343D"
+                font.family: ScreenLook.medium_font
+                font.pixelSize: 14
+                leftPadding: 16; topPadding: 12; rightPadding: 0; bottomPadding: 15
+                background: Rectangle { radius: 8; color: "#FFE7E6E6"; border.width: 1; border.color: "white" }
+                Component.onCompleted: text = EKycStepTwoNotifier.tailNumber
+                onTextEdited: StepTwoScreen.tailNumberEdited(text)
+                onActiveFocusChanged: if (activeFocus) StepTwoScreen.tailNumberFocused()
+            }
+            Item { width: 1; height: 6 }
+            EKycMediumText {
+                x: 16
+                text: "Nhập dãy số từ 3 đến 15 ký tự "
+                fontSize: 12
+                fontWeight: 400
+                textAlign: Text.AlignLeft
+            }
+            Item { width: 1; height: 16 }
+            Column {
+                visible: page.tailChoice
+                x: 16; width: page.width - 32
+                EKycMediumText {
+                    text: "Chọn độ dài số tài khoản"
+                    fontSize: 14
+                    fontWeight: 400
+                    textAlign: Text.AlignLeft
+                }
+                Item { width: 1; height: 8 }
+                EKycDropDownButton {
+                    objectName: "lengthDropDown"
+                    width: parent.width
+                    items: EKycStepTwoNotifier.tailNumberTypes
+                    selectedIndex: EKycStepTwoNotifier.selectedTailNumberType
+                    onChanged: (id) => { if (id !== undefined && id !== null) EKycStepTwoNotifier.setSelectedTailNumberType(id) }
+                }
+                Item { width: 1; height: 16 }
+            }
+            EKycButtonAction {
+                objectName: "searchButton"
+                x: 16; width: page.width - 32
+                text: page.phoneChoice ? "Tiếp tục" : "Tìm kiếm"
+                isEnable: true
+                isLoading: EKycStepTwoNotifier.isLoading
+                onTap: {
+                    page.forceActiveFocus()
+                    StepTwoScreen.search(page.routeId)
+                }
+            }
+            Item { width: 1; height: 16 }
+            EKycStepTwoSelectButtons {
+                objectName: "lengthTabs"
+                width: page.width
+                model: EKycStepTwoNotifier.lstEKycStepTwoSelectButtonModel
+                selectedId: EKycStepTwoNotifier.selectedEKycStepTwoSelectButtonIndex
+                onTabTapped: (id) => StepTwoScreen.tabTapped(id)
+            }
+            Item { width: 1; height: 19 }
+            EKycAccountList {
+                objectName: "accountList"
+                x: 18; width: page.width - 36
+                routeId: page.routeId
+            }
+            Item { width: 1; height: 19 }
+            Item {
+                width: page.width
+                height: 28
+                Row {
+                    objectName: "declineRow"
+                    visible: !EKycStepTwoNotifier.isLoadingUnselectedAccount
+                    anchors.centerIn: parent
+                    spacing: 8
+                    Text {
+                        objectName: "declineText"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Tôi không muốn sử dụng số đẹp"
+                        color: "#FFC4C4C4"
+                        font.family: ScreenLook.medium_font
+                        font.pixelSize: 12
+                        MouseArea { anchors.fill: parent; onClicked: StepTwoScreen.decline(page.routeId) }
+                    }
+                    Image {
+                        width: 24; height: 24
+                        source: "qrc:/Ekyc/assets/images/ic_arrow_right.png"
+                    }
+                }
+                EKycProgress {
+                    objectName: "declineSpinner"
+                    anchors.centerIn: parent
+                    visible: EKycStepTwoNotifier.isLoadingUnselectedAccount
+                }
+            }
+            Item { width: 1; height: 16 }
+        }
+    }
+}

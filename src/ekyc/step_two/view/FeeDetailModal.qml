@@ -1,0 +1,161 @@
+// The fee sheet: over the step-two screen (still visible behind black at 85 %), "Đóng", the fee
+// table and the fee picture.
+import QtQuick
+import Ekyc
+
+Item {
+    id: sheet
+    objectName: "feeSheet"
+    property int routeId: -1
+    property var routeArgs: ({})
+    readonly property var rows: FeeDetailModalNotifier.lstFeeDetailModel
+
+    Component.onCompleted: StepTwoScreen.feeSheetOpened()
+
+    Rectangle {
+        anchors.fill: parent
+        color: Qt.rgba(0, 0, 0, 0.85)
+        MouseArea { anchors.fill: parent }
+    }
+
+    Column {
+        anchors.verticalCenter: parent.verticalCenter
+        x: 18
+        width: sheet.width - 36
+        Item {
+            width: parent.width
+            height: 50
+            Row {
+                objectName: "feeSheetClose"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+                EKycMediumText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Đóng"
+                    fontSize: 14
+                    fontWeight: 400
+                    textAlign: Text.AlignLeft
+                }
+                Image {
+                    width: 16; height: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    source: "qrc:/Ekyc/assets/images/ic_close.png"
+                }
+            }
+            MouseArea {
+                anchors.right: parent.right
+                width: 90; height: parent.height
+                onClicked: Navigator.close(sheet.routeId)
+            }
+        }
+        Item { width: 1; height: 10 }
+        Rectangle {
+            objectName: "feeTable"
+            width: parent.width
+            height: 46 + 73 * sheet.rows.length
+            radius: 16
+            color: "white"
+            Rectangle {
+                id: head
+                width: parent.width
+                height: 46
+                radius: 16
+                color: "#FFF5F6F7"
+                Row {
+                    anchors.fill: parent
+                    Repeater {
+                        model: ["Gói", "Phí đăng ký", "Ví dụ"]
+                        Text {
+                            required property string modelData
+                            width: head.width / 3
+                            height: head.height
+                            text: modelData
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            color: ScreenLook.brand
+                            font.family: ScreenLook.medium_font
+                            font.pixelSize: 12
+                            font.weight: 600
+                        }
+                    }
+                }
+            }
+            Column {
+                y: 46
+                width: parent.width
+                Repeater {
+                    model: sheet.rows
+                    Rectangle {
+                        required property var modelData
+                        objectName: "feeRow" + modelData.index
+                        width: parent.width
+                        height: 73
+                        radius: 16
+                        color: modelData.index % 2 === 1 ? "white" : "#FFF5F6F7"
+                        Row {
+                            anchors.fill: parent
+                            Text {
+                                width: parent.width / 3
+                                height: parent.height
+                                text: modelData.packageNameDescription
+                                wrapMode: Text.Wrap
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                                color: "#FF666667"
+                                font.family: ScreenLook.medium_font
+                                font.pixelSize: 10
+                                font.weight: 600
+                            }
+                            Item {
+                                width: parent.width / 3
+                                height: parent.height
+                                Rectangle {
+                                    anchors.centerIn: parent
+                                    width: 100; height: 30; radius: 16
+                                    color: ScreenLook.brand
+                                    Text {
+                                        anchors.centerIn: parent
+                                        text: modelData.fee
+                                        color: "white"
+                                        font.family: ScreenLook.medium_font
+                                        font.pixelSize: 12
+                                        font.weight: 600
+                                    }
+                                }
+                            }
+                            Text {
+                                width: parent.width / 3
+                                height: parent.height
+                                text: modelData.example
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                                color: "#FF666667"
+                                font.family: ScreenLook.medium_font
+                                font.pixelSize: 10
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        Item { width: 1; height: 10 }
+        Rectangle {
+            objectName: "feePicture"
+            width: parent.width
+            height: picture.status === Image.Ready && picture.sourceSize.width > 0
+                    ? width * picture.sourceSize.height / picture.sourceSize.width : 0
+            radius: 16
+            color: "white"
+            clip: true
+            Image {
+                id: picture
+                anchors.fill: parent
+                source: "qrc:/Ekyc/assets/images/img_bieuphi.png"
+                fillMode: Image.PreserveAspectFit
+            }
+        }
+    }
+}

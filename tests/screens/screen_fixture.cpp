@@ -1,0 +1,167 @@
+#include "screen_fixture.h"
+
+#include <QGuiApplication>
+#include <memory>
+
+#include "apis/api_settings.h"
+#include "components/fonts.h"
+#include "controller_registry.h"
+#include "ekyc_otp/ekyc_otp_notifier.h"
+#include "ekyc_otp/view/otp_screen.h"
+#include "helpers/app_config.h"
+#include "helpers/app_data.h"
+#include "helpers/host_bridge.h"
+#include "helpers/navigator.h"
+#include "helpers/toast_helper.h"
+#include "sandbox_process.h"
+#include "shell/module.h"
+#include "step_one/ekyc_step_one_notifier.h"
+#include "step_one/view/step_one_screen.h"
+#include "step_two/ekyc_step_two_notifier.h"
+
+namespace ekyc::testing {
+
+namespace {
+
+std::unique_ptr<SandboxProcess> g_sandbox;
+std::unique_ptr<Module> g_module;
+std::unique_ptr<gallery::SceneDriver> g_driver;
+
+std::string stripSlashes(const std::string& path) {
+  const auto first = path.find_first_not_of('/');
+  return first == std::string::npos ? std::string() : path.substr(first);
+}
+
+}  // namespace
+
+void shutdownScreens() {
+  Navigator::instance().clearForTests();
+  g_driver.reset();
+  g_module.reset();
+  g_sandbox.reset();
+}
+
+void Screens::SetUpTestSuite() {
+  if (g_module) return;
+  g_sandbox = std::make_unique<SandboxProcess>();
+  const QString base = QString::fromStdString(g_sandbox->baseUrl());
+  for (ServiceEnv env : {ServiceEnv::Dev, ServiceEnv::Pilot, ServiceEnv::Prod})
+    ApiSettings::setBaseUrlOverride(env, base);
+  ApiSettings::setExtraCaFile(QString::fromStdString(g_sandbox->caFile()));
+  // The host: the brand colour on "config", "true" on "close", nothing else.
+  HostBridge::setHandler(std::make_shared<FunctionHostHandler>(
+      [](const QString& channel, const QString&, const QJsonValue&, std::function<void(HostReply)> reply) {
+        if (channel == QLatin1String("config")) {
+          reply(HostReply::result(QJsonValue(QStringLiteral(R"({"color":"#FF0A5EB0","env":"dev"})"))));
+          return;
+        }
+        reply(HostReply::result(QJsonValue(QStringLiteral("true"))));
+      }));
+  OtpCountdown::setManualClock(true);
+  registerFonts();
+  registerFirstScreens();
+  Module::Options options;
+  options.platform = Platform::Android;
+  g_module = std::make_unique<Module>(options);
+  ASSERT_TRUE(g_module->start());
+  g_driver = std::make_unique<gallery::SceneDriver>(*g_module->window());
+  g_module->window()->requestActivate();
+  g_driver->waitFor([] { return g_module->window()->isActive(); }, 3000);
+}
+
+gallery::SceneDriver& Screens::d() { return *g_driver; }
+
+void Screens::SetUp() {
+  g_sandbox->reset();
+  Navigator::instance().clearForTests();
+  ToastHelper::resetForTests();
+  AppData::instance().clearForTests();
+  auto& registry = ControllerRegistry::instance();
+  registry.otp()->clearData();
+  registry.otp()->subStractOtp();  // the digits-complete flag outlives clearData
+  registry.stepOne()->setPhoneNumber(QStringLiteral("0900000001"));  // clears its error
+  registry.stepOne()->setPhoneNumber(QString());
+  registry.stepOne()->setIdNumber(QString());
+  registry.stepTwo()->clearData();
+  m_toasts.clear();
+  m_pushed = QObject::connect(&Navigator::instance(), &Navigator::pushed, [this](int id, const QString& name) {
+    if (name != QLatin1String(ToastHelper::kRouteName)) return;
+    for (const Route& r : Navigator::instance().routes())
+      if (r.id == id) m_toasts << r.args.value(QStringLiteral("message")).toString();
+  });
+  Navigator::instance().push(QString::fromLatin1(StepOneScreen::kRoute));
+  ASSERT_TRUE(d().waitForRoute(QString::fromLatin1(StepOneScreen::kRoute)));
+  d().settle(20);
+}
+
+void Screens::TearDown() {
+  QObject::disconnect(m_pushed);
+  Navigator::instance().clearForTests();
+  ToastHelper::resetForTests();
+  d().settle(20);
+}
+
+QQuickItem* Screens::item(const QString& name) {
+  QQuickItem* found = d().find(name);
+  EXPECT_NE(found, nullptr) << "no visible item " << name.toStdString();
+  return found;
+}
+
+QVariant Screens::prop(const QString& name, const char* property) {
+  QQuickItem* found = item(name);
+  return found ? found->property(property) : QVariant();
+}
+
+QQuickItem* Screens::inputOf(const QString& field) {
+  QQuickItem* f = item(field);
+  return f ? qvariant_cast<QQuickItem*>(f->property("fieldItem")) : nullptr;
+}
+
+void Screens::fill(const QString& field, const QString& text) {
+  d().tap(inputOf(field));
+  d().clearFocused();
+  d().type(text);
+}
+
+QString Screens::focusedName() const {
+  QQuickItem* focused = g_driver->window().activeFocusItem();
+  return focused ? focused->objectName() : QString();
+}
+
+void Screens::submitStepOne(const QString& phone, const QString& id, const QString& expectRoute) {
+  fill(QStringLiteral("phoneField"), phone);
+  fill(QStringLiteral("idField"), id);
+  d().tap(item(QStringLiteral("continueButton")));
+  ASSERT_TRUE(d().waitForRoute(expectRoute)) << "on " << Navigator::instance().currentName().toStdString();
+}
+
+void Screens::reachStepTwo(const QString& phone) {
+  submitStepOne(phone, QStringLiteral("001099000001"), QStringLiteral("EKycOtp"));
+  d().tap(item(QStringLiteral("otpBox1")));
+  d().type(QStringLiteral("123456"));
+  d().tap(item(QStringLiteral("otpContinue")));
+  ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepTwo")));
+}
+
+void Screens::searchTail(const QString& digits) {
+  d().typeInto(item(QStringLiteral("tailNumberField")), digits);
+  d().tap(item(QStringLiteral("searchButton")));
+  auto* stepTwo = ControllerRegistry::instance().stepTwo();
+  ASSERT_TRUE(d().waitFor([stepTwo] { return !stepTwo->isLoading(); }));
+  d().settle(20);
+}
+
+void Screens::script(const std::string& method, const std::string& path, int status, const std::string& body) {
+  Json rule{{"method", method}, {"path", path}, {"status", status},
+            {"headers", {{"Content-Type", "application/json"}}}, {"body", body}, {"drop", false}, {"times", 1}};
+  g_sandbox->control("POST", "/__sandbox/script", rule.dump());
+}
+
+std::vector<Json> Screens::requestsTo(const std::string& path) const {
+  std::vector<Json> out;
+  for (const Json& entry : Json::parse(g_sandbox->journal()))
+    if (stripSlashes(entry.value("path", std::string())) == stripSlashes(path)) out.push_back(entry);
+  return out;
+}
+
+}  // namespace ekyc::testing

@@ -1,0 +1,59 @@
+// The module started once per test program in an offscreen window, pointed at a sandbox of its
+// own; each case starts from an empty stack with the step-one screen pushed.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QQuickItem>
+#include <QString>
+#include <QVariant>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "scene_driver.h"
+
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace ekyc::testing {
+
+using Json = nlohmann::ordered_json;
+
+// Ends the module and the sandbox while the application object still exists.
+void shutdownScreens();
+
+class Screens : public ::testing::Test {
+ public:
+  static void SetUpTestSuite();
+  void SetUp() override;
+  void TearDown() override;
+
+  gallery::SceneDriver& d();
+  // The visible item `name`; fails the test when there is none.
+  QQuickItem* item(const QString& name);
+  QString text(const QString& name) { return prop(name, "text").toString(); }
+  QVariant prop(const QString& name, const char* property);
+  QColor colour(const QString& name, const char* property = "color") {
+    return prop(name, property).value<QColor>();
+  }
+  QQuickItem* inputOf(const QString& field);
+  void fill(const QString& field, const QString& text);
+  QString focusedName() const;
+
+  // Step one filled and submitted; waits for the route the controller pushes.
+  void submitStepOne(const QString& phone, const QString& id, const QString& expectRoute);
+  // Step one, then the OTP with "123456": ends on step two.
+  void reachStepTwo(const QString& phone = QStringLiteral("0900000001"));
+  void searchTail(const QString& digits);
+
+  void script(const std::string& method, const std::string& path, int status, const std::string& body);
+  std::vector<Json> requestsTo(const std::string& path) const;
+  QStringList toasts() const { return m_toasts; }
+
+ private:
+  QStringList m_toasts;
+  QMetaObject::Connection m_pushed;
+};
+
+}  // namespace ekyc::testing
