@@ -26,7 +26,9 @@ const char* kernelName(YuvKernel k) {
   }
 }
 
-// A 1280 x 720 frame with the face photo in the middle when it is there, a gradient otherwise.
+// A 1280 x 720 frame filled with the face photo when it is there, a gradient otherwise. The
+// photo is stretched to 16:9, so that the detector's square input (which squashes the frame)
+// sees the face in its natural shape and the figure includes decoding a real face.
 Image benchImage(const bench::Options& o) {
   Image img(1280, 720);
   for (int y = 0; y < 720; ++y)
@@ -34,8 +36,9 @@ Image benchImage(const bench::Options& o) {
   const std::string photo = std::string(EKYC_BENCH_SOURCE_DIR) + "/data/astronaut.png";
   if (std::filesystem::exists(photo)) {
     const Image p = io::readImage(photo);
-    for (int y = 0; y < p.height && y + 104 < 720; ++y)
-      for (int x = 0; x < p.width; ++x) img.setPixel(384 + x, 104 + y, p.getPixel(x, y));
+    const int h = 720, w = 1280, left = 0, top = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) img.setPixel(left + x, top + y, p.getPixel(x * p.width / w, y * p.height / h));
   }
   return img;
 }
