@@ -57,11 +57,7 @@ void settle(int milliseconds) {
 SandboxProcess& sandbox() {
   static std::unique_ptr<SandboxProcess> process = [] {
     auto p = std::make_unique<SandboxProcess>();
-    const QString base = QString::fromStdString(p->baseUrl());
-    for (ServiceEnv env : {ServiceEnv::Dev, ServiceEnv::Pilot, ServiceEnv::Prod}) {
-      ApiSettings::setBaseUrlOverride(env, base);
-    }
-    ApiSettings::setExtraCaFile(QString::fromStdString(p->caFile()));
+    pointModuleAt(*p, {ServiceEnv::Dev, ServiceEnv::Pilot, ServiceEnv::Prod});
     HostBridge::setHandler(std::make_shared<FunctionHostHandler>(
         [](const QString& channel, const QString& method, const QJsonValue& args,
            std::function<void(HostReply)> reply) {
@@ -80,10 +76,7 @@ SandboxProcess& sandbox() {
 
 void Journey::SetUp() {
   sandbox().reset();
-  Navigator::instance().clearForTests();
-  ToastHelper::resetForTests();
-  AppData::instance().clearForTests();
-  AppConfig::instance().resetForTests();
+  resetRunState();
   ControllerRegistry::instance().otp()->clearData();
   ControllerRegistry::instance().stepOne()->setPartnerCode(QString());
   m_pushed.clear();
@@ -92,17 +85,9 @@ void Journey::SetUp() {
   g_events = &m_events;
   g_hostCalls = &m_hostCalls;
   closeReply() = HostReply::result(QJsonValue(QStringLiteral("true")));
-  Navigator& navigator = Navigator::instance();
-  m_connections.push_back(QObject::connect(&navigator, &Navigator::pushed, [this](int id, const QString& name) {
-    for (const Route& route : Navigator::instance().routes()) {
-      if (route.id == id) m_pushed.push_back({id, name, route.args});
-    }
-  }));
 }
 
 void Journey::TearDown() {
-  for (const auto& c : m_connections) QObject::disconnect(c);
-  m_connections.clear();
   g_events = nullptr;
   g_hostCalls = nullptr;
   Navigator::instance().clearForTests();
@@ -111,9 +96,7 @@ void Journey::TearDown() {
 
 void Journey::script(const std::string& method, const std::string& path, int status, const std::string& body,
                      const std::string& contentType, int times, bool drop) {
-  Json rule{{"method", method}, {"path", path}, {"status", status},
-            {"headers", {{"Content-Type", contentType}}}, {"body", body}, {"drop", drop}, {"times", times}};
-  sandbox().control("POST", "/__sandbox/script", rule.dump());
+  scriptReply(sandbox(), method, path, status, body, contentType, times, drop);
 }
 
 Json Journey::journal() const { return Json::parse(sandbox().journal()); }
@@ -133,13 +116,7 @@ Json Journey::lastBodyTo(const std::string& path) const {
   return body.empty() ? Json() : Json::parse(body);
 }
 
-std::vector<PushedRoute> Journey::pushedNamed(const QString& name) const {
-  std::vector<PushedRoute> out;
-  for (const auto& r : m_pushed) {
-    if (r.name == name) out.push_back(r);
-  }
-  return out;
-}
+std::vector<PushedRoute> Journey::pushedNamed(const QString& name) const { return m_routes.pushedNamed(name); }
 
 QStringList Journey::toastMessages(bool errorStyle) const {
   QStringList out;

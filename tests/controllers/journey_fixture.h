@@ -15,6 +15,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "helpers/host_bridge.h"
+#include "qt_test_support.h"
 #include "sandbox_process.h"
 
 // Readable failure messages for Qt texts.
@@ -30,12 +31,6 @@ class EKycStepFourNotifier;
 namespace ekyc::testing {
 
 using Json = nlohmann::ordered_json;
-
-struct PushedRoute {
-  int id = 0;
-  QString name;
-  QVariantMap args;
-};
 
 struct SentEvent {
   QString name;
@@ -84,11 +79,10 @@ class Journey : public ::testing::Test {
   // request needs at the service).
   void completeStepFour(EKycStepFourNotifier& stepFour);
 
-  std::vector<PushedRoute> m_pushed;
+  PushRecorder m_routes;
+  std::vector<PushedRoute>& m_pushed = m_routes.pushed();
   std::vector<SentEvent> m_events;
   std::vector<QString> m_hostCalls;  // "channel/method"
-
-  std::vector<QMetaObject::Connection> m_connections;
 };
 
 }  // namespace ekyc::testing

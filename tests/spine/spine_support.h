@@ -9,71 +9,28 @@
 #include "helpers/host_bridge.h"
 #include "helpers/navigator.h"
 #include "helpers/toast_helper.h"
+#include "qt_test_support.h"
 #include "sandbox_process.h"
 
-#include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QTimer>
-#include <exception>
-#include <memory>
-#include <optional>
 #include <qcoro/qcorotask.h>
 
 namespace spine_test {
 
 template <class T>
-struct Outcome {
-  std::optional<T> value;
-  std::exception_ptr error;
-  bool timedOut = false;
+using Outcome = ekyc::testing::Outcome<T, QString>;
 
-  QString errorText() const {
-    if (!error) return {};
-    try {
-      std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-      return QString::fromUtf8(e.what());
-    } catch (...) {
-      return QStringLiteral("unknown error");
-    }
-  }
-};
-
-// Runs the task to its end in a nested event loop; a failure is returned, not thrown.
 template <class T>
 Outcome<T> run(QCoro::Task<T> task, int timeoutMs = 20000) {
-  Outcome<T> out;
-  QEventLoop loop;
-  bool done = false;
-  auto body = [](QCoro::Task<T> t, Outcome<T>& o, bool& d, QEventLoop& l) -> QCoro::Task<void> {
-    try {
-      o.value = co_await std::move(t);
-    } catch (...) {
-      o.error = std::current_exception();
-    }
-    d = true;
-    l.quit();
-  };
-  auto wrapper = body(std::move(task), out, done, loop);
-  if (!done) {
-    QTimer::singleShot(timeoutMs, &loop, [&] {
-      out.timedOut = true;
-      loop.quit();
-    });
-    loop.exec();
-  }
-  return out;
+  return ekyc::testing::runTask<QString>(std::move(task), timeoutMs);
 }
 
 // Back to the state of a fresh run (configuration, token, stack, toast, overrides, host).
 inline void resetModule() {
-  ekyc::AppConfig::instance().resetForTests();
-  ekyc::AppData::instance().clearForTests();
+  ekyc::testing::resetRunState();
   ekyc::Console::clearSecretsForTests();
-  ekyc::Navigator::instance().clearForTests();
-  ekyc::ToastHelper::resetForTests();
   ekyc::ApiSettings::clearOverrides();
   ekyc::HostBridge::setHandler(nullptr);
 }
@@ -82,15 +39,9 @@ inline void resetModule() {
 struct SandboxedModule {
   ekyc::testing::SandboxProcess sandbox;
 
-  SandboxedModule() {
-    ekyc::ApiSettings::setBaseUrlOverride(ekyc::ServiceEnv::Dev, QString::fromStdString(sandbox.baseUrl()));
-    ekyc::ApiSettings::setExtraCaFile(QString::fromStdString(sandbox.caFile()));
-  }
+  SandboxedModule() { ekyc::testing::pointModuleAt(sandbox); }
 
-  void useDevEnv() {
-    ekyc::AppConfig::instance().setConfig(std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                          std::nullopt, std::nullopt, std::nullopt, QStringLiteral("dev"));
-  }
+  void useDevEnv() { ekyc::testing::configureDevEnv(); }
 
   void script(const QJsonObject& reply) {
     sandbox.control("POST", "/__sandbox/script",

@@ -1,0 +1,58 @@
+#include "qt_test_support.h"
+
+#include <nlohmann/json.hpp>
+
+#include "helpers/app_config.h"
+#include "helpers/app_data.h"
+#include "helpers/navigator.h"
+#include "helpers/toast_helper.h"
+
+namespace ekyc::testing {
+
+void pointModuleAt(const SandboxProcess& sandbox, std::initializer_list<ServiceEnv> envs) {
+  const QString base = QString::fromStdString(sandbox.baseUrl());
+  for (ServiceEnv env : envs) ApiSettings::setBaseUrlOverride(env, base);
+  ApiSettings::setExtraCaFile(QString::fromStdString(sandbox.caFile()));
+}
+
+void configureDevEnv() {
+  AppConfig::instance().setConfig(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                  std::nullopt, std::nullopt, QStringLiteral("dev"));
+}
+
+void resetRunState() {
+  AppConfig::instance().resetForTests();
+  AppData::instance().clearForTests();
+  Navigator::instance().clearForTests();
+  ToastHelper::resetForTests();
+}
+
+void scriptReply(SandboxProcess& sandbox, const std::string& method, const std::string& path, int status,
+                 const std::string& body, const std::string& contentType, int times, bool drop) {
+  nlohmann::ordered_json rule{{"method", method}, {"path", path}, {"status", status}};
+  if (!contentType.empty()) rule["headers"] = {{"Content-Type", contentType}};
+  rule["body"] = body;
+  rule["drop"] = drop;
+  rule["times"] = times;
+  sandbox.control("POST", "/__sandbox/script", rule.dump());
+}
+
+PushRecorder::PushRecorder() {
+  m_connection = QObject::connect(&Navigator::instance(), &Navigator::pushed, [this](int id, const QString& name) {
+    for (const Route& route : Navigator::instance().routes()) {
+      if (route.id == id) m_pushed.push_back({id, name, route.args});
+    }
+  });
+}
+
+PushRecorder::~PushRecorder() { QObject::disconnect(m_connection); }
+
+std::vector<PushedRoute> PushRecorder::pushedNamed(const QString& name) const {
+  std::vector<PushedRoute> out;
+  for (const auto& r : m_pushed) {
+    if (r.name == name) out.push_back(r);
+  }
+  return out;
+}
+
+}  // namespace ekyc::testing

@@ -1,0 +1,126 @@
+// Pieces shared by the Qt-side suites: awaiting a task from a test body, the module pointed at
+// the real sandbox, the run-wide state reset between cases, and the routes pushed.
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QEventLoop>
+#include <QString>
+#include <QTimer>
+#include <QVariantMap>
+#include <exception>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "apis/api_settings.h"
+#include "sandbox_process.h"
+
+namespace ekyc::testing {
+
+// The end of a task: its value, or the error it failed with. Text is the type errorText()
+// gives (std::string for gtest suites, QString for Qt Test ones).
+template <class T, class Text = std::string>
+struct Outcome {
+  std::optional<T> value;
+  std::exception_ptr error;
+  bool timedOut = false;
+
+  Text errorText() const {
+    if (!error) return {};
+    std::string what;
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
+      what = "unknown error";
+    }
+    if constexpr (std::is_same_v<Text, QString>) {
+      return QString::fromStdString(what);
+    } else {
+      return what;
+    }
+  }
+
+  template <class E>
+  bool failedWith() const {
+    if (!error) return false;
+    try {
+      std::rethrow_exception(error);
+    } catch (const E&) {
+      return true;
+    } catch (...) {
+      return false;
+    }
+  }
+};
+
+// Runs the task to its end in a nested event loop; a failure is returned, not thrown.
+template <class Text = std::string, class T>
+Outcome<T, Text> runTask(QCoro::Task<T> task, int timeoutMs = 20000) {
+  Outcome<T, Text> out;
+  QEventLoop loop;
+  bool done = false;
+  auto body = [](QCoro::Task<T> t, Outcome<T, Text>& o, bool& d, QEventLoop& l) -> QCoro::Task<void> {
+    try {
+      o.value = co_await std::move(t);
+    } catch (...) {
+      o.error = std::current_exception();
+    }
+    d = true;
+    l.quit();
+  };
+  auto wrapper = body(std::move(task), out, done, loop);
+  if (!done) {
+    QTimer::singleShot(timeoutMs, &loop, [&] {
+      out.timedOut = true;
+      loop.quit();
+    });
+    loop.exec();
+  }
+  return out;
+}
+
+// The given environments' base URL set to the sandbox, and its CA trusted.
+void pointModuleAt(const SandboxProcess& sandbox,
+                   std::initializer_list<ServiceEnv> envs = {ServiceEnv::Dev});
+
+// Configures the module with env "dev" and nothing else.
+void configureDevEnv();
+
+// Configuration, token, route stack and toast back to the state of a fresh run.
+void resetRunState();
+
+// The next `times` requests to (method, path) get this reply; an empty content type leaves the
+// sandbox's default.
+void scriptReply(SandboxProcess& sandbox, const std::string& method, const std::string& path, int status,
+                 const std::string& body, const std::string& contentType = {}, int times = 1,
+                 bool drop = false);
+
+struct PushedRoute {
+  int id = 0;
+  QString name;
+  QVariantMap args;
+};
+
+// Every route pushed on the navigator while it lives, in order.
+class PushRecorder {
+ public:
+  PushRecorder();
+  ~PushRecorder();
+  PushRecorder(const PushRecorder&) = delete;
+  PushRecorder& operator=(const PushRecorder&) = delete;
+
+  std::vector<PushedRoute>& pushed() { return m_pushed; }
+  const std::vector<PushedRoute>& pushed() const { return m_pushed; }
+  std::vector<PushedRoute> pushedNamed(const QString& name) const;
+
+ private:
+  QMetaObject::Connection m_connection;
+  std::vector<PushedRoute> m_pushed;
+};
+
+}  // namespace ekyc::testing
