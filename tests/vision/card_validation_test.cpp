@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <limits>
-#include <mutex>
 
 #include "vision/card_validation.h"
 #include "vision/io/image_file.h"
@@ -13,6 +12,7 @@
 
 using namespace vision;
 using vision::testing::constantScores;
+using vision::testing::LogCapture;
 
 namespace {
 
@@ -26,24 +26,6 @@ struct Recorder : CardValidationCallBack {
     image = std::move(img);
     result = r;
     isValid = valid;
-  }
-};
-
-struct LogCapture {
-  std::mutex m;
-  std::vector<std::string> lines;
-  LogCapture() {
-    setLogSink([this](const std::string& l) {
-      std::lock_guard lock(m);
-      lines.push_back(l);
-    });
-  }
-  ~LogCapture() { setLogSink({}); }
-  bool has(const std::string& prefix) {
-    std::lock_guard lock(m);
-    for (const auto& l : lines)
-      if (l.rfind(prefix, 0) == 0) return true;
-    return false;
   }
 };
 

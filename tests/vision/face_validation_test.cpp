@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <mutex>
 
 #include "vision/face_validation.h"
 #include "vision/io/image_file.h"
@@ -14,24 +13,6 @@ using namespace vision;
 using namespace vision::testing;
 
 namespace {
-
-struct LogCapture {
-  std::mutex m;
-  std::vector<std::string> lines;
-  LogCapture() {
-    setLogSink([this](const std::string& l) {
-      std::lock_guard lock(m);
-      lines.push_back(l);
-    });
-  }
-  ~LogCapture() { setLogSink({}); }
-  int count(const std::string& prefix) {
-    std::lock_guard lock(m);
-    int n = 0;
-    for (const auto& l : lines) n += l.rfind(prefix, 0) == 0;
-    return n;
-  }
-};
 
 struct Verdict {
   bool valid = false;

@@ -18,6 +18,29 @@
 
 namespace vision::testing {
 
+// Every line logged while it lives.
+struct LogCapture {
+  std::mutex m;
+  std::vector<std::string> lines;
+  LogCapture() {
+    setLogSink([this](const std::string& l) {
+      std::lock_guard lock(m);
+      lines.push_back(l);
+    });
+  }
+  ~LogCapture() { setLogSink({}); }
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+  // How many lines start with `prefix`.
+  int count(const std::string& prefix) {
+    std::lock_guard lock(m);
+    int n = 0;
+    for (const auto& l : lines) n += l.rfind(prefix, 0) == 0;
+    return n;
+  }
+  bool has(const std::string& prefix) { return count(prefix) > 0; }
+};
+
 // Stands in for the interface thread's event loop.
 class PostQueue {
  public:

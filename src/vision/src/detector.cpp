@@ -5,21 +5,9 @@
 
 namespace vision {
 
-Detector::Detector() : loader_(std::make_unique<ModelLoader>(kFaceDetectionModel)) {}
+Detector::Detector() : model_(kFaceDetectionModel) {}
 
-Detector::Detector(tflite::Interpreter* interpreter) : interpreter_(interpreter) {}
-
-tflite::Interpreter* Detector::interpreter() {
-  if (!interpreter_ && loader_) interpreter_ = loader_->poll();
-  return interpreter_;
-}
-
-tflite::Interpreter* Detector::waitUntilLoaded() {
-  if (!interpreter_ && loader_) interpreter_ = loader_->wait();
-  return interpreter_;
-}
-
-bool Detector::loading() { return loader_ && !loader_->finished(); }
+Detector::Detector(tflite::Interpreter* interpreter) : model_(interpreter) {}
 
 void Detector::getProcessedImage(const Image& image, const std::vector<int>& inputShape, std::span<float> out) {
   if (!imageProcessor_) imageProcessor_.emplace(inputShape, 127.5, 127.5);

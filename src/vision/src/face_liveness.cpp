@@ -7,25 +7,6 @@
 
 namespace vision {
 
-FaceLiveness::FaceLiveness() : loader_(std::make_unique<ModelLoader>(kFaceLivenessModel)) {}
-
-FaceLiveness::FaceLiveness(tflite::Interpreter* interpreter) : interpreter_(interpreter) {}
-
-tflite::Interpreter* FaceLiveness::interpreter() {
-  if (!interpreter_ && loader_) interpreter_ = loader_->poll();
-  return interpreter_;
-}
-
-tflite::Interpreter* FaceLiveness::waitUntilLoaded() {
-  if (!interpreter_ && loader_) interpreter_ = loader_->wait();
-  return interpreter_;
-}
-
-void FaceLiveness::getProcessedImage(const Image& image, const std::vector<int>& inputShape, std::span<float> out) {
-  if (!imageProcessor_) imageProcessor_.emplace(inputShape);
-  imageProcessor_->process(image, out);
-}
-
 namespace {
 std::string shapeText(const std::vector<int>& shape) {
   std::ostringstream s;
@@ -40,12 +21,8 @@ double secondsSince(std::chrono::steady_clock::time_point t) {
 }  // namespace
 
 std::optional<std::vector<float>> FaceLiveness::predict(const Image& image) {
-  tflite::Interpreter* in = interpreter();
-  if (!in) {
-    log("Interpreter not initialized");
-    return std::nullopt;
-  }
-  in->allocate();
+  tflite::Interpreter* in = allocatedInterpreter();
+  if (!in) return std::nullopt;
   const std::vector<int>& shape = in->inputInfo(0).shape;
   log("tensor output = " + shapeText(shape));
   auto t0 = std::chrono::steady_clock::now();

@@ -37,4 +37,16 @@ tflite::Interpreter* ModelLoader::wait() {
   return interpreter_.get();
 }
 
+tflite::Interpreter* ModelSource::poll() {
+  if (!interpreter_ && loader_) interpreter_ = loader_->poll();
+  return interpreter_;
+}
+
+tflite::Interpreter* ModelSource::wait() {
+  if (!interpreter_ && loader_) interpreter_ = loader_->wait();
+  return interpreter_;
+}
+
+bool ModelSource::loading() { return loader_ && !loader_->finished(); }
+
 }  // namespace vision

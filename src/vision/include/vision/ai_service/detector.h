@@ -28,9 +28,9 @@ class Detector {
   static const OptionsFace& options();
 
   // nullptr until the model has loaded (or after a failed load).
-  tflite::Interpreter* interpreter();
-  tflite::Interpreter* waitUntilLoaded();
-  bool loading();
+  tflite::Interpreter* interpreter() { return model_.poll(); }
+  tflite::Interpreter* waitUntilLoaded() { return model_.wait(); }
+  bool loading() { return model_.loading(); }
 
   // Nothing when there is no interpreter ("Interpreter not initialized" is printed).
   std::optional<std::vector<Detection>> predict(const Image& image);
@@ -38,8 +38,7 @@ class Detector {
   void getProcessedImage(const Image& image, const std::vector<int>& inputShape, std::span<float> out);
 
  private:
-  std::unique_ptr<ModelLoader> loader_;
-  tflite::Interpreter* interpreter_ = nullptr;
+  ModelSource model_;
   std::optional<ImageProcessor> imageProcessor_;
   std::vector<Anchor> anchors_;
 };

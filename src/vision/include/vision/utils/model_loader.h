@@ -4,6 +4,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "tflite/interpreter.h"
 
@@ -26,6 +27,22 @@ class ModelLoader {
   std::future<std::unique_ptr<tflite::Interpreter>> future_;
   std::unique_ptr<tflite::Interpreter> interpreter_;
   bool done_ = false;
+};
+
+// A model's interpreter: one loading in the background from its asset, or one loaded elsewhere
+// (not owned; may be null).
+class ModelSource {
+ public:
+  explicit ModelSource(std::string key) : loader_(std::make_unique<ModelLoader>(std::move(key))) {}
+  explicit ModelSource(tflite::Interpreter* interpreter) : interpreter_(interpreter) {}
+
+  tflite::Interpreter* poll();  // nullptr until loaded (or after a failed load)
+  tflite::Interpreter* wait();
+  bool loading();
+
+ private:
+  std::unique_ptr<ModelLoader> loader_;
+  tflite::Interpreter* interpreter_ = nullptr;
 };
 
 }  // namespace vision
