@@ -19,6 +19,11 @@ struct BaseResponseModel {
                         wire::text("message", &M::message), wire::text("path", &M::path),
                         wire::text("requestId", &M::requestId));
   }
+  // The envelope's fields, then a reply's own (its "data"), in the order they are written.
+  template <class... F>
+  static constexpr auto envelopeAnd(F... own) {
+    return std::tuple_cat(fields(), wire::fields(own...));
+  }
   EKYC_WIRE_MODEL_METHODS(BaseResponseModel);
 };
 

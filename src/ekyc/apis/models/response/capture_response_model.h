@@ -42,10 +42,7 @@ struct CaptureFrontResponseModel : BaseResponseModel {
 
   static constexpr auto fields() {
     using M = CaptureFrontResponseModel;
-    using namespace wire;
-    return wire::fields(text("status", &M::status), text("code", &M::code),
-                        text("message", &M::message), text("path", &M::path),
-                        text("requestId", &M::requestId), object("data", &M::data));
+    return envelopeAnd(wire::object("data", &M::data));
   }
   EKYC_WIRE_MODEL_METHODS(CaptureFrontResponseModel);
 };
@@ -69,10 +66,7 @@ struct CaptureBackResponseModel : BaseResponseModel {
 
   static constexpr auto fields() {
     using M = CaptureBackResponseModel;
-    using namespace wire;
-    return wire::fields(text("status", &M::status), text("code", &M::code),
-                        text("message", &M::message), text("path", &M::path),
-                        text("requestId", &M::requestId), object("data", &M::data));
+    return envelopeAnd(wire::object("data", &M::data));
   }
   EKYC_WIRE_MODEL_METHODS(CaptureBackResponseModel);
 };
@@ -90,10 +84,7 @@ struct CaptureLivenessResponseModel : BaseResponseModel {
 
   static constexpr auto fields() {
     using M = CaptureLivenessResponseModel;
-    using namespace wire;
-    return wire::fields(text("status", &M::status), text("code", &M::code),
-                        text("message", &M::message), text("path", &M::path),
-                        text("requestId", &M::requestId), object("data", &M::data));
+    return envelopeAnd(wire::object("data", &M::data));
   }
   EKYC_WIRE_MODEL_METHODS(CaptureLivenessResponseModel);
 };

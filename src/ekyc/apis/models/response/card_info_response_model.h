@@ -66,10 +66,7 @@ struct CardInfoResponseModel : BaseResponseModel {
 
   static constexpr auto fields() {
     using M = CardInfoResponseModel;
-    using namespace wire;
-    return wire::fields(text("status", &M::status), text("code", &M::code),
-                        text("message", &M::message), text("path", &M::path),
-                        text("requestId", &M::requestId), object("data", &M::data));
+    return envelopeAnd(wire::object("data", &M::data));
   }
   EKYC_WIRE_MODEL_METHODS(CardInfoResponseModel);
 };

@@ -57,10 +57,7 @@ struct LeadInfoResponseModel41 : BaseResponseModel {
 
   static constexpr auto fields() {
     using M = LeadInfoResponseModel41;
-    using namespace wire;
-    return wire::fields(text("status", &M::status), text("code", &M::code),
-                        text("message", &M::message), text("path", &M::path),
-                        text("requestId", &M::requestId), object("data", &M::data));
+    return envelopeAnd(wire::object("data", &M::data));
   }
   EKYC_WIRE_MODEL_METHODS(LeadInfoResponseModel41);
 };
@@ -162,10 +159,7 @@ struct LeadInfoResponseModel : BaseResponseModel {
 
   static constexpr auto fields() {
     using M = LeadInfoResponseModel;
-    using namespace wire;
-    return wire::fields(text("status", &M::status), text("code", &M::code),
-                        text("message", &M::message), text("path", &M::path),
-                        text("requestId", &M::requestId), object("data", &M::data));
+    return envelopeAnd(wire::object("data", &M::data));
   }
   EKYC_WIRE_MODEL_METHODS(LeadInfoResponseModel);
 };
