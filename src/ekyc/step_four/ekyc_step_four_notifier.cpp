@@ -160,6 +160,17 @@ void EKycStepFourNotifier::setErrorReceiveCardBrannchCode() { m_errorReceiveCard
 void EKycStepFourNotifier::setOpenPrimeCard(int value) { m_openPrimeCard = value; emit changed(); }
 void EKycStepFourNotifier::setDaoNumber(const QString& value) { m_daoNumber = value; }
 
+QCoro::Task<bool> EKycStepFourNotifier::loadProvinceLists(StepFourApi& api) {
+  QPointer<EKycStepFourNotifier> self(this);
+  const auto all = co_await api.getProvinceNotHasBranch();
+  if (!self) co_return false;
+  m_provinceInfos = all.data.provinceInfos;
+  const auto withBranch = co_await api.getProvinceHasBranch();
+  if (!self) co_return false;
+  m_provinceInfosHasBrannch = withBranch.data.provinceInfos;
+  co_return true;
+}
+
 QCoro::Task<> EKycStepFourNotifier::loadLeadInfo41() {
   QPointer<EKycStepFourNotifier> self(this);
   m_isLoadedLeadInfo42 = false;
@@ -192,12 +203,7 @@ QCoro::Task<> EKycStepFourNotifier::loadLeadInfo41() {
     model.uses = d.uses;
     m_fourPointOneRequestModel = model;
 
-    const auto all = co_await api.getProvinceNotHasBranch();
-    if (!self) co_return;
-    m_provinceInfos = all.data.provinceInfos;
-    const auto withBranch = co_await api.getProvinceHasBranch();
-    if (!self) co_return;
-    m_provinceInfosHasBrannch = withBranch.data.provinceInfos;
+    if (!co_await loadProvinceLists(api)) co_return;
     m_isLoadedLeadInfo41 = true;
     emit changed();
   } catch (const std::exception& e) {
@@ -249,12 +255,7 @@ QCoro::Task<> EKycStepFourNotifier::loadLeadInfo42() {
     m_openPrimeCard = !d.isRegisterCard ? -1 : (*d.isRegisterCard ? 0 : 1);
     m_openVirtualCard = !d.isRegisterCardVirtual ? -1 : (*d.isRegisterCardVirtual ? 0 : 1);
 
-    const auto all = co_await api.getProvinceNotHasBranch();
-    if (!self) co_return;
-    m_provinceInfos = all.data.provinceInfos;
-    const auto withBranch = co_await api.getProvinceHasBranch();
-    if (!self) co_return;
-    m_provinceInfosHasBrannch = withBranch.data.provinceInfos;
+    if (!co_await loadProvinceLists(api)) co_return;
     m_isLoadedLeadInfo42 = true;
     getDAO();
   } catch (const std::exception& e) {

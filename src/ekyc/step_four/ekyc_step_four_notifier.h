@@ -18,6 +18,8 @@
 
 namespace ekyc {
 
+class StepFourApi;
+
 class EKycStepFourNotifier : public QObject {
   Q_OBJECT
   Q_PROPERTY(bool errorGender READ errorGender NOTIFY changed)
@@ -149,6 +151,8 @@ class EKycStepFourNotifier : public QObject {
 
  private:
   QVariantList cardsVariant() const;
+  // Both province lists (all, and those with a branch); false when this went away meanwhile.
+  QCoro::Task<bool> loadProvinceLists(StepFourApi& api);
   QString emailRuleError(const QString& email) const;
 
   bool m_errorGender = false;

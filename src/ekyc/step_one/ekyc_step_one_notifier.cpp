@@ -166,12 +166,15 @@ int EKycStepOneNotifier::_showLead02Dialog(int routeId, const QString& phoneDB) 
       });
 }
 
+bool EKycStepOneNotifier::takeResend(int routeId) {
+  if (ControllerRegistry::instance().otp()->increaseResendOtpCount()) return true;
+  Navigator::instance().close(routeId);
+  return false;
+}
+
 QCoro::Task<> EKycStepOneNotifier::resendOtp(int routeId) {
   QPointer<EKycStepOneNotifier> self(this);
-  if (!ControllerRegistry::instance().otp()->increaseResendOtpCount()) {
-    Navigator::instance().close(routeId);
-    co_return;
-  }
+  if (!takeResend(routeId)) co_return;
   try {
     StepOneApi api;
     const StepOneResponseModel reply = co_await api.stepOneSubmit(m_phoneNumber, m_idNumber, m_partnerCode);
@@ -184,10 +187,7 @@ QCoro::Task<> EKycStepOneNotifier::resendOtp(int routeId) {
 
 QCoro::Task<> EKycStepOneNotifier::resendOtpStepFour(int routeId) {
   QPointer<EKycStepOneNotifier> self(this);
-  if (!ControllerRegistry::instance().otp()->increaseResendOtpCount()) {
-    Navigator::instance().close(routeId);
-    co_return;
-  }
+  if (!takeResend(routeId)) co_return;
   try {
     StepFourApi api;
     const StepOneResponseModel reply = co_await api.registerOTPFinalStep();

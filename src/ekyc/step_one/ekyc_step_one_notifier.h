@@ -74,6 +74,9 @@ class EKycStepOneNotifier : public QObject {
   void leaveModuleRequested();
 
  private:
+  // Counts a resend; once they are used up, closes the OTP screen and says no.
+  bool takeResend(int routeId);
+
   QString m_phoneNumberError;
   QString m_phoneNumber;
   QString m_partnerCode;
