@@ -1,58 +1,20 @@
-#include <algorithm>
-
 #include "pool.h"
 
 namespace tflite::detail {
 namespace {
 
+constexpr auto sum = [](float acc, float v) { return acc + v; };
+
 // Padding cells do not count: the average is over the window part inside the input.
 void evalReference(KernelContext& ctx) {
-  const PoolPlan pl = poolPlan(ctx);
-  const OpParams& p = ctx.node.params;
-  const float* in = ctx.input(0).data;
-  float* out = ctx.output(0).data;
-  for (int b = 0; b < pl.batch; ++b)
-    for (int oy = 0; oy < pl.outH; ++oy)
-      for (int ox = 0; ox < pl.outW; ++ox)
-        for (int c = 0; c < pl.channels; ++c) {
-          float sum = 0.f;
-          int count = 0;
-          for (int fy = 0; fy < p.filterH; ++fy)
-            for (int fx = 0; fx < p.filterW; ++fx) {
-              const int iy = oy * p.strideH - pl.padTop + fy, ix = ox * p.strideW - pl.padLeft + fx;
-              if (iy < 0 || iy >= pl.inH || ix < 0 || ix >= pl.inW) continue;
-              sum += in[((static_cast<std::size_t>(b) * pl.inH + iy) * pl.inW + ix) * pl.channels + c];
-              ++count;
-            }
-          out[((static_cast<std::size_t>(b) * pl.outH + oy) * pl.outW + ox) * pl.channels + c] =
-              activate(count ? sum / static_cast<float>(count) : 0.f, p.activation);
-        }
+  poolReference(ctx, 0.f, sum, [](float total, int count) { return count ? total / static_cast<float>(count) : 0.f; });
 }
 
 void eval(KernelContext& ctx) {
-  const PoolPlan pl = poolPlan(ctx);
-  const OpParams& p = ctx.node.params;
-  const float* in = ctx.input(0).data;
-  float* out = ctx.output(0).data;
-  float lo, hi;
-  activationRange(p.activation, lo, hi);
-  const std::size_t C = static_cast<std::size_t>(pl.channels);
-  for (int b = 0; b < pl.batch; ++b)
-    for (int oy = 0; oy < pl.outH; ++oy)
-      for (int ox = 0; ox < pl.outW; ++ox) {
-        float* __restrict o = out + ((static_cast<std::size_t>(b) * pl.outH + oy) * pl.outW + ox) * C;
-        std::fill(o, o + C, 0.f);
-        const int y0 = std::max(0, oy * p.strideH - pl.padTop), y1 = std::min(pl.inH, oy * p.strideH - pl.padTop + p.filterH);
-        const int x0 = std::max(0, ox * p.strideW - pl.padLeft), x1 = std::min(pl.inW, ox * p.strideW - pl.padLeft + p.filterW);
-        for (int iy = y0; iy < y1; ++iy)
-          for (int ix = x0; ix < x1; ++ix) {
-            const float* __restrict i = in + ((static_cast<std::size_t>(b) * pl.inH + iy) * pl.inW + ix) * C;
-            for (std::size_t c = 0; c < C; ++c) o[c] += i[c];
-          }
-        const int count = (y1 - y0) * (x1 - x0);
-        const float scale = count > 0 ? 1.f / static_cast<float>(count) : 0.f;
-        for (std::size_t c = 0; c < C; ++c) o[c] = std::min(std::max(o[c] * scale, lo), hi);
-      }
+  poolChannelsInnermost(ctx, 0.f, sum, [](float total, int count) {
+    const float scale = count > 0 ? 1.f / static_cast<float>(count) : 0.f;
+    return total * scale;
+  });
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Shared planning of MAX_POOL_2D and AVERAGE_POOL_2D (NHWC).
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+
 #include "kernel.h"
 
 namespace tflite::detail {
@@ -27,6 +30,65 @@ inline PoolPlan poolPlan(KernelContext& ctx) {
   const Tensor& out = ctx.output(0);
   return {in.shape[0], in.shape[1], in.shape[2], in.shape[3], out.shape[1], out.shape[2],
           static_cast<int>(ctx.node.packed[0]), static_cast<int>(ctx.node.packed[1])};
+}
+
+// Calls `pixel(b, oy, ox)` for every output pixel, in memory order.
+template <class Pixel>
+void forEachOutputPixel(const PoolPlan& pl, Pixel pixel) {
+  for (int b = 0; b < pl.batch; ++b)
+    for (int oy = 0; oy < pl.outH; ++oy)
+      for (int ox = 0; ox < pl.outW; ++ox) pixel(b, oy, ox);
+}
+
+// The reference loop of both pools: per output value, `fold(acc, v)` from `init` over the window
+// cells inside the input, then `finish(acc, cells)` gives the value before the activation.
+template <class Fold, class Finish>
+void poolReference(KernelContext& ctx, float init, Fold fold, Finish finish) {
+  const PoolPlan pl = poolPlan(ctx);
+  const OpParams& p = ctx.node.params;
+  const float* in = ctx.input(0).data;
+  float* out = ctx.output(0).data;
+  forEachOutputPixel(pl, [&](int b, int oy, int ox) {
+    for (int c = 0; c < pl.channels; ++c) {
+      float acc = init;
+      int count = 0;
+      for (int fy = 0; fy < p.filterH; ++fy)
+        for (int fx = 0; fx < p.filterW; ++fx) {
+          const int iy = oy * p.strideH - pl.padTop + fy, ix = ox * p.strideW - pl.padLeft + fx;
+          if (iy < 0 || iy >= pl.inH || ix < 0 || ix >= pl.inW) continue;
+          acc = fold(acc, in[((static_cast<std::size_t>(b) * pl.inH + iy) * pl.inW + ix) * pl.channels + c]);
+          ++count;
+        }
+      out[((static_cast<std::size_t>(b) * pl.outH + oy) * pl.outW + ox) * pl.channels + c] =
+          activate(finish(acc, count), p.activation);
+    }
+  });
+}
+
+// The fast loop of both pools, channels innermost so that the compiler vectorises across them;
+// `fold` and `finish` as for poolReference, then the activation's clamp.
+template <class Fold, class Finish>
+void poolChannelsInnermost(KernelContext& ctx, float init, Fold fold, Finish finish) {
+  const PoolPlan pl = poolPlan(ctx);
+  const OpParams& p = ctx.node.params;
+  const float* in = ctx.input(0).data;
+  float* out = ctx.output(0).data;
+  float lo, hi;
+  activationRange(p.activation, lo, hi);
+  const std::size_t C = static_cast<std::size_t>(pl.channels);
+  forEachOutputPixel(pl, [&](int b, int oy, int ox) {
+    float* __restrict o = out + ((static_cast<std::size_t>(b) * pl.outH + oy) * pl.outW + ox) * C;
+    std::fill(o, o + C, init);
+    const int y0 = std::max(0, oy * p.strideH - pl.padTop), y1 = std::min(pl.inH, oy * p.strideH - pl.padTop + p.filterH);
+    const int x0 = std::max(0, ox * p.strideW - pl.padLeft), x1 = std::min(pl.inW, ox * p.strideW - pl.padLeft + p.filterW);
+    for (int iy = y0; iy < y1; ++iy)
+      for (int ix = x0; ix < x1; ++ix) {
+        const float* __restrict i = in + ((static_cast<std::size_t>(b) * pl.inH + iy) * pl.inW + ix) * C;
+        for (std::size_t c = 0; c < C; ++c) o[c] = fold(o[c], i[c]);
+      }
+    const int count = (y1 - y0) * (x1 - x0);
+    for (std::size_t c = 0; c < C; ++c) o[c] = std::min(std::max(finish(o[c], count), lo), hi);
+  });
 }
 
 }  // namespace tflite::detail

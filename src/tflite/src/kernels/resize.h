@@ -1,6 +1,9 @@
 // Shared planning of RESIZE_BILINEAR and RESIZE_NEAREST_NEIGHBOR (NHWC, size input [2]).
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "kernel.h"
 
 namespace tflite::detail {
@@ -23,6 +26,26 @@ inline void prepareResize(KernelContext& ctx) {
 inline float resizeScale(int in, int out, bool alignCorners) {
   return (alignCorners && out > 1) ? static_cast<float>(in - 1) / static_cast<float>(out - 1)
                                    : static_cast<float>(in) / static_cast<float>(out);
+}
+
+// Calls `pixel(b, row, column, dst)` for every output pixel, where row and column are
+// `map(o, scale, inSize)` of its output row and column (the columns mapped once).
+template <class Map, class Pixel>
+void forEachResizedPixel(KernelContext& ctx, Map map, Pixel pixel) {
+  const Tensor& in = ctx.input(0);
+  Tensor& out = ctx.output(0);
+  const OpParams& p = ctx.node.params;
+  const int B = in.shape[0], H = in.shape[1], W = in.shape[2], C = in.shape[3];
+  const int OH = out.shape[1], OW = out.shape[2];
+  const float sy = resizeScale(H, OH, p.alignCorners), sx = resizeScale(W, OW, p.alignCorners);
+  using Source = decltype(map(0, sx, W));
+  std::vector<Source> xs(OW);
+  for (int x = 0; x < OW; ++x) xs[x] = map(x, sx, W);
+  for (int b = 0; b < B; ++b)
+    for (int y = 0; y < OH; ++y) {
+      const Source row = map(y, sy, H);
+      for (int x = 0; x < OW; ++x) pixel(b, row, xs[x], out.data + ((static_cast<std::size_t>(b) * OH + y) * OW + x) * C);
+    }
 }
 
 }  // namespace tflite::detail

@@ -24,30 +24,21 @@ Tap tap(int o, float scale, int inSize, bool halfPixel) {
 
 void evalReference(KernelContext& ctx) {
   const Tensor& in = ctx.input(0);
-  Tensor& out = ctx.output(0);
-  const OpParams& p = ctx.node.params;
-  const int B = in.shape[0], H = in.shape[1], W = in.shape[2], C = in.shape[3];
-  const int OH = out.shape[1], OW = out.shape[2];
-  const float sy = resizeScale(H, OH, p.alignCorners), sx = resizeScale(W, OW, p.alignCorners);
-  std::vector<Tap> xs(OW);
-  for (int x = 0; x < OW; ++x) xs[x] = tap(x, sx, W, p.halfPixelCenters);
+  const bool halfPixel = ctx.node.params.halfPixelCenters;
+  const int H = in.shape[1], W = in.shape[2], C = in.shape[3];
   auto at = [&](int b, int y, int x, int c) {
     return in.data[((static_cast<std::size_t>(b) * H + y) * W + x) * C + c];
   };
-  for (int b = 0; b < B; ++b)
-    for (int y = 0; y < OH; ++y) {
-      const Tap ty = tap(y, sy, H, p.halfPixelCenters);
-      for (int x = 0; x < OW; ++x) {
-        const Tap tx = xs[x];
-        float* dst = out.data + ((static_cast<std::size_t>(b) * OH + y) * OW + x) * C;
+  forEachResizedPixel(
+      ctx, [&](int o, float scale, int inSize) { return tap(o, scale, inSize, halfPixel); },
+      [&](int b, const Tap& ty, const Tap& tx, float* dst) {
         for (int c = 0; c < C; ++c) {
           dst[c] = at(b, ty.lo, tx.lo, c) * (1 - ty.frac) * (1 - tx.frac) +
                    at(b, ty.hi, tx.lo, c) * ty.frac * (1 - tx.frac) +
                    at(b, ty.lo, tx.hi, c) * (1 - ty.frac) * tx.frac +
                    at(b, ty.hi, tx.hi, c) * ty.frac * tx.frac;
         }
-      }
-    }
+      });
 }
 
 }  // namespace

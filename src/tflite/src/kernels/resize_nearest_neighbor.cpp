@@ -16,21 +16,14 @@ int nearest(int o, float scale, int inSize, bool alignCorners, bool halfPixel) {
 
 void evalReference(KernelContext& ctx) {
   const Tensor& in = ctx.input(0);
-  Tensor& out = ctx.output(0);
   const OpParams& p = ctx.node.params;
-  const int B = in.shape[0], H = in.shape[1], W = in.shape[2], C = in.shape[3];
-  const int OH = out.shape[1], OW = out.shape[2];
-  const float sy = resizeScale(H, OH, p.alignCorners), sx = resizeScale(W, OW, p.alignCorners);
-  std::vector<int> xs(OW);
-  for (int x = 0; x < OW; ++x) xs[x] = nearest(x, sx, W, p.alignCorners, p.halfPixelCenters);
-  for (int b = 0; b < B; ++b)
-    for (int y = 0; y < OH; ++y) {
-      const int iy = nearest(y, sy, H, p.alignCorners, p.halfPixelCenters);
-      for (int x = 0; x < OW; ++x) {
-        const float* src = in.data + ((static_cast<std::size_t>(b) * H + iy) * W + xs[x]) * C;
-        std::copy(src, src + C, out.data + ((static_cast<std::size_t>(b) * OH + y) * OW + x) * C);
-      }
-    }
+  const int H = in.shape[1], W = in.shape[2], C = in.shape[3];
+  forEachResizedPixel(
+      ctx, [&](int o, float scale, int inSize) { return nearest(o, scale, inSize, p.alignCorners, p.halfPixelCenters); },
+      [&](int b, int iy, int ix, float* dst) {
+        const float* src = in.data + ((static_cast<std::size_t>(b) * H + iy) * W + ix) * C;
+        std::copy(src, src + C, dst);
+      });
 }
 
 }  // namespace
