@@ -34,6 +34,8 @@ qt_add_resources(ekyc ekyc_images
 # Fonts: Manrope from Debian's fonts-manrope (SIL OFL 1.1), embedded with its licence and
 # registered under the brand's family names at start (components/fonts.h).
 set(ekyc_font_dir /usr/share/fonts/truetype/manrope)
+# The image program writes text (the fee schedule) in the same font.
+target_compile_definitions(ekyc_draw_images PRIVATE EKYC_FONT_DIR="${ekyc_font_dir}")
 set(ekyc_font_files "")
 foreach(face Medium SemiBold Bold)
   if(EXISTS ${ekyc_font_dir}/Manrope-${face}.ttf)

@@ -8,6 +8,9 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHash>
 #include <algorithm>
 #include <cmath>
@@ -143,26 +146,47 @@ std::vector<Picture> pictures() {
          cross(p, QRectF(w * 0.32, h * 0.32, w * 0.36, h * 0.36), Qt::white, w * 0.08);
        }},
       {"img_bieuphi", 339, 200, [](QPainter& p, double w, double h) {
-         // A fee schedule: a header band and rows of bars in three columns.
+         // The account fee schedule: a header band and three columns of text.
          p.setPen(Qt::NoPen);
          p.setBrush(Qt::white);
          p.drawRoundedRect(QRectF(0, 0, w, h), w * 0.04, w * 0.04);
          p.setBrush(QColor(0xF5, 0xF6, 0xF7));
          p.drawRoundedRect(QRectF(0, 0, w, h * 0.18), w * 0.04, w * 0.04);
+         struct Row {
+           const char* service;
+           const char* counter;
+           const char* online;
+         };
+         static const Row kRows[] = {
+             {"Mở tài khoản thanh toán", "Miễn phí", "Miễn phí"},
+             {"Phí quản lý tài khoản/tháng", "11.000 VND", "Miễn phí"},
+             {"Chuyển khoản trong hệ thống", "5.500 VND", "Miễn phí"},
+             {"Chuyển khoản liên ngân hàng", "11.000 VND", "Miễn phí"},
+             {"Đóng tài khoản", "55.000 VND", "Miễn phí"},
+         };
+         const double columns[] = {0.05, 0.58, 0.80};
+         auto text = [&](double x, double y, double rowH, const char* value, const QColor& colour, int weight) {
+           QFont font(QStringLiteral("Manrope"));
+           font.setPixelSize(qRound(h * 0.052));
+           font.setWeight(static_cast<QFont::Weight>(weight));
+           p.setFont(font);
+           p.setPen(colour);
+           p.drawText(QRectF(w * x, y, w * 0.5, rowH), Qt::AlignVCenter | Qt::AlignLeft, QString::fromUtf8(value));
+         };
+         const char* headers[] = {"Dịch vụ", "Tại quầy", "Trực tuyến"};
+         for (int col = 0; col < 3; ++col) text(columns[col], 0, h * 0.18, headers[col], kMedium, QFont::DemiBold);
          const double rowH = h * 0.82 / 5;
          for (int row = 0; row < 5; ++row) {
            const double y = h * 0.18 + row * rowH;
-           p.setBrush(QColor(0xDF, 0xE2, 0xE3));
-           if (row > 0) p.drawRect(QRectF(w * 0.04, y, w * 0.92, h * 0.005));
-           for (int col = 0; col < 3; ++col) {
-             p.setBrush(col == 0 ? kDark : (col == 1 ? kBrand : kGrey));
-             const double bar = col == 0 ? 0.22 : 0.14 - 0.02 * (row % 2);
-             p.drawRoundedRect(QRectF(w * (0.06 + col * 0.33), y + rowH * 0.38, w * bar, rowH * 0.24), rowH * 0.12, rowH * 0.12);
+           if (row > 0) {
+             p.setPen(Qt::NoPen);
+             p.setBrush(QColor(0xDF, 0xE2, 0xE3));
+             p.drawRect(QRectF(w * 0.04, y, w * 0.92, h * 0.005));
            }
+           text(columns[0], y, rowH, kRows[row].service, kDark, QFont::Medium);
+           text(columns[1], y, rowH, kRows[row].counter, kDark, QFont::Medium);
+           text(columns[2], y, rowH, kRows[row].online, kBrand, QFont::DemiBold);
          }
-         p.setBrush(kMedium);
-         for (int col = 0; col < 3; ++col)
-           p.drawRoundedRect(QRectF(w * (0.06 + col * 0.33), h * 0.07, w * 0.16, h * 0.04), h * 0.02, h * 0.02);
        }},
       {"ic_capture", 80, 80, [](QPainter& p, double w, double h) {
          p.setPen(QPen(kBrand, w * 0.05));
@@ -529,6 +553,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
     return 2;
   }
+  // Text in pictures (the fee schedule) needs the toolkit's fonts; no window is ever shown.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  for (const char* face : {"Medium", "SemiBold"})
+    QFontDatabase::addApplicationFont(QStringLiteral(EKYC_FONT_DIR "/Manrope-%1.ttf").arg(QLatin1String(face)));
   const QDir dir(QString::fromLocal8Bit(argv[1]));
   for (const Picture& picture : pictures()) {
     QImage image(qRound(picture.width * kScale), qRound(picture.height * kScale),
