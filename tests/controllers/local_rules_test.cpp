@@ -183,20 +183,28 @@ TEST(CardJpeg, BaselineQualityHundredKeepsThePicture) {
 }  // namespace
 }  // namespace ekyc
 
-// Screens start the asynchronous operations from QML: the call must reach the controller.
+// Screens start the asynchronous operations from QML through their C++ part (a coroutine
+// returned to QML could never be destroyed): the call must reach the controller.
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+
+#include "controller_registry.h"
+#include "step_one/view/step_one_screen.h"
 
 namespace ekyc {
 namespace {
 
 TEST(ScreensCallOperations, AnAsynchronousOperationRunsWhenQmlCallsIt) {
-  EKycStepOneNotifier n;
+  EKycStepOneNotifier& n = *ControllerRegistry::instance().stepOne();
+  n.setPhoneNumber(QStringLiteral("0912345678"));  // ten digits: no error left from before
+  ASSERT_TRUE(n.phoneNumberError().isEmpty());
+  StepOneScreen screen;
   QQmlEngine engine;
   engine.rootContext()->setContextProperty(QStringLiteral("stepOne"), &n);
+  engine.rootContext()->setContextProperty(QStringLiteral("screen"), &screen);
   QQmlComponent component(&engine);
-  component.setData("import QtQml\nQtObject { Component.onCompleted: { stepOne.setPhoneNumber('0912'); stepOne.onSubmit(0) } }",
+  component.setData("import QtQml\nQtObject { Component.onCompleted: { stepOne.setPhoneNumber('0912'); screen.submit(0) } }",
                     QUrl());
   std::unique_ptr<QObject> object(component.create());
   ASSERT_TRUE(object) << component.errorString().toStdString();

@@ -10,6 +10,7 @@
 #include "helpers/navigator.h"
 #include "step_one/ekyc_step_one_notifier.h"
 #include "step_two/ekyc_step_two_notifier.h"
+#include "step_two/view/step_two_screen.h"
 
 namespace ekyc::testing {
 namespace {
@@ -89,20 +90,23 @@ TEST_F(StepTwoJourney, SearchBuildsOneTabPerNonEmptyGroupAndTabsFilterTheRows) {
   EXPECT_EQ(stepTwo.getCurrentSelectedAccountLength(), 0);
 }
 
+// The screen's C++ part starts the search for QML; nothing awaits it, and it runs to its end.
 TEST_F(StepTwoJourney, SearchStartedFromQmlRunsToItsEnd) {
+  EKycStepTwoNotifier& live = *ControllerRegistry::instance().stepTwo();
+  StepTwoScreen screen;
   QQmlEngine engine;
-  engine.rootContext()->setContextProperty(QStringLiteral("stepTwo"), &stepTwo);
+  engine.rootContext()->setContextProperty(QStringLiteral("screen"), &screen);
   QQmlComponent component(&engine);
-  component.setData("import QtQml\nQtObject { function search() { stepTwo.setSpecialNumberType("
-                    "'SPECIAL_NUMBER_TYPE_TAIL_NUMBER'); stepTwo.onTailNumberChanged('1234'); stepTwo.searchSpecialAccount(0) } }",
+  component.setData("import QtQml\nQtObject { function search() { screen.opened(''); screen.chooseTailNumber(); "
+                    "screen.tailNumberEdited('1234'); screen.search(0) } }",
                     QUrl());
-  std::unique_ptr<QObject> screen(component.create());
-  ASSERT_TRUE(screen) << component.errorString().toStdString();
-  QMetaObject::invokeMethod(screen.get(), "search");
-  EXPECT_TRUE(stepTwo.isLoading());  // the request is in flight; nothing waits for it
-  for (int i = 0; i < 300 && stepTwo.isLoading(); ++i) settle(10);
-  EXPECT_FALSE(stepTwo.isLoading());
-  EXPECT_EQ(tabNames().size(), 3);
+  std::unique_ptr<QObject> object(component.create());
+  ASSERT_TRUE(object) << component.errorString().toStdString();
+  QMetaObject::invokeMethod(object.get(), "search");
+  EXPECT_TRUE(live.isLoading());  // the request is in flight; nothing waits for it
+  for (int i = 0; i < 300 && live.isLoading(); ++i) settle(10);
+  EXPECT_FALSE(live.isLoading());
+  EXPECT_EQ(live.lstEKycStepTwoSelectButtonModel().size(), 3);
 }
 
 TEST_F(StepTwoJourney, GroupLabelsFollowTheListKeys) {

@@ -58,8 +58,8 @@ class EKycOTPNotifier : public QObject {
   void increaseWrongOtpCount(int routeId);
 
   // The route id is the OTP screen's.
-  Q_INVOKABLE QCoro::Task<> stepOneConfirmOTP(int routeId);
-  Q_INVOKABLE QCoro::Task<> stepFourConfirmOTP(int routeId);
+  QCoro::Task<> stepOneConfirmOTP(int routeId);
+  QCoro::Task<> stepFourConfirmOTP(int routeId);
 
   // Where a resumed application continues; nullopt: the OTP screen stays.
   static std::optional<RouteTarget> resumeTarget(const QString& lastStep, const QString& type);

@@ -127,20 +127,20 @@ class EKycStepFourNotifier : public QObject {
   Q_INVOKABLE void setOpenPrimeCard(int value);
   Q_INVOKABLE void setDaoNumber(const QString& value);
 
-  Q_INVOKABLE QCoro::Task<> loadLeadInfo41();
-  Q_INVOKABLE QCoro::Task<> loadLeadInfo42();
-  Q_INVOKABLE QCoro::Task<> getListCards();
-  Q_INVOKABLE QCoro::Task<> getDAO();
+  QCoro::Task<> loadLeadInfo41();
+  QCoro::Task<> loadLeadInfo42();
+  QCoro::Task<> getListCards();
+  QCoro::Task<> getDAO();
   Q_INVOKABLE bool validateFourPointOne();
   Q_INVOKABLE bool validateFourPointTwo(int routeId = 0);
   Q_INVOKABLE bool validateUsernameLUMO();
   Q_INVOKABLE void validateEmail();
   Q_INVOKABLE static bool isEmailValid(const QString& text);
   Q_INVOKABLE void checkUsePermantAddressAsCurrentAddress();
-  Q_INVOKABLE QCoro::Task<> submitFourPointOne(int routeId = 0);
-  Q_INVOKABLE QCoro::Task<> submitFourPointTwo(int routeId = 0);
-  Q_INVOKABLE QCoro::Task<> registerOTPFinalStep(int routeId = 0);
-  Q_INVOKABLE QCoro::Task<> logEventEkycSuccess(QString accountNumber, QString accountNumberTransactionId);
+  QCoro::Task<> submitFourPointOne(int routeId = 0);
+  QCoro::Task<> submitFourPointTwo(int routeId = 0);
+  QCoro::Task<> registerOTPFinalStep(int routeId = 0);
+  QCoro::Task<> logEventEkycSuccess(QString accountNumber, QString accountNumberTransactionId);
   int _showDialogChooseCard(int routeId);
 
   // The account kind reported by the success event.

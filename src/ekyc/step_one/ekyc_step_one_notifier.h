@@ -56,12 +56,12 @@ class EKycStepOneNotifier : public QObject {
   static bool isIdFormat(const QString& id);
 
   // The route id is the calling screen's (the OTP screen for the two resends).
-  Q_INVOKABLE QCoro::Task<> onSubmit(int routeId = 0);
+  QCoro::Task<> onSubmit(int routeId = 0);
   QCoro::Task<> callStepOne(int routeId, bool isChangePhone);
-  Q_INVOKABLE QCoro::Task<> resendOtp(int routeId);
-  Q_INVOKABLE QCoro::Task<> resendOtpStepFour(int routeId);
+  QCoro::Task<> resendOtp(int routeId);
+  QCoro::Task<> resendOtpStepFour(int routeId);
   // The step-one screen's back arrow.
-  Q_INVOKABLE QCoro::Task<> onStepOneBackPressed();
+  QCoro::Task<> onStepOneBackPressed();
   // The step-one screen's start: the configuration load (not awaited) and the cameras.
   Q_INVOKABLE void onStepOneScreenCreated(const QVariantList& cameras);
 

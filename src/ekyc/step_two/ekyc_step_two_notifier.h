@@ -75,11 +75,11 @@ class EKycStepTwoNotifier : public QObject {
   static std::optional<RouteTarget> nextStep(const QString& lastStep);
 
   // The route id is the step-two screen's.
-  Q_INVOKABLE QCoro::Task<> searchSpecialAccount(int routeId = 0);
+  QCoro::Task<> searchSpecialAccount(int routeId = 0);
   QCoro::Task<> selectSpecialAccount(int routeId, EKycAccountListModel row);
   // From the screen: the row at `index` of lstEKycAccountListModel.
-  Q_INVOKABLE QCoro::Task<> selectSpecialAccountAt(int routeId, int index);
-  Q_INVOKABLE QCoro::Task<> uselectedSpecialAccount(int routeId = 0);
+  QCoro::Task<> selectSpecialAccountAt(int routeId, int index);
+  QCoro::Task<> uselectedSpecialAccount(int routeId = 0);
   Q_INVOKABLE void navigateStep(int routeId = 0);
 
  signals:
