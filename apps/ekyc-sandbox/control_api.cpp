@@ -40,6 +40,19 @@ void installControlApi(Sandbox& sb) {
         c.sandbox.script(c.body["method"].get<std::string>(), c.body["path"].get<std::string>(), std::move(s));
         c.ok(Json::object());
     });
+    sb.route("POST", "/__sandbox/delay", [](Call& c) {
+        validate(c.body, {{"method", Kind::NonEmptyString},
+                          {"path", Kind::NonEmptyString},
+                          {"ms", Kind::OptionalNumber},
+                          {"times", Kind::OptionalNumber}});
+        Delay d;
+        if (c.body.contains("ms") && c.body["ms"].is_number()) d.ms = c.body["ms"].get<int>();
+        if (c.body.contains("times") && c.body["times"].is_number()) d.times = c.body["times"].get<int>();
+        if (d.ms < 1 || d.ms > 60000) throw BadField("ms");
+        if (d.times < 1) throw BadField("times");
+        c.sandbox.delay(c.body["method"].get<std::string>(), c.body["path"].get<std::string>(), d);
+        c.ok(Json::object());
+    });
     sb.route("GET", "/__sandbox/journal", [](Call& c) {
         sendJson(c.res, 200, c.sandbox.journal());
     });

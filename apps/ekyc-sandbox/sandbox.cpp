@@ -1,5 +1,8 @@
 #include "sandbox.h"
 
+#include <chrono>
+#include <thread>
+
 #include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <sys/socket.h>
@@ -144,6 +147,7 @@ void Sandbox::installAll() {
 void Sandbox::reset() {
     std::lock_guard lock(mutex_);
     scripts_.clear();
+    delays_.clear();
     journal_.clear();
     leads_.clear();
 }
@@ -152,6 +156,21 @@ void Sandbox::script(const std::string& method, const std::string& path, Scripte
     std::lock_guard lock(mutex_);
     if (reply.times < 1) return;
     scripts_[{method, canonical(path)}].push_back(std::move(reply));
+}
+
+void Sandbox::delay(const std::string& method, const std::string& path, Delay delay) {
+    std::lock_guard lock(mutex_);
+    if (delay.times < 1 || delay.ms <= 0) return;
+    delays_[{method, canonical(path)}].push_back(delay);
+}
+
+int Sandbox::takeDelay(const httplib::Request& req) {
+    std::lock_guard lock(mutex_);
+    auto it = delays_.find({req.method, canonical(req.path)});
+    if (it == delays_.end() || it->second.empty()) return 0;
+    const int ms = it->second.front().ms;
+    if (--it->second.front().times <= 0) it->second.pop_front();
+    return ms;
 }
 
 Json Sandbox::journal() const {
@@ -216,8 +235,11 @@ bool Sandbox::playScript(const httplib::Request& req, httplib::Response& res) {
 }
 
 void Sandbox::handle(const httplib::Request& req, httplib::Response& res) {
-    std::lock_guard lock(mutex_);
     const bool control = req.path.rfind("/__sandbox/", 0) == 0;
+    // A scripted delay waits outside the lock, so other requests go on meanwhile.
+    if (!control)
+        if (const int ms = takeDelay(req); ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    std::lock_guard lock(mutex_);
     if (control && !isLoopback(req.remote_addr)) {
         sendJson(res, 403, envelope(kFail, "FORBIDDEN", "Control API is loopback only", req.path, newRequestId()));
         return;

@@ -44,6 +44,12 @@ struct ScriptedReply {
     int times = 1;
 };
 
+// The next `times` requests to a path wait `ms` before their usual answer (a slow service).
+struct Delay {
+    int ms = 0;
+    int times = 1;
+};
+
 struct Settings {
     std::filesystem::path dataDir;   // provinces.json
     bool verbose = false;
@@ -64,6 +70,7 @@ public:
     // Control operations (also reachable over /__sandbox/).
     void reset();
     void script(const std::string& method, const std::string& path, ScriptedReply reply);
+    void delay(const std::string& method, const std::string& path, Delay delay);
     Json journal() const;
 
     Leads& leads() { return leads_; }
@@ -84,6 +91,8 @@ private:
     mutable std::recursive_mutex mutex_;
     std::map<std::pair<std::string, std::string>, Route> routes_;
     std::map<std::pair<std::string, std::string>, std::deque<ScriptedReply>> scripts_;
+    std::map<std::pair<std::string, std::string>, std::deque<Delay>> delays_;
+    int takeDelay(const httplib::Request& req);
     std::vector<Json> journal_;
     Leads leads_;
     ProvinceTree provinces_;

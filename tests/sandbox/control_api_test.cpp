@@ -3,6 +3,9 @@
 
 #include <openssl/evp.h>
 
+#include <chrono>
+#include <initializer_list>
+
 namespace sandbox_test {
 namespace {
 
@@ -89,6 +92,26 @@ TEST_F(ControlApi, DropClosesTheConnectionWithoutAReply) {
     EXPECT_FALSE(dropped.error.empty());
     EXPECT_EQ(post(kRegister, kRegisterBody).status, 200);
     EXPECT_EQ(journal().size(), 2u);  // the dropped request was still received
+}
+
+TEST_F(ControlApi, DelayHoldsTheNextAnswerThenTheServiceIsQuickAgain) {
+    sandbox().control("POST", "/__sandbox/delay", Json({{"method", "POST"}, {"path", kRegister}, {"ms", 400}}).dump());
+    auto timed = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        const HttpReply r = post(kRegister, kRegisterBody);
+        EXPECT_EQ(r.status, 200);
+        EXPECT_EQ(json(r)["code"], "LEAD-01");  // the scenario's own answer, only later
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    EXPECT_GE(timed(), 400.0);
+    EXPECT_LT(timed(), 400.0);
+    for (const auto& [body, key] : std::initializer_list<std::pair<Json, const char*>>{
+             {{{"method", "POST"}, {"path", kRegister}, {"ms", 0}}, "ms"},
+             {{{"method", "POST"}, {"path", kRegister}, {"ms", 10}, {"times", 0}}, "times"}}) {
+        const HttpReply r = sandbox().request("POST", "/__sandbox/delay", body.dump());
+        EXPECT_EQ(r.status, 400);
+        EXPECT_NE(json(r)["message"].get<std::string>().find(key), std::string::npos);
+    }
 }
 
 TEST_F(ControlApi, BadScriptIsRefusedNamingTheKey) {

@@ -157,6 +157,11 @@ void Screens::script(const std::string& method, const std::string& path, int sta
   g_sandbox->control("POST", "/__sandbox/script", rule.dump());
 }
 
+void Screens::delay(const std::string& method, const std::string& path, int ms) {
+  Json rule{{"method", method}, {"path", path}, {"ms", ms}, {"times", 1}};
+  g_sandbox->control("POST", "/__sandbox/delay", rule.dump());
+}
+
 std::vector<Json> Screens::requestsTo(const std::string& path) const {
   std::vector<Json> out;
   for (const Json& entry : Json::parse(g_sandbox->journal()))

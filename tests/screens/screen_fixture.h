@@ -48,6 +48,8 @@ class Screens : public ::testing::Test {
   void searchTail(const QString& digits);
 
   void script(const std::string& method, const std::string& path, int status, const std::string& body);
+  // The next request to the path is answered `ms` later than usual (a slow service).
+  void delay(const std::string& method, const std::string& path, int ms);
   std::vector<Json> requestsTo(const std::string& path) const;
   QStringList toasts() const { return m_toasts; }
 

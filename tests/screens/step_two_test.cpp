@@ -129,8 +129,8 @@ TEST_F(StepTwoScreenTest, WhileANumberIsHeldItsRowSpinsAndTheOthersArePale) {
   ASSERT_GE(numbers.size(), 2);
   QQuickItem* first = item(QStringLiteral("choose_") + numbers[0]);
   QQuickItem* second = item(QStringLiteral("choose_") + numbers[1]);
+  delay("POST", kSelect, 1500);  // the hold stays in flight while the rows are looked at
   d().tap(first);
-  // Before the reply can arrive.
   EXPECT_TRUE(first->property("isLoading").toBool());
   EXPECT_FALSE(second->property("isLoading").toBool());
   EXPECT_FALSE(second->property("isEnable").toBool());
