@@ -4,9 +4,9 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <array>
-#include <map>
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace sandbox {
 
@@ -148,44 +148,84 @@ std::string cardPicture(unsigned char r, unsigned char g, unsigned char b) {
 }
 
 // The bank's logo for the demo host's configuration (3:1, transparent): a red badge with a
-// white H and the name in block letters, drawn here so that no file comes from outside.
+// white H and the name in stroked capitals, drawn here so that no file comes from outside.
+// Shapes are line segments drawn by their distance to each pixel, which gives smooth edges.
+struct Segment {
+    double x0, y0, x1, y1;
+};
+
+double distanceTo(const Segment& s, double x, double y) {
+    const double dx = s.x1 - s.x0, dy = s.y1 - s.y0;
+    const double len2 = dx * dx + dy * dy;
+    const double t = len2 > 0 ? std::clamp(((x - s.x0) * dx + (y - s.y0) * dy) / len2, 0.0, 1.0) : 0.0;
+    return std::hypot(x - (s.x0 + t * dx), y - (s.y0 + t * dy));
+}
+
+// Coverage (0..1) of a pixel by strokes of half-width `half` along the segments.
+double strokeCoverage(const std::vector<Segment>& segments, double half, double x, double y) {
+    double d = 1e9;
+    for (const Segment& s : segments) d = std::min(d, distanceTo(s, x, y));
+    return std::clamp(half - d + 0.5, 0.0, 1.0);
+}
+
+// Capitals on a 0..1 wide, 0..1 high box (y down); the bowls are short polylines.
+std::vector<Segment> glyph(char c) {
+    switch (c) {
+        case 'H': return {{0, 0, 0, 1}, {1, 0, 1, 1}, {0, 0.5, 1, 0.5}};
+        case 'A': return {{0, 1, 0.5, 0}, {0.5, 0, 1, 1}, {0.2, 0.62, 0.8, 0.62}};
+        case 'L': return {{0, 0, 0, 1}, {0, 1, 0.9, 1}};
+        case 'V': return {{0, 0, 0.5, 1}, {0.5, 1, 1, 0}};
+        case 'R': return {{0, 1, 0, 0}, {0, 0, 0.6, 0}, {0.6, 0, 0.85, 0.1}, {0.85, 0.1, 0.92, 0.27},
+                          {0.92, 0.27, 0.85, 0.42}, {0.85, 0.42, 0.6, 0.52}, {0.6, 0.52, 0, 0.52},
+                          {0.45, 0.52, 1, 1}};
+        case 'O': {
+            std::vector<Segment> ring;
+            const int n = 24;
+            for (int i = 0; i < n; ++i) {
+                const double a0 = 2 * M_PI * i / n, a1 = 2 * M_PI * (i + 1) / n;
+                ring.push_back({0.5 + 0.5 * std::cos(a0), 0.5 + 0.5 * std::sin(a0), 0.5 + 0.5 * std::cos(a1),
+                                0.5 + 0.5 * std::sin(a1)});
+            }
+            return ring;
+        }
+        default: return {};
+    }
+}
+
 std::string logoPicture() {
     const int w = 600, h = 200;
-    static const std::map<char, std::array<const char*, 7>> kGlyphs = {
-        {'H', {"10001", "10001", "10001", "11111", "10001", "10001", "10001"}},
-        {'A', {"01110", "10001", "10001", "11111", "10001", "10001", "10001"}},
-        {'L', {"10000", "10000", "10000", "10000", "10000", "10000", "11111"}},
-        {'V', {"10001", "10001", "10001", "10001", "10001", "01010", "00100"}},
-        {'O', {"01110", "10001", "10001", "10001", "10001", "10001", "01110"}},
-        {'R', {"11110", "10001", "10001", "11110", "10100", "10010", "10001"}},
-    };
-    const std::string name = "HALVORA";
-    const int cell = 9, top = 100 - 7 * cell / 2, left = 200;
-    auto inName = [&](int x, int y) {
-        if (y < top || y >= top + 7 * cell || x < left) return false;
-        const int glyph = (x - left) / (6 * cell), col = (x - left) % (6 * cell) / cell;
-        if (glyph >= static_cast<int>(name.size()) || col >= 5) return false;
-        return kGlyphs.at(name[glyph])[(y - top) / cell][col] == '1';
-    };
-    auto inBadge = [](int x, int y) {  // rounded square 20..180
-        const int r = 36, cx = std::clamp(x, 20 + r, 180 - r), cy = std::clamp(y, 20 + r, 180 - r);
-        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
-    };
-    auto inBadgeH = [](int x, int y) {
-        return y >= 55 && y < 145 && ((x >= 62 && x < 82) || (x >= 118 && x < 138) || (y >= 90 && y < 110 && x >= 62 && x < 138));
+    // The name: letters 38 wide and 56 high with 14 between them, to the right of the badge.
+    const double letterW = 38, letterH = 56, gap = 14, left = 214, top = 100 - letterH / 2;
+    std::vector<Segment> name;
+    double x = left;
+    for (char c : std::string("HALVORA")) {
+        for (Segment s : glyph(c))
+            name.push_back({x + s.x0 * letterW, top + s.y0 * letterH, x + s.x1 * letterW, top + s.y1 * letterH});
+        x += letterW + gap;
+    }
+    const std::vector<Segment> badgeH = {{72, 58, 72, 142}, {128, 58, 128, 142}, {72, 100, 128, 100}};
+    auto badge = [](double px, double py) {  // rounded square 20..180, radius 36, smooth edge
+        const double r = 36, cx = std::clamp(px, 20 + r, 180 - r), cy = std::clamp(py, 20 + r, 180 - r);
+        return std::clamp(r - std::hypot(px - cx, py - cy) + 0.5, 0.0, 1.0);
     };
     std::string raw;
     for (int y = 0; y < h; ++y) {
         raw += '\0';
         for (int x = 0; x < w; ++x) {
-            unsigned char px[4] = {0, 0, 0, 0};
-            if (inBadge(x, y)) {
-                const bool white = inBadgeH(x, y);
-                px[0] = white ? 0xFF : 0xE1; px[1] = white ? 0xFF : 0x07; px[2] = white ? 0xFF : 0x00; px[3] = 0xFF;
-            } else if (inName(x, y)) {
-                px[0] = 0x2B; px[1] = 0x34; px[2] = 0x3D; px[3] = 0xFF;
+            const double px = x + 0.5, py = y + 0.5;
+            double r = 0, g = 0, b = 0, a = 0;
+            if (const double cover = badge(px, py); cover > 0) {
+                const double white = strokeCoverage(badgeH, 10, px, py);
+                r = 0xE1 + (0xFF - 0xE1) * white;
+                g = 0x07 + (0xFF - 0x07) * white;
+                b = 0x00 + (0xFF - 0x00) * white;
+                a = cover;
+            } else if (const double ink = x > 200 ? strokeCoverage(name, 4.5, px, py) : 0; ink > 0) {
+                r = 0x2B, g = 0x34, b = 0x3D, a = ink;
             }
-            raw.append(reinterpret_cast<const char*>(px), 4);
+            const unsigned char out[4] = {static_cast<unsigned char>(std::lround(r)), static_cast<unsigned char>(std::lround(g)),
+                                          static_cast<unsigned char>(std::lround(b)), static_cast<unsigned char>(std::lround(a * 255))};
+            raw.append(reinterpret_cast<const char*>(out), 4);
         }
     }
     return encodePng(w, h, 4, raw);
