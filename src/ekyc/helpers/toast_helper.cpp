@@ -41,6 +41,8 @@ void ToastHelper::show(const QString& message, bool error) {
 
 bool ToastHelper::isShowing() { return g_showing; }
 
+void ToastHelper::registerRoute() { ensureWatching(); }
+
 void ToastHelper::resetForTests() {
   ensureWatching();
   g_showing = false;

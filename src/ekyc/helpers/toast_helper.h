@@ -15,6 +15,10 @@ class ToastHelper {
   // True while a toast shown by show() has not been closed.
   static bool isShowing();
 
+  // Makes the toast route known to the navigator (once; show() does it too). The shell calls it
+  // at start so that the root can show a toast before the first one is asked for.
+  static void registerRoute();
+
   // Tests only.
   static void resetForTests();
 };

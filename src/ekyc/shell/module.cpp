@@ -110,7 +110,7 @@ bool Module::start() {
   // Back from step one (and "true" from the host's "close" on iOS) leaves the module.
   connect(ControllerRegistry::instance().stepOne(), &EKycStepOneNotifier::leaveModuleRequested, this,
           &Module::leave, Qt::UniqueConnection);
-  ToastHelper::resetForTests();  // registers the toast route
+  ToastHelper::registerRoute();
   registerQmlTypes();
 #ifdef EKYC_HAVE_FIRST_SCREENS
   registerFirstScreens();
