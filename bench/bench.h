@@ -9,9 +9,9 @@
 namespace bench {
 
 struct Options {
-  std::string dataDir;   // generated models and photos (EKYC_DATA_DIR or --data)
-  std::string filter;    // run only sections whose name contains this
-  int iterations = 30;   // timed runs per figure
+  std::string dataDir;  // generated models and photos (EKYC_DATA_DIR or --data)
+  std::string filter;   // run only sections whose name contains this
+  int iterations = 30;  // timed runs per figure
 };
 
 struct Stats {

@@ -16,9 +16,12 @@ int main(int argc, char** argv) {
   if (const char* dir = std::getenv("EKYC_DATA_DIR")) options.dataDir = dir;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--data" && i + 1 < argc) options.dataDir = argv[++i];
-    else if (arg == "--filter" && i + 1 < argc) options.filter = argv[++i];
-    else if (arg == "--iterations" && i + 1 < argc) options.iterations = std::atoi(argv[++i]);
+    if (arg == "--data" && i + 1 < argc)
+      options.dataDir = argv[++i];
+    else if (arg == "--filter" && i + 1 < argc)
+      options.filter = argv[++i];
+    else if (arg == "--iterations" && i + 1 < argc)
+      options.iterations = std::atoi(argv[++i]);
     else {
       std::fprintf(stderr, "usage: ekyc-bench [--data DIR] [--filter NAME] [--iterations N]\n");
       return 2;

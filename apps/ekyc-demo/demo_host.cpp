@@ -37,7 +37,8 @@ DemoHost::DemoHost(QByteArray configText) : m_config(std::move(configText)) {}
 QByteArray DemoHost::defaultConfig(const QString& serviceBaseUrl) {
   QByteArray text = R"({"partner_code": "DEMO", "color": "#E10700", "device_type": "MOBILE", )"
                     R"("referral_code": "", "campaign_id": "DEMO-CAMPAIGN", "logo_ratio": 3, )";
-  if (!serviceBaseUrl.isEmpty()) text += R"("logo": )" + jsonString(serviceBaseUrl + QStringLiteral("static/logo.png")) + ", ";
+  if (!serviceBaseUrl.isEmpty())
+    text += R"("logo": )" + jsonString(serviceBaseUrl + QStringLiteral("static/logo.png")) + ", ";
   return text + R"("env": "dev"})";
 }
 
@@ -78,11 +79,14 @@ void DemoHost::handle(const QString& channel, const QString& method, const QByte
     else
       answerConfig(reply);
   } else if (channel == QLatin1String("event")) {
-    printLine(QStringLiteral("EVENT %1 %2").arg(method, value.isString() ? value.toString() : QString::fromUtf8(args)));
+    printLine(QStringLiteral("EVENT %1 %2")
+                  .arg(method, value.isString() ? value.toString() : QString::fromUtf8(args)));
     ekyc_reply_result(reply, "null");
   } else if (channel == QLatin1String("success")) {
-    const QJsonValue data = value.isObject() ? value.toObject().value(QStringLiteral("data")) : value;
-    printLine(QStringLiteral("SUCCESS %1").arg(data.isString() ? data.toString() : QString::fromUtf8(args)));
+    const QJsonValue data =
+        value.isObject() ? value.toObject().value(QStringLiteral("data")) : value;
+    printLine(QStringLiteral("SUCCESS %1")
+                  .arg(data.isString() ? data.toString() : QString::fromUtf8(args)));
     ekyc_reply_result(reply, "null");
   } else if (channel == QLatin1String("close")) {
     printLine(QStringLiteral("CLOSE"));

@@ -3,9 +3,9 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 #include <functional>
 #include <vector>
-#include <QString>
 
 struct ekyc_reply;
 
@@ -27,7 +27,8 @@ class DemoHost {
  private:
   static void onCall(void* self, const char* channel, const char* method, const char* args,
                      ekyc_reply* reply);
-  void handle(const QString& channel, const QString& method, const QByteArray& args, ekyc_reply* reply);
+  void handle(const QString& channel, const QString& method, const QByteArray& args,
+              ekyc_reply* reply);
 
   void answerConfig(ekyc_reply* reply);
 

@@ -3,6 +3,7 @@
 #include "demo_host.h"
 #include "ekyc/ekyc.h"
 
+#include <unistd.h>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,7 +21,6 @@
 #include <ctime>
 #include <memory>
 #include <vector>
-#include <unistd.h>
 
 #ifdef EKYC_DEMO_CAMERA
 #include "camera/camera_options.h"
@@ -67,11 +67,13 @@ class SceneKeys : public QObject {
 #ifdef EKYC_DEMO_CAMERA
     if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
-      if (key->key() == Qt::Key_PageDown || (key->key() == Qt::Key_N && key->modifiers() & Qt::ControlModifier)) {
+      if (key->key() == Qt::Key_PageDown ||
+          (key->key() == Qt::Key_N && key->modifiers() & Qt::ControlModifier)) {
         camera::sceneControl()->next();
         return true;
       }
-      if (key->key() == Qt::Key_PageUp || (key->key() == Qt::Key_P && key->modifiers() & Qt::ControlModifier)) {
+      if (key->key() == Qt::Key_PageUp ||
+          (key->key() == Qt::Key_P && key->modifiers() & Qt::ControlModifier)) {
         camera::sceneControl()->previous();
         return true;
       }
@@ -90,8 +92,10 @@ int main(int argc, char** argv) {
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
     QByteArray arg(argv[i]);
-    if (i > 0 && (arg == "--platform" || arg == "-platform")) arg = "--host-platform";
-    else if (i > 0 && arg.startsWith("--platform=")) arg = "--host-platform=" + arg.mid(11);
+    if (i > 0 && (arg == "--platform" || arg == "-platform"))
+      arg = "--host-platform";
+    else if (i > 0 && arg.startsWith("--platform="))
+      arg = "--host-platform=" + arg.mid(11);
     renamed.push_back(arg);
   }
   for (QByteArray& arg : renamed) args.push_back(arg.data());
@@ -105,22 +109,52 @@ int main(int argc, char** argv) {
   parser.setApplicationDescription(QStringLiteral("Desktop host of the onboarding module"));
   parser.addHelpOption();
   parser.addVersionOption();
-  const QCommandLineOption configOpt(QStringLiteral("config"), QStringLiteral("JSON text handed to the module on \"config\""), QStringLiteral("FILE"));
-  const QCommandLineOption platformOpt(QStringList{QStringLiteral("platform"), QStringLiteral("host-platform")}, QStringLiteral("ios or android (default android)"), QStringLiteral("NAME"), QStringLiteral("android"));
-  const QCommandLineOption sizeOpt(QStringLiteral("size"), QStringLiteral("window size in logical pixels (default 390x844)"), QStringLiteral("WxH"), QStringLiteral("390x844"));
-  const QCommandLineOption shotOpt(QStringLiteral("screenshot"), QStringLiteral("write a PNG of the window (see --after), then continue"), QStringLiteral("FILE"));
-  const QCommandLineOption afterOpt(QStringLiteral("after"), QStringLiteral("delay of --screenshot in ms (default 1000)"), QStringLiteral("MS"), QStringLiteral("1000"));
-  const QCommandLineOption exitOpt(QStringLiteral("exit-after"), QStringLiteral("quit after MS milliseconds"), QStringLiteral("MS"));
-  const QCommandLineOption noSandboxOpt(QStringLiteral("no-sandbox"), QStringLiteral("do not start ekyc-sandbox"));
-  const QCommandLineOption baseUrlOpt(QStringLiteral("base-url"), QStringLiteral("point \"dev\" at a running service (no sandbox is started)"), QStringLiteral("URL"));
-  const QCommandLineOption caOpt(QStringLiteral("ca-file"), QStringLiteral("extra CA certificate (PEM) trusted for --base-url"), QStringLiteral("FILE"));
-  const QCommandLineOption insetOpt(QStringLiteral("bottom-inset"), QStringLiteral("bottom system inset of the phone in logical pixels (default 0)"), QStringLiteral("PX"), QStringLiteral("0"));
-  const QCommandLineOption measureOpt(QStringLiteral("measure-startup"), QStringLiteral("print startup_ms (process start to first frame) and quit"));
+  const QCommandLineOption configOpt(QStringLiteral("config"),
+                                     QStringLiteral("JSON text handed to the module on \"config\""),
+                                     QStringLiteral("FILE"));
+  const QCommandLineOption platformOpt(
+      QStringList{QStringLiteral("platform"), QStringLiteral("host-platform")},
+      QStringLiteral("ios or android (default android)"), QStringLiteral("NAME"),
+      QStringLiteral("android"));
+  const QCommandLineOption sizeOpt(
+      QStringLiteral("size"), QStringLiteral("window size in logical pixels (default 390x844)"),
+      QStringLiteral("WxH"), QStringLiteral("390x844"));
+  const QCommandLineOption shotOpt(
+      QStringLiteral("screenshot"),
+      QStringLiteral("write a PNG of the window (see --after), then continue"),
+      QStringLiteral("FILE"));
+  const QCommandLineOption afterOpt(QStringLiteral("after"),
+                                    QStringLiteral("delay of --screenshot in ms (default 1000)"),
+                                    QStringLiteral("MS"), QStringLiteral("1000"));
+  const QCommandLineOption exitOpt(QStringLiteral("exit-after"),
+                                   QStringLiteral("quit after MS milliseconds"),
+                                   QStringLiteral("MS"));
+  const QCommandLineOption noSandboxOpt(QStringLiteral("no-sandbox"),
+                                        QStringLiteral("do not start ekyc-sandbox"));
+  const QCommandLineOption baseUrlOpt(
+      QStringLiteral("base-url"),
+      QStringLiteral("point \"dev\" at a running service (no sandbox is started)"),
+      QStringLiteral("URL"));
+  const QCommandLineOption caOpt(
+      QStringLiteral("ca-file"),
+      QStringLiteral("extra CA certificate (PEM) trusted for --base-url"), QStringLiteral("FILE"));
+  const QCommandLineOption insetOpt(
+      QStringLiteral("bottom-inset"),
+      QStringLiteral("bottom system inset of the phone in logical pixels (default 0)"),
+      QStringLiteral("PX"), QStringLiteral("0"));
+  const QCommandLineOption measureOpt(
+      QStringLiteral("measure-startup"),
+      QStringLiteral("print startup_ms (process start to first frame) and quit"));
 #ifdef EKYC_DEMO_GALLERY
-  const QCommandLineOption galleryOpt(QStringLiteral("gallery"), QStringLiteral("drive the flow against the service and write one PNG per screen state into DIR, then quit"), QStringLiteral("DIR"));
+  const QCommandLineOption galleryOpt(
+      QStringLiteral("gallery"),
+      QStringLiteral("drive the flow against the service and write one PNG per screen state into "
+                     "DIR, then quit"),
+      QStringLiteral("DIR"));
   parser.addOption(galleryOpt);
 #endif
-  for (const auto* o : {&configOpt, &platformOpt, &sizeOpt, &shotOpt, &afterOpt, &exitOpt, &noSandboxOpt, &baseUrlOpt, &caOpt, &insetOpt, &measureOpt})
+  for (const auto* o : {&configOpt, &platformOpt, &sizeOpt, &shotOpt, &afterOpt, &exitOpt,
+                        &noSandboxOpt, &baseUrlOpt, &caOpt, &insetOpt, &measureOpt})
     parser.addOption(*o);
 #ifdef EKYC_DEMO_CAMERA
   camera::addCommandLineOptions(parser);
@@ -172,7 +206,8 @@ int main(int argc, char** argv) {
   } else if (parser.isSet(noSandboxOpt)) {
     host.setService(QString());
   } else {
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/ekyc-sandbox");
+    const QString program =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/ekyc-sandbox");
     if (!QFileInfo(program).isExecutable()) {
       printError(QStringLiteral("ekyc-demo: %1 not found; running without a service").arg(program));
       host.setService(QString());
@@ -186,34 +221,41 @@ int main(int argc, char** argv) {
       // Read the first line when it comes; the module does not wait for the service to start.
       auto buffer = std::make_shared<QByteArray>();
       auto pointed = std::make_shared<bool>(false);
-      QObject::connect(proc, &QProcess::readyReadStandardOutput, proc, [proc, buffer, pointed, stateDir, &host] {
-        const QByteArray chunk = proc->readAllStandardOutput();
-        if (*pointed) return;
-        *buffer += chunk;
-        const int nl = buffer->indexOf('\n');
-        if (nl < 0) return;
-        const QString line = QString::fromUtf8(buffer->left(nl)).trimmed();
-        const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("^listening on (https://127\\.0\\.0\\.1:\\d+/)$")).match(line);
-        if (!m.hasMatch()) {
-          printError(QStringLiteral("ekyc-demo: unexpected sandbox line: %1").arg(line));
-          return;
-        }
-        *pointed = true;
-        ekyc_dev_set_extra_ca_file((stateDir + QStringLiteral("/ca.pem")).toUtf8().constData());
-        ekyc_dev_set_base_url("dev", m.captured(1).toUtf8().constData());
-        printLine(QStringLiteral("SANDBOX %1").arg(m.captured(1)));
-        host.setService(m.captured(1));
-      });
-      QObject::connect(proc, &QProcess::finished, proc, [pointed, &host](int code, QProcess::ExitStatus) {
-        if (*pointed) return;
-        printError(QStringLiteral("ekyc-demo: ekyc-sandbox ended (%1) before listening; running without a service").arg(code));
-        host.setService(QString());
-      });
-      QObject::connect(proc, &QProcess::errorOccurred, proc, [pointed, &host](QProcess::ProcessError) {
-        if (!*pointed) host.setService(QString());
-      });
-      sandbox->start(program, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--state-dir"), stateDir});
+      QObject::connect(
+          proc, &QProcess::readyReadStandardOutput, proc, [proc, buffer, pointed, stateDir, &host] {
+            const QByteArray chunk = proc->readAllStandardOutput();
+            if (*pointed) return;
+            *buffer += chunk;
+            const int nl = buffer->indexOf('\n');
+            if (nl < 0) return;
+            const QString line = QString::fromUtf8(buffer->left(nl)).trimmed();
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("^listening on (https://127\\.0\\.0\\.1:\\d+/)$"))
+                    .match(line);
+            if (!m.hasMatch()) {
+              printError(QStringLiteral("ekyc-demo: unexpected sandbox line: %1").arg(line));
+              return;
+            }
+            *pointed = true;
+            ekyc_dev_set_extra_ca_file((stateDir + QStringLiteral("/ca.pem")).toUtf8().constData());
+            ekyc_dev_set_base_url("dev", m.captured(1).toUtf8().constData());
+            printLine(QStringLiteral("SANDBOX %1").arg(m.captured(1)));
+            host.setService(m.captured(1));
+          });
+      QObject::connect(proc, &QProcess::finished, proc,
+                       [pointed, &host](int code, QProcess::ExitStatus) {
+                         if (*pointed) return;
+                         printError(QStringLiteral("ekyc-demo: ekyc-sandbox ended (%1) before "
+                                                   "listening; running without a service")
+                                        .arg(code));
+                         host.setService(QString());
+                       });
+      QObject::connect(proc, &QProcess::errorOccurred, proc,
+                       [pointed, &host](QProcess::ProcessError) {
+                         if (!*pointed) host.setService(QString());
+                       });
+      sandbox->start(program, {QStringLiteral("--port"), QStringLiteral("0"),
+                               QStringLiteral("--state-dir"), stateDir});
     }
   }
 
@@ -229,17 +271,21 @@ int main(int argc, char** argv) {
 
   const bool measure = parser.isSet(measureOpt);
   if (measure) {
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &app, [&app] {
-      static bool done = false;
-      if (done) return;
-      done = true;
-      printLine(QStringLiteral("startup_ms: %1").arg(qRound(msSinceProcessStart())));
-      QTimer::singleShot(0, &app, &QCoreApplication::quit);
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &app,
+        [&app] {
+          static bool done = false;
+          if (done) return;
+          done = true;
+          printLine(QStringLiteral("startup_ms: %1").arg(qRound(msSinceProcessStart())));
+          QTimer::singleShot(0, &app, &QCoreApplication::quit);
+        },
+        Qt::QueuedConnection);
   }
 
   ekyc_start_options options{};
-  options.platform = platformName == QLatin1String("ios") ? EKYC_PLATFORM_IOS : EKYC_PLATFORM_ANDROID;
+  options.platform =
+      platformName == QLatin1String("ios") ? EKYC_PLATFORM_IOS : EKYC_PLATFORM_ANDROID;
   options.window = &window;
   options.bottom_inset = parser.value(insetOpt).toDouble();
   options.on_finished = [](void*) { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
@@ -255,10 +301,12 @@ int main(int argc, char** argv) {
     QTimer::singleShot(parser.value(afterOpt).toInt(), &window, [&window, file, windowSize] {
       QImage image = window.grabWindow();
       // The PNG is in logical pixels, whatever the screen's scale.
-      if (image.size() != windowSize) image = image.scaled(windowSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      if (image.size() != windowSize)
+        image = image.scaled(windowSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
       image.setDevicePixelRatio(1);
       if (image.save(file, "PNG"))
-        printLine(QStringLiteral("SCREENSHOT %1 %2x%3").arg(file).arg(image.width()).arg(image.height()));
+        printLine(
+            QStringLiteral("SCREENSHOT %1 %2x%3").arg(file).arg(image.width()).arg(image.height()));
       else
         printError(QStringLiteral("ekyc-demo: cannot write %1").arg(file));
     });
@@ -268,7 +316,9 @@ int main(int argc, char** argv) {
     const QString dir = parser.value(galleryOpt);
     // Once the service is known (the flow needs it), the gallery runs and ends the program.
     host.whenServiceKnown([&window, dir] {
-      QTimer::singleShot(0, qApp, [&window, dir] { QCoreApplication::exit(::runGallery(window, dir) == 0 ? 0 : 1); });
+      QTimer::singleShot(0, qApp, [&window, dir] {
+        QCoreApplication::exit(::runGallery(window, dir) == 0 ? 0 : 1);
+      });
     });
   }
 #endif

@@ -6,7 +6,9 @@
 #include <stdexcept>
 #include <string>
 
-namespace httplib { struct Response; }
+namespace httplib {
+struct Response;
+}
 
 namespace sandbox {
 
@@ -23,23 +25,33 @@ void sendJson(httplib::Response& res, int httpStatus, const Json& body);
 
 // Thrown by a handler to answer with a "FAIL" envelope and the given HTTP status.
 struct Refusal : std::runtime_error {
-    Refusal(int httpStatus, std::string code, const std::string& message)
-        : std::runtime_error(message), httpStatus(httpStatus), code(std::move(code)) {}
-    int httpStatus;
-    std::string code;
+  Refusal(int httpStatus, std::string code, const std::string& message)
+      : std::runtime_error(message), httpStatus(httpStatus), code(std::move(code)) {}
+  int httpStatus;
+  std::string code;
 };
 
 // A request body member that is missing or of the wrong JSON type: 400 naming the key.
 struct BadField : Refusal {
-    explicit BadField(const std::string& key);
-    std::string key;
+  explicit BadField(const std::string& key);
+  std::string key;
 };
 
-enum class Kind { String, NonEmptyString, Number, Bool, Object, Array, OptionalString, OptionalBool, OptionalNumber };
+enum class Kind {
+  String,
+  NonEmptyString,
+  Number,
+  Bool,
+  Object,
+  Array,
+  OptionalString,
+  OptionalBool,
+  OptionalNumber
+};
 
 struct Field {
-    const char* key;
-    Kind kind;
+  const char* key;
+  Kind kind;
 };
 
 // Checks an object body member by member; throws BadField for the first bad one.

@@ -20,83 +20,83 @@ class Sandbox;
 
 // One request being answered. Handlers run under the sandbox lock.
 struct Call {
-    const httplib::Request& req;
-    httplib::Response& res;
-    Sandbox& sandbox;
-    std::string requestId;
-    Json body;              // the parsed JSON body of a JSON request, null otherwise
-    Lead* lead = nullptr;   // the applicant of the bearer token (private endpoints)
+  const httplib::Request& req;
+  httplib::Response& res;
+  Sandbox& sandbox;
+  std::string requestId;
+  Json body;             // the parsed JSON body of a JSON request, null otherwise
+  Lead* lead = nullptr;  // the applicant of the bearer token (private endpoints)
 
-    // Sends a "SUCCESS" (or given status) envelope with the request's path and id.
-    void reply(const std::string& status, const std::string& code, const std::string& message,
-               const Json* data = nullptr, int httpStatus = 200);
-    void ok(const Json& data, const std::string& message = "Thành công");
-    Json base(const std::string& status, const std::string& code, const std::string& message) const;
+  // Sends a "SUCCESS" (or given status) envelope with the request's path and id.
+  void reply(const std::string& status, const std::string& code, const std::string& message,
+             const Json* data = nullptr, int httpStatus = 200);
+  void ok(const Json& data, const std::string& message = "Thành công");
+  Json base(const std::string& status, const std::string& code, const std::string& message) const;
 };
 
 using Handler = std::function<void(Call&)>;
 
 struct ScriptedReply {
-    int status = 200;
-    std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;
-    bool drop = false;
-    int times = 1;
+  int status = 200;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+  bool drop = false;
+  int times = 1;
 };
 
 // The next `times` requests to a path wait `ms` before their usual answer (a slow service).
 struct Delay {
-    int ms = 0;
-    int times = 1;
+  int ms = 0;
+  int times = 1;
 };
 
 struct Settings {
-    std::filesystem::path dataDir;   // provinces.json
-    bool verbose = false;
+  std::filesystem::path dataDir;  // provinces.json
+  bool verbose = false;
 };
 
 class Sandbox {
-public:
-    explicit Sandbox(Settings settings);
+ public:
+  explicit Sandbox(Settings settings);
 
-    // Exact-path routes; a path with "private" in it needs the applicant's bearer token.
-    void route(const std::string& method, const std::string& path, Handler handler);
-    // Routes for every endpoint and the control API.
-    void installAll();
+  // Exact-path routes; a path with "private" in it needs the applicant's bearer token.
+  void route(const std::string& method, const std::string& path, Handler handler);
+  // Routes for every endpoint and the control API.
+  void installAll();
 
-    // Entry point for every request the HTTP server receives.
-    void handle(const httplib::Request& req, httplib::Response& res);
+  // Entry point for every request the HTTP server receives.
+  void handle(const httplib::Request& req, httplib::Response& res);
 
-    // Control operations (also reachable over /__sandbox/).
-    void reset();
-    void script(const std::string& method, const std::string& path, ScriptedReply reply);
-    void delay(const std::string& method, const std::string& path, Delay delay);
-    Json journal() const;
+  // Control operations (also reachable over /__sandbox/).
+  void reset();
+  void script(const std::string& method, const std::string& path, ScriptedReply reply);
+  void delay(const std::string& method, const std::string& path, Delay delay);
+  Json journal() const;
 
-    Leads& leads() { return leads_; }
-    const ProvinceTree& provinces() const { return provinces_; }
-    const Settings& settings() const { return settings_; }
+  Leads& leads() { return leads_; }
+  const ProvinceTree& provinces() const { return provinces_; }
+  const Settings& settings() const { return settings_; }
 
-private:
-    struct Route {
-        Handler handler;
-        bool isPrivate = false;
-        bool isControl = false;
-    };
-    void record(const httplib::Request& req);
-    bool playScript(const httplib::Request& req, httplib::Response& res);
-    void dispatch(const httplib::Request& req, httplib::Response& res);
+ private:
+  struct Route {
+    Handler handler;
+    bool isPrivate = false;
+    bool isControl = false;
+  };
+  void record(const httplib::Request& req);
+  bool playScript(const httplib::Request& req, httplib::Response& res);
+  void dispatch(const httplib::Request& req, httplib::Response& res);
 
-    Settings settings_;
-    mutable std::recursive_mutex mutex_;
-    std::map<std::pair<std::string, std::string>, Route> routes_;
-    std::map<std::pair<std::string, std::string>, std::deque<ScriptedReply>> scripts_;
-    std::map<std::pair<std::string, std::string>, std::deque<Delay>> delays_;
-    int takeDelay(const httplib::Request& req);
-    std::vector<Json> journal_;
-    Leads leads_;
-    ProvinceTree provinces_;
-    unsigned long requestCounter_ = 0;
+  Settings settings_;
+  mutable std::recursive_mutex mutex_;
+  std::map<std::pair<std::string, std::string>, Route> routes_;
+  std::map<std::pair<std::string, std::string>, std::deque<ScriptedReply>> scripts_;
+  std::map<std::pair<std::string, std::string>, std::deque<Delay>> delays_;
+  int takeDelay(const httplib::Request& req);
+  std::vector<Json> journal_;
+  Leads leads_;
+  ProvinceTree provinces_;
+  unsigned long requestCounter_ = 0;
 };
 
 // Route installers, one per endpoint group.

@@ -150,21 +150,21 @@ const std::vector<CardOffer>& cardOffers() {
 // clang-format on
 
 const PhoneScenario& phoneScenario(const std::string& phone) {
-    for (const auto& r : phoneScenarios())
-        if (phone == r.phone) return r;
-    return phoneScenarios().front();
+  for (const auto& r : phoneScenarios())
+    if (phone == r.phone) return r;
+  return phoneScenarios().front();
 }
 
 const ProfileScenario& profileScenario(const std::string& pid) {
-    for (const auto& r : profileScenarios())
-        if (pid == r.pid) return r;
-    return profileScenarios().front();
+  for (const auto& r : profileScenarios())
+    if (pid == r.pid) return r;
+  return profileScenarios().front();
 }
 
 const StaffScenario* staffScenario(const std::string& code) {
-    for (const auto& r : staffScenarios())
-        if (code == r.code) return &r;
-    return nullptr;
+  for (const auto& r : staffScenarios())
+    if (code == r.code) return &r;
+  return nullptr;
 }
 
 }  // namespace sandbox

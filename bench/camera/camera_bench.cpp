@@ -52,9 +52,9 @@ void frameRate(const char* name, camera::ResolutionPreset preset, bool record) {
     if (!path.isEmpty()) {
       const camera::VideoProbe probe = camera::probeVideo(QFile::encodeName(path).toStdString());
       bench::printFigure(std::string(name) + "_file_duration", probe.durationSeconds, "s");
-      bench::printFigure(std::string(name) + "_file_rate",
-                         probe.durationSeconds > 0 ? probe.decodedFrames / probe.durationSeconds : 0,
-                         "frames/s");
+      bench::printFigure(
+          std::string(name) + "_file_rate",
+          probe.durationSeconds > 0 ? probe.decodedFrames / probe.durationSeconds : 0, "frames/s");
       QFile::remove(path);
     }
   }
@@ -73,19 +73,19 @@ void cameraSection(const bench::Options& options) {
   bench::printStats("camera_scene_render_720x1280",
                     bench::measure([] { scenes::render("card_cccd_front", 0.5, 720, 1280); },
                                    std::max(3, options.iterations / 5), 1));
-  bench::printStats("camera_layout_yuv420_1280x720", bench::measure([&] {
-                      camera::layoutYuv420(full.rgb.data(), 720, 1280, 90);
-                    }, options.iterations));
-  bench::printStats("camera_layout_bgra8888_720x1280", bench::measure([&] {
-                      camera::layoutBgra8888(full.rgb.data(), 720, 1280, 0);
-                    }, options.iterations));
+  bench::printStats("camera_layout_yuv420_1280x720",
+                    bench::measure([&] { camera::layoutYuv420(full.rgb.data(), 720, 1280, 90); },
+                                   options.iterations));
+  bench::printStats("camera_layout_bgra8888_720x1280",
+                    bench::measure([&] { camera::layoutBgra8888(full.rgb.data(), 720, 1280, 0); },
+                                   options.iterations));
   {
     const std::string path = QDir::temp().filePath("ekyc-bench-camera.mp4").toStdString();
     camera::Mp4Writer writer(path, 720, 1280, 30);
     std::int64_t at = 0;
-    bench::printStats("camera_mp4_encode_720x1280", bench::measure([&] {
-                        writer.write(full.rgb.data(), at += 33);
-                      }, options.iterations));
+    bench::printStats(
+        "camera_mp4_encode_720x1280",
+        bench::measure([&] { writer.write(full.rgb.data(), at += 33); }, options.iterations));
     writer.finish();
     QFile::remove(QString::fromStdString(path));
   }

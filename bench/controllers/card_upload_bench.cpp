@@ -34,15 +34,21 @@ void cardUpload(const bench::Options& options) {
     const auto frame = cardFrame(w, h);
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
     std::vector<std::uint8_t> jpeg;
-    bench::printStats("card_jpeg_q100_" + size,
-                      bench::measure([&] { jpeg = ekyc::encodeJpegRgbx(frame.data(), w, h, w * 4, 100); }, options.iterations));
+    bench::printStats(
+        "card_jpeg_q100_" + size,
+        bench::measure([&] { jpeg = ekyc::encodeJpegRgbx(frame.data(), w, h, w * 4, 100); },
+                       options.iterations));
     bench::printFigure("card_jpeg_q100_" + size + "_bytes", double(jpeg.size()), "B");
     const auto path = dir / "front.jpg";
-    bench::printStats("card_capture_file_" + size, bench::measure([&] {
-                        std::ofstream(path, std::ios::binary | std::ios::trunc)
-                            .write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
-                        std::filesystem::remove(path);
-                      }, options.iterations));
+    bench::printStats("card_capture_file_" + size,
+                      bench::measure(
+                          [&] {
+                            std::ofstream(path, std::ios::binary | std::ios::trunc)
+                                .write(reinterpret_cast<const char*>(jpeg.data()),
+                                       std::streamsize(jpeg.size()));
+                            std::filesystem::remove(path);
+                          },
+                          options.iterations));
   }
   std::filesystem::remove_all(dir);
 }

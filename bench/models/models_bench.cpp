@@ -20,18 +20,31 @@ void scenesSection(const bench::Options& options) {
       {"scenes_face_frame_480x640", "face_mask", 480, 640},
   };
   for (const auto& f : frames)
-    bench::printStats(f.figure, bench::measure([&] { scenes::render(f.scene, t += 0.033, f.w, f.h); },
-                                               options.iterations));
+    bench::printStats(
+        f.figure,
+        bench::measure([&] { scenes::render(f.scene, t += 0.033, f.w, f.h); }, options.iterations));
   std::uint64_t seed = 0;
-  bench::printStats("scenes_card_sample_320x192",
-                    bench::measure([&] { ++seed; scenes::cardSample(int(seed % 26), seed, 320, 192); }, options.iterations));
-  bench::printStats("scenes_face_sample_160x192",
-                    bench::measure([&] { ++seed; scenes::faceSample(int(seed % 5), seed, 160, 192); }, options.iterations));
+  bench::printStats("scenes_card_sample_320x192", bench::measure(
+                                                      [&] {
+                                                        ++seed;
+                                                        scenes::cardSample(int(seed % 26), seed,
+                                                                           320, 192);
+                                                      },
+                                                      options.iterations));
+  bench::printStats("scenes_face_sample_160x192", bench::measure(
+                                                      [&] {
+                                                        ++seed;
+                                                        scenes::faceSample(int(seed % 5), seed, 160,
+                                                                           192);
+                                                      },
+                                                      options.iterations));
   // Features of one render for the fit (the builder's other hot loop).
   ekyc::models::ClassifierPlan plan = ekyc::models::cardClassifierPlan();
   ekyc::models::FeatureNet net(plan);
-  std::vector<float> input = ekyc::models::toModelInput(scenes::cardSample(1, 1, 320, 192), plan.width, plan.height);
-  bench::printStats("models_card_features", bench::measure([&] { net.features(input.data()); }, options.iterations));
+  std::vector<float> input =
+      ekyc::models::toModelInput(scenes::cardSample(1, 1, 320, 192), plan.width, plan.height);
+  bench::printStats("models_card_features",
+                    bench::measure([&] { net.features(input.data()); }, options.iterations));
 }
 
 }  // namespace

@@ -26,10 +26,12 @@ std::vector<float> ramp(std::size_t n) {
 }
 
 // Runs the oracle script's timing mode and reads its {"times_ms":[...]} line.
-bool oracleTimes(const std::string& model, int iterations, std::vector<double>& times, std::string& error) {
-  const std::string script = std::string(EKYC_TFLITE_SOURCE_DIR) + "/tools/tflite-oracle/tflite-oracle.js";
-  const std::string command = "node '" + script + "' '" + model + "' --ramp --bench " + std::to_string(iterations) +
-                              " 2>/dev/null";
+bool oracleTimes(const std::string& model, int iterations, std::vector<double>& times,
+                 std::string& error) {
+  const std::string script =
+      std::string(EKYC_TFLITE_SOURCE_DIR) + "/tools/tflite-oracle/tflite-oracle.js";
+  const std::string command = "node '" + script + "' '" + model + "' --ramp --bench " +
+                              std::to_string(iterations) + " 2>/dev/null";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   if (!pipe) {
     error = "cannot start node";

@@ -20,9 +20,12 @@ using namespace vision;
 
 const char* kernelName(YuvKernel k) {
   switch (k) {
-    case YuvKernel::avx2: return "avx2";
-    case YuvKernel::sse2: return "sse2";
-    default: return "scalar";
+    case YuvKernel::avx2:
+      return "avx2";
+    case YuvKernel::sse2:
+      return "sse2";
+    default:
+      return "scalar";
   }
 }
 
@@ -38,7 +41,8 @@ Image benchImage(const bench::Options& o) {
     const Image p = io::readImage(photo);
     const int h = 720, w = 1280, left = 0, top = 0;
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) img.setPixel(left + x, top + y, p.getPixel(x * p.width / w, y * p.height / h));
+      for (int x = 0; x < w; ++x)
+        img.setPixel(left + x, top + y, p.getPixel(x * p.width / w, y * p.height / h));
   }
   return img;
 }
@@ -68,10 +72,12 @@ void visionSection(const bench::Options& o) {
   std::printf("# yuv kernel: %s\n", kernelName(activeYuvKernel()));
   // Into a reused image, as libyuv writes into a reused buffer; then with a new image per frame.
   Image ours;
-  const bench::Stats s = bench::measure([&] { ImageUtils::convertYUV420ToImage(yuv, ours); }, o.iterations);
+  const bench::Stats s =
+      bench::measure([&] { ImageUtils::convertYUV420ToImage(yuv, ours); }, o.iterations);
   bench::printStats("yuv420_to_rgb_1280x720", s);
-  bench::printStats("yuv420_to_rgb_new_image_1280x720",
-                    bench::measure([&] { ours = ImageUtils::convertYUV420ToImage(yuv); }, o.iterations));
+  bench::printStats(
+      "yuv420_to_rgb_new_image_1280x720",
+      bench::measure([&] { ours = ImageUtils::convertYUV420ToImage(yuv); }, o.iterations));
   const Image want = reference::convertYUV420ToImage(yuv);
   long mismatches = 0;
   for (std::size_t i = 0; i < want.data.size(); ++i) mismatches += ours.data[i] != want.data[i];
@@ -87,10 +93,12 @@ void visionSection(const bench::Options& o) {
   bench::printStats("libyuv_I420ToARGB_1280x720", l);
   bench::printRatio("yuv420_to_rgb_vs_libyuv", s.median / l.median);
 
-  bench::printStats("bgra_to_rgb_1280x720",
-                    bench::measure([&] { ImageUtils::convertBGRA8888ToImage(bgra, ours); }, o.iterations));
-  bench::printStats("bgra_to_rgb_new_image_1280x720",
-                    bench::measure([&] { ours = ImageUtils::convertBGRA8888ToImage(bgra); }, o.iterations));
+  bench::printStats(
+      "bgra_to_rgb_1280x720",
+      bench::measure([&] { ImageUtils::convertBGRA8888ToImage(bgra, ours); }, o.iterations));
+  bench::printStats(
+      "bgra_to_rgb_new_image_1280x720",
+      bench::measure([&] { ours = ImageUtils::convertBGRA8888ToImage(bgra); }, o.iterations));
 
   SdkConfig card;
   card.screenSize = {390, 844};
@@ -98,7 +106,8 @@ void visionSection(const bench::Options& o) {
   if (auto model = load(o, "models/bench_card_mobilenetv2_1.0_224.tflite")) {
     Ignore cb;
     CardValidation check(card, &cb, model.get());
-    bench::printStats("card_check_capture", bench::measure([&] { check.detect(yuv); }, o.iterations));
+    bench::printStats("card_check_capture",
+                      bench::measure([&] { check.detect(yuv); }, o.iterations));
   }
 
   SdkConfig face;
@@ -108,14 +117,16 @@ void visionSection(const bench::Options& o) {
     IsolateData data{yuv, detector->nativeAddress(), {}, face};
     std::size_t faces = 0;
     data.responsePort = [&](IsolateMessage m) { faces = m.fullDetections.size(); };
-    bench::printStats("detector_worker_frame", bench::measure([&] { handleDetectRequest(data); }, o.iterations));
+    bench::printStats("detector_worker_frame",
+                      bench::measure([&] { handleDetectRequest(data); }, o.iterations));
     bench::printFigure("detector_worker_faces", static_cast<double>(faces), "faces");
   }
 
   if (auto liveness = load(o, "models/bench_face_mobilenetv2_0.25_128.tflite")) {
     FaceLiveness model(liveness.get());
     const Image guide = ImageUtils::cropImage(image, face);
-    bench::printStats("liveness_inference", bench::measure([&] { model.predict(guide); }, o.iterations));
+    bench::printStats("liveness_inference",
+                      bench::measure([&] { model.predict(guide); }, o.iterations));
   }
   setLogSink({});
 }

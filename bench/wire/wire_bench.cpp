@@ -38,7 +38,9 @@ std::string countryTree() {
                          {"districtsInfos", districts},
                          {"branchInfos", provinceBranches}});
   }
-  Json reply = {{"status", "SUCCESS"}, {"code", "00"}, {"message", ""},
+  Json reply = {{"status", "SUCCESS"},
+                {"code", "00"},
+                {"message", ""},
                 {"data", {{"provinceInfos", provinces}}}};
   return reply.dump();
 }

@@ -9,7 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tflite::InterpreterOptions options;
   options.maxArenaBytes = 4 << 20;  // keeps each run short; larger models are refused cleanly
   try {
-    auto interpreter = tflite::Interpreter::fromBuffer(std::vector<std::uint8_t>(data, data + size), options);
+    auto interpreter =
+        tflite::Interpreter::fromBuffer(std::vector<std::uint8_t>(data, data + size), options);
     for (std::size_t i = 0; i < interpreter->inputCount(); ++i) interpreter->inputInfo(i);
     interpreter->allocate();
     if (interpreter->inputCount() > 0) {

@@ -12,7 +12,8 @@ namespace {
 void write(const std::string& dir, const std::string& name, const ModelBuilder& b) {
   const auto bytes = b.bytes();
   std::ofstream(dir + "/" + name + ".tflite", std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<float> ramp(int n) {
@@ -36,17 +37,20 @@ int main(int argc, char** argv) {
     fbt::Conv2DOptionsT c;
     c.stride_w = c.stride_h = 2;
     c.fused_activation_function = fbt::ActivationFunctionType::RELU6;
-    b.op(BuiltinOperator::CONV_2D, {in, b.constant("w", {4, 3, 3, 2}, ramp(72)), b.constant("b", {4}, ramp(4))}, {mid},
+    b.op(BuiltinOperator::CONV_2D,
+         {in, b.constant("w", {4, 3, 3, 2}, ramp(72)), b.constant("b", {4}, ramp(4))}, {mid},
          options(c));
     fbt::DepthwiseConv2DOptionsT d;
     d.stride_w = d.stride_h = 1;
     d.depth_multiplier = 1;
-    b.op(BuiltinOperator::DEPTHWISE_CONV_2D, {mid, b.constant("dww", {1, 3, 3, 4}, ramp(36)), -1}, {dw}, options(d));
+    b.op(BuiltinOperator::DEPTHWISE_CONV_2D, {mid, b.constant("dww", {1, 3, 3, 4}, ramp(36)), -1},
+         {dw}, options(d));
     fbt::Pool2DOptionsT p;
     p.filter_width = p.filter_height = 2;
     p.stride_w = p.stride_h = 2;
     b.op(BuiltinOperator::MAX_POOL_2D, {dw}, {pool}, options(p));
-    b.op(BuiltinOperator::MEAN, {pool, b.constantInt("axis", {2}, {1, 2})}, {out}, options(fbt::ReducerOptionsT{}));
+    b.op(BuiltinOperator::MEAN, {pool, b.constantInt("axis", {2}, {1, 2})}, {out},
+         options(fbt::ReducerOptionsT{}));
     b.inputs({in});
     b.outputs({out});
     write(dir, "conv_chain", b);
@@ -60,15 +64,18 @@ int main(int argc, char** argv) {
     const int flat = b.tensor("flat", {1, 8});
     const int fc = b.tensor("fc", {1, 3});
     const int out = b.tensor("out", {1, 3});
-    b.op(BuiltinOperator::PAD, {in, b.constantInt("p", {4, 2}, {0, 0, 1, 0, 0, 1, 0, 0})}, {padded});
+    b.op(BuiltinOperator::PAD, {in, b.constantInt("p", {4, 2}, {0, 0, 1, 0, 0, 1, 0, 0})},
+         {padded});
     fbt::ResizeBilinearOptionsT rb;
     rb.half_pixel_centers = true;
-    b.op(BuiltinOperator::RESIZE_BILINEAR, {padded, b.constantInt("s", {2}, {5, 5})}, {resized}, options(rb));
-    b.op(BuiltinOperator::RESIZE_NEAREST_NEIGHBOR, {resized, b.constantInt("s2", {2}, {2, 2})}, {near},
-         options(fbt::ResizeNearestNeighborOptionsT{}));
+    b.op(BuiltinOperator::RESIZE_BILINEAR, {padded, b.constantInt("s", {2}, {5, 5})}, {resized},
+         options(rb));
+    b.op(BuiltinOperator::RESIZE_NEAREST_NEIGHBOR, {resized, b.constantInt("s2", {2}, {2, 2})},
+         {near}, options(fbt::ResizeNearestNeighborOptionsT{}));
     b.op(BuiltinOperator::RESHAPE, {near, b.constantInt("shape", {2}, {1, -1})}, {flat});
-    b.op(BuiltinOperator::FULLY_CONNECTED, {flat, b.constant("w", {3, 8}, ramp(24)), b.constant("b", {3}, ramp(3))},
-         {fc}, options(fbt::FullyConnectedOptionsT{}));
+    b.op(BuiltinOperator::FULLY_CONNECTED,
+         {flat, b.constant("w", {3, 8}, ramp(24)), b.constant("b", {3}, ramp(3))}, {fc},
+         options(fbt::FullyConnectedOptionsT{}));
     fbt::SoftmaxOptionsT s;
     s.beta = 1.f;
     b.op(BuiltinOperator::SOFTMAX, {fc}, {out}, options(s));

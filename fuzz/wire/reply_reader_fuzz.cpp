@@ -2,8 +2,8 @@
 // ReplyFormatError; anything else (another exception, a crash, a sanitizer report) is a fault.
 // A reply that was read must survive its own JSON form unchanged.
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string_view>
 

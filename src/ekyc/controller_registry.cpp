@@ -19,9 +19,9 @@ ControllerRegistry& ControllerRegistry::instance() {
 }
 
 QStringList ControllerRegistry::order() {
-  return {QStringLiteral("EKycStepOneNotifier"),   QStringLiteral("EKycOTPNotifier"),
-          QStringLiteral("FeeDetailModalNotifier"), QStringLiteral("EKycStepTwoNotifier"),
-          QStringLiteral("EKycStepFourNotifier"),   QStringLiteral("EKycStepThreeNotifier"),
+  return {QStringLiteral("EKycStepOneNotifier"),          QStringLiteral("EKycOTPNotifier"),
+          QStringLiteral("FeeDetailModalNotifier"),       QStringLiteral("EKycStepTwoNotifier"),
+          QStringLiteral("EKycStepFourNotifier"),         QStringLiteral("EKycStepThreeNotifier"),
           QStringLiteral("EKycStepThreeLivenessNotifier")};
 }
 
@@ -36,7 +36,8 @@ ControllerRegistry::ControllerRegistry()
       m_stepThreeLiveness(new EKycStepThreeLivenessNotifier) {}
 
 QList<QObject*> ControllerRegistry::controllers() const {
-  return {m_stepOne, m_otp, m_feeDetailModal, m_stepTwo, m_stepFour, m_stepThree, m_stepThreeLiveness};
+  return {m_stepOne,  m_otp,       m_feeDetailModal,   m_stepTwo,
+          m_stepFour, m_stepThree, m_stepThreeLiveness};
 }
 
 void ControllerRegistry::registerQmlTypes() {
@@ -50,7 +51,8 @@ void ControllerRegistry::registerQmlTypes() {
   qmlRegisterSingletonInstance("Ekyc", 1, 0, "EKycStepTwoNotifier", r.m_stepTwo);
   qmlRegisterSingletonInstance("Ekyc", 1, 0, "EKycStepFourNotifier", r.m_stepFour);
   qmlRegisterSingletonInstance("Ekyc", 1, 0, "EKycStepThreeNotifier", r.m_stepThree);
-  qmlRegisterSingletonInstance("Ekyc", 1, 0, "EKycStepThreeLivenessNotifier", r.m_stepThreeLiveness);
+  qmlRegisterSingletonInstance("Ekyc", 1, 0, "EKycStepThreeLivenessNotifier",
+                               r.m_stepThreeLiveness);
 }
 
 }  // namespace ekyc

@@ -46,7 +46,8 @@ class ToastRecorder {
   std::vector<Toast> toasts() const {
     std::vector<Toast> out;
     for (const auto& r : m_routes.pushedNamed(QLatin1String(ekyc::ToastHelper::kRouteName)))
-      out.push_back({r.args.value("message").toString().toStdString(), r.args.value("error").toBool()});
+      out.push_back(
+          {r.args.value("message").toString().toStdString(), r.args.value("error").toBool()});
     return out;
   }
 

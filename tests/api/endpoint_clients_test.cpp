@@ -306,8 +306,8 @@ TEST_F(EndpointClients, SendAndDecodeEveryOperation) {
     }
     EXPECT_EQ(*out.value, op.expected);
     if (!op.isUpload) {  // uploads log no request line
-      const QString line = QString::fromStdString(
-          "API_REQUEST: " + builtUrl(sandbox().baseUrl(), op.path, op.query));
+      const QString line = QString::fromStdString("API_REQUEST: " +
+                                                  builtUrl(sandbox().baseUrl(), op.path, op.query));
       EXPECT_TRUE(console.texts().contains(line)) << console.joined().toStdString();
     }
     const Json& e = entries.at(0);

@@ -5,8 +5,8 @@
 #include <QCommandLineParser>
 #include <QTemporaryFile>
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 #include "camera/camera_options.h"
 
@@ -33,13 +33,17 @@ TEST(CameraOptions, ChooseCamerasAndScenesOrListAndExit) {
     QStringList args;
     bool exits;
     int code;
-    const char* out;   // exact standard output
-    const char* err;   // part of standard error
-    const char* scene; // scene of the back camera afterwards, "" = not checked
+    const char* out;    // exact standard output
+    const char* err;    // part of standard error
+    const char* scene;  // scene of the back camera afterwards, "" = not checked
   };
   const Case cases[] = {
-      {{"--camera", "virtual", "--list-cameras"}, true, 0,
-       "virtual-back, back, 90\nvirtual-front, front, 270\n", "", ""},
+      {{"--camera", "virtual", "--list-cameras"},
+       true,
+       0,
+       "virtual-back, back, 90\nvirtual-front, front, 270\n",
+       "",
+       ""},
       {{"--camera", "virtual", "--scene", "card_passport"}, false, 0, "", "", "card_passport"},
       {{"--camera", "phone"}, true, 2, "", "--camera must be system or virtual", ""},
       {{"--scene", "card_nothing"}, true, 2, "", "card_nothing", "card_passport"},
@@ -49,12 +53,14 @@ TEST(CameraOptions, ChooseCamerasAndScenesOrListAndExit) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
     QCommandLineParser parser;
     camera::addCommandLineOptions(parser);
-    ASSERT_TRUE(parser.parse(QStringList{"ekyc-demo"} + c.args)) << parser.errorText().toStdString();
+    ASSERT_TRUE(parser.parse(QStringList{"ekyc-demo"} + c.args))
+        << parser.errorText().toStdString();
     bool exits = false;
     int code = -1;
     QByteArray out;
     const QByteArray err = captured(STDERR_FILENO, [&] {
-      out = captured(STDOUT_FILENO, [&] { exits = camera::applyCommandLineOptions(parser, &code); });
+      out =
+          captured(STDOUT_FILENO, [&] { exits = camera::applyCommandLineOptions(parser, &code); });
     });
     EXPECT_EQ(exits, c.exits);
     EXPECT_EQ(code, c.code);

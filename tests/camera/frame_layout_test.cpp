@@ -11,7 +11,9 @@ namespace {
 
 using vision::ImageFormatGroup;
 
-struct Rgb { int r, g, b; };
+struct Rgb {
+  int r, g, b;
+};
 constexpr Rgb kTopLeft{220, 30, 40}, kTopRight{30, 200, 60}, kBottomLeft{40, 50, 210},
     kBottomRight{230, 230, 230};
 
@@ -21,16 +23,16 @@ std::vector<std::uint8_t> quadrants(int w = 8, int h = 12) {
   std::vector<std::uint8_t> rgb(std::size_t(w) * h * 3);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      const Rgb c = y < h / 2 ? (x < w / 2 ? kTopLeft : kTopRight)
-                              : (x < w / 2 ? kBottomLeft : kBottomRight);
+      const Rgb c =
+          y < h / 2 ? (x < w / 2 ? kTopLeft : kTopRight) : (x < w / 2 ? kBottomLeft : kBottomRight);
       std::uint8_t* p = rgb.data() + (std::size_t(y) * w + x) * 3;
       p[0] = std::uint8_t(c.r), p[1] = std::uint8_t(c.g), p[2] = std::uint8_t(c.b);
     }
   return rgb;
 }
 
-vision::CameraImage lay(ImageFormatGroup format, const std::vector<std::uint8_t>& rgb, int w,
-                        int h, int rotation) {
+vision::CameraImage lay(ImageFormatGroup format, const std::vector<std::uint8_t>& rgb, int w, int h,
+                        int rotation) {
   return format == ImageFormatGroup::yuv420 ? camera::layoutYuv420(rgb.data(), w, h, rotation)
                                             : camera::layoutBgra8888(rgb.data(), w, h, rotation);
 }
@@ -114,9 +116,15 @@ TEST(FrameLayout, FrameIsTurnedAsTheSensorAndReadsBackUpright) {
     const int cx[] = {1, fw - 2}, cy[] = {1, fh - 2};
     int corner = 0;  // 0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left
     switch (c.rotation) {
-      case 90: corner = 3; break;
-      case 180: corner = 2; break;
-      case 270: corner = 1; break;
+      case 90:
+        corner = 3;
+        break;
+      case 180:
+        corner = 2;
+        break;
+      case 270:
+        corner = 1;
+        break;
     }
     const int at[4][2] = {{cx[0], cy[0]}, {cx[1], cy[0]}, {cx[1], cy[1]}, {cx[0], cy[1]}};
     expectColour(*delivered, at[corner][0], at[corner][1], kTopLeft);

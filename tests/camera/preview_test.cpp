@@ -19,18 +19,19 @@ TEST(CameraPreview, QmlVideoOutputShowsTheUprightPicture) {
   camera::setCameraBackend(camera::CameraBackend::virtualCamera);
   QQmlEngine engine;
   QQmlComponent component(&engine);
-  component.setData("import QtQuick\nimport QtMultimedia\n"
-                    "Window { width: 390; height: 844; visible: true\n"
-                    "  VideoOutput { objectName: 'preview'; anchors.fill: parent;"
-                    " fillMode: VideoOutput.PreserveAspectCrop } }",
-                    QUrl());
+  component.setData(
+      "import QtQuick\nimport QtMultimedia\n"
+      "Window { width: 390; height: 844; visible: true\n"
+      "  VideoOutput { objectName: 'preview'; anchors.fill: parent;"
+      " fillMode: VideoOutput.PreserveAspectCrop } }",
+      QUrl());
   std::unique_ptr<QObject> root(component.create());
   ASSERT_TRUE(root) << component.errorString().toStdString();
   auto* output = root->findChild<QQuickItem*>("preview");
   ASSERT_TRUE(output);
 
-  auto controller = camera::createController(camera::availableCameras().at(1),
-                                             camera::ResolutionPreset::medium);
+  auto controller =
+      camera::createController(camera::availableCameras().at(1), camera::ResolutionPreset::medium);
   controller->setVideoOutput(output);
   camtest::await(controller->initialize());
   auto* sink = qobject_cast<QVideoSink*>(output->property("videoSink").value<QObject*>());
@@ -41,8 +42,8 @@ TEST(CameraPreview, QmlVideoOutputShowsTheUprightPicture) {
   // The picture shown is the front camera's scene.
   const QImage shown = sink->videoFrame().toImage();
   const scenes::RgbImage scene = scenes::render(
-      camera::sceneControl()->sceneFor(camera::CameraLensDirection::front).toStdString(), 0.5,
-      480, 720);
+      camera::sceneControl()->sceneFor(camera::CameraLensDirection::front).toStdString(), 0.5, 480,
+      720);
   EXPECT_LT(camtest::sceneDistance(camtest::fromQImage(shown), camtest::fromRgb(scene)), 12.0);
   camtest::await(controller->dispose());
 }

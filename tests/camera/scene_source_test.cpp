@@ -46,12 +46,17 @@ TEST(SceneSource, FoldersAndVideosPlayByTimeAndLoop) {
     writer.finish();
   }
 
-  struct Case { QString scene; double seconds; int level; };
+  struct Case {
+    QString scene;
+    double seconds;
+    int level;
+  };
   const double frame = 1.0 / 30;
   const Case cases[] = {
-      {folder, 0.0, 40},  {folder, 1.2 * frame, 120}, {folder, 2.5 * frame, 200},
-      {folder, 3.5 * frame, 40},  // loops
-      {video, 0.0, 20},  {video, 0.51, 20 + 6 * 15}, {video, 0.2, 20 + 6 * 6},  // back in time
+      {folder, 0.0, 40},          {folder, 1.2 * frame, 120},
+      {folder, 2.5 * frame, 200}, {folder, 3.5 * frame, 40},  // loops
+      {video, 0.0, 20},           {video, 0.51, 20 + 6 * 15},
+      {video, 0.2, 20 + 6 * 6},    // back in time
       {video, 1.51, 20 + 6 * 15},  // one loop later, the same picture
       {video, 0.99, 20 + 6 * 29},
   };
@@ -72,8 +77,8 @@ TEST(SceneSource, UnknownNamesAndUnreadableFilesAreRefused) {
   ASSERT_TRUE(text.open(QIODevice::WriteOnly));
   text.write("not a video");
   text.close();
-  for (const QString& scene : {QStringLiteral("card_unknown"), dir.path(), dir.filePath("notes.txt"),
-                               dir.filePath("missing.mp4")}) {
+  for (const QString& scene : {QStringLiteral("card_unknown"), dir.path(),
+                               dir.filePath("notes.txt"), dir.filePath("missing.mp4")}) {
     SCOPED_TRACE(scene.toStdString());
     try {
       camera::openScene(scene);

@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
-#include <functional>
 #include <vector>
 
 #include <qcoro/qcorotask.h>

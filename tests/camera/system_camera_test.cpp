@@ -19,7 +19,11 @@ using camera::CameraBackend;
 using vision::ImageFormatGroup;
 
 TEST(CameraBackendChoice, SystemCamerasOnlyWhenDevicesExistOrAsked) {
-  struct Case { CameraBackend requested; int devices; CameraBackend chosen; };
+  struct Case {
+    CameraBackend requested;
+    int devices;
+    CameraBackend chosen;
+  };
   const Case cases[] = {
       {CameraBackend::automatic, 0, CameraBackend::virtualCamera},
       {CameraBackend::automatic, 1, CameraBackend::system},
@@ -48,20 +52,33 @@ TEST(CameraBackendChoice, SystemCamerasOnlyWhenDevicesExistOrAsked) {
 
 TEST(SystemCamera, PresetPicksTheNearestFormat) {
   using F = camera::FormatChoice;
-  struct Case { const char* what; std::vector<F> formats; QSize target; int chosen; };
+  struct Case {
+    const char* what;
+    std::vector<F> formats;
+    QSize target;
+    int chosen;
+  };
   const Case cases[] = {
-      {"largest that fits", {{{640, 480}, 30}, {{1280, 720}, 30}, {{1920, 1080}, 30}}, {1280, 720}, 1},
+      {"largest that fits",
+       {{{640, 480}, 30}, {{1280, 720}, 30}, {{1920, 1080}, 30}},
+       {1280, 720},
+       1},
       {"too slow is skipped", {{{1280, 720}, 5}, {{960, 540}, 30}}, {1280, 720}, 1},
       {"same size, faster wins", {{{1280, 720}, 15}, {{1280, 720}, 30}}, {1280, 720}, 1},
       {"only larger ones: the smallest", {{{3840, 2160}, 30}, {{1920, 1080}, 30}}, {1280, 720}, 1},
-      {"portrait target does not fit landscape", {{{720, 1280}, 30}, {{640, 480}, 30}}, {1280, 720}, 1},
+      {"portrait target does not fit landscape",
+       {{{720, 1280}, 30}, {{640, 480}, 30}},
+       {1280, 720},
+       1},
       {"nothing offered", {}, {1280, 720}, -1},
   };
-  for (const Case& c : cases) EXPECT_EQ(camera::chooseFormat(c.formats, c.target), c.chosen) << c.what;
+  for (const Case& c : cases)
+    EXPECT_EQ(camera::chooseFormat(c.formats, c.target), c.chosen) << c.what;
 }
 
 // Quadrant picture through the virtual layout, copied into a Qt frame of `pf`.
-QVideoFrame qtFrame(QVideoFrameFormat::PixelFormat pf, int w, int h, const std::vector<std::uint8_t>& rgb) {
+QVideoFrame qtFrame(QVideoFrameFormat::PixelFormat pf, int w, int h,
+                    const std::vector<std::uint8_t>& rgb) {
   QVideoFrameFormat format(QSize(w, h), pf);
   format.setColorRange(QVideoFrameFormat::ColorRange_Full);  // as the layout writes it
   format.setColorSpace(QVideoFrameFormat::ColorSpace_BT601);
@@ -103,7 +120,13 @@ QVideoFrame qtFrame(QVideoFrameFormat::PixelFormat pf, int w, int h, const std::
 TEST(SystemCamera, QtFramesMapWithTheirOwnStridesOrAreConverted) {
   using PF = QVideoFrameFormat::PixelFormat;
   // tolerance: Qt 6.4's own YUV to RGB conversion reads video range whatever the format says.
-  struct Case { const char* what; PF pf; ImageFormatGroup wanted; int chromaPixelStride; int tolerance = 4; };
+  struct Case {
+    const char* what;
+    PF pf;
+    ImageFormatGroup wanted;
+    int chromaPixelStride;
+    int tolerance = 4;
+  };
   const Case cases[] = {
       {"NV12", PF::Format_NV12, ImageFormatGroup::yuv420, 2},
       {"NV21", PF::Format_NV21, ImageFormatGroup::yuv420, 2},
@@ -140,7 +163,8 @@ TEST(SystemCamera, QtFramesMapWithTheirOwnStridesOrAreConverted) {
     }
     const auto image = vision::ImageUtils::convertCameraImage(f);
     ASSERT_TRUE(image.has_value());
-    for (auto [x, y] : {std::pair{1, 1}, std::pair{w - 2, 1}, std::pair{1, h - 2}, std::pair{w - 2, h - 2}}) {
+    for (auto [x, y] :
+         {std::pair{1, 1}, std::pair{w - 2, 1}, std::pair{1, h - 2}, std::pair{w - 2, h - 2}}) {
       const std::uint8_t* want = rgb.data() + (std::size_t(y) * w + x) * 3;
       const auto p = image->getPixel(x, y);
       EXPECT_NEAR(vision::red(p), want[0], c.tolerance) << x << "," << y;
@@ -151,8 +175,8 @@ TEST(SystemCamera, QtFramesMapWithTheirOwnStridesOrAreConverted) {
 }
 
 TEST(SystemCamera, MissingDeviceFailsCleanlyAndStaysUsable) {
-  auto controller = camera::createController({"/dev/video-none", camera::CameraLensDirection::back, 0},
-                                             camera::ResolutionPreset::high);
+  auto controller = camera::createController(
+      {"/dev/video-none", camera::CameraLensDirection::back, 0}, camera::ResolutionPreset::high);
   for (int attempt = 0; attempt < 2; ++attempt) {
     try {
       camtest::await(controller->initialize());

@@ -80,7 +80,8 @@ TEST_F(VirtualCamera, ListsABackAndAFrontCameraWhereNoDeviceIsChosen) {
   const QList<camera::CameraDescription> cameras = camera::availableCameras();
   ASSERT_EQ(cameras.size(), 2);
   EXPECT_EQ(cameras[0], (camera::CameraDescription{"virtual-back", CameraLensDirection::back, 90}));
-  EXPECT_EQ(cameras[1], (camera::CameraDescription{"virtual-front", CameraLensDirection::front, 270}));
+  EXPECT_EQ(cameras[1],
+            (camera::CameraDescription{"virtual-front", CameraLensDirection::front, 270}));
   EXPECT_EQ(camera::cameraListLines(),
             (QStringList{"virtual-back, back, 90", "virtual-front, front, 270"}));
 }
@@ -186,10 +187,12 @@ TEST_F(VirtualCamera, NoFrameAfterDisposeAndEveryCallFailsCleanly) {
 
     const std::vector<std::pair<const char*, std::function<void()>>> calls = {
         {"initialize", [&] { camtest::await(controller->initialize()); }},
-        {"startImageStream", [&] { controller->startImageStream([](const vision::CameraImage&) {}); }},
+        {"startImageStream",
+         [&] { controller->startImageStream([](const vision::CameraImage&) {}); }},
         {"stopImageStream", [&] { controller->stopImageStream(); }},
         {"takePicture", [&] { camtest::await(controller->takePicture()); }},
-        {"prepareForVideoRecording", [&] { camtest::await(controller->prepareForVideoRecording()); }},
+        {"prepareForVideoRecording",
+         [&] { camtest::await(controller->prepareForVideoRecording()); }},
         {"startVideoRecording", [&] { camtest::await(controller->startVideoRecording()); }},
         {"stopVideoRecording", [&] { camtest::await(controller->stopVideoRecording()); }},
     };
@@ -284,7 +287,8 @@ TEST_F(VirtualCamera, FolderAndVideoFileScenesReplay) {
 
   auto controller = started(back());
   stream(*controller);
-  for (const auto& [path, scene] : {std::pair{frames, "card_chip_back"}, std::pair{video, "face_turn_left"}}) {
+  for (const auto& [path, scene] :
+       {std::pair{frames, "card_chip_back"}, std::pair{video, "face_turn_left"}}) {
     SCOPED_TRACE(scene);
     ASSERT_TRUE(camera::sceneControl()->setScene(path));
     EXPECT_TRUE(waitForScene(scene, 90));

@@ -60,7 +60,8 @@ class Scene {
     window.resize(width, height);
     window.setColor(Qt::white);
     QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Ekyc\n" + qml, QUrl(QStringLiteral("qrc:/tests/scene.qml")));
+    component.setData("import QtQuick\nimport Ekyc\n" + qml,
+                      QUrl(QStringLiteral("qrc:/tests/scene.qml")));
     QObject* object = component.create();
     if (!object) qWarning().noquote() << component.errorString();
     item.reset(qobject_cast<QQuickItem*>(object));
@@ -74,7 +75,9 @@ class Scene {
   QPoint centreOf(QQuickItem* child) const {
     return child->mapToScene(QPointF(child->width() / 2, child->height() / 2)).toPoint();
   }
-  void tap(QQuickItem* child) { QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, centreOf(child)); }
+  void tap(QQuickItem* child) {
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, centreOf(child));
+  }
   void type(const QString& text) {
     for (QChar c : text) QTest::keyClick(&window, c.toLatin1());
   }
@@ -124,7 +127,8 @@ class FormComponentsTest : public QObject {
     QTest::addColumn<QJSValue>("ratio");
     QTest::addColumn<double>("expected");
     QTest::newRow("ratio 4") << 0.0 << QJSValue(kLogo) << QJSValue(4) << 108.0;
-    QTest::newRow("ratio absent") << 0.0 << QJSValue(kLogo) << QJSValue(QJSValue::NullValue) << 400.0 / 3 + 8;
+    QTest::newRow("ratio absent") << 0.0 << QJSValue(kLogo) << QJSValue(QJSValue::NullValue)
+                                  << 400.0 / 3 + 8;
     QTest::newRow("ratio 0") << 0.0 << QJSValue(kLogo) << QJSValue(0) << 400.0 / 3 + 8;
     QTest::newRow("ratio negative") << 0.0 << QJSValue(kLogo) << QJSValue(-2) << 400.0 / 3 + 8;
     QTest::newRow("no logo") << 0.0 << QJSValue(QString()) << QJSValue(4) << 0.0;
@@ -174,8 +178,10 @@ class FormComponentsTest : public QObject {
     QFETCH(bool, isEnable);
     QFETCH(bool, isLoading);
     QFETCH(bool, tapped);
-    Scene scene(*m_engine, QByteArray("EKycButtonAction { width: 300; text: \"Tiếp tục\"; isEnable: ")
-                              + (isEnable ? "true" : "false") + "; isLoading: " + (isLoading ? "true" : "false") + " }");
+    Scene scene(*m_engine,
+                QByteArray("EKycButtonAction { width: 300; text: \"Tiếp tục\"; isEnable: ") +
+                    (isEnable ? "true" : "false") +
+                    "; isLoading: " + (isLoading ? "true" : "false") + " }");
     QVERIFY(scene.item && scene.exposed);
     QSignalSpy taps(scene.item.get(), SIGNAL(tap()));
     scene.tap(scene.item.get());
@@ -210,11 +216,13 @@ class FormComponentsTest : public QObject {
   }
   void editTextErrorClearsAtFirstKeystroke() {
     QFETCH(QString, subTitle);
-    Scene scene(*m_engine, "Column { width: 400\n"
-                           "  EKycEditText { objectName: \"edit\"; width: 368; key: 1; text: \"Nguyen\"\n"
-                           "    title: \"Họ và tên\"; errorText: \"Vui lòng nhập họ tên\"; subTitle: \"" +
-                               subTitle.toUtf8() + "\" }\n"
-                           "  EKycEditText { objectName: \"other\"; width: 368; key: 2; text: \"\" } }");
+    Scene scene(*m_engine,
+                "Column { width: 400\n"
+                "  EKycEditText { objectName: \"edit\"; width: 368; key: 1; text: \"Nguyen\"\n"
+                "    title: \"Họ và tên\"; errorText: \"Vui lòng nhập họ tên\"; subTitle: \"" +
+                    subTitle.toUtf8() +
+                    "\" }\n"
+                    "  EKycEditText { objectName: \"other\"; width: 368; key: 2; text: \"\" } }");
     QVERIFY(scene.item && scene.exposed);
     QQuickItem* edit = scene.named("edit");
     QQuickItem* errorLine = findNamed(edit, "errorLine");
@@ -251,7 +259,8 @@ class FormComponentsTest : public QObject {
   }
 
   void disabledEditTextCannotBeEdited() {
-    Scene scene(*m_engine, "EKycEditText { width: 368; key: 1; text: \"012345678901\"; enabled: false }");
+    Scene scene(*m_engine,
+                "EKycEditText { width: 368; key: 1; text: \"012345678901\"; enabled: false }");
     QVERIFY(scene.item && scene.exposed);
     QSignalSpy changes(scene.item.get(), SIGNAL(callback(QString)));
     QQuickItem* field = scene.named("field");
@@ -276,13 +285,16 @@ class FormComponentsTest : public QObject {
     QTest::addColumn<QString>("content");
     QTest::addColumn<QString>("counter");
     QTest::addColumn<int>("callbacks");
-    QTest::newRow("empty") << QString() << QString() << QString() << QStringLiteral("Còn lại 10/10 số") << 0;
+    QTest::newRow("empty") << QString() << QString() << QString()
+                           << QStringLiteral("Còn lại 10/10 số") << 0;
     QTest::newRow("four digits") << QStringLiteral("0912") << QString() << QStringLiteral("0912")
                                  << QStringLiteral("Còn lại 6/10 số") << 0;
-    QTest::newRow("typed to seven") << QStringLiteral("0912") << QStringLiteral("345")
-                                    << QStringLiteral("0912345") << QStringLiteral("Còn lại 3/10 số") << 3;
-    QTest::newRow("eleventh ignored") << QStringLiteral("091234567") << QStringLiteral("89")
-                                      << QStringLiteral("0912345678") << QStringLiteral("Còn lại 0/10 số") << 1;
+    QTest::newRow("typed to seven")
+        << QStringLiteral("0912") << QStringLiteral("345") << QStringLiteral("0912345")
+        << QStringLiteral("Còn lại 3/10 số") << 3;
+    QTest::newRow("eleventh ignored")
+        << QStringLiteral("091234567") << QStringLiteral("89") << QStringLiteral("0912345678")
+        << QStringLiteral("Còn lại 0/10 số") << 1;
   }
   void phoneCounter() {
     QFETCH(QString, initial);
@@ -290,8 +302,9 @@ class FormComponentsTest : public QObject {
     QFETCH(QString, content);
     QFETCH(QString, counter);
     QFETCH(int, callbacks);
-    Scene scene(*m_engine, "EKycEditTextPhoneNumber { width: 368; key: 1; errorText: \"\"; text: \"" +
-                               initial.toUtf8() + "\" }");
+    Scene scene(*m_engine,
+                "EKycEditTextPhoneNumber { width: 368; key: 1; errorText: \"\"; text: \"" +
+                    initial.toUtf8() + "\" }");
     QVERIFY(scene.item && scene.exposed);
     QSignalSpy changes(scene.item.get(), SIGNAL(callback(QString)));
     scene.tap(scene.named("field"));
@@ -303,7 +316,9 @@ class FormComponentsTest : public QObject {
   }
 
   void phoneErrorFollowsCaller() {
-    Scene scene(*m_engine, "EKycEditTextPhoneNumber { width: 368; key: 1; text: \"09\"; errorText: \"Số điện thoại không hợp lệ\" }");
+    Scene scene(*m_engine,
+                "EKycEditTextPhoneNumber { width: 368; key: 1; text: \"09\"; errorText: \"Số điện "
+                "thoại không hợp lệ\" }");
     QVERIFY(scene.item && scene.exposed);
     scene.tap(scene.named("field"));
     scene.type(QStringLiteral("1"));
@@ -319,15 +334,18 @@ class FormComponentsTest : public QObject {
              QStringLiteral("Bước 2: Chọn số tài khoản mong muốn"));
     QVERIFY(!scene.named("stepLine1")->isVisible());
     const QImage image = scene.grab();
-    const QColor brand = QColor::fromRgba(kBrand), grey(0xD0, 0xD0, 0xD0), greyLine(0xA7, 0xAD, 0xB2);
+    const QColor brand = QColor::fromRgba(kBrand), grey(0xD0, 0xD0, 0xD0),
+                 greyLine(0xA7, 0xAD, 0xB2);
     for (int n = 1; n <= 5; ++n) {
       QQuickItem* circle = scene.named(QStringLiteral("stepCircle%1").arg(n));
-      const QPoint edge = circle->mapToScene(QPointF(3, 11)).toPoint();  // inside, clear of the digit
+      const QPoint edge =
+          circle->mapToScene(QPointF(3, 11)).toPoint();  // inside, clear of the digit
       QCOMPARE(image.pixelColor(edge), n <= 2 ? brand : grey);
       if (n > 1) {
         QQuickItem* line = scene.named(QStringLiteral("stepLine%1").arg(n));
         QCOMPARE(line->width(), 28.0);
-        QCOMPARE(image.pixelColor(line->mapToScene(QPointF(14, 0)).toPoint()), n <= 2 ? brand : greyLine);
+        QCOMPARE(image.pixelColor(line->mapToScene(QPointF(14, 0)).toPoint()),
+                 n <= 2 ? brand : greyLine);
       }
     }
     QSignalSpy back(scene.item.get(), SIGNAL(back()));
@@ -345,7 +363,8 @@ class FormComponentsTest : public QObject {
   void stepTitles() {
     QFETCH(int, step);
     QFETCH(QString, title);
-    Scene scene(*m_engine, "EKycStepIndicator { width: 400; currentStep: " + QByteArray::number(step) + " }");
+    Scene scene(*m_engine,
+                "EKycStepIndicator { width: 400; currentStep: " + QByteArray::number(step) + " }");
     QVERIFY(scene.item);
     QCOMPARE(scene.named("stepTitle")->property("text").toString(), title);
     QCOMPARE(scene.named("stepCircle1")->property("color").value<QColor>(),
@@ -353,7 +372,8 @@ class FormComponentsTest : public QObject {
   }
 
   void dashedSeparatorDrawsTenDashesIn104() {
-    Scene scene(*m_engine, "EKycDashedSeperator { y: 10; width: 104; height: 1; color: \"#FF000000\" }");
+    Scene scene(*m_engine,
+                "EKycDashedSeperator { y: 10; width: 104; height: 1; color: \"#FF000000\" }");
     QVERIFY(scene.item && scene.exposed);
     const QImage image = scene.grab();
     int runs = 0;
@@ -364,7 +384,7 @@ class FormComponentsTest : public QObject {
       inDash = dark;
     }
     QCOMPARE(runs, 10);
-    QVERIFY(qGray(image.pixel(0, 10)) < 128);    // none left empty at the ends
+    QVERIFY(qGray(image.pixel(0, 10)) < 128);  // none left empty at the ends
     QVERIFY(qGray(image.pixel(103, 10)) < 128);
   }
 
@@ -419,7 +439,8 @@ class FormComponentsTest : public QObject {
   void dropDownReportsIdAndShowsCallersChoice() {
     Scene scene(*m_engine,
                 "EKycDropDownButton { width: 368; selectedIndex: 1; items: [\n"
-                "  {id: 0, name: \"3 đến 6 số\", value: \"3-6\"}, {id: 1, name: \"7 đến 9 số\", value: \"7-9\"},\n"
+                "  {id: 0, name: \"3 đến 6 số\", value: \"3-6\"}, {id: 1, name: \"7 đến 9 số\", "
+                "value: \"7-9\"},\n"
                 "  {id: 2, name: \"10 đến 12 số\", value: \"10-12\"}] }");
     QVERIFY(scene.item && scene.exposed);
     QQuickItem* shown = scene.named("selectedText");
@@ -429,7 +450,8 @@ class FormComponentsTest : public QObject {
     scene.tap(combo);
     QTRY_VERIFY(combo->property("popup").value<QObject*>()->property("opened").toBool());
     // The third entry of the open list.
-    QQuickItem* popupItem = combo->property("popup").value<QObject*>()->property("contentItem").value<QQuickItem*>();
+    QQuickItem* popupItem =
+        combo->property("popup").value<QObject*>()->property("contentItem").value<QQuickItem*>();
     QQuickItem* list = popupItem;
     QTRY_VERIFY(list->property("count").toInt() == 3);
     QQuickItem* third = nullptr;
@@ -446,7 +468,9 @@ class FormComponentsTest : public QObject {
   }
 
   void labelInfoCmndWrapsAtScreenLess96() {
-    Scene scene(*m_engine, "EKycLabelInfoCMND { content: \"Cục Cảnh sát quản lý hành chính về trật tự xã hội, Bộ Công an\" }");
+    Scene scene(*m_engine,
+                "EKycLabelInfoCMND { content: \"Cục Cảnh sát quản lý hành chính về trật tự xã hội, "
+                "Bộ Công an\" }");
     QVERIFY(scene.item && scene.exposed);
     QCOMPARE(scene.named("labelTitle")->property("text").toString(), QStringLiteral("Nơi cấp"));
     QQuickItem* content = scene.named("labelContent");
@@ -460,10 +484,14 @@ class FormComponentsTest : public QObject {
     QTest::addColumn<QString>("family");
     QTest::addColumn<int>("weight");
     QTest::addColumn<QString>("face");
-    QTest::newRow("medium, default weight") << QStringLiteral("svn_gilroy_medium") << 400 << QStringLiteral("Medium");
-    QTest::newRow("medium, bold caption") << QStringLiteral("svn_gilroy_medium") << 700 << QStringLiteral("Bold");
-    QTest::newRow("semibold title") << QStringLiteral("svn_gilroy_semibold") << 600 << QStringLiteral("SemiBold");
-    QTest::newRow("semibold, default weight") << QStringLiteral("svn_gilroy_semibold") << 400 << QStringLiteral("SemiBold");
+    QTest::newRow("medium, default weight")
+        << QStringLiteral("svn_gilroy_medium") << 400 << QStringLiteral("Medium");
+    QTest::newRow("medium, bold caption")
+        << QStringLiteral("svn_gilroy_medium") << 700 << QStringLiteral("Bold");
+    QTest::newRow("semibold title")
+        << QStringLiteral("svn_gilroy_semibold") << 600 << QStringLiteral("SemiBold");
+    QTest::newRow("semibold, default weight")
+        << QStringLiteral("svn_gilroy_semibold") << 400 << QStringLiteral("SemiBold");
     QTest::newRow("bold") << QStringLiteral("svn_gilroy_bold") << 400 << QStringLiteral("Bold");
   }
   void brandFamilies() {
@@ -488,64 +516,111 @@ class FormComponentsTest : public QObject {
     QTest::newRow("shorter than a header") << QByteArray("\0\1\0\0\0\1", 6);
     // Claims 200 tables in a 12-byte file.
     QTest::newRow("table count past the end") << QByteArray("\0\1\0\0\0\xC8\0\0\0\0\0\0", 12);
-    QTest::newRow("no name table") << QByteArray("\0\1\0\0\0\1\0\0\0\0\0\0" "head" "\0\0\0\0\0\0\0\0\0\0\0\0", 28);
+    QTest::newRow("no name table") << QByteArray(
+        "\0\1\0\0\0\1\0\0\0\0\0\0"
+        "head"
+        "\0\0\0\0\0\0\0\0\0\0\0\0",
+        28);
   }
   void renameRefusesWhatIsNoFont() {
     QFETCH(QByteArray, data);
-    QVERIFY(renameFontFamily(data, QStringLiteral("svn_gilroy_medium"), QStringLiteral("Medium")).isEmpty());
+    QVERIFY(renameFontFamily(data, QStringLiteral("svn_gilroy_medium"), QStringLiteral("Medium"))
+                .isEmpty());
   }
 
   // ---- gallery: one picture of every component, for a person to look at ----
 
   void gallery() {
-    struct Entry { const char* name; QByteArray qml; int height; };
+    struct Entry {
+      const char* name;
+      QByteArray qml;
+      int height;
+    };
     const QList<Entry> entries{
-        {"banner_and_step_indicator", "Column { width: 400; spacing: 9\n EKycBanner {}\n EKycStepIndicator { currentStep: 2 } }", 220},
+        {"banner_and_step_indicator",
+         "Column { width: 400; spacing: 9\n EKycBanner {}\n EKycStepIndicator { currentStep: 2 } }",
+         220},
         {"buttons",
          "Column { x: 16; y: 16; width: 368; spacing: 16\n"
          " EKycButtonAction { width: parent.width; text: \"Tiếp tục\" }\n"
          " EKycButtonAction { width: parent.width; text: \"Tiếp tục\"; isEnable: false }\n"
          " EKycButtonAction { width: parent.width; text: \"Tiếp tục\"; isLoading: true }\n"
-         " EKycButtonActionNoBg { width: parent.width; text: \"Quay lại\" } }", 260},
+         " EKycButtonActionNoBg { width: parent.width; text: \"Quay lại\" } }",
+         260},
         {"fields",
          "Column { x: 16; y: 16; width: 368; spacing: 16\n"
-         " EKycEditTextPhoneNumber { width: parent.width; key: 1; text: \"0912\"; errorText: \"\" }\n"
-         " EKycEditText { width: parent.width; key: 2; title: \"Số CMND/CCCD\"; text: \"\"; hintText: \"Nhập số CMND/CCCD\"; errorText: \"Số CMND/CCCD không hợp lệ\" }\n"
-         " EKycEditText { width: parent.width; key: 3; title: \"Email\"; text: \"an.nguyen@example.vn\"; subTitle: \"Dùng để nhận sao kê\" } }", 360},
+         " EKycEditTextPhoneNumber { width: parent.width; key: 1; text: \"0912\"; errorText: \"\" "
+         "}\n"
+         " EKycEditText { width: parent.width; key: 2; title: \"Số CMND/CCCD\"; text: \"\"; "
+         "hintText: \"Nhập số CMND/CCCD\"; errorText: \"Số CMND/CCCD không hợp lệ\" }\n"
+         " EKycEditText { width: parent.width; key: 3; title: \"Email\"; text: "
+         "\"an.nguyen@example.vn\"; subTitle: \"Dùng để nhận sao kê\" } }",
+         360},
         {"choices_and_labels",
          "Column { x: 16; y: 16; width: 368; spacing: 16\n"
-         " Row { spacing: 24; EKycRadio { isSelected: true; text: \"Nam\" } EKycRadio { isSelected: false; text: \"Nữ\" } }\n"
-         " EKycDropDownButton { width: parent.width; selectedIndex: 0; items: [{id: 0, name: \"3 đến 6 số\", value: \"3-6\"}] }\n"
+         " Row { spacing: 24; EKycRadio { isSelected: true; text: \"Nam\" } EKycRadio { "
+         "isSelected: false; text: \"Nữ\" } }\n"
+         " EKycDropDownButton { width: parent.width; selectedIndex: 0; items: [{id: 0, name: \"3 "
+         "đến 6 số\", value: \"3-6\"}] }\n"
          " EKycLabelInfo { title: \"Họ và tên\"; content: \"NGUYỄN THỊ THU HƯỜNG\" }\n"
          " EKycDashedSeperator { width: parent.width; height: 1 }\n"
          " EKycLabelInfoCMND { content: \"Cục Cảnh sát quản lý hành chính về trật tự xã hội\" }\n"
-         " EKycMediumText { width: parent.width; text: \"Để thông tin nhận diện được chính xác bạn vui lòng đảm bảo\"; fontSize: 14; fontWeight: 400; fontStyle: EKycMediumText.Italic; textAlign: Text.AlignHCenter } }", 360},
+         " EKycMediumText { width: parent.width; text: \"Để thông tin nhận diện được chính xác bạn "
+         "vui lòng đảm bảo\"; fontSize: 14; fontWeight: 400; fontStyle: EKycMediumText.Italic; "
+         "textAlign: Text.AlignHCenter } }",
+         360},
     };
     QByteArray images = "Flow { x: 8; y: 8; width: 384; spacing: 8\n Repeater { model: [";
-    for (const char* name : {"ic_back", "ic_radio", "ic_radio_active", "ic_arrow_down", "ic_arrow_right",
-                             "ic_account", "ic_close", "ic_x", "ic_capture", "ic_capture_disabled",
-                             "ic_switch_camera", "ic_checked", "ic_checkbox_checked", "ic_checkbox_unchecked",
-                             "ic_point", "ic_home", "ic_person", "ic_credit_card", "hlvr_icon",
-                             "ic_check_success", "ic_liveness_avatar_1", "ic_success", "ic_step_three_cccd",
-                             "img_bieuphi", "bg_liveness_msg", "camera_temp", "liveness_face_bg"})
+    for (const char* name : {"ic_back",
+                             "ic_radio",
+                             "ic_radio_active",
+                             "ic_arrow_down",
+                             "ic_arrow_right",
+                             "ic_account",
+                             "ic_close",
+                             "ic_x",
+                             "ic_capture",
+                             "ic_capture_disabled",
+                             "ic_switch_camera",
+                             "ic_checked",
+                             "ic_checkbox_checked",
+                             "ic_checkbox_unchecked",
+                             "ic_point",
+                             "ic_home",
+                             "ic_person",
+                             "ic_credit_card",
+                             "hlvr_icon",
+                             "ic_check_success",
+                             "ic_liveness_avatar_1",
+                             "ic_success",
+                             "ic_step_three_cccd",
+                             "img_bieuphi",
+                             "bg_liveness_msg",
+                             "camera_temp",
+                             "liveness_face_bg"})
       images += QByteArray("\"") + name + "\",";
-    images += "]\n delegate: Rectangle { required property string modelData; color: \"#FF9EA7B0\"; "
-              "width: Math.min(img.implicitWidth / 3, 376); height: img.implicitHeight / 3 * width / (img.implicitWidth / 3)\n"
-              "  Image { id: img; objectName: \"picture\"; anchors.fill: parent; "
-              "source: \"qrc:/Ekyc/assets/images/\" + parent.modelData + \".png\" } } } }";
+    images +=
+        "]\n delegate: Rectangle { required property string modelData; color: \"#FF9EA7B0\"; "
+        "width: Math.min(img.implicitWidth / 3, 376); height: img.implicitHeight / 3 * width / "
+        "(img.implicitWidth / 3)\n"
+        "  Image { id: img; objectName: \"picture\"; anchors.fill: parent; "
+        "source: \"qrc:/Ekyc/assets/images/\" + parent.modelData + \".png\" } } } }";
     {
       Scene scene(*m_engine, images, 400, 900);
       QVERIFY(scene.item && scene.exposed);
       const QList<QQuickItem*> pictures = allNamed(scene.item.get(), QStringLiteral("picture"));
       QCOMPARE(pictures.size(), 27);
       for (QQuickItem* picture : pictures)
-        QVERIFY2(picture->property("status").toInt() == 1, qPrintable(picture->property("source").toString()));
+        QVERIFY2(picture->property("status").toInt() == 1,
+                 qPrintable(picture->property("source").toString()));
       QVERIFY(scene.grab().save(galleryPath(QStringLiteral("images"))));
     }
     {
       // The liveness instruction is an animation: every frame decodes.
-      Scene scene(*m_engine, "AnimatedImage { width: 300; height: 300; playing: false; "
-                             "source: \"qrc:/Ekyc/assets/images/liveness_instruction.gif\" }", 300, 300);
+      Scene scene(*m_engine,
+                  "AnimatedImage { width: 300; height: 300; playing: false; "
+                  "source: \"qrc:/Ekyc/assets/images/liveness_instruction.gif\" }",
+                  300, 300);
       QVERIFY(scene.item && scene.exposed);
       QCOMPARE(scene.item->property("status").toInt(), 1);
       QCOMPARE(scene.item->property("frameCount").toInt(), 16);

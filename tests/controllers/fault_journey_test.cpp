@@ -54,13 +54,16 @@ void writeVideo() {
   auto box = [](const char* type, const QByteArray& payload) {
     const quint32 size = quint32(8 + payload.size());
     QByteArray out;
-    out.append(char(size >> 24)).append(char(size >> 16)).append(char(size >> 8)).append(char(size));
+    out.append(char(size >> 24))
+        .append(char(size >> 16))
+        .append(char(size >> 8))
+        .append(char(size));
     return out + QByteArray(type, 4) + payload;
   };
   QFile file(EKycStepThreeLivenessNotifier::livenessVideoPath());
   file.open(QIODevice::WriteOnly);
-  file.write(box("ftyp", QByteArray("isom\0\0\2\0isom", 12)) + box("moov", box("mvhd", QByteArray(100, '\0'))) +
-             box("mdat", QByteArray(16, '\1')));
+  file.write(box("ftyp", QByteArray("isom\0\0\2\0isom", 12)) +
+             box("moov", box("mvhd", QByteArray(100, '\0'))) + box("mdat", QByteArray(16, '\1')));
 }
 
 bool top(const char* name) { return Navigator::instance().currentName() == QLatin1String(name); }
@@ -118,10 +121,12 @@ const Case kCases[] = {
        row.accountLength = 5;
        run(f.two.selectSpecialAccount(0, row));
      },
-     [](Flow& f) { return !f.two.selectingAccountNumber().isEmpty(); }, [](Flow&) { return top("EKycStepThree"); }},
+     [](Flow& f) { return !f.two.selectingAccountNumber().isEmpty(); },
+     [](Flow&) { return top("EKycStepThree"); }},
     {"release", "POST", "/user-api/lead-auth/private/api/un-selected/special-account",
      [](Journey& j, Flow&) { static_cast<FaultJourney&>(j).signInAs("001099000001"); },
-     [](Flow& f) { run(f.two.uselectedSpecialAccount(0)); }, [](Flow& f) { return f.two.isLoadingUnselectedAccount(); },
+     [](Flow& f) { run(f.two.uselectedSpecialAccount(0)); },
+     [](Flow& f) { return f.two.isLoadingUnselectedAccount(); },
      [](Flow&) { return top("EKycStepThree"); }},
     {"card front", "POST", "/user-api/lead-auth/private/api/pid/front",
      [](Journey& j, Flow&) { static_cast<FaultJourney&>(j).signInAs("001099000001"); },
@@ -189,8 +194,8 @@ const Case kCases[] = {
        static_cast<FaultJourney&>(j).signInAs("001099000001");
        j.completeStepFour(f.four);
      },
-     [](Flow& f) { run(f.four.registerOTPFinalStep(0)); }, [](Flow& f) { return f.four.isLoadingRegisterOtp(); },
-     [](Flow&) { return top("EKycOtp"); }},
+     [](Flow& f) { run(f.four.registerOTPFinalStep(0)); },
+     [](Flow& f) { return f.four.isLoadingRegisterOtp(); }, [](Flow&) { return top("EKycOtp"); }},
     {"final OTP", "POST", "//user-api/lead-auth/private/api/confirmOTP",
      [](Journey& j, Flow& f) {
        static_cast<FaultJourney&>(j).signInAs("001099000001");
@@ -217,11 +222,13 @@ TEST_P(FaultJourney, EveryRequestFailsOnceThenGoesThrough) {
     if (::testing::Test::HasFatalFailure()) return;
     switch (fault) {
       case Fault::Html500:
-        script(c.method, c.path, 500, "<html><body>Internal Server Error</body></html>", "text/html");
+        script(c.method, c.path, 500, "<html><body>Internal Server Error</body></html>",
+               "text/html");
         break;
       case Fault::Json500:
-        script(c.method, c.path, 500,
-               R"({"status":"FAIL","code":"SYS-500","message":"Lỗi hệ thống","path":"/x","requestId":"r1"})");
+        script(
+            c.method, c.path, 500,
+            R"({"status":"FAIL","code":"SYS-500","message":"Lỗi hệ thống","path":"/x","requestId":"r1"})");
         break;
       case Fault::Drop:
         // Qt sends a request up to twice more when the connection closes under it: drop each.
@@ -230,29 +237,38 @@ TEST_P(FaultJourney, EveryRequestFailsOnceThenGoesThrough) {
     }
     c.act(flow);
     EXPECT_FALSE(c.busy(flow)) << "busy after the failure";
-    EXPECT_FALSE(c.done(flow)) << "went on although the request failed; requests seen: " << requestsTo(c.path).size();
+    EXPECT_FALSE(c.done(flow)) << "went on although the request failed; requests seen: "
+                               << requestsTo(c.path).size();
     EXPECT_TRUE(QDir(CaptureDirectory::path()).isEmpty());
     const bool upload = std::string(c.path).find("/pid/") != std::string::npos;
     if (fault == Fault::Json500 && std::string(c.method) == "POST" && !upload) {
       // The client core's toast in the error colour, then the endpoint's in the normal one.
       const QStringList toasts = allToasts();
-      EXPECT_TRUE(toasts.contains(QStringLiteral("E:Đã có lỗi xảy ra vui lòng thử lại sau"))) << toasts.join(" | ").toStdString();
-      EXPECT_TRUE(toasts.contains(QStringLiteral("N:Đã có lỗi xảy ra vui lòng thử lại sau"))) << toasts.join(" | ").toStdString();
+      EXPECT_TRUE(toasts.contains(QStringLiteral("E:Đã có lỗi xảy ra vui lòng thử lại sau")))
+          << toasts.join(" | ").toStdString();
+      EXPECT_TRUE(toasts.contains(QStringLiteral("N:Đã có lỗi xảy ra vui lòng thử lại sau")))
+          << toasts.join(" | ").toStdString();
     }
     // Drops Qt did not use up by sending again are used up here, before the retry.
-    for (int i = 0; fault == Fault::Drop && requestsTo(c.path).size() < size_t(kDrops) && i < kDrops; ++i) c.act(flow);
+    for (int i = 0;
+         fault == Fault::Drop && requestsTo(c.path).size() < size_t(kDrops) && i < kDrops; ++i)
+      c.act(flow);
     c.act(flow);
     EXPECT_FALSE(c.busy(flow)) << "busy after the retry";
     EXPECT_TRUE(c.done(flow)) << "the retry did not go through";
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FaultJourney, ::testing::Values(Fault::Html500, Fault::Json500, Fault::Drop),
+INSTANTIATE_TEST_SUITE_P(Faults, FaultJourney,
+                         ::testing::Values(Fault::Html500, Fault::Json500, Fault::Drop),
                          [](const auto& info) {
                            switch (info.param) {
-                             case Fault::Html500: return std::string("Http500Html");
-                             case Fault::Json500: return std::string("Http500Json");
-                             default: return std::string("DroppedConnection");
+                             case Fault::Html500:
+                               return std::string("Http500Html");
+                             case Fault::Json500:
+                               return std::string("Http500Json");
+                             default:
+                               return std::string("DroppedConnection");
                            }
                          });
 

@@ -58,26 +58,34 @@ TEST_F(FullJourney, FromStepOneToSuccessWithoutSecretsInTheLog) {
   QImage image(480, 300, QImage::Format_RGB32);
   image.fill(qRgb(200, 180, 40));
   int restarts = 0;
-  run(three.uploadImageFront(image, [] {}, [&restarts] { ++restarts; }));
-  ASSERT_EQ(Navigator::instance().currentName(), QString::fromLatin1(EKycStepThreeNotifier::kFrontReview));
-  run(three.uploadImageBack(image, [] {}, [&restarts] { ++restarts; }));
-  ASSERT_EQ(Navigator::instance().currentName(), QString::fromLatin1(EKycStepThreeNotifier::kBackReview));
+  run(three.uploadImageFront(
+      image, [] {}, [&restarts] { ++restarts; }));
+  ASSERT_EQ(Navigator::instance().currentName(),
+            QString::fromLatin1(EKycStepThreeNotifier::kFrontReview));
+  run(three.uploadImageBack(
+      image, [] {}, [&restarts] { ++restarts; }));
+  ASSERT_EQ(Navigator::instance().currentName(),
+            QString::fromLatin1(EKycStepThreeNotifier::kBackReview));
   {
     auto box = [](const char* type, const QByteArray& payload) {
       const quint32 size = quint32(8 + payload.size());
       QByteArray out;
-      out.append(char(size >> 24)).append(char(size >> 16)).append(char(size >> 8)).append(char(size));
+      out.append(char(size >> 24))
+          .append(char(size >> 16))
+          .append(char(size >> 8))
+          .append(char(size));
       return out + QByteArray(type, 4) + payload;
     };
     QFile video(EKycStepThreeLivenessNotifier::livenessVideoPath());
     ASSERT_TRUE(video.open(QIODevice::WriteOnly));
-    video.write(box("ftyp", QByteArray("isom\0\0\2\0", 8)) + box("moov", box("mvhd", QByteArray(100, '\0'))) +
+    video.write(box("ftyp", QByteArray("isom\0\0\2\0", 8)) +
+                box("moov", box("mvhd", QByteArray(100, '\0'))) +
                 box("mdat", QByteArray(32, '\2')));
   }
   bool accepted = false;
   run([&]() -> QCoro::Task<> {
-    const auto reply =
-        co_await EKycStepThreeLivenessNotifier::uploadLivenessVideo(EKycStepThreeLivenessNotifier::livenessVideoPath());
+    const auto reply = co_await EKycStepThreeLivenessNotifier::uploadLivenessVideo(
+        EKycStepThreeLivenessNotifier::livenessVideoPath());
     accepted = EKycStepThreeLivenessNotifier::accepted(reply);
   }());
   ASSERT_TRUE(accepted);
@@ -90,11 +98,15 @@ TEST_F(FullJourney, FromStepOneToSuccessWithoutSecretsInTheLog) {
   for (QChar d : finalOtp) otp.setOtp(QString(d));
   run(otp.stepFourConfirmOTP(Navigator::instance().current()->id));
   ASSERT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycSuccess"));
-  const Json host = Json::parse(
-      pushedNamed(QStringLiteral("EKycSuccess")).back().args.value(QStringLiteral("dataJson")).toString().toStdString());
+  const Json host = Json::parse(pushedNamed(QStringLiteral("EKycSuccess"))
+                                    .back()
+                                    .args.value(QStringLiteral("dataJson"))
+                                    .toString()
+                                    .toStdString());
   const Json account = Json::parse(host["data"].get<std::string>());
-  run(four.logEventEkycSuccess(QString::fromStdString(account["accountNumber"].get<std::string>()),
-                               QString::fromStdString(account["accountNumberTransactionId"].get<std::string>())));
+  run(four.logEventEkycSuccess(
+      QString::fromStdString(account["accountNumber"].get<std::string>()),
+      QString::fromStdString(account["accountNumberTransactionId"].get<std::string>())));
   const auto success = eventsNamed(QStringLiteral("REGISTER_eKYC_SUCCESS"));
   ASSERT_EQ(success.size(), 1u);
   EXPECT_TRUE(success[0].text.contains(QStringLiteral("{\"cus_type\": \"no\"}")));  // isEtb "TRUE"
@@ -104,7 +116,8 @@ TEST_F(FullJourney, FromStepOneToSuccessWithoutSecretsInTheLog) {
   EXPECT_TRUE(log.contains(QStringLiteral("API_REQUEST: ")));  // the capture did see the traffic
   EXPECT_FALSE(log.contains(finalOtp)) << "an OTP reached the console";
   EXPECT_FALSE(log.contains(token)) << "the bearer token reached the console";
-  EXPECT_TRUE(QDir(CaptureDirectory::path()).isEmpty()) << QDir(CaptureDirectory::path()).entryList().join(' ').toStdString();
+  EXPECT_TRUE(QDir(CaptureDirectory::path()).isEmpty())
+      << QDir(CaptureDirectory::path()).entryList().join(' ').toStdString();
 }
 
 }  // namespace

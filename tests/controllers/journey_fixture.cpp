@@ -62,7 +62,8 @@ SandboxProcess& sandbox() {
         [](const QString& channel, const QString& method, const QJsonValue& args,
            std::function<void(HostReply)> reply) {
           if (g_hostCalls) g_hostCalls->push_back(channel + QLatin1Char('/') + method);
-          if (channel == QLatin1String("event") && g_events) g_events->push_back({method, args.toString()});
+          if (channel == QLatin1String("event") && g_events)
+            g_events->push_back({method, args.toString()});
           if (channel == QLatin1String("close")) {
             reply(closeReply());
             return;
@@ -94,8 +95,9 @@ void Journey::TearDown() {
   ToastHelper::resetForTests();
 }
 
-void Journey::script(const std::string& method, const std::string& path, int status, const std::string& body,
-                     const std::string& contentType, int times, bool drop) {
+void Journey::script(const std::string& method, const std::string& path, int status,
+                     const std::string& body, const std::string& contentType, int times,
+                     bool drop) {
   scriptReply(sandbox(), method, path, status, body, contentType, times, drop);
 }
 
@@ -104,7 +106,8 @@ Json Journey::journal() const { return Json::parse(sandbox().journal()); }
 std::vector<Json> Journey::requestsTo(const std::string& path) const {
   std::vector<Json> out;
   for (const Json& entry : journal()) {
-    if (stripSlashes(entry.value("path", std::string())) == stripSlashes(path)) out.push_back(entry);
+    if (stripSlashes(entry.value("path", std::string())) == stripSlashes(path))
+      out.push_back(entry);
   }
   return out;
 }
@@ -116,12 +119,15 @@ Json Journey::lastBodyTo(const std::string& path) const {
   return body.empty() ? Json() : Json::parse(body);
 }
 
-std::vector<PushedRoute> Journey::pushedNamed(const QString& name) const { return m_routes.pushedNamed(name); }
+std::vector<PushedRoute> Journey::pushedNamed(const QString& name) const {
+  return m_routes.pushedNamed(name);
+}
 
 QStringList Journey::toastMessages(bool errorStyle) const {
   QStringList out;
   for (const auto& r : pushedNamed(QString::fromLatin1(ToastHelper::kRouteName))) {
-    if (r.args.value(QStringLiteral("error")).toBool() == errorStyle) out << r.args.value(QStringLiteral("message")).toString();
+    if (r.args.value(QStringLiteral("error")).toBool() == errorStyle)
+      out << r.args.value(QStringLiteral("message")).toString();
   }
   return out;
 }
@@ -129,7 +135,8 @@ QStringList Journey::toastMessages(bool errorStyle) const {
 QStringList Journey::allToasts() const {
   QStringList out;
   for (const auto& r : pushedNamed(QString::fromLatin1(ToastHelper::kRouteName))) {
-    out << (r.args.value(QStringLiteral("error")).toBool() ? QStringLiteral("E:") : QStringLiteral("N:")) +
+    out << (r.args.value(QStringLiteral("error")).toBool() ? QStringLiteral("E:")
+                                                           : QStringLiteral("N:")) +
                r.args.value(QStringLiteral("message")).toString();
   }
   return out;
@@ -157,7 +164,9 @@ QStringList Journey::stackWithoutToasts() const {
   return out;
 }
 
-int Journey::pushPage(const QString& name, const QVariantMap& args) { return Navigator::instance().push(name, args); }
+int Journey::pushPage(const QString& name, const QVariantMap& args) {
+  return Navigator::instance().push(name, args);
+}
 
 void Journey::pressDialogButton(const QString& name, int index) {
   const auto routes = Navigator::instance().routes();
@@ -177,7 +186,8 @@ void Journey::signIn(const QString& phone, const QString& pid) {
   stepOne->setIdNumber(pid);
   run(stepOne->onSubmit(pushPage(QStringLiteral("EKycStepOne"))));
   const auto current = Navigator::instance().current();
-  ASSERT_TRUE(current && current->name == QLatin1String("EKycOtp")) << "no OTP screen after step one";
+  ASSERT_TRUE(current && current->name == QLatin1String("EKycOtp"))
+      << "no OTP screen after step one";
   otp->clearData();
   for (QChar digit : QStringLiteral("123456")) otp->setOtp(QString(digit));
   run(otp->stepOneConfirmOTP(current->id));

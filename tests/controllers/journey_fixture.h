@@ -19,7 +19,9 @@
 #include "sandbox_process.h"
 
 // Readable failure messages for Qt texts.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
 inline void PrintTo(const QStringList& list, std::ostream* os) {
   *os << "[" << list.join(QStringLiteral(" | ")).toStdString() << "]";
 }
@@ -54,8 +56,9 @@ class Journey : public ::testing::Test {
   void TearDown() override;
 
   // Control API
-  void script(const std::string& method, const std::string& path, int status, const std::string& body,
-              const std::string& contentType = "application/json", int times = 1, bool drop = false);
+  void script(const std::string& method, const std::string& path, int status,
+              const std::string& body, const std::string& contentType = "application/json",
+              int times = 1, bool drop = false);
   Json journal() const;
   // The requests received on `path` (query excluded), oldest first.
   std::vector<Json> requestsTo(const std::string& path) const;

@@ -49,17 +49,24 @@ TEST(StepOneFields, IdSetterClearsItsErrorSilentlyAndNotifiesOnTwelve) {
 }
 
 TEST(StepOneFields, FormatsOfPhoneAndId) {
-  struct Case { const char* phone; const char* id; bool phoneOk; bool idOk; };
+  struct Case {
+    const char* phone;
+    const char* id;
+    bool phoneOk;
+    bool idOk;
+  };
   const Case cases[] = {
       {"0912345678", "123456789", true, true},
       {"0023456789", "123456789012", false, true},  // second digit 0
-      {"0123456789", "12345678a", true, true},      // the pattern takes a second digit 1; no check of ID characters
+      {"0123456789", "12345678a", true,
+       true},  // the pattern takes a second digit 1; no check of ID characters
       {"091234567", "12345678", false, false},
       {"1912345678", "1234567890", false, false},
       {"09123a5678", "12345678901", false, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(EKycStepOneNotifier::isPhoneFormat(QString::fromLatin1(c.phone)), c.phoneOk) << c.phone;
+    EXPECT_EQ(EKycStepOneNotifier::isPhoneFormat(QString::fromLatin1(c.phone)), c.phoneOk)
+        << c.phone;
     EXPECT_EQ(EKycStepOneNotifier::isIdFormat(QString::fromLatin1(c.id)), c.idOk) << c.id;
   }
 }
@@ -95,10 +102,17 @@ TEST(OtpDigits, FewerThanSixDigitsAreRefusedWithoutARequest) {
 TEST(StepTwoRules, RangeFollowsTheTypedLength) {
   EKycStepTwoNotifier n;
   n.initTailNumberTypeDropDownButtonList();
-  const std::pair<const char*, int> cases[] = {{"", 0},         {"12", 0},          {"123", 0},
-                                               {"123456", 0},   {"1234567", 1},     {"123456789", 1},
-                                               {"1234567890", 2}, {"123456789012", 2}, {"1234567890123", 3},
-                                               {"123456789012345", 3}, {"1234567890123456", 0}};
+  const std::pair<const char*, int> cases[] = {{"", 0},
+                                               {"12", 0},
+                                               {"123", 0},
+                                               {"123456", 0},
+                                               {"1234567", 1},
+                                               {"123456789", 1},
+                                               {"1234567890", 2},
+                                               {"123456789012", 2},
+                                               {"1234567890123", 3},
+                                               {"123456789012345", 3},
+                                               {"1234567890123456", 0}};
   for (const auto& [text, type] : cases) {
     n.onTailNumberChanged(QString::fromLatin1(text));
     EXPECT_EQ(n.selectedTailNumberType(), type) << text;
@@ -113,7 +127,8 @@ TEST(StepTwoRules, PaidFlagOfAFeeText) {
   const std::pair<const char*, const char*> cases[] = {
       {"0", "no"}, {"0.00", "no"}, {"1500000", "yes"}, {"12.5", "yes"}, {"", "no"}, {"abc", "yes"}};
   for (const auto& [fee, flag] : cases) {
-    EXPECT_EQ(EKycStepTwoNotifier::paidFlag(QString::fromLatin1(fee)), QString::fromLatin1(flag)) << fee;
+    EXPECT_EQ(EKycStepTwoNotifier::paidFlag(QString::fromLatin1(fee)), QString::fromLatin1(flag))
+        << fee;
   }
 }
 
@@ -130,15 +145,10 @@ TEST(FeeSheet, FourRowsRebuiltNotAppended) {
 
 TEST(StepFourRules, EmailPatternWithItsRangeQuirk) {
   const std::pair<const char*, bool> cases[] = {
-      {"a@b.c", true},
-      {"a@b.c trailing text", true},   // no end anchor
-      {"a,b@host.vn", true},           // "+-/" is a range that takes the comma
-      {"a+b@host.vn", true},
-      {"@host.vn", false},
-      {"a@host", false},
-      {"a@ho-st.vn", false},
-      {"a b@host.vn", false},
-      {"", false},
+      {"a@b.c", true},       {"a@b.c trailing text", true},  // no end anchor
+      {"a,b@host.vn", true},  // "+-/" is a range that takes the comma
+      {"a+b@host.vn", true}, {"@host.vn", false},           {"a@host", false},
+      {"a@ho-st.vn", false}, {"a b@host.vn", false},        {"", false},
   };
   for (const auto& [text, ok] : cases) {
     EXPECT_EQ(EKycStepFourNotifier::isEmailValid(QString::fromLatin1(text)), ok) << text;
@@ -146,11 +156,15 @@ TEST(StepFourRules, EmailPatternWithItsRangeQuirk) {
 }
 
 TEST(StepFourRules, AccountTypeOfTheSuccessEvent) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"", "esothuong"}, {"0912345678", "phonenumber"}, {"091234567", "esodep"}, {"1912345678", "esodep"},
-      {"09123456789", "esodep"}};
+  const std::pair<const char*, const char*> cases[] = {{"", "esothuong"},
+                                                       {"0912345678", "phonenumber"},
+                                                       {"091234567", "esodep"},
+                                                       {"1912345678", "esodep"},
+                                                       {"09123456789", "esodep"}};
   for (const auto& [number, type] : cases) {
-    EXPECT_EQ(EKycStepFourNotifier::accountType(QString::fromLatin1(number)), QString::fromLatin1(type)) << number;
+    EXPECT_EQ(EKycStepFourNotifier::accountType(QString::fromLatin1(number)),
+              QString::fromLatin1(type))
+        << number;
   }
 }
 
@@ -204,8 +218,10 @@ TEST(ScreensCallOperations, AnAsynchronousOperationRunsWhenQmlCallsIt) {
   engine.rootContext()->setContextProperty(QStringLiteral("stepOne"), &n);
   engine.rootContext()->setContextProperty(QStringLiteral("screen"), &screen);
   QQmlComponent component(&engine);
-  component.setData("import QtQml\nQtObject { Component.onCompleted: { stepOne.setPhoneNumber('0912'); screen.submit(0) } }",
-                    QUrl());
+  component.setData(
+      "import QtQml\nQtObject { Component.onCompleted: { stepOne.setPhoneNumber('0912'); "
+      "screen.submit(0) } }",
+      QUrl());
   std::unique_ptr<QObject> object(component.create());
   ASSERT_TRUE(object) << component.errorString().toStdString();
   EXPECT_EQ(n.phoneNumberError(), QString::fromUtf8(EKycStepOneNotifier::kPhoneError));

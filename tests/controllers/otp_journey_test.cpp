@@ -2,10 +2,10 @@
 // dialogs, the wrong-OTP limit and the final OTP.
 #include "journey_fixture.h"
 
+#include "apis/api_settings.h"
 #include "controller_registry.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "ekyc_otp/url_launcher.h"
-#include "apis/api_settings.h"
 #include "helpers/app_data.h"
 #include "helpers/navigator.h"
 #include "step_four/ekyc_step_four_notifier.h"
@@ -71,17 +71,26 @@ TEST_F(OtpJourney, ResumeTableOfTheFirstConfirmation) {
     EXPECT_TRUE(otp().otp().isEmpty());
     ASSERT_TRUE(AppData::instance().getValue().has_value());
     EXPECT_FALSE(AppData::instance().getValue()->isEmpty());
-    EXPECT_EQ(eventNames(), (QStringList{QStringLiteral("REGISTER_eKYC_ACCOUNT_INPUT"), QStringLiteral("REGISTER_eKYC_OTP")}));
+    EXPECT_EQ(eventNames(), (QStringList{QStringLiteral("REGISTER_eKYC_ACCOUNT_INPUT"),
+                                         QStringLiteral("REGISTER_eKYC_OTP")}));
     const QString screen = QString::fromLatin1(row.screen);
-    EXPECT_EQ(stackWithoutToasts(), (QStringList{QStringLiteral("EKycStepOne"), screen.isEmpty() ? QStringLiteral("EKycOtp") : screen}));
+    EXPECT_EQ(stackWithoutToasts(),
+              (QStringList{QStringLiteral("EKycStepOne"),
+                           screen.isEmpty() ? QStringLiteral("EKycOtp") : screen}));
     if (row.stepTwoLastStep) {
-      EXPECT_EQ(pushedNamed(QStringLiteral("EKycStepTwo")).back().args.value(QStringLiteral("lastStep")).toString(),
+      EXPECT_EQ(pushedNamed(QStringLiteral("EKycStepTwo"))
+                    .back()
+                    .args.value(QStringLiteral("lastStep"))
+                    .toString(),
                 QString::fromLatin1(row.stepTwoLastStep));
     }
-    EXPECT_EQ(lastBodyTo(kConfirm).dump(),
-              Json({{"phone", row.phone}, {"pid", "001099000001"}, {"channel", "MOBILE_ZQT/android"},
-                    {"sessionToConfirmed", session.toStdString()}, {"otp", "123456"}, {"partnerCode", ""}})
-                  .dump());
+    EXPECT_EQ(lastBodyTo(kConfirm).dump(), Json({{"phone", row.phone},
+                                                 {"pid", "001099000001"},
+                                                 {"channel", "MOBILE_ZQT/android"},
+                                                 {"sessionToConfirmed", session.toStdString()},
+                                                 {"otp", "123456"},
+                                                 {"partnerCode", ""}})
+                                               .dump());
     EXPECT_TRUE(allToasts().isEmpty());
   }
 }
@@ -92,16 +101,22 @@ TEST_F(OtpJourney, Lead04DialogKeepsTheApplicantOnTheOtpScreenWithoutToken) {
   run(otp().stepOneConfirmOTP(otpScreen));
   const auto dialogs = pushedNamed(QStringLiteral("alert_dialog_lead_04"));
   ASSERT_EQ(dialogs.size(), 1u);
-  EXPECT_EQ(dialogs[0].args.value(QStringLiteral("paragraphs")).toStringList(),
-            (QStringList{QStringLiteral("Quý khách đã sở hữu tài khoản Halvora Lumo, vui lòng đăng nhập Halvora Lumo để "
-                                        "thực hiện mở tài khoản mới."),
-                         QStringLiteral("Trường hợp quên thông tin, Quý khách vui lòng liên hệ hotline 1800600900 hoặc ra "
-                                        "chi nhánh gần nhất để được hỗ trợ.")}));
-  EXPECT_EQ(dialogs[0].args.value(QStringLiteral("buttons")).toStringList(), QStringList{QStringLiteral("Đồng ý")});
+  EXPECT_EQ(
+      dialogs[0].args.value(QStringLiteral("paragraphs")).toStringList(),
+      (QStringList{
+          QStringLiteral(
+              "Quý khách đã sở hữu tài khoản Halvora Lumo, vui lòng đăng nhập Halvora Lumo để "
+              "thực hiện mở tài khoản mới."),
+          QStringLiteral(
+              "Trường hợp quên thông tin, Quý khách vui lòng liên hệ hotline 1800600900 hoặc ra "
+              "chi nhánh gần nhất để được hỗ trợ.")}));
+  EXPECT_EQ(dialogs[0].args.value(QStringLiteral("buttons")).toStringList(),
+            QStringList{QStringLiteral("Đồng ý")});
   EXPECT_FALSE(AppData::instance().getValue().has_value());
   EXPECT_TRUE(eventsNamed(QStringLiteral("REGISTER_eKYC_OTP")).empty());
   pressDialogButton(QStringLiteral("alert_dialog_lead_04"), 0);
-  EXPECT_EQ(stackWithoutToasts(), (QStringList{QStringLiteral("EKycStepOne"), QStringLiteral("EKycOtp")}));
+  EXPECT_EQ(stackWithoutToasts(),
+            (QStringList{QStringLiteral("EKycStepOne"), QStringLiteral("EKycOtp")}));
   EXPECT_TRUE(otp().otp().isEmpty());
 }
 
@@ -117,15 +132,19 @@ TEST_F(OtpJourney, Lead05DialogOpensTheRegistrationLinkOrSaysItCannot) {
     run(otp().stepOneConfirmOTP(otpScreen));
     const auto dialogs = pushedNamed(QStringLiteral("alert_dialog_lead_05"));
     ASSERT_EQ(dialogs.size(), 1u);
-    EXPECT_EQ(dialogs[0].args.value(QStringLiteral("paragraphs")).toStringList(),
-              QStringList{QStringLiteral("Quý khách đã là khách hàng của Halvora. Vui lòng tải ứng dụng Halvora LUMO để mở "
-                                         "thêm tài khoản.")});
+    EXPECT_EQ(
+        dialogs[0].args.value(QStringLiteral("paragraphs")).toStringList(),
+        QStringList{QStringLiteral(
+            "Quý khách đã là khách hàng của Halvora. Vui lòng tải ứng dụng Halvora LUMO để mở "
+            "thêm tài khoản.")});
     EXPECT_TRUE(launcher->asked().isEmpty());
     pressDialogButton(QStringLiteral("alert_dialog_lead_05"), 0);
     const QUrl link(ApiSettings::registrationUrl());
     EXPECT_EQ(launcher->asked(), QList<QUrl>{link});
     EXPECT_EQ(launcher->launched(), canOpen ? QList<QUrl>{link} : QList<QUrl>{});
-    EXPECT_EQ(allToasts(), canOpen ? QStringList{} : QStringList{QStringLiteral("N:Lỗi không tìm thấy Halvora LUMO")});
+    EXPECT_EQ(allToasts(), canOpen
+                               ? QStringList{}
+                               : QStringList{QStringLiteral("N:Lỗi không tìm thấy Halvora LUMO")});
     EXPECT_FALSE(AppData::instance().getValue().has_value());
     UrlLauncher::setInstance(nullptr);
   }
@@ -146,7 +165,9 @@ TEST_F(OtpJourney, FourthWrongOtpClosesTheScreenAndStartsTheCountAgain) {
   EXPECT_EQ(otp().wrongOtpCount(), 0);
   EXPECT_FALSE(Navigator::instance().contains(otpScreen));
   EXPECT_EQ(toastMessages(true).mid(3),
-            (QStringList{refusals.front(), QStringLiteral("Quý khách thực hiện quá số lần cho phép, vui lòng thực hiện lại.")}));
+            (QStringList{refusals.front(),
+                         QStringLiteral(
+                             "Quý khách thực hiện quá số lần cho phép, vui lòng thực hiện lại.")}));
   EXPECT_FALSE(AppData::instance().getValue().has_value());
   EXPECT_EQ(requestsTo(kConfirm).size(), 4u);
 
@@ -155,7 +176,8 @@ TEST_F(OtpJourney, FourthWrongOtpClosesTheScreenAndStartsTheCountAgain) {
   const int again = Navigator::instance().current()->id;
   typeOtp(QStringLiteral("123456"));
   run(otp().stepOneConfirmOTP(again));
-  EXPECT_EQ(stackWithoutToasts(), (QStringList{QStringLiteral("EKycStepOne"), QStringLiteral("EKycStepTwo")}));
+  EXPECT_EQ(stackWithoutToasts(),
+            (QStringList{QStringLiteral("EKycStepOne"), QStringLiteral("EKycStepTwo")}));
 }
 
 TEST_F(OtpJourney, FinalOtpOpensTheSuccessScreenAboveTheOtpScreen) {
@@ -175,12 +197,14 @@ TEST_F(OtpJourney, FinalOtpOpensTheSuccessScreenAboveTheOtpScreen) {
 
   typeOtp(QStringLiteral("123456"));
   run(otp().stepFourConfirmOTP(otpScreen));
-  EXPECT_EQ(lastBodyTo(finalConfirm).dump(), Json({{"sessionToConfirmed", session.toStdString()}, {"otp", "123456"}}).dump());
+  EXPECT_EQ(lastBodyTo(finalConfirm).dump(),
+            Json({{"sessionToConfirmed", session.toStdString()}, {"otp", "123456"}}).dump());
   const auto success = pushedNamed(QStringLiteral("EKycSuccess"));
   ASSERT_EQ(success.size(), 1u);
   EXPECT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycSuccess"));
   EXPECT_TRUE(Navigator::instance().contains(otpScreen));
-  const Json data = Json::parse(success[0].args.value(QStringLiteral("dataJson")).toString().toStdString());
+  const Json data =
+      Json::parse(success[0].args.value(QStringLiteral("dataJson")).toString().toStdString());
   EXPECT_EQ(data["status"], "SUCCESS");
   EXPECT_TRUE(data["data"].is_string());  // the host's text nests "data" as a JSON text
   EXPECT_EQ(eventsNamed(QStringLiteral("REGISTER_eKYC_CONFIRM_OTP")).size(), 1u);

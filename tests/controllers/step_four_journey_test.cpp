@@ -32,8 +32,9 @@ TEST_F(StepFourJourney, PersonalDetailsPrefill) {
     const char* uses;
     const char* currentWardCode;
   };
-  for (const Row& row : {Row{"001099000001", true, 1, "SALARY", "00101"}, Row{"001099000002", false, 0, "", "76517"},
-                         Row{"001099000003", true, 2, "NATIONAL_PAYMENT", "49304"}}) {
+  for (const Row& row :
+       {Row{"001099000001", true, 1, "SALARY", "00101"}, Row{"001099000002", false, 0, "", "76517"},
+        Row{"001099000003", true, 2, "NATIONAL_PAYMENT", "49304"}}) {
     SCOPED_TRACE(row.pid);
     TearDown();
     SetUp();
@@ -69,7 +70,8 @@ TEST_F(StepFourJourney, ServicesPrefill) {
   const Row rows[] = {
       {"001099000001", "0900000001", false, -1, -1, "", "", "00101"},
       {"001099000002", "binhtran88", true, 0, -1, "", "", "76517"},
-      {"001099000003", "0900000001", false, 1, 1, "HV20241", "", "49203"},  // 19655: the introducer, 7 chars
+      {"001099000003", "0900000001", false, 1, 1, "HV20241", "",
+       "49203"},  // 19655: the introducer, 7 chars
       {"001099000004", "0900000001", false, 0, 0, "19656", "Lý Thu Trang", "00505"},
   };
   for (const Row& row : rows) {
@@ -80,7 +82,9 @@ TEST_F(StepFourJourney, ServicesPrefill) {
     EKycStepFourNotifier fresh;
     run(fresh.loadLeadInfo42());
     ASSERT_TRUE(fresh.isLoadedLeadInfo42());
-    for (int i = 0; i < 200 && !requestsTo(kDao).empty() && fresh.daoName().isEmpty() && *row.daoName; ++i) settle(10);
+    for (int i = 0;
+         i < 200 && !requestsTo(kDao).empty() && fresh.daoName().isEmpty() && *row.daoName; ++i)
+      settle(10);
     settle(50);
     const auto& m = fresh.fourPointTwoRequestModel();
     EXPECT_EQ(m.userNameRegisterLumo, row.userName);
@@ -94,27 +98,33 @@ TEST_F(StepFourJourney, ServicesPrefill) {
     EXPECT_EQ(m.receiveAtHomeWardsCode, row.homeWardCode);
     EXPECT_EQ(fresh.receiveCardAt(), 0);
     EXPECT_EQ(m.secretQuestion, "SQM");
-    EXPECT_EQ(requestsTo(kDao).size(), std::strlen(row.daoNumber) >= 4 && std::strlen(row.daoNumber) <= 6 ? 1u : 0u);
+    EXPECT_EQ(requestsTo(kDao).size(),
+              std::strlen(row.daoNumber) >= 4 && std::strlen(row.daoNumber) <= 6 ? 1u : 0u);
   }
 }
 
 TEST_F(StepFourJourney, CardOffersRaceTheLead) {
   start("001099000001");  // three offers, the first "LUMO_DEBIT"
-  const Json lead = {{"status", "SUCCESS"}, {"code", "SUCCESS"}, {"message", ""},
+  const Json lead = {{"status", "SUCCESS"},
+                     {"code", "SUCCESS"},
+                     {"message", ""},
                      {"data", {{"cardRegister", "NAPAS_DEBIT"}, {"phone", "0900000001"}}}};
-  script("GET", "/user-api/lead-auth/private/api/leadInfo", 200, lead.dump(), "application/json", 2);
+  script("GET", "/user-api/lead-auth/private/api/leadInfo", 200, lead.dump(), "application/json",
+         2);
 
   EKycStepFourNotifier offersFirst;
   run(offersFirst.getListCards());
   ASSERT_EQ(offersFirst.cards().size(), 3u);
   EXPECT_FALSE(offersFirst.hasFourPointTwoRequestModel());
   run(offersFirst.loadLeadInfo42());
-  EXPECT_EQ(offersFirst.fourPointTwoRequestModel().cardRegister, "NAPAS_DEBIT");  // the lead's choice stands
+  EXPECT_EQ(offersFirst.fourPointTwoRequestModel().cardRegister,
+            "NAPAS_DEBIT");  // the lead's choice stands
 
   EKycStepFourNotifier leadFirst;
   run(leadFirst.loadLeadInfo42());
   run(leadFirst.getListCards());
-  EXPECT_EQ(leadFirst.fourPointTwoRequestModel().cardRegister, "LUMO_DEBIT");  // the first offer replaces it
+  EXPECT_EQ(leadFirst.fourPointTwoRequestModel().cardRegister,
+            "LUMO_DEBIT");  // the first offer replaces it
 }
 
 TEST_F(StepFourJourney, StaffCodeLengths) {
@@ -162,47 +172,113 @@ TEST_F(StepFourJourney, ServicesValidation) {
     std::function<void()> check;
     bool passes;
   };
-  auto noCard = [&] { four.setOpenPrimeCard(1); m.isRegisterCard = false; };
+  auto noCard = [&] {
+    four.setOpenPrimeCard(1);
+    m.isRegisterCard = false;
+  };
   const QString nameFormat = QStringLiteral("Vui lòng nhập đúng định dạng và từ 6 đến 50 ký tự");
   const Case cases[] = {
       {"answers complete, no card", noCard, [] {}, true},
-      {"user name empty", [&] { noCard(); m.userNameRegisterLumo.clear(); },
-       [&] { EXPECT_EQ(four.userNameError(), QStringLiteral("Vui lòng nhập tên đăng nhập")); }, false},
-      {"user name of five letters", [&] { noCard(); m.userNameRegisterLumo = "abcde"; },
+      {"user name empty",
+       [&] {
+         noCard();
+         m.userNameRegisterLumo.clear();
+       },
+       [&] { EXPECT_EQ(four.userNameError(), QStringLiteral("Vui lòng nhập tên đăng nhập")); },
+       false},
+      {"user name of five letters",
+       [&] {
+         noCard();
+         m.userNameRegisterLumo = "abcde";
+       },
        [&] { EXPECT_EQ(four.userNameError(), nameFormat); }, false},
-      {"user name of six", [&] { noCard(); m.userNameRegisterLumo = "ab_1.-"; },
+      {"user name of six",
+       [&] {
+         noCard();
+         m.userNameRegisterLumo = "ab_1.-";
+       },
        [&] { EXPECT_TRUE(four.userNameError().isEmpty()); }, true},
-      {"user name with a space", [&] { noCard(); m.userNameRegisterLumo = "abc def"; },
+      {"user name with a space",
+       [&] {
+         noCard();
+         m.userNameRegisterLumo = "abc def";
+       },
        [&] { EXPECT_EQ(four.userNameError(), nameFormat); }, false},
-      {"user name of 51", [&] { noCard(); m.userNameRegisterLumo = std::string(51, 'a'); },
+      {"user name of 51",
+       [&] {
+         noCard();
+         m.userNameRegisterLumo = std::string(51, 'a');
+       },
        [&] { EXPECT_EQ(four.userNameError(), nameFormat); }, false},
-      {"user name of 50", [&] { noCard(); m.userNameRegisterLumo = std::string(50, 'a'); }, [] {}, true},
-      {"e-mail empty", [&] { noCard(); m.email.clear(); },
+      {"user name of 50",
+       [&] {
+         noCard();
+         m.userNameRegisterLumo = std::string(50, 'a');
+       },
+       [] {}, true},
+      {"e-mail empty",
+       [&] {
+         noCard();
+         m.email.clear();
+       },
        [&] { EXPECT_EQ(four.emailError(), QStringLiteral("Vui lòng nhập địa chỉ email")); }, false},
-      {"e-mail without a point after the domain", [&] { noCard(); m.email = "a@host"; },
+      {"e-mail without a point after the domain",
+       [&] {
+         noCard();
+         m.email = "a@host";
+       },
        [&] { EXPECT_EQ(four.emailError(), QStringLiteral("Địa chỉ email không hợp lệ")); }, false},
-      {"e-mail with a comma and trailing text", [&] { noCard(); m.email = "a,b@host.vn ;x"; },
+      {"e-mail with a comma and trailing text",
+       [&] {
+         noCard();
+         m.email = "a,b@host.vn ;x";
+       },
        [&] { EXPECT_TRUE(four.emailError().isEmpty()); }, true},
       {"card not answered", [&] { four.setOpenPrimeCard(-1); },
-       [&] { EXPECT_EQ(four.errCardRegister(), QStringLiteral("Quý khách vui lòng lựa chọn mở thẻ hoặc không")); }, false},
-      {"card wanted, several offers, none chosen",
        [&] {
-         four.setOpenPrimeCard(0); four.setOpenVirtualCard(1); m.isRegisterCard = true; m.cardRegister.clear();
-         m.answerQuestion = "Hà Nội";
-       },
-       [&] { EXPECT_EQ(pushedNamed(QStringLiteral("alert_dialog_choose_card")).size(), 1u); }, false},
-      {"card wanted, virtual card not answered",
-       [&] { four.setOpenPrimeCard(0); four.setOpenVirtualCard(-1); m.isRegisterCard = true; m.answerQuestion = "x"; },
-       [&] {
-         EXPECT_EQ(four.errorVirtualCard(), QStringLiteral("Quý khách vui lòng lựa chọn mở thẻ phi vật lý (Thẻ ảo) hoặc không"));
+         EXPECT_EQ(four.errCardRegister(),
+                   QStringLiteral("Quý khách vui lòng lựa chọn mở thẻ hoặc không"));
        },
        false},
-      {"card wanted, no answer", [&] { four.setOpenPrimeCard(0); four.setOpenVirtualCard(0); m.isRegisterCard = true; },
+      {"card wanted, several offers, none chosen",
+       [&] {
+         four.setOpenPrimeCard(0);
+         four.setOpenVirtualCard(1);
+         m.isRegisterCard = true;
+         m.cardRegister.clear();
+         m.answerQuestion = "Hà Nội";
+       },
+       [&] { EXPECT_EQ(pushedNamed(QStringLiteral("alert_dialog_choose_card")).size(), 1u); },
+       false},
+      {"card wanted, virtual card not answered",
+       [&] {
+         four.setOpenPrimeCard(0);
+         four.setOpenVirtualCard(-1);
+         m.isRegisterCard = true;
+         m.answerQuestion = "x";
+       },
+       [&] {
+         EXPECT_EQ(
+             four.errorVirtualCard(),
+             QStringLiteral("Quý khách vui lòng lựa chọn mở thẻ phi vật lý (Thẻ ảo) hoặc không"));
+       },
+       false},
+      {"card wanted, no answer",
+       [&] {
+         four.setOpenPrimeCard(0);
+         four.setOpenVirtualCard(0);
+         m.isRegisterCard = true;
+       },
        [&] { EXPECT_EQ(four.answerError(), QStringLiteral("Vui lòng nhập câu trả lời")); }, false},
       {"card wanted at home without a home address",
        [&] {
-         four.setOpenPrimeCard(0); four.setOpenVirtualCard(0); m.isRegisterCard = true; m.answerQuestion = "x";
-         m.receiveAtHomeProvinceCode.clear(); m.receiveAtHomeWardsCode.clear(); m.receiveAtHomeDetail.clear();
+         four.setOpenPrimeCard(0);
+         four.setOpenVirtualCard(0);
+         m.isRegisterCard = true;
+         m.answerQuestion = "x";
+         m.receiveAtHomeProvinceCode.clear();
+         m.receiveAtHomeWardsCode.clear();
+         m.receiveAtHomeDetail.clear();
        },
        [&] {
          EXPECT_TRUE(four.isReceiveAtCurrentAddressProvinceError());
@@ -214,11 +290,20 @@ TEST_F(StepFourJourney, ServicesValidation) {
        false},
       {"card wanted at a branch: no home address needed",
        [&] {
-         four.setOpenPrimeCard(0); four.setOpenVirtualCard(0); four.setReceiveCardAt(1); m.isRegisterCard = true;
-         m.cardRegister = "LUMO_DEBIT"; m.answerQuestion = "x"; m.receiveAtHomeDetail.clear();
+         four.setOpenPrimeCard(0);
+         four.setOpenVirtualCard(0);
+         four.setReceiveCardAt(1);
+         m.isRegisterCard = true;
+         m.cardRegister = "LUMO_DEBIT";
+         m.answerQuestion = "x";
+         m.receiveAtHomeDetail.clear();
        },
        [] {}, true},
-      {"no card still needs a branch", [&] { noCard(); m.receiveCardBranchCode.clear(); },
+      {"no card still needs a branch",
+       [&] {
+         noCard();
+         m.receiveCardBranchCode.clear();
+       },
        [&] { EXPECT_TRUE(four.errorReceiveCardBrannchCode()); }, false},
   };
   for (const Case& c : cases) {
@@ -235,15 +320,19 @@ TEST_F(StepFourJourney, ServicesValidation) {
     c.edit();
     EXPECT_EQ(four.validateFourPointTwo(0), c.passes);
     c.check();
-    EXPECT_EQ(toastMessages(false), c.passes ? QStringList{} : QStringList{QStringLiteral("Vui lòng kiểm tra lại thông tin đã nhập")});
+    EXPECT_EQ(toastMessages(false),
+              c.passes ? QStringList{}
+                       : QStringList{QStringLiteral("Vui lòng kiểm tra lại thông tin đã nhập")});
   }
 }
 
 TEST_F(StepFourJourney, SubmitsSendTheExactBodies) {
   start("001099000002");  // current address differs from the permanent one
   run(four.loadLeadInfo41());
-  four.leadInfoResponseModel41().data.residentialAddress = "99 Đồng Khởi";  // the street typed on 4.1
-  four.checkUsePermantAddressAsCurrentAddress();  // ticked: the permanent address is the current one
+  four.leadInfoResponseModel41().data.residentialAddress =
+      "99 Đồng Khởi";                             // the street typed on 4.1
+  four.checkUsePermantAddressAsCurrentAddress();  // ticked: the permanent address is the current
+                                                  // one
   ASSERT_TRUE(four.usePermantAddressAsCurrentAddress());
   run(four.submitFourPointOne(0));
   const Json b41 = lastBodyTo(kSubmit41);
@@ -282,28 +371,46 @@ TEST_F(StepFourJourney, SubmitsSendTheExactBodies) {
   const Json b42 = lastBodyTo(kSubmit42);
   std::vector<std::string> keys;
   for (auto it = b42.begin(); it != b42.end(); ++it) keys.push_back(it.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{
-                      "answerQuestion", "cardRegister", "daoCode", "email", "emailRegisterLumo", "isReceiveAtHome",
-                      "isRegisterCard", "isRegisterCardVirtual", "receiveAtHomeDetail", "receiveAtHomeDistrict",
-                      "receiveAtHomeDistrictCode", "receiveAtHomeProvince", "receiveAtHomeProvinceCode",
-                      "receiveAtHomeWards", "receiveAtHomeWardsCode", "receiveCardBranchCode", "secretQuestion",
-                      "userNameRegisterLumo", "receiveCardBranchAddress", "receiveCardBranchProvince",
-                      "receiveCardBranchProvinceCode", "receiveCardBranchDistrict", "receiveCardBranchDistrictCode",
-                      "receiveCardBranchName"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"answerQuestion",
+                                            "cardRegister",
+                                            "daoCode",
+                                            "email",
+                                            "emailRegisterLumo",
+                                            "isReceiveAtHome",
+                                            "isRegisterCard",
+                                            "isRegisterCardVirtual",
+                                            "receiveAtHomeDetail",
+                                            "receiveAtHomeDistrict",
+                                            "receiveAtHomeDistrictCode",
+                                            "receiveAtHomeProvince",
+                                            "receiveAtHomeProvinceCode",
+                                            "receiveAtHomeWards",
+                                            "receiveAtHomeWardsCode",
+                                            "receiveCardBranchCode",
+                                            "secretQuestion",
+                                            "userNameRegisterLumo",
+                                            "receiveCardBranchAddress",
+                                            "receiveCardBranchProvince",
+                                            "receiveCardBranchProvinceCode",
+                                            "receiveCardBranchDistrict",
+                                            "receiveCardBranchDistrictCode",
+                                            "receiveCardBranchName"}));
   EXPECT_EQ(b42["email"], "");
   EXPECT_EQ(b42["emailRegisterLumo"], "binh@example.vn");
   EXPECT_EQ(b42["isRegisterCard"], false);
   EXPECT_EQ(b42["isRegisterCardVirtual"], false);
   EXPECT_EQ(b42["cardRegister"], "");
   EXPECT_EQ(b42["answerQuestion"], "");
-  for (const char* k : {"receiveAtHomeDetail", "receiveAtHomeDistrict", "receiveAtHomeDistrictCode", "receiveAtHomeProvince",
-                        "receiveAtHomeProvinceCode", "receiveAtHomeWards", "receiveAtHomeWardsCode"}) {
+  for (const char* k : {"receiveAtHomeDetail", "receiveAtHomeDistrict", "receiveAtHomeDistrictCode",
+                        "receiveAtHomeProvince", "receiveAtHomeProvinceCode", "receiveAtHomeWards",
+                        "receiveAtHomeWardsCode"}) {
     EXPECT_EQ(b42[k], "") << k;
   }
   EXPECT_EQ(b42["secretQuestion"], "SQM");
   EXPECT_EQ(b42["userNameRegisterLumo"], "binhtran88");
   EXPECT_FALSE(b42["receiveCardBranchCode"].get<std::string>().empty());
-  EXPECT_EQ(eventsNamed(QStringLiteral("REGISTER_eKYC_VAS"))[0].text, QStringLiteral("{\"dataArray\": [{\"card_active\": \"No\"}]}"));
+  EXPECT_EQ(eventsNamed(QStringLiteral("REGISTER_eKYC_VAS"))[0].text,
+            QStringLiteral("{\"dataArray\": [{\"card_active\": \"No\"}]}"));
   EXPECT_EQ(eventsNamed(QStringLiteral("REGISTER_eKYC_VAS_INSIDER"))[0].text,
             QStringLiteral("{\"dataArray\": [{\"IDC_issue\": \"No\"}]}"));
   EXPECT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycStepFourConfirm"));
@@ -346,9 +453,10 @@ TEST_F(StepFourJourney, SuccessEventAccountTypes) {
     run(four.logEventEkycSuccess(QString::fromLatin1(row.account), QStringLiteral("TX-42")));
     const auto events = eventsNamed(QStringLiteral("REGISTER_eKYC_SUCCESS"));
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].text, QStringLiteral("{\"dataArray\": [{\"cus_type\": \"%1\"},{\"account_type\": \"%2\"},"
-                                             "{\"transactionid\": \"TX-42\"}]}")
-                                  .arg(QString::fromLatin1(row.cusType), QString::fromLatin1(row.accountType)));
+    EXPECT_EQ(events[0].text,
+              QStringLiteral("{\"dataArray\": [{\"cus_type\": \"%1\"},{\"account_type\": \"%2\"},"
+                             "{\"transactionid\": \"TX-42\"}]}")
+                  .arg(QString::fromLatin1(row.cusType), QString::fromLatin1(row.accountType)));
   }
 }
 

@@ -35,9 +35,9 @@ TEST_F(StepOneJourney, DecisionTableOfTheRegisterReply) {
   struct Row {
     const char* phone;
     bool event;
-    const char* route;      // pushed page, "" for none
-    const char* otpCode;    // the OTP screen's code argument
-    const char* dialog;     // dialog route, "" for none
+    const char* route;    // pushed page, "" for none
+    const char* otpCode;  // the OTP screen's code argument
+    const char* dialog;   // dialog route, "" for none
     bool tokenStored;
     QStringList toasts;
   };
@@ -48,7 +48,12 @@ TEST_F(StepOneJourney, DecisionTableOfTheRegisterReply) {
       {"0900000003", true, "EKycStepTwo", "", "", true, {}},
       {"0900000006", true, "", "", "", false, {}},
       // A refusal without "data" cannot be read: the client core's toast only.
-      {"0900000007", false, "", "", "", false,
+      {"0900000007",
+       false,
+       "",
+       "",
+       "",
+       false,
        {QStringLiteral("E:Số điện thoại đã đăng ký quá số lần cho phép trong ngày")}},
   };
   for (const Row& row : rows) {
@@ -60,7 +65,8 @@ TEST_F(StepOneJourney, DecisionTableOfTheRegisterReply) {
     typeAndSubmit(QString::fromLatin1(row.phone));
 
     EXPECT_FALSE(stepOne().isLoading());
-    EXPECT_EQ(eventNames(), row.event ? QStringList{QStringLiteral("REGISTER_eKYC_ACCOUNT_INPUT")} : QStringList{});
+    EXPECT_EQ(eventNames(), row.event ? QStringList{QStringLiteral("REGISTER_eKYC_ACCOUNT_INPUT")}
+                                      : QStringList{});
     if (row.event) {
       EXPECT_EQ(m_events.front().text, QStringLiteral("{\"dataArray\": []}"));
     }
@@ -73,29 +79,39 @@ TEST_F(StepOneJourney, DecisionTableOfTheRegisterReply) {
     EXPECT_EQ(stackWithoutToasts(), expectedStack);
 
     const Json body = lastBodyTo(kRegister);
-    EXPECT_EQ(body.dump(), Json({{"phone", row.phone}, {"pid", kPid}, {"channel", "MOBILE_ZQT/ios"},
+    EXPECT_EQ(body.dump(), Json({{"phone", row.phone},
+                                 {"pid", kPid},
+                                 {"channel", "MOBILE_ZQT/ios"},
                                  {"partnerCode", "PARTNER-7"}})
                                .dump());
     if (std::string(row.route) == "EKycOtp") {
       const auto otp = pushedNamed(QStringLiteral("EKycOtp"));
       ASSERT_EQ(otp.size(), 1u);
-      EXPECT_EQ(otp[0].args.value(QStringLiteral("type")).toString(), QStringLiteral("OTP_STEP_ONE"));
-      EXPECT_EQ(otp[0].args.value(QStringLiteral("code")).toString(), QString::fromLatin1(row.otpCode));
+      EXPECT_EQ(otp[0].args.value(QStringLiteral("type")).toString(),
+                QStringLiteral("OTP_STEP_ONE"));
+      EXPECT_EQ(otp[0].args.value(QStringLiteral("code")).toString(),
+                QString::fromLatin1(row.otpCode));
       EXPECT_FALSE(stepOne().sessionToConfirmed().isEmpty());
     }
     if (std::string(row.route) == "EKycStepTwo") {
-      EXPECT_EQ(pushedNamed(QStringLiteral("EKycStepTwo"))[0].args.value(QStringLiteral("lastStep")).toString(), QString());
+      EXPECT_EQ(pushedNamed(QStringLiteral("EKycStepTwo"))[0]
+                    .args.value(QStringLiteral("lastStep"))
+                    .toString(),
+                QString());
     }
   }
   EXPECT_EQ(stepOne().phoneT24(), QString());  // the last accepted reply was the token one
 }
 
 TEST_F(StepOneJourney, ReadableRefusalIsToastedTwice) {
-  const Json refusal = {{"status", "FAIL"}, {"code", "LEAD-07"}, {"message", "Tạm khóa đăng ký"},
+  const Json refusal = {{"status", "FAIL"},
+                        {"code", "LEAD-07"},
+                        {"message", "Tạm khóa đăng ký"},
                         {"data", {{"sessionToConfirmed", "s"}}}};
   script("POST", std::string("/") + kRegister, 200, refusal.dump());
   typeAndSubmit(QStringLiteral("0900000001"));
-  EXPECT_EQ(allToasts(), (QStringList{QStringLiteral("E:Tạm khóa đăng ký"), QStringLiteral("E:Tạm khóa đăng ký")}));
+  EXPECT_EQ(allToasts(), (QStringList{QStringLiteral("E:Tạm khóa đăng ký"),
+                                      QStringLiteral("E:Tạm khóa đăng ký")}));
   EXPECT_TRUE(m_events.empty());
   EXPECT_EQ(stackWithoutToasts(), QStringList{QStringLiteral("EKycStepOne")});
   EXPECT_FALSE(stepOne().isLoading());
@@ -112,10 +128,12 @@ TEST_F(StepOneJourney, Lead02DialogChangesThePhoneOrKeepsTheOldOne) {
   ASSERT_EQ(dialogs.size(), 1u);
   EXPECT_EQ(dialogs[0].args.value(QStringLiteral("title")).toString(), QStringLiteral("Thông báo"));
   EXPECT_EQ(dialogs[0].args.value(QStringLiteral("paragraphs")).toStringList(),
-            QStringList{QStringLiteral("Quý khách đã có bản ghi trước đó với số điện thoại 0987654321, quý khách có chắc "
-                                       "muốn thay đổi số điện thoại không?")});
-  EXPECT_EQ(dialogs[0].args.value(QStringLiteral("buttons")).toStringList(),
-            (QStringList{QStringLiteral("Sử dụng SĐT mới"), QStringLiteral("Tiếp tục sử dụng SĐT cũ")}));
+            QStringList{QStringLiteral(
+                "Quý khách đã có bản ghi trước đó với số điện thoại 0987654321, quý khách có chắc "
+                "muốn thay đổi số điện thoại không?")});
+  EXPECT_EQ(
+      dialogs[0].args.value(QStringLiteral("buttons")).toStringList(),
+      (QStringList{QStringLiteral("Sử dụng SĐT mới"), QStringLiteral("Tiếp tục sử dụng SĐT cũ")}));
 
   // "Tiếp tục sử dụng SĐT cũ": the dialog closes, nothing is sent.
   pressDialogButton(QStringLiteral("alert_dialog_lead_02"), 1);
@@ -131,7 +149,8 @@ TEST_F(StepOneJourney, Lead02DialogChangesThePhoneOrKeepsTheOldOne) {
   for (int i = 0; i < 200 && stepOne().isLoading(); ++i) settle(10);
   ASSERT_EQ(requestsTo(kUpdatePhone).size(), 1u);
   EXPECT_EQ(lastBodyTo(kUpdatePhone)["phone"], "0900000001");
-  EXPECT_EQ(stackWithoutToasts(), (QStringList{QStringLiteral("EKycStepOne"), QStringLiteral("EKycOtp")}));
+  EXPECT_EQ(stackWithoutToasts(),
+            (QStringList{QStringLiteral("EKycStepOne"), QStringLiteral("EKycOtp")}));
 }
 
 TEST_F(StepOneJourney, ResendGateClosesTheOtpScreenOnTheFourthPress) {
@@ -147,9 +166,12 @@ TEST_F(StepOneJourney, ResendGateClosesTheOtpScreenOnTheFourthPress) {
   run(stepOne().resendOtp(otpScreen));
   EXPECT_EQ(requestsTo(kRegister).size(), 4u);
   EXPECT_FALSE(Navigator::instance().contains(otpScreen));
-  EXPECT_EQ(allToasts(), QStringList{QStringLiteral("E:Quý khách thực hiện quá số lần cho phép, vui lòng thực hiện lại.")});
+  EXPECT_EQ(allToasts(),
+            QStringList{QStringLiteral(
+                "E:Quý khách thực hiện quá số lần cho phép, vui lòng thực hiện lại.")});
   // The limit message stays on screen above step one.
-  EXPECT_EQ(Navigator::instance().names(), (QStringList{QStringLiteral("EKycStepOne"), QStringLiteral("toast")}));
+  EXPECT_EQ(Navigator::instance().names(),
+            (QStringList{QStringLiteral("EKycStepOne"), QStringLiteral("toast")}));
 }
 
 TEST_F(StepOneJourney, ResendOfTheFinalOtpStoresTheNewHandle) {
@@ -157,10 +179,12 @@ TEST_F(StepOneJourney, ResendOfTheFinalOtpStoresTheNewHandle) {
   EKycStepFourNotifier stepFour;
   completeStepFour(stepFour);
   run(stepFour.registerOTPFinalStep(0));
-  const int otpScreen = pushPage(QStringLiteral("EKycOtp"), {{QStringLiteral("type"), QStringLiteral("OTP_STEP_FOUR")}});
+  const int otpScreen = pushPage(QStringLiteral("EKycOtp"),
+                                 {{QStringLiteral("type"), QStringLiteral("OTP_STEP_FOUR")}});
   const QString before = stepOne().sessionToConfirmed();
   run(stepOne().resendOtpStepFour(otpScreen));
-  ASSERT_EQ(requestsTo("user-api/lead-auth/private/api/registerOTP").size(), 2u);  // the request, the resend
+  ASSERT_EQ(requestsTo("user-api/lead-auth/private/api/registerOTP").size(),
+            2u);  // the request, the resend
   EXPECT_NE(stepOne().sessionToConfirmed(), before);
   EXPECT_FALSE(stepOne().sessionToConfirmed().isEmpty());
   EXPECT_EQ(eventsNamed(QStringLiteral("REGISTER_eKYC_CONFIRM_OTP_RESEND")).size(), 1u);
@@ -170,12 +194,13 @@ TEST_F(StepOneJourney, ResendOfTheFinalOtpStoresTheNewHandle) {
 TEST_F(StepOneJourney, ScreenStartAsksTheHostForTheConfigurationAndKeepsTheCameras) {
   const QVariantList cameras{QStringLiteral("back"), QStringLiteral("front")};
   stepOne().onStepOneScreenCreated(cameras);
-  for (int i = 0; i < 100 && std::find(m_hostCalls.begin(), m_hostCalls.end(), QStringLiteral("config/set_config")) ==
-                                 m_hostCalls.end();
+  for (int i = 0; i < 100 && std::find(m_hostCalls.begin(), m_hostCalls.end(),
+                                       QStringLiteral("config/set_config")) == m_hostCalls.end();
        ++i) {
     settle(10);
   }
-  EXPECT_EQ(std::count(m_hostCalls.begin(), m_hostCalls.end(), QStringLiteral("config/set_config")), 1);
+  EXPECT_EQ(std::count(m_hostCalls.begin(), m_hostCalls.end(), QStringLiteral("config/set_config")),
+            1);
   EXPECT_EQ(stepOne().cameras(), cameras);
 }
 
@@ -199,7 +224,8 @@ TEST_F(StepOneJourney, BackArrowAsksTheHostOnIosOnly) {
     closeReply() = row.reply;
     QSignalSpy leave(&stepOne(), &EKycStepOneNotifier::leaveModuleRequested);
     run(stepOne().onStepOneBackPressed());
-    EXPECT_EQ(std::count(m_hostCalls.begin(), m_hostCalls.end(), QStringLiteral("close/close")), row.hostAsked ? 1 : 0);
+    EXPECT_EQ(std::count(m_hostCalls.begin(), m_hostCalls.end(), QStringLiteral("close/close")),
+              row.hostAsked ? 1 : 0);
     EXPECT_EQ(leave.count(), row.leaves ? 1 : 0);
   }
 }

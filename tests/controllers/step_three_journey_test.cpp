@@ -20,7 +20,8 @@ namespace {
 QImage cardImage() {
   QImage image(640, 480, QImage::Format_RGB32);
   for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb((x / 8) % 256, (y / 4) % 256, 120));
+    for (int x = 0; x < image.width(); ++x)
+      image.setPixel(x, y, qRgb((x / 8) % 256, (y / 4) % 256, 120));
   }
   return image;
 }
@@ -34,11 +35,14 @@ QByteArray tinyMp4() {
   auto box = [](const char* type, const QByteArray& payload) {
     QByteArray out;
     const quint32 size = quint32(8 + payload.size());
-    out.append(char(size >> 24)).append(char(size >> 16)).append(char(size >> 8)).append(char(size));
+    out.append(char(size >> 24))
+        .append(char(size >> 16))
+        .append(char(size >> 8))
+        .append(char(size));
     return out + QByteArray(type, 4) + payload;
   };
-  return box("ftyp", QByteArray("isom\0\0\2\0isommp41", 16)) + box("moov", box("mvhd", QByteArray(100, '\0'))) +
-         box("mdat", QByteArray(64, '\x11'));
+  return box("ftyp", QByteArray("isom\0\0\2\0isommp41", 16)) +
+         box("moov", box("mvhd", QByteArray(100, '\0'))) + box("mdat", QByteArray(64, '\x11'));
 }
 
 class StepThreeJourney : public Journey {
@@ -71,7 +75,8 @@ TEST_F(StepThreeJourney, CardReplyRulesAndReviewRoutes) {
   const Row rows[] = {
       {"001099000001", true, true, ""},
       {"001099000011", true, false, "Ảnh mặt trước giấy tờ không hợp lệ, vui lòng chụp lại"},
-      {"001099000012", true, false, "Không đọc được thông tin trên giấy tờ"},  // "fail": upper-cased for the front
+      {"001099000012", true, false,
+       "Không đọc được thông tin trên giấy tờ"},  // "fail": upper-cased for the front
       {"001099000013", false, false, "Mặt sau không khớp với mặt trước giấy tờ"},
       {"001099000014", false, true, ""},  // "fail" on the back is compared as received
       {"012345678", false, true, ""},
@@ -93,20 +98,24 @@ TEST_F(StepThreeJourney, CardReplyRulesAndReviewRoutes) {
     EXPECT_FALSE(row.front ? notifier.isCapturedFrontImage() : notifier.isCapturedBackImage());
     EXPECT_TRUE(captureFiles().isEmpty());
 
-    const auto part = requestsTo(row.front ? EKycStepThreeNotifier::kFrontPath : EKycStepThreeNotifier::kBackPath)
-                          .back()["parts"][0];
+    const auto part =
+        requestsTo(row.front ? EKycStepThreeNotifier::kFrontPath : EKycStepThreeNotifier::kBackPath)
+            .back()["parts"][0];
     EXPECT_EQ(part["name"], "file");
     EXPECT_EQ(part["filename"], row.front ? "front.jpeg" : "back.jpeg");
     const QByteArray jpeg = encodeJpeg(cardImage(), 100);
     EXPECT_EQ(part["size"], jpeg.size());
-    EXPECT_EQ(part["sha256"], QCryptographicHash::hash(jpeg, QCryptographicHash::Sha256).toHex().toStdString());
+    EXPECT_EQ(part["sha256"],
+              QCryptographicHash::hash(jpeg, QCryptographicHash::Sha256).toHex().toStdString());
 
-    const bool errorShown = row.front ? notifier.isCaptureFrontCameraError() : notifier.isCaptureBackCameraError();
-    const QString errorText =
-        row.front ? notifier.captureFrontCameraErrorMessage() : notifier.captureBackCameraErrorMessage();
+    const bool errorShown =
+        row.front ? notifier.isCaptureFrontCameraError() : notifier.isCaptureBackCameraError();
+    const QString errorText = row.front ? notifier.captureFrontCameraErrorMessage()
+                                        : notifier.captureBackCameraErrorMessage();
     EXPECT_EQ(errorShown, !row.accepted);
     EXPECT_EQ(errorText, QString::fromUtf8(row.error));
-    const QString review = QString::fromLatin1(row.front ? EKycStepThreeNotifier::kFrontReview : EKycStepThreeNotifier::kBackReview);
+    const QString review = QString::fromLatin1(row.front ? EKycStepThreeNotifier::kFrontReview
+                                                         : EKycStepThreeNotifier::kBackReview);
     const auto reviews = pushedNamed(review);
     ASSERT_EQ(reviews.size(), row.accepted ? 1u : 0u);
     EXPECT_EQ(released, row.accepted ? 1 : 0);
@@ -116,16 +125,21 @@ TEST_F(StepThreeJourney, CardReplyRulesAndReviewRoutes) {
     }
     const QVariantMap& args = reviews[0].args;
     EXPECT_EQ(args.value(QStringLiteral("image")).value<QImage>().size(), QSize(640, 480));
-    EXPECT_TRUE(args.value(QStringLiteral("imageUrl")).toString().startsWith(QStringLiteral("data:image/jpeg;base64,")));
+    EXPECT_TRUE(args.value(QStringLiteral("imageUrl"))
+                    .toString()
+                    .startsWith(QStringLiteral("data:image/jpeg;base64,")));
     if (row.front) {
       EXPECT_EQ(args.value(QStringLiteral("name")).toString(), QStringLiteral("NGUYỄN VĂN AN"));
       EXPECT_EQ(args.value(QStringLiteral("pid")).toString(), QStringLiteral("001099000001"));
       EXPECT_EQ(args.value(QStringLiteral("dob")).toString(), QStringLiteral("15/03/1990"));
     } else {
       const bool old = std::string(row.pid) == "012345678";
-      EXPECT_EQ(args.value(QStringLiteral("type")).toString(), old ? QStringLiteral("old_back") : QStringLiteral("new_back"));
-      EXPECT_EQ(args.value(QStringLiteral("doe")).toString(), old ? QString() : QStringLiteral("19/05/2034"));
-      EXPECT_EQ(args.value(QStringLiteral("issueDate")).toString(), old ? QStringLiteral("12/10/2012") : QStringLiteral("09/09/2021"));
+      EXPECT_EQ(args.value(QStringLiteral("type")).toString(),
+                old ? QStringLiteral("old_back") : QStringLiteral("new_back"));
+      EXPECT_EQ(args.value(QStringLiteral("doe")).toString(),
+                old ? QString() : QStringLiteral("19/05/2034"));
+      EXPECT_EQ(args.value(QStringLiteral("issueDate")).toString(),
+                old ? QStringLiteral("12/10/2012") : QStringLiteral("09/09/2021"));
       EXPECT_FALSE(args.value(QStringLiteral("issueLoc")).toString().isEmpty());
     }
     // Closing the review starts the camera again.
@@ -155,7 +169,9 @@ TEST_F(StepThreeJourney, LivenessUploadAcceptsOnlySuccessAndRemovesTheVideo) {
     file.write(tinyMp4());
     file.close();
     CaptureLivenessResponseModel reply;
-    run([&]() -> QCoro::Task<> { reply = co_await EKycStepThreeLivenessNotifier::uploadLivenessVideo(video); }());
+    run([&]() -> QCoro::Task<> {
+      reply = co_await EKycStepThreeLivenessNotifier::uploadLivenessVideo(video);
+    }());
     EXPECT_EQ(EKycStepThreeLivenessNotifier::accepted(reply), row.accepted);
     EXPECT_EQ(reply.message, row.message);
     EXPECT_FALSE(QFile::exists(video));

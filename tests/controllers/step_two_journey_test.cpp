@@ -20,7 +20,8 @@ const char* kSelect = "user-api/lead-auth/private/api/select/special-account";
 const char* kRelease = "user-api/lead-auth/private/api/un-selected/special-account";
 
 QString events(const char* accountType, const char* length) {
-  return QStringLiteral("{\"dataArray\": [{\"account_type\": \"%1\"},{\"account_length\": \"%2\"}]}")
+  return QStringLiteral(
+             "{\"dataArray\": [{\"account_type\": \"%1\"},{\"account_length\": \"%2\"}]}")
       .arg(QString::fromUtf8(accountType), QString::fromUtf8(length));
 }
 
@@ -48,7 +49,8 @@ class StepTwoJourney : public Journey {
   QList<int> visibleLengths() const {
     QList<int> out;
     for (const auto& row : stepTwo.lstEKycAccountListModel()) {
-      if (row.accountLength == stepTwo.getCurrentSelectedAccountLength()) out << int(row.accountLength);
+      if (row.accountLength == stepTwo.getCurrentSelectedAccountLength())
+        out << int(row.accountLength);
     }
     return out;
   }
@@ -59,7 +61,8 @@ class StepTwoJourney : public Journey {
 TEST_F(StepTwoJourney, PhoneNumberChoiceHoldsThePhoneWithoutSearching) {
   run(stepTwo.searchSpecialAccount(screen));
   EXPECT_TRUE(requestsTo(kSearch).empty());
-  EXPECT_EQ(lastBodyTo(kSelect).dump(), Json({{"accountNumber", "0900000001"}, {"isPhone", true}}).dump());
+  EXPECT_EQ(lastBodyTo(kSelect).dump(),
+            Json({{"accountNumber", "0900000001"}, {"isPhone", true}}).dump());
   EXPECT_EQ(eventNames(), (QStringList{QStringLiteral("REGISTER_ESODEP_NUMBER_INPUT"),
                                        QStringLiteral("REGISTER_ESODEP_NUMBER_INPUT_INS_ADJ")}));
   EXPECT_EQ(m_events[0].text, events("lucky_account", "10"));
@@ -70,10 +73,12 @@ TEST_F(StepTwoJourney, PhoneNumberChoiceHoldsThePhoneWithoutSearching) {
 
 TEST_F(StepTwoJourney, SearchBuildsOneTabPerNonEmptyGroupAndTabsFilterTheRows) {
   searchTail(QStringLiteral("1234"));  // range 3-6; no number of length 3 ends with 4 digits
-  EXPECT_EQ(lastBodyTo(kSearch).dump(), Json({{"range", "3-6"}, {"suffix", "1234"}, {"isPhone", false}}).dump());
+  EXPECT_EQ(lastBodyTo(kSearch).dump(),
+            Json({{"range", "3-6"}, {"suffix", "1234"}, {"isPhone", false}}).dump());
   EXPECT_EQ(m_events[0].text, events("lucky_account", "3-6"));
   EXPECT_EQ(m_events[1].text, events("esodep", "3-6"));
-  EXPECT_EQ(tabNames(), (QStringList{QStringLiteral("TK 4 ký tự"), QStringLiteral("TK 5 ký tự"), QStringLiteral("TK 6 ký tự")}));
+  EXPECT_EQ(tabNames(), (QStringList{QStringLiteral("TK 4 ký tự"), QStringLiteral("TK 5 ký tự"),
+                                     QStringLiteral("TK 6 ký tự")}));
   EXPECT_EQ(stepTwo.lstEKycStepTwoSelectButtonModel().at(2).id, 2);
   EXPECT_EQ(stepTwo.lstEKycStepTwoSelectButtonModel().at(2).value, QStringLiteral("6"));
   EXPECT_EQ(stepTwo.selectedEKycStepTwoSelectButtonIndex(), 0);
@@ -97,9 +102,10 @@ TEST_F(StepTwoJourney, SearchStartedFromQmlRunsToItsEnd) {
   QQmlEngine engine;
   engine.rootContext()->setContextProperty(QStringLiteral("screen"), &screen);
   QQmlComponent component(&engine);
-  component.setData("import QtQml\nQtObject { function search() { screen.opened(''); screen.chooseTailNumber(); "
-                    "screen.tailNumberEdited('1234'); screen.search(0) } }",
-                    QUrl());
+  component.setData(
+      "import QtQml\nQtObject { function search() { screen.opened(''); screen.chooseTailNumber(); "
+      "screen.tailNumberEdited('1234'); screen.search(0) } }",
+      QUrl());
   std::unique_ptr<QObject> object(component.create());
   ASSERT_TRUE(object) << component.errorString().toStdString();
   QMetaObject::invokeMethod(object.get(), "search");
@@ -111,12 +117,18 @@ TEST_F(StepTwoJourney, SearchStartedFromQmlRunsToItsEnd) {
 
 TEST_F(StepTwoJourney, GroupLabelsFollowTheListKeys) {
   const Json item = {{"account", "868"}, {"onlineFeeAmount", "0"}, {"offlineFeeAmount", "0"}};
-  const Json reply = {{"status", "SUCCESS"}, {"code", "SUCCESS"}, {"message", ""}, {"path", "/x"}, {"requestId", "r"},
-                      {"data", {{"vip3", {item}}, {"vip5", {item, item}}, {"vip9", {item}}, {"vip4", nullptr}}}};
+  const Json reply = {
+      {"status", "SUCCESS"},
+      {"code", "SUCCESS"},
+      {"message", ""},
+      {"path", "/x"},
+      {"requestId", "r"},
+      {"data", {{"vip3", {item}}, {"vip5", {item, item}}, {"vip9", {item}}, {"vip4", nullptr}}}};
   script("POST", std::string("/") + kSearch, 200, reply.dump());
   searchTail(QStringLiteral(""));
   EXPECT_EQ(lastBodyTo(kSearch)["suffix"], "");
-  EXPECT_EQ(tabNames(), (QStringList{QStringLiteral("TK 3 - 4 ký tự"), QStringLiteral("TK 5 ký tự"), QStringLiteral("TK 9 ký tự")}));
+  EXPECT_EQ(tabNames(), (QStringList{QStringLiteral("TK 3 - 4 ký tự"), QStringLiteral("TK 5 ký tự"),
+                                     QStringLiteral("TK 9 ký tự")}));
   EXPECT_EQ(stepTwo.lstEKycStepTwoSelectButtonModel().at(0).value, QStringLiteral("3"));
   EXPECT_EQ(stepTwo.lstEKycStepTwoSelectButtonModel().at(1).id, 1);
   EXPECT_EQ(visibleLengths(), (QList<int>{3}));
@@ -129,7 +141,8 @@ TEST_F(StepTwoJourney, RefusedSearchLeavesNoRowsAndNoEvent) {
   EXPECT_TRUE(stepTwo.lstEKycAccountListModel().isEmpty());
   EXPECT_TRUE(m_events.empty());
   EXPECT_FALSE(stepTwo.isLoading());
-  EXPECT_EQ(toastMessages(true), QStringList{QStringLiteral("Hệ thống tra cứu số đẹp đang bận, vui lòng thử lại sau")});
+  EXPECT_EQ(toastMessages(true),
+            QStringList{QStringLiteral("Hệ thống tra cứu số đẹp đang bận, vui lòng thử lại sau")});
 }
 
 TEST_F(StepTwoJourney, HoldingARowReportsWhetherItIsPaid) {
@@ -141,16 +154,19 @@ TEST_F(StepTwoJourney, HoldingARowReportsWhetherItIsPaid) {
   };
   for (const Row& row : {Row{"0", "no"}, Row{"2000000", "yes"}}) {
     const auto& rows = stepTwo.lstEKycAccountListModel();
-    const auto found = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.fee == row.fee; });
+    const auto found =
+        std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.fee == row.fee; });
     ASSERT_NE(found, rows.end()) << row.fee;
     const EKycAccountListModel chosen = *found;
     m_events.clear();
     m_pushed.clear();
     stepTwo.setLastStep(QString());
     run(stepTwo.selectSpecialAccount(screen, chosen));
-    EXPECT_EQ(lastBodyTo(kSelect).dump(), Json({{"accountNumber", chosen.accountNumber}, {"isPhone", false}}).dump());
+    EXPECT_EQ(lastBodyTo(kSelect).dump(),
+              Json({{"accountNumber", chosen.accountNumber}, {"isPhone", false}}).dump());
     EXPECT_EQ(eventNames(), QStringList{QStringLiteral("REGISTER_ESODEP_CHOOSE_ACCOUNT")});
-    EXPECT_EQ(m_events[0].text, QStringLiteral("{\"dataArray\": [{\"luckyaccount_paid\": \"%1\"}]}").arg(QString::fromLatin1(row.paid)));
+    EXPECT_EQ(m_events[0].text, QStringLiteral("{\"dataArray\": [{\"luckyaccount_paid\": \"%1\"}]}")
+                                    .arg(QString::fromLatin1(row.paid)));
     EXPECT_EQ(pushedNamed(QStringLiteral("EKycStepThree")).size(), 1u);
     EXPECT_TRUE(stepTwo.selectingAccountNumber().isEmpty());
     EXPECT_TRUE(stepTwo.lstEKycAccountListModel().isEmpty());  // navigateStep cleared the step
@@ -167,7 +183,8 @@ TEST_F(StepTwoJourney, FeeThatIsNotANumberStillLetsTheApplicantOn) {
     row.fee = fee;
     row.accountLength = 10;
     run(stepTwo.selectSpecialAccount(screen, row));
-    stepTwo.setSpecialNumberType(QString::fromLatin1(EKycStepTwoNotifier::kTypeTailNumber));  // cleared by the step change
+    stepTwo.setSpecialNumberType(
+        QString::fromLatin1(EKycStepTwoNotifier::kTypeTailNumber));  // cleared by the step change
     ASSERT_EQ(eventNames(), QStringList{QStringLiteral("REGISTER_ESODEP_CHOOSE_ACCOUNT")}) << fee;
   }
 }
@@ -181,7 +198,8 @@ TEST_F(StepTwoJourney, TakenNumberIsNotHeld) {
   EXPECT_TRUE(m_events.empty());
   EXPECT_TRUE(pushedNamed(QStringLiteral("EKycStepThree")).empty());
   EXPECT_EQ(toastMessages(true),
-            QStringList{QStringLiteral("Số tài khoản đã có khách hàng khác lựa chọn, vui lòng chọn số khác")});
+            QStringList{QStringLiteral(
+                "Số tài khoản đã có khách hàng khác lựa chọn, vui lòng chọn số khác")});
   EXPECT_TRUE(stepTwo.selectingAccountNumber().isEmpty());
 }
 
@@ -190,10 +208,18 @@ TEST_F(StepTwoJourney, NavigateStepTableAfterARelease) {
     const char* lastStep;
     const char* next;  // "" for none
   };
-  const Row rows[] = {{"", "EKycStepThree"},         {"1-1", "EKycStepTwo"},      {"2-0", "EKycStepThree"},
-                      {"3-0", "EKycStepThree"},      {"3-1", "EKycStepThree"},    {"3-2", "EKycStepThree"},
-                      {"3-3", "EKycStepFourPointOne"}, {"4-1", "EKycStepFourPointTwo"}, {"4-2", "EKycStepFourPointTwo"},
-                      {"3-4", ""},                   {"4-3", ""},                 {"5", ""}};
+  const Row rows[] = {{"", "EKycStepThree"},
+                      {"1-1", "EKycStepTwo"},
+                      {"2-0", "EKycStepThree"},
+                      {"3-0", "EKycStepThree"},
+                      {"3-1", "EKycStepThree"},
+                      {"3-2", "EKycStepThree"},
+                      {"3-3", "EKycStepFourPointOne"},
+                      {"4-1", "EKycStepFourPointTwo"},
+                      {"4-2", "EKycStepFourPointTwo"},
+                      {"3-4", ""},
+                      {"4-3", ""},
+                      {"5", ""}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.lastStep);
     m_events.clear();

@@ -18,20 +18,35 @@ namespace {
 using namespace ekyc::models;
 using namespace ekyc::models::testing;
 
-const std::set<std::string> kAllowedOperators = {
-    "CONV_2D", "DEPTHWISE_CONV_2D", "ADD",         "MUL",     "RELU",     "RELU6",
-    "PAD",     "MAX_POOL_2D",       "AVERAGE_POOL_2D", "MEAN", "RESHAPE",  "CONCATENATION",
-    "FULLY_CONNECTED", "SOFTMAX",   "LOGISTIC",    "RESIZE_NEAREST_NEIGHBOR", "RESIZE_BILINEAR",
-    "DEQUANTIZE"};
+const std::set<std::string> kAllowedOperators = {"CONV_2D",
+                                                 "DEPTHWISE_CONV_2D",
+                                                 "ADD",
+                                                 "MUL",
+                                                 "RELU",
+                                                 "RELU6",
+                                                 "PAD",
+                                                 "MAX_POOL_2D",
+                                                 "AVERAGE_POOL_2D",
+                                                 "MEAN",
+                                                 "RESHAPE",
+                                                 "CONCATENATION",
+                                                 "FULLY_CONNECTED",
+                                                 "SOFTMAX",
+                                                 "LOGISTIC",
+                                                 "RESIZE_NEAREST_NEIGHBOR",
+                                                 "RESIZE_BILINEAR",
+                                                 "DEQUANTIZE"};
 
 void expectOnlyAllowedOperators(const std::vector<std::uint8_t>& file, const std::string& what) {
-  for (const std::string& op : operatorNames(file)) EXPECT_TRUE(kAllowedOperators.count(op)) << what << ": " << op;
+  for (const std::string& op : operatorNames(file))
+    EXPECT_TRUE(kAllowedOperators.count(op)) << what << ": " << op;
 }
 
 const std::vector<std::uint8_t>& originalDetector() {
   static const std::vector<std::uint8_t> bytes = [] {
     if (!std::filesystem::exists(EKYC_FACE_DETECTOR_SOURCE))
-      throw std::runtime_error(std::string("missing ") + EKYC_FACE_DETECTOR_SOURCE + ": run scripts/setup.sh");
+      throw std::runtime_error(std::string("missing ") + EKYC_FACE_DETECTOR_SOURCE +
+                               ": run scripts/setup.sh");
     return readBytes(EKYC_FACE_DETECTOR_SOURCE);
   }();
   return bytes;
@@ -51,7 +66,9 @@ std::vector<float> pool2x2(const std::vector<float>& in) {
       for (int c = 0; c < 3; ++c) {
         auto at = [&](int yy, int xx) { return in[(std::size_t(yy) * 256 + xx) * 3 + c]; };
         out[(std::size_t(y) * 128 + x) * 3 + c] =
-            (at(2 * y, 2 * x) + at(2 * y, 2 * x + 1) + at(2 * y + 1, 2 * x) + at(2 * y + 1, 2 * x + 1)) / 4;
+            (at(2 * y, 2 * x) + at(2 * y, 2 * x + 1) + at(2 * y + 1, 2 * x) +
+             at(2 * y + 1, 2 * x + 1)) /
+            4;
       }
   return out;
 }
@@ -77,8 +94,10 @@ TEST(FaceDetectorWrap, EqualsTheOriginalOnThePooledImageWithBoxesInInputPixels) 
     const std::vector<float> refBoxes = original->output(0), refScores = original->output(1);
     ASSERT_EQ(boxes.size(), refBoxes.size());
     for (std::size_t i = 0; i < boxes.size(); ++i)
-      ASSERT_NEAR(boxes[i], 2 * refBoxes[i], 1e-3 + 1e-4 * std::fabs(refBoxes[i])) << scene << " box value " << i;
-    for (std::size_t i = 0; i < scores.size(); ++i) ASSERT_NEAR(scores[i], refScores[i], 1e-3) << scene << " score " << i;
+      ASSERT_NEAR(boxes[i], 2 * refBoxes[i], 1e-3 + 1e-4 * std::fabs(refBoxes[i]))
+          << scene << " box value " << i;
+    for (std::size_t i = 0; i < scores.size(); ++i)
+      ASSERT_NEAR(scores[i], refScores[i], 1e-3) << scene << " score " << i;
     const float best = *std::max_element(scores.begin(), scores.end());
     if (std::string(scene) == "face_straight") {
       EXPECT_GT(best, std::log(0.8f / 0.2f)) << "the face should pass the 0.8 threshold";
@@ -89,7 +108,8 @@ TEST(FaceDetectorWrap, EqualsTheOriginalOnThePooledImageWithBoxesInInputPixels) 
 }
 
 TEST(FaceDetectorWrap, RejectsFilesThatAreNotTheDetector) {
-  std::vector<std::uint8_t> truncated(originalDetector().begin(), originalDetector().begin() + 1000);
+  std::vector<std::uint8_t> truncated(originalDetector().begin(),
+                                      originalDetector().begin() + 1000);
   const struct {
     const char* what;
     std::vector<std::uint8_t> bytes;
@@ -115,7 +135,8 @@ scenes::RgbImage squareSample(int cls, std::uint64_t seed, int w, int h) {
   const bool red = cls >= 4;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      bool inside = (x * 2 / w) == qx && (y * 2 / h) == qy && x % (w / 2) > w / 10 && y % (h / 2) > h / 10;
+      bool inside =
+          (x * 2 / w) == qx && (y * 2 / h) == qy && x % (w / 2) > w / 10 && y % (h / 2) > h / 10;
       std::uint8_t* p = &img.rgb[(std::size_t(y) * w + x) * 3];
       int base = 90 + rnd();
       p[0] = std::uint8_t(inside ? (red ? 230 : 60) : base);
@@ -167,7 +188,8 @@ TEST(BenchmarkNetworks, HaveMobileNetV2Shapes) {
     std::size_t minBytes, maxBytes;  // float32 weights of the width multiplier
     int adds;  // residual connections and the input offset; at 0.25 the first block has one too
   };
-  const Case cases[] = {{1.0f, 224, 26, 8'000'000, 10'000'000, 11}, {0.25f, 128, 5, 700'000, 1'200'000, 12}};
+  const Case cases[] = {{1.0f, 224, 26, 8'000'000, 10'000'000, 11},
+                        {0.25f, 128, 5, 700'000, 1'200'000, 12}};
   for (const Case& c : cases) {
     std::vector<std::uint8_t> file = buildMobileNetV2(c.alpha, c.resolution, c.classes, 7);
     EXPECT_GE(file.size(), c.minBytes);
@@ -183,7 +205,8 @@ TEST(BenchmarkNetworks, HaveMobileNetV2Shapes) {
     auto model = tflite::Interpreter::fromBuffer(file);
     EXPECT_EQ(model->inputInfo(0).shape, (std::vector<int>{1, c.resolution, c.resolution, 3}));
     EXPECT_EQ(model->outputInfo(0).shape, (std::vector<int>{1, c.classes}));
-    model->setInput(toModelInput(scenes::render("card_cccd_front", 0, 270, 480), c.resolution, c.resolution));
+    model->setInput(
+        toModelInput(scenes::render("card_cccd_front", 0, 270, 480), c.resolution, c.resolution));
     model->invoke();
     std::vector<float> scores = model->output(0);
     for (float v : scores) EXPECT_TRUE(std::isfinite(v));

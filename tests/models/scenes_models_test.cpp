@@ -25,15 +25,17 @@ constexpr int kFrameW = 720, kFrameH = 1280;
 vision::Image toImage(const scenes::RgbImage& rgb) {
   vision::Image img(rgb.width, rgb.height);
   for (int i = 0; i < rgb.width * rgb.height; ++i)
-    img.data[std::size_t(i)] = vision::rgba(rgb.rgb[std::size_t(i) * 3], rgb.rgb[std::size_t(i) * 3 + 1],
-                                            rgb.rgb[std::size_t(i) * 3 + 2]);
+    img.data[std::size_t(i)] =
+        vision::rgba(rgb.rgb[std::size_t(i) * 3], rgb.rgb[std::size_t(i) * 3 + 1],
+                     rgb.rgb[std::size_t(i) * 3 + 2]);
   return img;
 }
 
 vision::SdkConfig screenConfig(bool face) {
   vision::SdkConfig c;
   c.screenSize = {390, 844};
-  c.maskView = face ? vision::MaskView{0, 173, 390, 844 - 346} : vision::MaskView{16, 210, 390 - 32, 228};
+  c.maskView =
+      face ? vision::MaskView{0, 173, 390, 844 - 346} : vision::MaskView{16, 210, 390 - 32, 228};
   return c;
 }
 
@@ -110,11 +112,13 @@ struct FaceLook {
   double percent = 0;    // head turn from the landmarks, as the face checks compute it
 };
 
-double triangleArea(const vision::Landmark& p1, const vision::Landmark& p2, const vision::Landmark& p3) {
+double triangleArea(const vision::Landmark& p1, const vision::Landmark& p2,
+                    const vision::Landmark& p3) {
   double xmin = std::min({p1.x, p2.x, p3.x}), xmax = std::max({p1.x, p2.x, p3.x});
   double ymin = std::min({p1.y, p2.y, p3.y}), ymax = std::max({p1.y, p2.y, p3.y});
   return (ymax - ymin) * (xmax - xmin) - 0.5 * std::fabs((p2.x - p3.x) * (p2.y - p3.y)) -
-         0.5 * std::fabs((p2.x - p1.x) * (p2.y - p1.y)) - 0.5 * std::fabs((p3.x - p1.x) * (p3.y - p1.y));
+         0.5 * std::fabs((p2.x - p1.x) * (p2.y - p1.y)) -
+         0.5 * std::fabs((p3.x - p1.x) * (p3.y - p1.y));
 }
 
 FaceLook look(tflite::Interpreter* model, const std::string& scene, double t) {
@@ -146,8 +150,8 @@ TEST_F(BuiltModels, FaceScenesShowTheirFacesToTheDetector) {
     std::size_t inGuide;  // 99: not judged
   };
   const Case cases[] = {
-      {"face_straight", false, 1}, {"face_turn_left", false, 1}, {"face_turn_right", false, 1},
-      {"face_two_faces", true, 99}, {"face_no_face", false, 0},  {"face_hand", false, 1},
+      {"face_straight", false, 1},  {"face_turn_left", false, 1},  {"face_turn_right", false, 1},
+      {"face_two_faces", true, 99}, {"face_no_face", false, 0},    {"face_hand", false, 1},
       {"face_mask", false, 1},      {"face_sunglasses", false, 1}, {"face_cover", false, 1},
   };
   for (const Case& c : cases) {
@@ -177,7 +181,8 @@ TEST_F(BuiltModels, HeadTurnScenesMoveTheTurnPercentPastTheScreensThresholds) {
   EXPECT_LT(left * right, 0) << "the two turns must point opposite ways";
   // The scripted sequence passes through straight, one way and the other.
   std::vector<double> seen;
-  for (double t : {0.5, 2.8, 5.0, 7.5}) seen.push_back(look(detector_.get(), "face_head_turns", t).percent);
+  for (double t : {0.5, 2.8, 5.0, 7.5})
+    seen.push_back(look(detector_.get(), "face_head_turns", t).percent);
   EXPECT_LT(std::fabs(seen[0]), 30);
   EXPECT_GT(std::fabs(seen[1]), 50);
   EXPECT_GT(std::fabs(seen[2]), 50);
@@ -206,7 +211,8 @@ TEST_F(BuiltModels, ClassifiersHoldTheirAccuracyOnFreshRenders) {
     const char* file;
     double floor;
   };
-  Case cases[] = {{cardClassifierPlan(), kCardClassifierFile, 0.85}, {faceClassifierPlan(), kFaceClassifierFile, 0.95}};
+  Case cases[] = {{cardClassifierPlan(), kCardClassifierFile, 0.85},
+                  {faceClassifierPlan(), kFaceClassifierFile, 0.95}};
   for (Case& c : cases) {
     c.plan.seed += 7777;
     c.plan.testPerClass = c.plan.classes > 10 ? 8 : 30;

@@ -26,12 +26,14 @@ std::vector<std::string> operatorNames(const std::vector<std::uint8_t>& file) {
   for (const auto* op : *model->subgraphs()->Get(0)->operators()) {
     const auto* code = model->operator_codes()->Get(op->opcode_index());
     int value = std::max<int>(code->deprecated_builtin_code(), int(code->builtin_code()));
-    out.emplace_back(tflite::fb::EnumNameBuiltinOperator(static_cast<tflite::fb::BuiltinOperator>(value)));
+    out.emplace_back(
+        tflite::fb::EnumNameBuiltinOperator(static_cast<tflite::fb::BuiltinOperator>(value)));
   }
   return out;
 }
 
-std::vector<float> cropToInput(const scenes::RgbImage& image, const scenes::Rect& box, int w, int h) {
+std::vector<float> cropToInput(const scenes::RgbImage& image, const scenes::Rect& box, int w,
+                               int h) {
   std::vector<float> out(std::size_t(w) * h * 3);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {

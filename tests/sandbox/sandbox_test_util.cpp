@@ -9,76 +9,86 @@ namespace sandbox_test {
 std::unique_ptr<SandboxProcess> SandboxTest::process_;
 
 void SandboxTest::SetUpTestSuite() {
-    if (!process_) process_ = std::make_unique<SandboxProcess>();
+  if (!process_) process_ = std::make_unique<SandboxProcess>();
 }
 
 void SandboxTest::TearDownTestSuite() {}
 
 namespace {
 ekyc::testing::HeaderList moduleHeaders(const std::string& token) {
-    ekyc::testing::HeaderList h = {{"Content-Type", "application/json"}, {"clientId", "MOBILE_ZQT/android"},
-                                   {"partnerCode", ""}, {"campaignCode", ""}, {"deviceType", "MOBILE"},
-                                   {"lang", "vi"}, {"channel", "SDK"}};
-    if (!token.empty()) h.emplace_back("Authorization", "Bearer " + token);
-    return h;
+  ekyc::testing::HeaderList h = {{"Content-Type", "application/json"},
+                                 {"clientId", "MOBILE_ZQT/android"},
+                                 {"partnerCode", ""},
+                                 {"campaignCode", ""},
+                                 {"deviceType", "MOBILE"},
+                                 {"lang", "vi"},
+                                 {"channel", "SDK"}};
+  if (!token.empty()) h.emplace_back("Authorization", "Bearer " + token);
+  return h;
 }
 }  // namespace
 
 HttpReply SandboxTest::post(const std::string& path, const Json& body, const std::string& token) {
-    return sandbox().request("POST", path, body.is_null() ? std::string() : body.dump(), moduleHeaders(token));
+  return sandbox().request("POST", path, body.is_null() ? std::string() : body.dump(),
+                           moduleHeaders(token));
 }
 
 HttpReply SandboxTest::get(const std::string& path, const std::string& token) {
-    return sandbox().request("GET", path, "", moduleHeaders(token));
+  return sandbox().request("GET", path, "", moduleHeaders(token));
 }
 
 Json SandboxTest::json(const HttpReply& r) {
-    Json j = Json::parse(r.body, nullptr, false);
-    EXPECT_FALSE(j.is_discarded()) << "not JSON: " << r.body.substr(0, 200);
-    return j.is_discarded() ? Json() : j;
+  Json j = Json::parse(r.body, nullptr, false);
+  EXPECT_FALSE(j.is_discarded()) << "not JSON: " << r.body.substr(0, 200);
+  return j.is_discarded() ? Json() : j;
 }
 
 std::string SandboxTest::signIn(const std::string& phone, const std::string& idNumber) {
-    const Json reg = {{"phone", phone}, {"pid", idNumber}, {"channel", "MOBILE_ZQT/android"}, {"partnerCode", ""}};
-    const Json r = json(post("/user-api/lead-auth/public/api/register", reg));
-    const std::string session = r["data"]["sessionToConfirmed"];
-    Json confirm = {{"phone", phone},           {"pid", idNumber}, {"channel", "MOBILE_ZQT/android"},
-                    {"sessionToConfirmed", session}, {"otp", "123456"}, {"partnerCode", ""}};
-    const Json c = json(post("//user-api/lead-auth/public/api/confirmOTP", confirm));
-    return c["data"]["jwt"];
+  const Json reg = {
+      {"phone", phone}, {"pid", idNumber}, {"channel", "MOBILE_ZQT/android"}, {"partnerCode", ""}};
+  const Json r = json(post("/user-api/lead-auth/public/api/register", reg));
+  const std::string session = r["data"]["sessionToConfirmed"];
+  Json confirm = {{"phone", phone},
+                  {"pid", idNumber},
+                  {"channel", "MOBILE_ZQT/android"},
+                  {"sessionToConfirmed", session},
+                  {"otp", "123456"},
+                  {"partnerCode", ""}};
+  const Json c = json(post("//user-api/lead-auth/public/api/confirmOTP", confirm));
+  return c["data"]["jwt"];
 }
 
 Json SandboxTest::journal() { return Json::parse(sandbox().journal()); }
 
 std::string makeJpeg(int width, int height) {
-    std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
-    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<unsigned char>(i * 7);
-    tjhandle h = tjInitCompress();
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    tjCompress2(h, rgb.data(), width, 0, height, TJPF_RGB, &out, &size, TJSAMP_420, 90, 0);
-    std::string jpeg(reinterpret_cast<char*>(out), size);
-    tjFree(out);
-    tjDestroy(h);
-    return jpeg;
+  std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<unsigned char>(i * 7);
+  tjhandle h = tjInitCompress();
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  tjCompress2(h, rgb.data(), width, 0, height, TJPF_RGB, &out, &size, TJSAMP_420, 90, 0);
+  std::string jpeg(reinterpret_cast<char*>(out), size);
+  tjFree(out);
+  tjDestroy(h);
+  return jpeg;
 }
 
 namespace {
 std::string box(const std::string& type, const std::string& payload) {
-    const uint32_t size = static_cast<uint32_t>(payload.size() + 8);
-    std::string b;
-    for (int i = 3; i >= 0; --i) b += static_cast<char>(size >> (8 * i) & 0xff);
-    return b + type + payload;
+  const uint32_t size = static_cast<uint32_t>(payload.size() + 8);
+  std::string b;
+  for (int i = 3; i >= 0; --i) b += static_cast<char>(size >> (8 * i) & 0xff);
+  return b + type + payload;
 }
 }  // namespace
 
 std::string makeMp4() {
-    const std::string ftyp = box("ftyp", std::string("isom\0\0\x02\0isomiso2avc1mp41", 24));
-    const std::string mvhd = box("mvhd", std::string(100, '\0'));
-    const std::string tkhd = box("tkhd", std::string(84, '\0'));
-    const std::string moov = box("moov", mvhd + box("trak", tkhd));
-    const std::string mdat = box("mdat", std::string(512, '\x11'));
-    return ftyp + mdat + moov;
+  const std::string ftyp = box("ftyp", std::string("isom\0\0\x02\0isomiso2avc1mp41", 24));
+  const std::string mvhd = box("mvhd", std::string(100, '\0'));
+  const std::string tkhd = box("tkhd", std::string(84, '\0'));
+  const std::string moov = box("moov", mvhd + box("trak", tkhd));
+  const std::string mdat = box("mdat", std::string(512, '\x11'));
+  return ftyp + mdat + moov;
 }
 
 }  // namespace sandbox_test

@@ -16,24 +16,24 @@ using ekyc::testing::SandboxProcess;
 
 // One sandbox for the whole suite (starting one costs a key generation); each test resets it.
 class SandboxTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite();
-    static void TearDownTestSuite();
-    void SetUp() override { sandbox().reset(); }
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  void SetUp() override { sandbox().reset(); }
 
-    static SandboxProcess& sandbox() { return *process_; }
+  static SandboxProcess& sandbox() { return *process_; }
 
-    // JSON POST / GET with the module's headers; token adds "Authorization: Bearer".
-    static HttpReply post(const std::string& path, const Json& body, const std::string& token = "");
-    static HttpReply get(const std::string& path, const std::string& token = "");
-    static Json json(const HttpReply& r);  // parsed body; fails the test when it is not JSON
+  // JSON POST / GET with the module's headers; token adds "Authorization: Bearer".
+  static HttpReply post(const std::string& path, const Json& body, const std::string& token = "");
+  static HttpReply get(const std::string& path, const std::string& token = "");
+  static Json json(const HttpReply& r);  // parsed body; fails the test when it is not JSON
 
-    // Registers phone + id and confirms OTP "123456"; returns the token.
-    static std::string signIn(const std::string& phone, const std::string& idNumber);
-    static Json journal();
+  // Registers phone + id and confirms OTP "123456"; returns the token.
+  static std::string signIn(const std::string& phone, const std::string& idNumber);
+  static Json journal();
 
-private:
-    static std::unique_ptr<SandboxProcess> process_;
+ private:
+  static std::unique_ptr<SandboxProcess> process_;
 };
 
 // Minimal real media files for the upload checks.

@@ -7,11 +7,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <tuple>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <tuple>
 
 #include "scenes/scenes.h"
 
@@ -65,10 +65,11 @@ TEST(SceneList, NamesAreUniqueKnownAndClassed) {
   const struct {
     const char* name;
     int cls;
-  } known[] = {{"card_background", 0},     {"card_cccd_front", 1},   {"card_cmnd_back", 4},
-               {"card_chip_front_glare", 19}, {"card_cmnd_back_finger", 12}, {"card_chip_back_cut_edge", 24},
-               {"card_passport", 25},      {"card_wrong_side", 18},  {"face_straight", 0},
-               {"face_sunglasses", 3},     {"face_two_faces", -1},   {"face_no_face", -1}};
+  } known[] = {
+      {"card_background", 0},        {"card_cccd_front", 1},        {"card_cmnd_back", 4},
+      {"card_chip_front_glare", 19}, {"card_cmnd_back_finger", 12}, {"card_chip_back_cut_edge", 24},
+      {"card_passport", 25},         {"card_wrong_side", 18},       {"face_straight", 0},
+      {"face_sunglasses", 3},        {"face_two_faces", -1},        {"face_no_face", -1}};
   for (const auto& k : known) EXPECT_EQ(scenes::sceneClass(k.name), k.cls) << k.name;
 }
 
@@ -142,8 +143,8 @@ TEST(CardScenes, CardTypesAndSidesLookDifferent) {
   const int w = 360, h = 640;
   const scenes::Rect g = scenes::cardGuide(w, h);
   std::vector<RgbImage> crops;
-  for (const char* n : {"card_cccd_front", "card_cccd_back", "card_cmnd_front", "card_cmnd_back", "card_chip_front",
-                        "card_chip_back", "card_passport"}) {
+  for (const char* n : {"card_cccd_front", "card_cccd_back", "card_cmnd_front", "card_cmnd_back",
+                        "card_chip_front", "card_chip_back", "card_passport"}) {
     RgbImage img = scenes::render(n, 0, w, h);
     RgbImage crop{g.width, g.height, {}};
     for (int y = g.y; y < g.y + g.height; ++y)
@@ -154,7 +155,8 @@ TEST(CardScenes, CardTypesAndSidesLookDifferent) {
   for (std::size_t a = 0; a < crops.size(); ++a)
     for (std::size_t b = a + 1; b < crops.size(); ++b) {
       double diff = 0;
-      for (std::size_t i = 0; i < crops[a].rgb.size(); ++i) diff += std::abs(crops[a].rgb[i] - crops[b].rgb[i]);
+      for (std::size_t i = 0; i < crops[a].rgb.size(); ++i)
+        diff += std::abs(crops[a].rgb[i] - crops[b].rgb[i]);
       EXPECT_GT(diff / double(crops[a].rgb.size()), 12) << a << " vs " << b;
     }
 }
@@ -176,18 +178,22 @@ TEST(FaceScenes, TheFaceFillsTheFaceGuideAndCoversHideIt) {
   const int w = 360, h = 640;
   const scenes::Rect g = scenes::faceGuide(w, h);
   // The middle of the face: between the eyes and the mouth.
-  const scenes::Rect middle{g.x + g.width * 2 / 5, g.y + g.height * 2 / 5, g.width / 5, g.height / 8};
+  const scenes::Rect middle{g.x + g.width * 2 / 5, g.y + g.height * 2 / 5, g.width / 5,
+                            g.height / 8};
   const Stats face = stats(scenes::render("face_straight", 0, w, h), middle);
   EXPECT_GT(face.skin, 0.5);
   const Stats empty = stats(scenes::render("face_no_face", 0, w, h), middle);
   EXPECT_LT(empty.skin, 0.05);
   // Sunglasses darken the eye line; a mask hides the mouth.
   const scenes::Rect eyes{g.x + g.width / 3, g.y + g.height * 35 / 100, g.width / 3, g.height / 20};
-  const scenes::Rect mouth{g.x + g.width * 2 / 5, g.y + g.height * 52 / 100, g.width / 5, g.height / 20};
+  const scenes::Rect mouth{g.x + g.width * 2 / 5, g.y + g.height * 52 / 100, g.width / 5,
+                           g.height / 20};
   auto lum = [](const Stats& s) { return (s.mean[0] + s.mean[1] + s.mean[2]) / 3; };
   const RgbImage straight = scenes::render("face_straight", 0, w, h);
-  EXPECT_LT(lum(stats(scenes::render("face_sunglasses", 0, w, h), eyes)), lum(stats(straight, eyes)) - 30);
-  EXPECT_LT(stats(scenes::render("face_mask", 0, w, h), mouth).skin, stats(straight, mouth).skin - 0.3);
+  EXPECT_LT(lum(stats(scenes::render("face_sunglasses", 0, w, h), eyes)),
+            lum(stats(straight, eyes)) - 30);
+  EXPECT_LT(stats(scenes::render("face_mask", 0, w, h), mouth).skin,
+            stats(straight, mouth).skin - 0.3);
 }
 
 TEST(FaceScenes, MissingPhotoIsAClearError) {
@@ -212,7 +218,8 @@ std::string tempPath(const char* name) {
 
 TEST(ImageFiles, PngRoundTripsAndJpegDecodes) {
   const RgbImage img = scenes::render("card_passport", 0, 48, 64);
-  const std::string png = tempPath("_scene.png"), jpg = tempPath("_scene.jpg"), bad = tempPath("_scene.txt");
+  const std::string png = tempPath("_scene.png"), jpg = tempPath("_scene.jpg"),
+                    bad = tempPath("_scene.txt");
   scenes::writePng(img, png);
   RgbImage back = scenes::readImage(png);
   EXPECT_EQ(back.width, 48);
@@ -222,8 +229,10 @@ TEST(ImageFiles, PngRoundTripsAndJpegDecodes) {
   tjhandle tj = tjInitCompress();
   unsigned char* buf = nullptr;
   unsigned long size = 0;
-  ASSERT_EQ(tjCompress2(tj, img.rgb.data(), 48, 48 * 3, 64, TJPF_RGB, &buf, &size, TJSAMP_444, 95, 0), 0);
-  std::ofstream(jpg, std::ios::binary).write(reinterpret_cast<const char*>(buf), std::streamsize(size));
+  ASSERT_EQ(
+      tjCompress2(tj, img.rgb.data(), 48, 48 * 3, 64, TJPF_RGB, &buf, &size, TJSAMP_444, 95, 0), 0);
+  std::ofstream(jpg, std::ios::binary)
+      .write(reinterpret_cast<const char*>(buf), std::streamsize(size));
   tjFree(buf);
   tjDestroy(tj);
   RgbImage decoded = scenes::readImage(jpg);
@@ -235,7 +244,8 @@ TEST(ImageFiles, PngRoundTripsAndJpegDecodes) {
   std::ofstream(bad) << "not an image";
   EXPECT_THROW(scenes::readImage(bad), scenes::SceneError);
   EXPECT_THROW(scenes::readImage(tempPath("_missing.png")), scenes::SceneError);
-  EXPECT_THROW(scenes::writePng(RgbImage{4, 4, std::vector<std::uint8_t>(10)}, png), scenes::SceneError);
+  EXPECT_THROW(scenes::writePng(RgbImage{4, 4, std::vector<std::uint8_t>(10)}, png),
+               scenes::SceneError);
   std::filesystem::remove(png);
   std::filesystem::remove(jpg);
   std::filesystem::remove(bad);

@@ -12,7 +12,8 @@ namespace {
 class GalleryRun : public Screens {};
 
 TEST_F(GalleryRun, WritesEveryStateAsAPicture) {
-  const QString dir = qEnvironmentVariable("EKYC_DATA_DIR", QStringLiteral(".")) + QStringLiteral("/gallery");
+  const QString dir =
+      qEnvironmentVariable("EKYC_DATA_DIR", QStringLiteral(".")) + QStringLiteral("/gallery");
   QDir(dir).removeRecursively();
   EXPECT_EQ(gallery::runGallery(d().window(), dir), 0);
   for (const QString& name : gallery::stateNames()) {
@@ -23,7 +24,8 @@ TEST_F(GalleryRun, WritesEveryStateAsAPicture) {
     // More than the page's white: something is drawn.
     int coloured = 0;
     for (int y = 0; y < image.height(); y += 4)
-      for (int x = 0; x < image.width(); x += 4) coloured += image.pixel(x, y) != qRgb(255, 255, 255);
+      for (int x = 0; x < image.width(); x += 4)
+        coloured += image.pixel(x, y) != qRgb(255, 255, 255);
     EXPECT_GT(coloured, 200);
   }
 }

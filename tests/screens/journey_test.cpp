@@ -15,7 +15,8 @@ TEST_F(JourneyOnScreen, StepOneOtpStepTwoHeldNumber) {
   searchTail(QStringLiteral("686868"));
   auto* stepTwo = ControllerRegistry::instance().stepTwo();
   ASSERT_FALSE(stepTwo->lstEKycAccountListModel().isEmpty());
-  const QString number = d().findAll(QStringLiteral("accountNumber")).first()->property("text").toString();
+  const QString number =
+      d().findAll(QStringLiteral("accountNumber")).first()->property("text").toString();
   d().tap(item(QStringLiteral("choose_") + number));
   ASSERT_TRUE(d().waitFor([stepTwo] { return stepTwo->selectingAccountNumber().isEmpty(); }));
   d().settle(20);
@@ -24,7 +25,8 @@ TEST_F(JourneyOnScreen, StepOneOtpStepTwoHeldNumber) {
   ASSERT_TRUE(target.has_value());
   EXPECT_EQ(Navigator::instance().currentName(), target->name);
   EXPECT_EQ(Navigator::instance().names(),
-            (QStringList{QStringLiteral("step_one/EKycStepOne"), QStringLiteral("EKycStepTwo"), target->name}));
+            (QStringList{QStringLiteral("step_one/EKycStepOne"), QStringLiteral("EKycStepTwo"),
+                         target->name}));
   EXPECT_EQ(requestsTo("/user-api/lead-auth/private/api/select/special-account").size(), 1u);
 }
 

@@ -50,9 +50,11 @@ void Screens::SetUpTestSuite() {
   ApiSettings::setExtraCaFile(QString::fromStdString(g_sandbox->caFile()));
   // The host: the brand colour on "config", "true" on "close", nothing else.
   HostBridge::setHandler(std::make_shared<FunctionHostHandler>(
-      [](const QString& channel, const QString&, const QJsonValue&, std::function<void(HostReply)> reply) {
+      [](const QString& channel, const QString&, const QJsonValue&,
+         std::function<void(HostReply)> reply) {
         if (channel == QLatin1String("config")) {
-          reply(HostReply::result(QJsonValue(QStringLiteral(R"({"color":"#FF0A5EB0","env":"dev"})"))));
+          reply(HostReply::result(
+              QJsonValue(QStringLiteral(R"({"color":"#FF0A5EB0","env":"dev"})"))));
           return;
         }
         reply(HostReply::result(QJsonValue(QStringLiteral("true"))));
@@ -84,11 +86,13 @@ void Screens::SetUp() {
   registry.stepOne()->setIdNumber(QString());
   registry.stepTwo()->clearData();
   m_toasts.clear();
-  m_pushed = QObject::connect(&Navigator::instance(), &Navigator::pushed, [this](int id, const QString& name) {
-    if (name != QLatin1String(ToastHelper::kRouteName)) return;
-    for (const Route& r : Navigator::instance().routes())
-      if (r.id == id) m_toasts << r.args.value(QStringLiteral("message")).toString();
-  });
+  m_pushed = QObject::connect(&Navigator::instance(), &Navigator::pushed,
+                              [this](int id, const QString& name) {
+                                if (name != QLatin1String(ToastHelper::kRouteName)) return;
+                                for (const Route& r : Navigator::instance().routes())
+                                  if (r.id == id)
+                                    m_toasts << r.args.value(QStringLiteral("message")).toString();
+                              });
   Navigator::instance().push(QString::fromLatin1(StepOneScreen::kRoute));
   ASSERT_TRUE(d().waitForRoute(QString::fromLatin1(StepOneScreen::kRoute)));
   d().settle(20);
@@ -132,7 +136,8 @@ void Screens::submitStepOne(const QString& phone, const QString& id, const QStri
   fill(QStringLiteral("phoneField"), phone);
   fill(QStringLiteral("idField"), id);
   d().tap(item(QStringLiteral("continueButton")));
-  ASSERT_TRUE(d().waitForRoute(expectRoute)) << "on " << Navigator::instance().currentName().toStdString();
+  ASSERT_TRUE(d().waitForRoute(expectRoute))
+      << "on " << Navigator::instance().currentName().toStdString();
 }
 
 void Screens::reachStepTwo(const QString& phone) {
@@ -151,9 +156,12 @@ void Screens::searchTail(const QString& digits) {
   d().settle(20);
 }
 
-void Screens::script(const std::string& method, const std::string& path, int status, const std::string& body) {
-  Json rule{{"method", method}, {"path", path}, {"status", status},
-            {"headers", {{"Content-Type", "application/json"}}}, {"body", body}, {"drop", false}, {"times", 1}};
+void Screens::script(const std::string& method, const std::string& path, int status,
+                     const std::string& body) {
+  Json rule{{"method", method}, {"path", path},
+            {"status", status}, {"headers", {{"Content-Type", "application/json"}}},
+            {"body", body},     {"drop", false},
+            {"times", 1}};
   g_sandbox->control("POST", "/__sandbox/script", rule.dump());
 }
 
@@ -165,7 +173,8 @@ void Screens::delay(const std::string& method, const std::string& path, int ms) 
 std::vector<Json> Screens::requestsTo(const std::string& path) const {
   std::vector<Json> out;
   for (const Json& entry : Json::parse(g_sandbox->journal()))
-    if (stripSlashes(entry.value("path", std::string())) == stripSlashes(path)) out.push_back(entry);
+    if (stripSlashes(entry.value("path", std::string())) == stripSlashes(path))
+      out.push_back(entry);
   return out;
 }
 

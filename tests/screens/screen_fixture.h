@@ -14,7 +14,9 @@
 
 #include "scene_driver.h"
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
 
 namespace ekyc::testing {
 
@@ -47,7 +49,8 @@ class Screens : public ::testing::Test {
   void reachStepTwo(const QString& phone = QStringLiteral("0900000001"));
   void searchTail(const QString& digits);
 
-  void script(const std::string& method, const std::string& path, int status, const std::string& body);
+  void script(const std::string& method, const std::string& path, int status,
+              const std::string& body);
   // The next request to the path is answered `ms` later than usual (a slow service).
   void delay(const std::string& method, const std::string& path, int ms);
   std::vector<Json> requestsTo(const std::string& path) const;

@@ -19,7 +19,9 @@ const QString kRegister = QStringLiteral("EKycOtp");
 class StepOneScreenTest : public Screens {};
 class OtpScreenTest : public Screens {
  public:
-  void openOtp(const QString& phone = QStringLiteral("0900000001")) { submitStepOne(phone, kId, kRegister); }
+  void openOtp(const QString& phone = QStringLiteral("0900000001")) {
+    submitStepOne(phone, kId, kRegister);
+  }
   QString shownDigits() {
     QString out;
     for (int box = 1; box <= 6; ++box) out += text(QStringLiteral("otpBox%1").arg(box));
@@ -55,7 +57,8 @@ TEST_F(StepOneScreenTest, FieldErrorsAppearUnderTheFieldThatIsWrong) {
 }
 
 TEST_F(StepOneScreenTest, Lead02DialogShowsOverStepOneAndItsFirstButtonChangesThePhone) {
-  submitStepOne(QStringLiteral("0900000002"), kId, QString::fromLatin1(EKycStepOneNotifier::kLead02Dialog));
+  submitStepOne(QStringLiteral("0900000002"), kId,
+                QString::fromLatin1(EKycStepOneNotifier::kLead02Dialog));
   // A dialog: step one stays drawn below it.
   ASSERT_EQ(d().routeItems().size(), 2);
   EXPECT_EQ(d().routeItems().first()->objectName(), QStringLiteral("stepOnePage"));
@@ -129,14 +132,12 @@ TEST_F(OtpScreenTest, FocusMovesWithEachDigitTypedOrDeleted) {
     int box;           // tapped first
     const char* keys;  // typed; "" deletes
     const char* focus;
-    const char* otp;   // the controller's digits after
+    const char* otp;  // the controller's digits after
   } steps[] = {
-      {1, "1", "otpBox2", "1"},
-      {2, "2", "otpBox3", "12"},
-      {3, "3", "otpBox4", "123"},
-      {3, "", "otpBox2", "12"},  // deleting box 3 goes back to box 2
-      {1, "", "otpBox1", "1"},   // box 1 keeps the focus
-      {6, "9", "otpBox6", "19"},  // box 6 keeps the focus
+      {1, "1", "otpBox2", "1"},   {2, "2", "otpBox3", "12"},
+      {3, "3", "otpBox4", "123"}, {3, "", "otpBox2", "12"},  // deleting box 3 goes back to box 2
+      {1, "", "otpBox1", "1"},                               // box 1 keeps the focus
+      {6, "9", "otpBox6", "19"},                             // box 6 keeps the focus
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.box);
@@ -160,7 +161,8 @@ TEST_F(OtpScreenTest, SixDigitsEnableContinueAndStayVisibleThroughTicksAndAWrong
   EXPECT_FALSE(prop(QStringLiteral("otpContinue"), "isEnable").toBool());
   d().type(QStringLiteral("0"));
   EXPECT_TRUE(prop(QStringLiteral("otpContinue"), "isEnable").toBool());
-  EXPECT_EQ(colour(QStringLiteral("otpContinue"), "backgroundColor"), AppConfig::instance().brandColor());
+  EXPECT_EQ(colour(QStringLiteral("otpContinue"), "backgroundColor"),
+            AppConfig::instance().brandColor());
 
   // Every tick redraws the screen; the boxes keep what was typed.
   OtpCountdown::advanceAll(3);
@@ -197,7 +199,9 @@ TEST_F(OtpScreenTest, ExplanationByCode) {
     const QString shown = text(QStringLiteral("otpExplanation"));
     EXPECT_TRUE(shown.contains(QString::fromUtf8(c.mustContain))) << shown.toStdString();
     EXPECT_EQ(shown.count(QStringLiteral("<b>")), c.boldCount);
-    EXPECT_EQ(prop(QStringLiteral("otpExplanation"), "horizontalAlignment").toInt() == Qt::AlignHCenter, c.centred);
+    EXPECT_EQ(
+        prop(QStringLiteral("otpExplanation"), "horizontalAlignment").toInt() == Qt::AlignHCenter,
+        c.centred);
   }
   // The number from the service cannot inject markup.
   EXPECT_TRUE(OtpScreen::explanation(QStringLiteral("LEAD-09"), QStringLiteral("<img src=x>"))

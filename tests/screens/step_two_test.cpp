@@ -24,7 +24,8 @@ class StepTwoScreenTest : public Screens {
   // Account numbers of the table's visible rows.
   QStringList shownNumbers() {
     QStringList out;
-    for (QQuickItem* n : d().findAll(QStringLiteral("accountNumber"))) out << n->property("text").toString();
+    for (QQuickItem* n : d().findAll(QStringLiteral("accountNumber")))
+      out << n->property("text").toString();
     return out;
   }
   bool radioSelected(const QString& name) {
@@ -40,7 +41,8 @@ TEST_F(StepTwoScreenTest, OpensOnThePhoneNumberChoiceWithoutDropDownTabsOrTable)
   EXPECT_EQ(d().find(QStringLiteral("lengthDropDown")), nullptr);
   EXPECT_EQ(prop(QStringLiteral("lengthTabs"), "height").toDouble(), 0.0);
   EXPECT_EQ(d().find(QStringLiteral("accountList")), nullptr);
-  EXPECT_EQ(inputOf(QStringLiteral("phoneReadOnly"))->property("text").toString(), QStringLiteral("0900000001"));
+  EXPECT_EQ(inputOf(QStringLiteral("phoneReadOnly"))->property("text").toString(),
+            QStringLiteral("0900000001"));
   EXPECT_FALSE(inputOf(QStringLiteral("phoneReadOnly"))->property("enabled").toBool());
 }
 
@@ -51,11 +53,16 @@ TEST_F(StepTwoScreenTest, FocusingTheTailFieldSwitchesChoiceAndLengthFollowsTheD
   struct Case {
     const char* typed;  // appended
     const char* shown;
-  } cases[] = {{"8888", "3 đến 6 số"}, {"888", "7 đến 9 số"}, {"888", "10 đến 12 số"}, {"8888", "13 đến 15 số"}};
+  } cases[] = {{"8888", "3 đến 6 số"},
+               {"888", "7 đến 9 số"},
+               {"888", "10 đến 12 số"},
+               {"8888", "13 đến 15 số"}};
   for (const Case& c : cases) {
     d().type(QString::fromLatin1(c.typed));
-    EXPECT_EQ(gallery::SceneDriver::findUnder(item(QStringLiteral("lengthDropDown")), QStringLiteral("selectedText"))
-                  ->property("text").toString(),
+    EXPECT_EQ(gallery::SceneDriver::findUnder(item(QStringLiteral("lengthDropDown")),
+                                              QStringLiteral("selectedText"))
+                  ->property("text")
+                  .toString(),
               QString::fromUtf8(c.shown))
         << stepTwo()->tailNumber().toStdString();
   }
@@ -91,13 +98,22 @@ std::string scriptedSearchReply() {
   Json data = Json::object();
   for (int n = 3; n <= 15; ++n) {
     Json list = Json::array();
-    list.push_back({{"account", std::string(size_t(n), '8')}, {"onlineFeeAmount", "0"}, {"offlineFeeAmount", "200000"},
-                    {"feeCurrency", "VND"}, {"vatAmount", 0}, {"vipCode", "V"}});
-    list.push_back({{"account", std::string(size_t(n - 1), '6') + "1"}, {"onlineFeeAmount", "Liên hệ"},
-                    {"offlineFeeAmount", "1500000.4"}, {"feeCurrency", "VND"}, {"vatAmount", 0}, {"vipCode", "V"}});
+    list.push_back({{"account", std::string(size_t(n), '8')},
+                    {"onlineFeeAmount", "0"},
+                    {"offlineFeeAmount", "200000"},
+                    {"feeCurrency", "VND"},
+                    {"vatAmount", 0},
+                    {"vipCode", "V"}});
+    list.push_back({{"account", std::string(size_t(n - 1), '6') + "1"},
+                    {"onlineFeeAmount", "Liên hệ"},
+                    {"offlineFeeAmount", "1500000.4"},
+                    {"feeCurrency", "VND"},
+                    {"vatAmount", 0},
+                    {"vipCode", "V"}});
     data["vip" + std::to_string(n)] = list;
   }
-  return Json{{"status", "SUCCESS"}, {"code", "00"}, {"message", ""}, {"path", kSearch}, {"requestId", "r"}, {"data", data}}
+  return Json{{"status", "SUCCESS"}, {"code", "00"},     {"message", ""},
+              {"path", kSearch},     {"requestId", "r"}, {"data", data}}
       .dump();
 }
 
@@ -139,7 +155,8 @@ TEST_F(StepTwoScreenTest, WhileANumberIsHeldItsRowSpinsAndTheOthersArePale) {
   d().settle(20);
   const auto holds = requestsTo(kSelect);
   ASSERT_EQ(holds.size(), 1u);
-  EXPECT_NE(holds[0].value("body", std::string()).find(numbers[0].toStdString()), std::string::npos);
+  EXPECT_NE(holds[0].value("body", std::string()).find(numbers[0].toStdString()),
+            std::string::npos);
   EXPECT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycStepThree"));
 }
 
@@ -150,7 +167,8 @@ TEST_F(StepTwoScreenTest, FeeSheetOverTheScreenWithFourAlternatingRows) {
   EXPECT_EQ(d().routeItems().first()->objectName(), QStringLiteral("stepTwoPage"));
   for (int index = 1; index <= 4; ++index) {
     SCOPED_TRACE(index);
-    EXPECT_EQ(colour(QStringLiteral("feeRow%1").arg(index)), index % 2 ? QColor(Qt::white) : QColor(0xFFF5F6F7u));
+    EXPECT_EQ(colour(QStringLiteral("feeRow%1").arg(index)),
+              index % 2 ? QColor(Qt::white) : QColor(0xFFF5F6F7u));
   }
   EXPECT_EQ(d().find(QStringLiteral("feeRow5")), nullptr);
   d().tap(item(QStringLiteral("feeSheetClose")));

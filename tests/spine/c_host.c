@@ -8,12 +8,12 @@
 static int g_failures = 0;
 static int g_configCalls = 0;
 
-#define CHECK(cond)                                              \
-  do {                                                           \
-    if (!(cond)) {                                               \
+#define CHECK(cond)                                                            \
+  do {                                                                         \
+    if (!(cond)) {                                                             \
       fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-      ++g_failures;                                              \
-    }                                                            \
+      ++g_failures;                                                            \
+    }                                                                          \
   } while (0)
 
 static void handler(void* user, const char* channel, const char* method, const char* args,
@@ -23,7 +23,9 @@ static void handler(void* user, const char* channel, const char* method, const c
     ++g_configCalls;
     CHECK(strcmp(method, "set_config") == 0);
     CHECK(strcmp(args, "null") == 0);
-    CHECK(ekyc_reply_result(reply, "\"{\\\"env\\\": \\\"pilot\\\", \\\"logo\\\": \\\"https://127.0.0.1:1/logo.png\\\"}\"") == 0);
+    CHECK(ekyc_reply_result(reply,
+                            "\"{\\\"env\\\": \\\"pilot\\\", \\\"logo\\\": "
+                            "\\\"https://127.0.0.1:1/logo.png\\\"}\"") == 0);
     ekyc_quit(7);
     return;
   }

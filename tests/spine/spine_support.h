@@ -12,10 +12,10 @@
 #include "qt_test_support.h"
 #include "sandbox_process.h"
 
-#include <QJsonDocument>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <qcoro/qcorotask.h>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace spine_test {
 

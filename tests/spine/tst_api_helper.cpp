@@ -13,11 +13,15 @@ using spine_test::run;
 
 namespace {
 
-QJsonObject scripted(const QString& method, const QString& path, int status, const QString& contentType,
-                     const QString& body, bool drop = false) {
+QJsonObject scripted(const QString& method, const QString& path, int status,
+                     const QString& contentType, const QString& body, bool drop = false) {
   // Qt sends a request up to four times when the connection closes before any reply, so a
   // drop is scripted for all of its attempts.
-  QJsonObject o{{"method", method}, {"path", path}, {"status", status}, {"body", body}, {"times", drop ? 4 : 1}};
+  QJsonObject o{{"method", method},
+                {"path", path},
+                {"status", status},
+                {"body", body},
+                {"times", drop ? 4 : 1}};
   if (!contentType.isEmpty()) o.insert("headers", QJsonObject{{"Content-Type", contentType}});
   if (drop) o.insert("drop", true);
   return o;
@@ -34,11 +38,13 @@ QStringList toastsOnStack() {
   QStringList toasts;
   for (const Route& route : Navigator::instance().routes())
     if (route.name == QLatin1String("toast"))
-      toasts << (route.args.value("error").toBool() ? "error:" : "normal:") + route.args.value("message").toString();
+      toasts << (route.args.value("error").toBool() ? "error:" : "normal:") +
+                    route.args.value("message").toString();
   return toasts;
 }
 
-const char* kEnvelopeFail = R"({"status":"FAIL","code":"LEAD-09","message":"Số điện thoại đã tồn tại","path":"/p","requestId":"r1"})";
+const char* kEnvelopeFail =
+    R"({"status":"FAIL","code":"LEAD-09","message":"Số điện thoại đã tồn tại","path":"/p","requestId":"r1"})";
 const char* kEnvelopeOk = R"({"status":"SUCCESS","code":"00","message":"OK","data":{}})";
 
 }  // namespace
@@ -56,7 +62,8 @@ class ApiHelperTest : public QObject {
   void init() {
     spine_test::resetModule();
     m_service->sandbox.reset();
-    ApiSettings::setBaseUrlOverride(ServiceEnv::Dev, QString::fromStdString(m_service->sandbox.baseUrl()));
+    ApiSettings::setBaseUrlOverride(ServiceEnv::Dev,
+                                    QString::fromStdString(m_service->sandbox.baseUrl()));
     ApiSettings::setExtraCaFile(QString::fromStdString(m_service->sandbox.caFile()));
     Console::Capture quiet;
     m_service->useDevEnv();
@@ -78,9 +85,9 @@ class ApiHelperTest : public QObject {
     QFETCH(int, selected);
     ApiSettings::clearOverrides();
     Console::Capture quiet;
-    AppConfig::instance().setConfig(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                    std::nullopt, std::nullopt,
-                                    env.isValid() ? std::optional<QString>(env.toString()) : std::nullopt);
+    AppConfig::instance().setConfig(
+        std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+        std::nullopt, env.isValid() ? std::optional<QString>(env.toString()) : std::nullopt);
     const QString url = ApiHelper().getUrl();
     QCOMPARE(url, ApiSettings::buildBaseUrl(ServiceEnv(selected)));
     QVERIFY(url.startsWith(QLatin1String("https://")) && url.endsWith(QLatin1Char('/')));
@@ -118,10 +125,12 @@ class ApiHelperTest : public QObject {
 
   void headersAsTheServiceReceivesThem() {
     Console::Capture quiet;
-    AppConfig::instance().setConfig(std::nullopt, std::nullopt, QStringLiteral("TABLET"), QStringLiteral("PARTNER"),
-                                    std::nullopt, QStringLiteral("CAMP"), std::nullopt, QStringLiteral("dev"));
+    AppConfig::instance().setConfig(std::nullopt, std::nullopt, QStringLiteral("TABLET"),
+                                    QStringLiteral("PARTNER"), std::nullopt, QStringLiteral("CAMP"),
+                                    std::nullopt, QStringLiteral("dev"));
     AppData::instance().setValue(QStringLiteral("header.token.value"));
-    m_service->script(scripted("GET", "/user-api/spine/headers", 200, "application/json", kEnvelopeOk));
+    m_service->script(
+        scripted("GET", "/user-api/spine/headers", 200, "application/json", kEnvelopeOk));
     auto outcome = run(ApiHelper().get(QStringLiteral("user-api/spine/headers")));
     QVERIFY2(!outcome.error, qPrintable(outcome.errorText()));
     const QJsonObject entry = m_service->journal().last().toObject();
@@ -143,17 +152,34 @@ class ApiHelperTest : public QObject {
     QTest::addColumn<QStringList>("toasts");
     const QString generic = QString::fromUtf8(ApiHelper::kGenericError);
     const QString html = "<html><body>Internal Server Error</body></html>";
-    QTest::newRow("POST 500 JSON: generic toast, reply returned") << "POST" << 500 << "application/json" << kEnvelopeOk << false << false << QStringList{"error:" + generic};
-    QTest::newRow("POST 500 HTML: fails without toast") << "POST" << 500 << "text/html" << html << false << true << QStringList{};
-    QTest::newRow("POST 200 FAIL: the message") << "POST" << 200 << "application/json" << kEnvelopeFail << false << false << QStringList{"error:Số điện thoại đã tồn tại"};
-    QTest::newRow("POST 200 SUCCESS: no toast") << "POST" << 200 << "application/json" << kEnvelopeOk << false << false << QStringList{};
-    QTest::newRow("POST 502 FAIL: generic only") << "POST" << 502 << "application/json" << kEnvelopeFail << false << false << QStringList{"error:" + generic};
-    QTest::newRow("GET 200 FAIL: the message") << "GET" << 200 << "application/json" << kEnvelopeFail << false << false << QStringList{"error:Số điện thoại đã tồn tại"};
-    QTest::newRow("GET 500 SUCCESS: status not looked at") << "GET" << 500 << "application/json" << kEnvelopeOk << false << false << QStringList{};
-    QTest::newRow("GET 200 HTML: fails") << "GET" << 200 << "text/html" << html << false << true << QStringList{};
-    QTest::newRow("GET member of wrong type: fails") << "GET" << 200 << "application/json" << R"({"status":"FAIL","message":7})" << false << true << QStringList{};
-    QTest::newRow("GET array body: fails") << "GET" << 200 << "application/json" << R"([{"status":"FAIL"}])" << false << true << QStringList{};
-    QTest::newRow("POST dropped connection: fails") << "POST" << 200 << "" << "" << true << true << QStringList{};
+    QTest::newRow("POST 500 JSON: generic toast, reply returned")
+        << "POST" << 500 << "application/json" << kEnvelopeOk << false << false
+        << QStringList{"error:" + generic};
+    QTest::newRow("POST 500 HTML: fails without toast")
+        << "POST" << 500 << "text/html" << html << false << true << QStringList{};
+    QTest::newRow("POST 200 FAIL: the message")
+        << "POST" << 200 << "application/json" << kEnvelopeFail << false << false
+        << QStringList{"error:Số điện thoại đã tồn tại"};
+    QTest::newRow("POST 200 SUCCESS: no toast")
+        << "POST" << 200 << "application/json" << kEnvelopeOk << false << false << QStringList{};
+    QTest::newRow("POST 502 FAIL: generic only")
+        << "POST" << 502 << "application/json" << kEnvelopeFail << false << false
+        << QStringList{"error:" + generic};
+    QTest::newRow("GET 200 FAIL: the message")
+        << "GET" << 200 << "application/json" << kEnvelopeFail << false << false
+        << QStringList{"error:Số điện thoại đã tồn tại"};
+    QTest::newRow("GET 500 SUCCESS: status not looked at")
+        << "GET" << 500 << "application/json" << kEnvelopeOk << false << false << QStringList{};
+    QTest::newRow("GET 200 HTML: fails")
+        << "GET" << 200 << "text/html" << html << false << true << QStringList{};
+    QTest::newRow("GET member of wrong type: fails")
+        << "GET" << 200 << "application/json"
+        << R"({"status":"FAIL","message":7})" << false << true << QStringList{};
+    QTest::newRow("GET array body: fails")
+        << "GET" << 200 << "application/json"
+        << R"([{"status":"FAIL"}])" << false << true << QStringList{};
+    QTest::newRow("POST dropped connection: fails") << "POST" << 200 << ""
+                                                    << "" << true << true << QStringList{};
   }
 
   void replyRules() {
@@ -167,8 +193,9 @@ class ApiHelperTest : public QObject {
     const QString path = QStringLiteral("user-api/spine/rule");
     m_service->script(scripted(method, "/" + path, status, contentType, body, drop));
     Console::Capture console;
-    auto outcome = method == QLatin1String("GET") ? run(ApiHelper().get(path))
-                                                  : run(ApiHelper().post(path, QStringLiteral(R"({"a":1})")));
+    auto outcome = method == QLatin1String("GET")
+                       ? run(ApiHelper().get(path))
+                       : run(ApiHelper().post(path, QStringLiteral(R"({"a":1})")));
     QVERIFY(!outcome.timedOut);
     QCOMPARE(bool(outcome.error), fails);
     if (!fails) {
@@ -179,7 +206,8 @@ class ApiHelperTest : public QObject {
   }
 
   void postWithoutBodySendsNone() {
-    m_service->script(scripted("POST", "/user-api/spine/empty", 200, "application/json", kEnvelopeOk));
+    m_service->script(
+        scripted("POST", "/user-api/spine/empty", 200, "application/json", kEnvelopeOk));
     Console::Capture console;
     auto outcome = run(ApiHelper().post(QStringLiteral("user-api/spine/empty")));
     QVERIFY2(!outcome.error, qPrintable(outcome.errorText()));
@@ -194,8 +222,12 @@ class ApiHelperTest : public QObject {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("contentType");
-    QTest::newRow("card front") << false << "user-api/lead-auth/private/api/pid/front" << "front.jpeg" << "file/jpeg";
-    QTest::newRow("liveness video") << true << QString::fromLatin1(ApiHelper::kLivenessPath) << "liveness.mp4" << "file/mp4";
+    QTest::newRow("card front") << false << "user-api/lead-auth/private/api/pid/front"
+                                << "front.jpeg"
+                                << "file/jpeg";
+    QTest::newRow("liveness video")
+        << true << QString::fromLatin1(ApiHelper::kLivenessPath) << "liveness.mp4"
+        << "file/mp4";
   }
 
   void uploadParts() {
@@ -214,7 +246,8 @@ class ApiHelperTest : public QObject {
     m_service->script(scripted("POST", "/" + path, 200, "application/json", kEnvelopeOk));
 
     Console::Capture console;
-    auto outcome = video ? run(ApiHelper().uploadVideo(file)) : run(ApiHelper().upload(path, file, "front"));
+    auto outcome =
+        video ? run(ApiHelper().uploadVideo(file)) : run(ApiHelper().upload(path, file, "front"));
     QVERIFY2(!outcome.error, qPrintable(outcome.errorText()));
     QCOMPARE(outcome.value->statusCode, 200);
 
@@ -229,8 +262,9 @@ class ApiHelperTest : public QObject {
     QCOMPARE(part.value("filename").toString(), fileName);
     QCOMPARE(part.value("contentType").toString(), contentType);
     QCOMPARE(part.value("size").toInt(), content.size());
-    QCOMPARE(part.value("sha256").toString(),
-             QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex()));
+    QCOMPARE(
+        part.value("sha256").toString(),
+        QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex()));
     // No request line for uploads, one response line.
     QCOMPARE(console.texts().filter("API_REQUEST").size(), 0);
     QCOMPARE(console.texts(), QStringList{QStringLiteral("API_RESPONSE: ") + kEnvelopeOk});
@@ -257,11 +291,15 @@ class ApiHelperTest : public QObject {
 
   void logMasksOtpJwtAndToken() {
     const QString jwt = QStringLiteral("eyJhbGciOi.secret-payload.signature");
-    const QString reply = QStringLiteral(R"({"status":"SUCCESS","code":"00","message":"OK","data":{"jwt":"%1","step":"2"}})").arg(jwt);
+    const QString reply =
+        QStringLiteral(
+            R"({"status":"SUCCESS","code":"00","message":"OK","data":{"jwt":"%1","step":"2"}})")
+            .arg(jwt);
     m_service->script(scripted("POST", "/user-api/spine/confirm", 200, "application/json", reply));
     Console::Capture console;
-    auto confirmed = run(ApiHelper().post(QStringLiteral("user-api/spine/confirm"),
-                                          QStringLiteral(R"({"otp":"482913","phone":"0901234567"})")));
+    auto confirmed =
+        run(ApiHelper().post(QStringLiteral("user-api/spine/confirm"),
+                             QStringLiteral(R"({"otp":"482913","phone":"0901234567"})")));
     QVERIFY2(!confirmed.error, qPrintable(confirmed.errorText()));
     // The service gets the real values; the console never does.
     QCOMPARE(m_service->journal().last().toObject().value("body").toString(),
@@ -273,7 +311,8 @@ class ApiHelperTest : public QObject {
     QVERIFY(console.contains(R"("step":"2")"));
 
     AppData::instance().setValue(jwt);
-    m_service->script(scripted("GET", "/user-api/spine/contract", 200, "application/json", kEnvelopeOk));
+    m_service->script(
+        scripted("GET", "/user-api/spine/contract", 200, "application/json", kEnvelopeOk));
     auto withToken = run(ApiHelper().get("user-api/spine/contract?token=" + jwt));
     QVERIFY2(!withToken.error, qPrintable(withToken.errorText()));
     QVERIFY(console.contains(QStringLiteral("contract?token=******")));
@@ -291,7 +330,8 @@ class ApiHelperTest : public QObject {
   void certificatesAreVerified() {
     ApiSettings::setExtraCaFile(QString());  // the sandbox's CA is not trusted now
     // Another host name of the same service, so no verified connection is reused.
-    ApiSettings::setBaseUrlOverride(ServiceEnv::Dev, QStringLiteral("https://localhost:%1/").arg(m_service->sandbox.port()));
+    ApiSettings::setBaseUrlOverride(
+        ServiceEnv::Dev, QStringLiteral("https://localhost:%1/").arg(m_service->sandbox.port()));
     m_service->script(scripted("GET", "/user-api/spine/tls", 200, "application/json", kEnvelopeOk));
     Console::Capture console;
     auto outcome = run(ApiHelper().get(QStringLiteral("user-api/spine/tls")));

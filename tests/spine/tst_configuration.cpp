@@ -20,16 +20,16 @@ QString textOr(const std::optional<QString>& v) { return v ? *v : kUnset; }
 
 // A host that answers "config" / "set_config" with `reply`, or with an error when null.
 std::shared_ptr<HostHandler> configHost(std::optional<QJsonValue> reply) {
-  return std::make_shared<FunctionHostHandler>(
-      [reply](const QString& channel, const QString& method, const QJsonValue&,
-              std::function<void(HostReply)> answer) {
-        if (channel != QLatin1String("config") || method != QLatin1String("set_config"))
-          answer(HostReply::notImplemented());
-        else if (!reply)
-          answer(HostReply::error(QStringLiteral("UNAVAILABLE"), QStringLiteral("no configuration")));
-        else
-          answer(HostReply::result(*reply));
-      });
+  return std::make_shared<FunctionHostHandler>([reply](const QString& channel,
+                                                       const QString& method, const QJsonValue&,
+                                                       std::function<void(HostReply)> answer) {
+    if (channel != QLatin1String("config") || method != QLatin1String("set_config"))
+      answer(HostReply::notImplemented());
+    else if (!reply)
+      answer(HostReply::error(QStringLiteral("UNAVAILABLE"), QStringLiteral("no configuration")));
+    else
+      answer(HostReply::result(*reply));
+  });
 }
 }  // namespace
 
@@ -52,19 +52,44 @@ class ConfigurationTest : public QObject {
 
     const QString def = AppConfig::defaultLogoUrl();
     const QVariant null;
-    QTest::newRow("ftp logo gives the default") << R"({"logo": "ftp://files.example/logo.png"})" << true << def << null << "" << "    _logo = " + def + ";";
-    QTest::newRow("null logo gives the default") << R"({"logo": null, "partner_code": null})" << true << def << null << "" << "    _partnerCode = null;";
-    QTest::newRow("https logo is kept") << R"({"logo": "https://cdn.example/l.png"})" << true << "https://cdn.example/l.png" << null << "" << "    _logo = https://cdn.example/l.png;";
-    QTest::newRow("ratio integer 2 is 2.0") << R"({"logo_ratio": 2})" << true << def << QVariant(2.0) << "" << "    _logoRatio = 2.0;";
-    QTest::newRow("ratio 2.5 stays") << R"({"logo_ratio": 2.5})" << true << def << QVariant(2.5) << "" << "    _logoRatio = 2.5;";
-    QTest::newRow("ratio text \"2\" is 1.0") << R"({"logo_ratio": "2"})" << true << def << QVariant(1.0) << "" << "    _logoRatio = 1.0;";
-    QTest::newRow("ratio missing is null") << R"({"env": "dev"})" << true << def << null << "" << "    _logoRatio = null;";
-    QTest::newRow("partner code reaches step one") << R"({"partner_code": "P-77"})" << true << def << null << "P-77" << "    _partnerCode = P-77;";
-    QTest::newRow("partner code 123 applies nothing") << R"({"partner_code": 123, "logo": "https://cdn.example/l.png", "env": "dev"})" << false << kUnset << null << "BEFORE" << "";
-    QTest::newRow("colour as number applies nothing") << R"({"color": 14747392})" << false << kUnset << null << "BEFORE" << "";
-    QTest::newRow("env as bool applies nothing") << R"({"env": true})" << false << kUnset << null << "BEFORE" << "";
-    QTest::newRow("not JSON applies nothing") << "{partner_code: x" << false << kUnset << null << "BEFORE" << "";
-    QTest::newRow("an array applies nothing") << R"(["dev"])" << false << kUnset << null << "BEFORE" << "";
+    QTest::newRow("ftp logo gives the default")
+        << R"({"logo": "ftp://files.example/logo.png"})" << true << def << null << ""
+        << "    _logo = " + def + ";";
+    QTest::newRow("null logo gives the default")
+        << R"({"logo": null, "partner_code": null})" << true << def << null << ""
+        << "    _partnerCode = null;";
+    QTest::newRow("https logo is kept") << R"({"logo": "https://cdn.example/l.png"})" << true
+                                        << "https://cdn.example/l.png" << null << ""
+                                        << "    _logo = https://cdn.example/l.png;";
+    QTest::newRow("ratio integer 2 is 2.0")
+        << R"({"logo_ratio": 2})" << true << def << QVariant(2.0) << ""
+        << "    _logoRatio = 2.0;";
+    QTest::newRow("ratio 2.5 stays")
+        << R"({"logo_ratio": 2.5})" << true << def << QVariant(2.5) << ""
+        << "    _logoRatio = 2.5;";
+    QTest::newRow("ratio text \"2\" is 1.0")
+        << R"({"logo_ratio": "2"})" << true << def << QVariant(1.0) << ""
+        << "    _logoRatio = 1.0;";
+    QTest::newRow("ratio missing is null") << R"({"env": "dev"})" << true << def << null << ""
+                                           << "    _logoRatio = null;";
+    QTest::newRow("partner code reaches step one")
+        << R"({"partner_code": "P-77"})" << true << def << null << "P-77"
+        << "    _partnerCode = P-77;";
+    QTest::newRow("partner code 123 applies nothing")
+        << R"({"partner_code": 123, "logo": "https://cdn.example/l.png", "env": "dev"})" << false
+        << kUnset << null << "BEFORE"
+        << "";
+    QTest::newRow("colour as number applies nothing")
+        << R"({"color": 14747392})" << false << kUnset << null << "BEFORE"
+        << "";
+    QTest::newRow("env as bool applies nothing")
+        << R"({"env": true})" << false << kUnset << null << "BEFORE"
+        << "";
+    QTest::newRow("not JSON applies nothing")
+        << "{partner_code: x" << false << kUnset << null << "BEFORE"
+        << "";
+    QTest::newRow("an array applies nothing") << R"(["dev"])" << false << kUnset << null << "BEFORE"
+                                              << "";
   }
 
   void applyRules() {
@@ -84,7 +109,8 @@ class ConfigurationTest : public QObject {
     if (logoRatio.isValid()) QCOMPARE(config.logoRatioValue().typeId(), QMetaType::Double);
     QCOMPARE(ControllerRegistry::instance().stepOne()->partnerCode(), partnerOnStepOne);
     if (applied) {
-      QVERIFY2(console.joined().contains(logLine + QLatin1Char('\n')), qPrintable(console.joined()));
+      QVERIFY2(console.joined().contains(logLine + QLatin1Char('\n')),
+               qPrintable(console.joined()));
     } else {
       QVERIFY(!console.contains(QStringLiteral("SET-CONFIG")));
       QCOMPARE(console.texts().size(), 1);  // the error text
@@ -94,20 +120,20 @@ class ConfigurationTest : public QObject {
 
   void configurationLogIsOneTextWithTheEightFields() {
     Console::Capture console;
-    AppConfig::instance().setConfig(QStringLiteral("https://cdn.example/l.png"), QStringLiteral("#e10700"),
-                                    std::nullopt, QStringLiteral("P1"), QStringLiteral(""),
-                                    QStringLiteral("C9"), 3.0, QStringLiteral("pilot"));
-    QCOMPARE(console.texts(),
-             QStringList{QStringLiteral("SET-CONFIG\n"
-                                        "    _logo = https://cdn.example/l.png;\n"
-                                        "    _color = #e10700;\n"
-                                        "    _deviceType = null;\n"
-                                        "    _partnerCode = P1;\n"
-                                        "    _referralCode = ;\n"
-                                        "    _campaignId = C9;\n"
-                                        "    _logoRatio = 3.0;\n"
-                                        "    _env = pilot;\n"
-                                        "    ")});
+    AppConfig::instance().setConfig(QStringLiteral("https://cdn.example/l.png"),
+                                    QStringLiteral("#e10700"), std::nullopt, QStringLiteral("P1"),
+                                    QStringLiteral(""), QStringLiteral("C9"), 3.0,
+                                    QStringLiteral("pilot"));
+    QCOMPARE(console.texts(), QStringList{QStringLiteral("SET-CONFIG\n"
+                                                         "    _logo = https://cdn.example/l.png;\n"
+                                                         "    _color = #e10700;\n"
+                                                         "    _deviceType = null;\n"
+                                                         "    _partnerCode = P1;\n"
+                                                         "    _referralCode = ;\n"
+                                                         "    _campaignId = C9;\n"
+                                                         "    _logoRatio = 3.0;\n"
+                                                         "    _env = pilot;\n"
+                                                         "    ")});
   }
 
   void brandColour_data() {
@@ -153,14 +179,17 @@ class ConfigurationTest : public QObject {
     const QString good = R"({"env": "pilot", "color": "#E10700"})";
     QTest::newRow("configuration applied")
         << true << QJsonValue(good) << true
-        << QStringList{"EKYC SET-CONFIG start version 1.0.4", "SET-CONFIG result " + good, "SET-CONFIG\n    _logo = "}
+        << QStringList{"EKYC SET-CONFIG start version 1.0.4", "SET-CONFIG result " + good,
+                       "SET-CONFIG\n    _logo = "}
         << "pilot";
     QTest::newRow("host error: defaults, no rebuild")
-        << false << QJsonValue() << false << QStringList{"EKYC SET-CONFIG start version 1.0.4", "PlatformException(UNAVAILABLE"}
+        << false << QJsonValue() << false
+        << QStringList{"EKYC SET-CONFIG start version 1.0.4", "PlatformException(UNAVAILABLE"}
         << kUnset;
     QTest::newRow("reply not a text: nothing applied, rebuilt")
         << true << QJsonValue(QJsonObject{{"env", "dev"}}) << true
-        << QStringList{"EKYC SET-CONFIG start version 1.0.4", "SET-CONFIG result {\"env\":\"dev\"}", "type '"}
+        << QStringList{"EKYC SET-CONFIG start version 1.0.4", "SET-CONFIG result {\"env\":\"dev\"}",
+                       "type '"}
         << kUnset;
   }
 
@@ -171,7 +200,8 @@ class ConfigurationTest : public QObject {
     QFETCH(QStringList, logStarts);
     QFETCH(QString, env);
 
-    HostBridge::setHandler(configHost(hostAnswers ? std::optional<QJsonValue>(reply) : std::nullopt));
+    HostBridge::setHandler(
+        configHost(hostAnswers ? std::optional<QJsonValue>(reply) : std::nullopt));
     QSignalSpy rebuilds(&ConfigLoader::instance(), &ConfigLoader::rebuildRequested);
     Console::Capture console;
     auto outcome = run(ConfigLoader::instance().getConfig());
@@ -190,9 +220,12 @@ class ConfigurationTest : public QObject {
     QTest::addColumn<int>("platform");
     QTest::addColumn<double>("bottomInset");
     QTest::addColumn<int>("preset");
-    QTest::newRow("iOS without home indicator") << int(Platform::Ios) << 0.0 << int(camera::ResolutionPreset::medium);
-    QTest::newRow("iOS with home indicator") << int(Platform::Ios) << 34.0 << int(camera::ResolutionPreset::high);
-    QTest::newRow("Android") << int(Platform::Android) << 0.0 << int(camera::ResolutionPreset::high);
+    QTest::newRow("iOS without home indicator")
+        << int(Platform::Ios) << 0.0 << int(camera::ResolutionPreset::medium);
+    QTest::newRow("iOS with home indicator")
+        << int(Platform::Ios) << 34.0 << int(camera::ResolutionPreset::high);
+    QTest::newRow("Android") << int(Platform::Android) << 0.0
+                             << int(camera::ResolutionPreset::high);
     QTest::newRow("desktop") << int(Platform::Other) << 0.0 << int(camera::ResolutionPreset::high);
   }
 
@@ -231,7 +264,8 @@ class ConfigurationTest : public QObject {
     const QList<camera::CameraDescription> cameras = camera::availableCameras();
     if (cameras.isEmpty()) QSKIP("no camera on this machine");
     AppConfig::instance().setPlatform(Platform::Android);
-    std::unique_ptr<camera::CameraController> controller = AppConfig::instance().getCameraController(cameras.first());
+    std::unique_ptr<camera::CameraController> controller =
+        AppConfig::instance().getCameraController(cameras.first());
     QVERIFY(controller);
     QVERIFY(!controller->enableAudio());
     QVERIFY(!controller->isInitialized());

@@ -10,7 +10,9 @@ class DemoTest : public QObject {
 
   QTemporaryDir m_dir;
 
-  static QString program() { return qEnvironmentVariable("EKYC_BIN_DIR") + QStringLiteral("/ekyc-demo"); }
+  static QString program() {
+    return qEnvironmentVariable("EKYC_BIN_DIR") + QStringLiteral("/ekyc-demo");
+  }
 
  private slots:
   void screenshotAndConfiguration_data() {
@@ -20,20 +22,24 @@ class DemoTest : public QObject {
     QTest::addColumn<QStringList>("expectedLines");
     QTest::addColumn<QStringList>("absentTexts");
 
-    const QStringList eightFields{"    _logo = ", "    _color = ", "    _deviceType = ", "    _partnerCode = ",
-                                  "    _referralCode = ", "    _campaignId = ", "    _logoRatio = ", "    _env = "};
+    const QStringList eightFields{
+        "    _logo = ",         "    _color = ",      "    _deviceType = ", "    _partnerCode = ",
+        "    _referralCode = ", "    _campaignId = ", "    _logoRatio = ",  "    _env = "};
     QTest::newRow("default host with its sandbox")
         << "" << QStringList{} << QSize(390, 844)
         << QStringList{"EKYC SET-CONFIG start version 1.0.4", "SET-CONFIG"} + eightFields
         << QStringList{};
     QTest::newRow("config file, other size, no sandbox")
-        << R"({"color": "#0000FF", "env": "pilot", "logo_ratio": 2.5, "logo": "https://127.0.0.1:1/logo.png"})" << QStringList{"--size", "360x640", "--no-sandbox"}
-        << QSize(360, 640)
-        << QStringList{"EKYC SET-CONFIG start version 1.0.4", "    _color = #0000FF;", "    _logoRatio = 2.5;", "    _env = pilot;"}
+        << R"({"color": "#0000FF", "env": "pilot", "logo_ratio": 2.5, "logo": "https://127.0.0.1:1/logo.png"})"
+        << QStringList{"--size", "360x640", "--no-sandbox"} << QSize(360, 640)
+        << QStringList{"EKYC SET-CONFIG start version 1.0.4", "    _color = #0000FF;",
+                       "    _logoRatio = 2.5;", "    _env = pilot;"}
         << QStringList{"SANDBOX"};
     QTest::newRow("wrong type applies nothing")
-        << R"({"partner_code": 123})" << QStringList{"--no-sandbox", "--platform", "ios"} << QSize(390, 844)
-        << QStringList{"EKYC SET-CONFIG start version 1.0.4", R"(SET-CONFIG result {"partner_code": 123})"}
+        << R"({"partner_code": 123})" << QStringList{"--no-sandbox", "--platform", "ios"}
+        << QSize(390, 844)
+        << QStringList{"EKYC SET-CONFIG start version 1.0.4",
+                       R"(SET-CONFIG result {"partner_code": 123})"}
         << QStringList{"    _logo = "};
   }
 
@@ -44,7 +50,8 @@ class DemoTest : public QObject {
     QFETCH(QStringList, expectedLines);
     QFETCH(QStringList, absentTexts);
 
-    const QString shot = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_') + ".png");
+    const QString shot =
+        m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_') + ".png");
     QStringList args{"--screenshot", shot, "--after", "1500", "--exit-after", "2500"};
     if (!config.isEmpty()) {
       const QString file = m_dir.filePath("config.json");
@@ -73,7 +80,8 @@ class DemoTest : public QObject {
       from = at + 1;
     }
     // The sandbox line comes whenever the service is up, so it is looked for anywhere.
-    if (!extraArgs.contains("--no-sandbox")) QVERIFY2(out.contains("SANDBOX https://127.0.0.1:"), qPrintable(out));
+    if (!extraArgs.contains("--no-sandbox"))
+      QVERIFY2(out.contains("SANDBOX https://127.0.0.1:"), qPrintable(out));
     for (const QString& absent : absentTexts) QVERIFY2(!out.contains(absent), qPrintable(out));
 
     QImage image(shot);

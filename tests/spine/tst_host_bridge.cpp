@@ -21,18 +21,33 @@ struct Received {
 // A native host written against the C header: it records every call and answers by a rule.
 struct CHost {
   QList<Received> calls;
-  enum class Answer { Result, Error, NotImplemented, BadJson, FromOtherThread } answer = Answer::Result;
+  enum class Answer {
+    Result,
+    Error,
+    NotImplemented,
+    BadJson,
+    FromOtherThread
+  } answer = Answer::Result;
   QByteArray result = "null";
 
   static void handler(void* user, const char* channel, const char* method, const char* args,
                       ekyc_reply* reply) {
     auto* self = static_cast<CHost*>(user);
-    self->calls.append({QString::fromUtf8(channel), QString::fromUtf8(method), QString::fromUtf8(args)});
+    self->calls.append(
+        {QString::fromUtf8(channel), QString::fromUtf8(method), QString::fromUtf8(args)});
     switch (self->answer) {
-      case Answer::Result: ekyc_reply_result(reply, self->result.constData()); break;
-      case Answer::Error: ekyc_reply_error(reply, "E42", "host refused"); break;
-      case Answer::NotImplemented: ekyc_reply_not_implemented(reply); break;
-      case Answer::BadJson: ekyc_reply_result(reply, "{not json"); break;
+      case Answer::Result:
+        ekyc_reply_result(reply, self->result.constData());
+        break;
+      case Answer::Error:
+        ekyc_reply_error(reply, "E42", "host refused");
+        break;
+      case Answer::NotImplemented:
+        ekyc_reply_not_implemented(reply);
+        break;
+      case Answer::BadJson:
+        ekyc_reply_result(reply, "{not json");
+        break;
       case Answer::FromOtherThread: {
         QByteArray result = self->result;
         std::thread([reply, result] { ekyc_reply_result(reply, result.constData()); }).detach();
@@ -57,15 +72,20 @@ class HostBridgeTest : public QObject {
     QTest::addColumn<QString>("single");  // registerEvent with the first item
     QTest::addColumn<QString>("many");    // registerEvents with all items
     using L = QList<EventKeyValue>;
-    QTest::newRow("no items") << L{} << "" << R"({"dataArray": []})";
+    QTest::newRow("no items") << L{} << ""
+                              << R"({"dataArray": []})";
     QTest::newRow("two pairs") << L{{"a", "1"}, {"b", "2"}} << R"({"dataArray": [{"a": "1"}]})"
                                << R"({"dataArray": [{"a": "1"},{"b": "2"}]})";
-    QTest::newRow("empty value") << L{{"gender", ""}} << R"({"dataArray": []})" << R"({"dataArray": [{"gender": ""}]})";
-    QTest::newRow("empty key") << L{{"", "x"}} << R"({"dataArray": []})" << R"({"dataArray": [{"": "x"}]})";
+    QTest::newRow("empty value") << L{{"gender", ""}} << R"({"dataArray": []})"
+                                 << R"({"dataArray": [{"gender": ""}]})";
+    QTest::newRow("empty key") << L{{"", "x"}} << R"({"dataArray": []})"
+                               << R"({"dataArray": [{"": "x"}]})";
     // Escaped texts are written out plainly: moc's tokenizer stumbles over raw strings here.
-    const QString quoted = QString::fromUtf8("{\"dataArray\": [{\"name\": \"Nguy\xe1\xbb\x85n \\\"B\xc3\xa9\\\" \\\\ 1\"}]}");
-    QTest::newRow("quote and backslash escaped") << L{{"name", QString::fromUtf8("Nguy\xe1\xbb\x85n \"B\xc3\xa9\" \\ 1")}}
-                                                 << quoted << quoted;
+    const QString quoted = QString::fromUtf8(
+        "{\"dataArray\": [{\"name\": \"Nguy\xe1\xbb\x85n \\\"B\xc3\xa9\\\" \\\\ 1\"}]}");
+    QTest::newRow("quote and backslash escaped")
+        << L{{"name", QString::fromUtf8("Nguy\xe1\xbb\x85n \"B\xc3\xa9\" \\ 1")}} << quoted
+        << quoted;
     const QString broken = QStringLiteral("{\"dataArray\": [{\"k\\\"ey\": \"a\\nb\"}]}");
     QTest::newRow("line break escaped") << L{{"k\"ey", "a\nb"}} << broken << broken;
   }
@@ -78,8 +98,9 @@ class HostBridgeTest : public QObject {
     QVERIFY(QJsonDocument::fromJson(many.toUtf8()).isObject());  // always valid JSON
     if (!items.isEmpty()) {
       QCOMPARE(EventHelper::eventText(items[0].key, items[0].value), single);
-      QCOMPARE(QJsonDocument::fromJson(single.toUtf8()).object().value("dataArray").toArray().size(),
-               items[0].key.isEmpty() || items[0].value.isEmpty() ? 0 : 1);
+      QCOMPARE(
+          QJsonDocument::fromJson(single.toUtf8()).object().value("dataArray").toArray().size(),
+          items[0].key.isEmpty() || items[0].value.isEmpty() ? 0 : 1);
     }
   }
 
@@ -88,18 +109,22 @@ class HostBridgeTest : public QObject {
     host.install();
     Console::Capture console;
     EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_OTP"));
-    EventHelper::registerEvent(QStringLiteral("REGISTER_eKYC_VAS"), QStringLiteral("card_active"), QStringLiteral("1"));
+    EventHelper::registerEvent(QStringLiteral("REGISTER_eKYC_VAS"), QStringLiteral("card_active"),
+                               QStringLiteral("1"));
     EventHelper::registerEvents(QStringLiteral("REGISTER_eKYC_SUCCESS"),
                                 {{"cus_type", "NEW"}, {"transactionid", "t\"1"}});
     QTRY_COMPARE(host.calls.size(), 3);
     QCOMPARE(host.calls[0].channel, QStringLiteral("event"));
     QCOMPARE(host.calls[0].method, QStringLiteral("REGISTER_eKYC_OTP"));
     // The argument is the event text, as one JSON string.
-    const QString third = QStringLiteral("{\"dataArray\": [{\"cus_type\": \"NEW\"},{\"transactionid\": \"t\\\"1\"}]}");
-    const QString received = QJsonDocument::fromJson("[" + host.calls[2].args.toUtf8() + "]").array().at(0).toString();
+    const QString third = QStringLiteral(
+        "{\"dataArray\": [{\"cus_type\": \"NEW\"},{\"transactionid\": \"t\\\"1\"}]}");
+    const QString received =
+        QJsonDocument::fromJson("[" + host.calls[2].args.toUtf8() + "]").array().at(0).toString();
     QCOMPARE(received, third);
     const QStringList expectedLog{R"(LOG_EVENT {"dataArray": []})",
-                                  R"(LOG_EVENT {"dataArray": [{"card_active": "1"}]})", "LOG_EVENT " + third};
+                                  R"(LOG_EVENT {"dataArray": [{"card_active": "1"}]})",
+                                  "LOG_EVENT " + third};
     QCOMPARE(console.texts(), expectedLog);
   }
 
@@ -120,16 +145,20 @@ class HostBridgeTest : public QObject {
     QTest::addColumn<QJsonValue>("expected");
     QTest::addColumn<QString>("error");  // start of the error text; empty when it succeeds
     QTest::addColumn<bool>("notImplemented");
-    QTest::newRow("text result") << int(CHost::Answer::Result) << QByteArray(R"("{\"env\":\"dev\"}")")
+    QTest::newRow("text result") << int(CHost::Answer::Result)
+                                 << QByteArray(R"("{\"env\":\"dev\"}")")
                                  << QJsonValue(R"({"env":"dev"})") << "" << false;
-    QTest::newRow("object result") << int(CHost::Answer::Result) << QByteArray(R"({"a":[1,true]})")
-                                   << QJsonValue(QJsonObject{{"a", QJsonArray{1, true}}}) << "" << false;
-    QTest::newRow("answer from another thread") << int(CHost::Answer::FromOtherThread) << QByteArray(R"("true")")
-                                                << QJsonValue("true") << "" << false;
+    QTest::newRow("object result")
+        << int(CHost::Answer::Result) << QByteArray(R"({"a":[1,true]})")
+        << QJsonValue(QJsonObject{{"a", QJsonArray{1, true}}}) << "" << false;
+    QTest::newRow("answer from another thread")
+        << int(CHost::Answer::FromOtherThread) << QByteArray(R"("true")") << QJsonValue("true")
+        << "" << false;
     QTest::newRow("host error") << int(CHost::Answer::Error) << QByteArray() << QJsonValue()
                                 << "PlatformException(E42, host refused)" << false;
-    QTest::newRow("not implemented") << int(CHost::Answer::NotImplemented) << QByteArray() << QJsonValue()
-                                     << "PlatformException(MissingPluginException" << true;
+    QTest::newRow("not implemented")
+        << int(CHost::Answer::NotImplemented) << QByteArray() << QJsonValue()
+        << "PlatformException(MissingPluginException" << true;
     QTest::newRow("result not JSON") << int(CHost::Answer::BadJson) << QByteArray() << QJsonValue()
                                      << "PlatformException(invalid_result" << false;
   }

@@ -20,10 +20,14 @@ namespace {
 // Runs "push:a", "replace:b", "pop", "first" on the navigator.
 void apply(Navigator& nav, const QString& op) {
   const QStringList parts = op.split(QLatin1Char(':'));
-  if (parts[0] == QLatin1String("push")) nav.push(parts[1]);
-  else if (parts[0] == QLatin1String("replace")) nav.replace(parts[1]);
-  else if (parts[0] == QLatin1String("pop")) nav.pop();
-  else if (parts[0] == QLatin1String("first")) nav.popUntilFirst();
+  if (parts[0] == QLatin1String("push"))
+    nav.push(parts[1]);
+  else if (parts[0] == QLatin1String("replace"))
+    nav.replace(parts[1]);
+  else if (parts[0] == QLatin1String("pop"))
+    nav.pop();
+  else if (parts[0] == QLatin1String("first"))
+    nav.popUntilFirst();
 }
 
 QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name) {
@@ -77,7 +81,8 @@ class NavigationTest : public QObject {
     QCOMPARE(AppConfig::instance().buildContext(), root());
     QStringList classes;
     for (QObject* controller : ControllerRegistry::instance().controllers())
-      classes << QString::fromLatin1(controller->metaObject()->className()).remove(QStringLiteral("ekyc::"));
+      classes << QString::fromLatin1(controller->metaObject()->className())
+                     .remove(QStringLiteral("ekyc::"));
     QCOMPARE(classes, ControllerRegistry::order());
   }
 
@@ -85,9 +90,11 @@ class NavigationTest : public QObject {
     QTest::addColumn<QStringList>("ops");
     QTest::addColumn<QStringList>("above");  // routes above the home afterwards
     QTest::newRow("push twice") << QStringList{"push:a", "push:b"} << QStringList{"a", "b"};
-    QTest::newRow("replace the top") << QStringList{"push:a", "push:b", "replace:c"} << QStringList{"a", "c"};
+    QTest::newRow("replace the top")
+        << QStringList{"push:a", "push:b", "replace:c"} << QStringList{"a", "c"};
     QTest::newRow("pop one") << QStringList{"push:a", "push:b", "pop"} << QStringList{"a"};
-    QTest::newRow("until first") << QStringList{"push:a", "push:b", "push:c", "first"} << QStringList{};
+    QTest::newRow("until first") << QStringList{"push:a", "push:b", "push:c", "first"}
+                                 << QStringList{};
     QTest::newRow("until first at the first") << QStringList{"first"} << QStringList{};
   }
 
@@ -109,19 +116,22 @@ class NavigationTest : public QObject {
       QVERIFY(file.open(QIODevice::WriteOnly));
       file.write(qml);
     };
-    write("WithRoute.qml", "import QtQuick\nItem { objectName: 'withRoute'; property int routeId: -1; "
-                           "property var routeArgs: ({}); property string seen: ''\n"
-                           "Component.onCompleted: seen = routeId + ':' + routeArgs.step }\n");
+    write("WithRoute.qml",
+          "import QtQuick\nItem { objectName: 'withRoute'; property int routeId: -1; "
+          "property var routeArgs: ({}); property string seen: ''\n"
+          "Component.onCompleted: seen = routeId + ':' + routeArgs.step }\n");
     write("Plain.qml", "import QtQuick\nItem { objectName: 'plain' }\n");
     Navigator::registerRoute("test/withRoute", QUrl::fromLocalFile(dir.filePath("WithRoute.qml")));
-    Navigator::registerRoute("test/plain", QUrl::fromLocalFile(dir.filePath("Plain.qml")), RouteKind::Dialog);
+    Navigator::registerRoute("test/plain", QUrl::fromLocalFile(dir.filePath("Plain.qml")),
+                             RouteKind::Dialog);
     Navigator& nav = Navigator::instance();
     const int id = nav.push("test/withRoute", {{"step", 3}});
     nav.push("test/plain");
     QTRY_COMPARE(itemsNamed(root(), "plain").size(), 1);
     // A dialog keeps the page under it visible.
     QCOMPARE(itemsNamed(root(), "withRoute").size(), 1);
-    QCOMPARE(itemsNamed(root(), "withRoute").first()->property("seen").toString(), QString::number(id) + ":3");
+    QCOMPARE(itemsNamed(root(), "withRoute").first()->property("seen").toString(),
+             QString::number(id) + ":3");
     QCOMPARE(itemsNamed(root(), "homePage").size(), 0);
   }
 
@@ -136,7 +146,8 @@ class NavigationTest : public QObject {
   void pushForResultGivesThePopValue() {
     Navigator& nav = Navigator::instance();
     QTimer::singleShot(10, [&nav] { nav.pop(QStringLiteral("confirmed")); });
-    auto outcome = spine_test::run(nav.pushForResult(QStringLiteral("dialog"), {{"code", "LEAD-02"}}));
+    auto outcome =
+        spine_test::run(nav.pushForResult(QStringLiteral("dialog"), {{"code", "LEAD-02"}}));
     QCOMPARE(outcome.value->toString(), QStringLiteral("confirmed"));
     QCOMPARE(nav.depth(), 1);
   }
@@ -156,7 +167,8 @@ class NavigationTest : public QObject {
     QTRY_COMPARE(itemsNamed(root(), "toastBox").size(), 1);
     QQuickItem* box = itemsNamed(root(), "toastBox").first();
     QCOMPARE(box->property("color").value<QColor>(), colour);
-    QCOMPARE(itemsNamed(root(), "toastText").first()->property("text").toString(), QStringLiteral("Đã có lỗi"));
+    QCOMPARE(itemsNamed(root(), "toastText").first()->property("text").toString(),
+             QStringLiteral("Đã có lỗi"));
     // 50 above the bottom edge of the window, inside a box 100 high.
     const QRectF inWindow = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
     QCOMPARE(qRound(inWindow.center().y()), 844 - 50 - 50);
@@ -226,8 +238,9 @@ class NavigationTest : public QObject {
   void homeShowsBrandColourAndLogoBanner() {
     {
       Console::Capture quiet;
-      AppConfig::instance().setConfig(QStringLiteral("https://127.0.0.1:1/logo.png"), QStringLiteral("#123456"),
-                                      std::nullopt, std::nullopt, std::nullopt, std::nullopt, 4.0, std::nullopt);
+      AppConfig::instance().setConfig(QStringLiteral("https://127.0.0.1:1/logo.png"),
+                                      QStringLiteral("#123456"), std::nullopt, std::nullopt,
+                                      std::nullopt, std::nullopt, 4.0, std::nullopt);
     }
     QQuickItem* bar = itemsNamed(root(), "brandBar").value(0);
     QVERIFY(bar);

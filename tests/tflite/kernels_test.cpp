@@ -23,8 +23,8 @@ std::vector<float> iota(int n, float start = 0.f) {
 }
 
 // One model: runtime input `inShape` -> whatever `build` adds -> output of `outShape`.
-std::vector<std::uint8_t> oneOpModel(const std::vector<int>& inShape, const std::vector<int>& outShape,
-                                     const Build& build) {
+std::vector<std::uint8_t> oneOpModel(const std::vector<int>& inShape,
+                                     const std::vector<int>& outShape, const Build& build) {
   ModelBuilder b;
   const int in = b.tensor("in", inShape);
   const int out = b.tensor("out", outShape);
@@ -34,7 +34,8 @@ std::vector<std::uint8_t> oneOpModel(const std::vector<int>& inShape, const std:
   return b.bytes();
 }
 
-std::vector<float> run(const std::vector<std::uint8_t>& model, const std::vector<float>& input, bool reference) {
+std::vector<float> run(const std::vector<std::uint8_t>& model, const std::vector<float>& input,
+                       bool reference) {
   InterpreterOptions options;
   options.referenceKernels = reference;
   auto interpreter = Interpreter::fromBuffer(model, options);
@@ -70,7 +71,8 @@ constexpr auto SAME = fbt::Padding::SAME;
 constexpr auto VALID = fbt::Padding::VALID;
 
 template <typename Options>
-Build single(BuiltinOperator code, Options o, std::function<std::vector<int>(ModelBuilder&)> extra = {}) {
+Build single(BuiltinOperator code, Options o,
+             std::function<std::vector<int>(ModelBuilder&)> extra = {}) {
   return [=](ModelBuilder& b, int in, int out) {
     std::vector<int> inputs{in};
     if (extra)
@@ -88,10 +90,12 @@ Build plain(BuiltinOperator code, std::function<std::vector<int>(ModelBuilder&)>
   };
 }
 
-std::function<std::vector<int>(ModelBuilder&)> consts(std::vector<int> shape, std::vector<float> values) {
+std::function<std::vector<int>(ModelBuilder&)> consts(std::vector<int> shape,
+                                                      std::vector<float> values) {
   return [=](ModelBuilder& b) { return std::vector<int>{b.constant("c", shape, values)}; };
 }
-std::function<std::vector<int>(ModelBuilder&)> ints(std::vector<int> shape, std::vector<std::int32_t> values) {
+std::function<std::vector<int>(ModelBuilder&)> ints(std::vector<int> shape,
+                                                    std::vector<std::int32_t> values) {
   return [=](ModelBuilder& b) { return std::vector<int>{b.constantInt("i", shape, values)}; };
 }
 
@@ -227,7 +231,8 @@ const KnownCase kKnown[] = {
      {-2, 2, 16, 0}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Ops, Known, ::testing::ValuesIn(kKnown), [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Ops, Known, ::testing::ValuesIn(kKnown),
+                         [](const auto& info) { return info.param.name; });
 
 // --- fast against reference on random data ---
 
@@ -252,7 +257,8 @@ Build randomDepthwise(std::vector<int> filter, fbt::DepthwiseConv2DOptionsT o) {
     int count = 1;
     for (int d : filter) count *= d;
     b.op(BuiltinOperator::DEPTHWISE_CONV_2D,
-         {in, b.constant("w", filter, randomFloats(count, 13)), b.constant("b", {filter[3]}, randomFloats(filter[3], 14))},
+         {in, b.constant("w", filter, randomFloats(count, 13)),
+          b.constant("b", {filter[3]}, randomFloats(filter[3], 14))},
          {out}, options(o));
   };
 }
@@ -273,36 +279,83 @@ TEST_P(FastMatchesReference, OnRandomData) {
 }
 
 const RandomCase kRandom[] = {
-    {"conv_1x1_panel_remainder", {1, 9, 7, 33}, {1, 9, 7, 40},
+    {"conv_1x1_panel_remainder",
+     {1, 9, 7, 33},
+     {1, 9, 7, 40},
      randomConv({40, 1, 1, 33}, convOptions(SAME, 1, fbt::ActivationFunctionType::RELU))},
-    {"conv_1x1_no_bias_batch_2", {2, 5, 5, 16}, {2, 5, 5, 16}, randomConv({16, 1, 1, 16}, convOptions(VALID, 1), false)},
-    {"conv_1x1_stride_2", {1, 9, 9, 8}, {1, 5, 5, 24}, randomConv({24, 1, 1, 8}, convOptions(SAME, 2))},
-    {"conv_3x3_stride_2_odd", {1, 17, 13, 5}, {1, 9, 7, 7},
+    {"conv_1x1_no_bias_batch_2",
+     {2, 5, 5, 16},
+     {2, 5, 5, 16},
+     randomConv({16, 1, 1, 16}, convOptions(VALID, 1), false)},
+    {"conv_1x1_stride_2",
+     {1, 9, 9, 8},
+     {1, 5, 5, 24},
+     randomConv({24, 1, 1, 8}, convOptions(SAME, 2))},
+    {"conv_3x3_stride_2_odd",
+     {1, 17, 13, 5},
+     {1, 9, 7, 7},
      randomConv({7, 3, 3, 5}, convOptions(SAME, 2, fbt::ActivationFunctionType::RELU6))},
-    {"conv_5x5_more_rows_than_chunk", {1, 24, 24, 3}, {1, 12, 12, 24}, randomConv({24, 5, 5, 3}, convOptions(SAME, 2))},
-    {"conv_3x3_dilated_valid", {1, 11, 11, 4}, {1, 7, 7, 6}, randomConv({6, 3, 3, 4}, convOptions(VALID, 1, {}, 2))},
-    {"depthwise_3x3_channels_not_multiple_of_8", {1, 15, 15, 19}, {1, 8, 8, 19},
+    {"conv_5x5_more_rows_than_chunk",
+     {1, 24, 24, 3},
+     {1, 12, 12, 24},
+     randomConv({24, 5, 5, 3}, convOptions(SAME, 2))},
+    {"conv_3x3_dilated_valid",
+     {1, 11, 11, 4},
+     {1, 7, 7, 6},
+     randomConv({6, 3, 3, 4}, convOptions(VALID, 1, {}, 2))},
+    {"depthwise_3x3_channels_not_multiple_of_8",
+     {1, 15, 15, 19},
+     {1, 8, 8, 19},
      randomDepthwise({1, 3, 3, 19}, depthwiseOptions(SAME, 2, 1))},
-    {"depthwise_5x5_wide", {1, 16, 16, 48}, {1, 16, 16, 48}, randomDepthwise({1, 5, 5, 48}, depthwiseOptions(SAME, 1, 1))},
-    {"depthwise_3x3_dilated", {1, 12, 13, 12}, {1, 12, 13, 12},
+    {"depthwise_5x5_wide",
+     {1, 16, 16, 48},
+     {1, 16, 16, 48},
+     randomDepthwise({1, 5, 5, 48}, depthwiseOptions(SAME, 1, 1))},
+    {"depthwise_3x3_dilated",
+     {1, 12, 13, 12},
+     {1, 12, 13, 12},
      randomDepthwise({1, 3, 3, 12}, depthwiseOptions(SAME, 1, 1, 2))},
-    {"depthwise_3x3_stride_2_wide_rows", {1, 9, 31, 40}, {1, 5, 16, 40},
+    {"depthwise_3x3_stride_2_wide_rows",
+     {1, 9, 31, 40},
+     {1, 5, 16, 40},
      randomDepthwise({1, 3, 3, 40}, depthwiseOptions(SAME, 2, 1))},
-    {"depthwise_multiplier_3_dilated", {1, 9, 9, 4}, {1, 5, 5, 12},
+    {"depthwise_multiplier_3_dilated",
+     {1, 9, 9, 4},
+     {1, 5, 5, 12},
      randomDepthwise({1, 3, 3, 12}, depthwiseOptions(VALID, 1, 3, 2))},
-    {"fully_connected_rows", {3, 70}, {3, 37},
+    {"fully_connected_rows",
+     {3, 70},
+     {3, 37},
      [](ModelBuilder& b, int in, int out) {
        b.op(BuiltinOperator::FULLY_CONNECTED,
-            {in, b.constant("w", {37, 70}, randomFloats(37 * 70, 15)), b.constant("b", {37}, randomFloats(37, 16))},
+            {in, b.constant("w", {37, 70}, randomFloats(37 * 70, 15)),
+             b.constant("b", {37}, randomFloats(37, 16))},
             {out}, options(fbt::FullyConnectedOptionsT{}));
      }},
-    {"max_pool_3x3_same", {1, 13, 11, 10}, {1, 7, 6, 10}, single(BuiltinOperator::MAX_POOL_2D, poolOptions(SAME, 3, 2))},
-    {"average_pool_global", {1, 7, 7, 20}, {1, 1, 1, 20}, single(BuiltinOperator::AVERAGE_POOL_2D, poolOptions(VALID, 7, 1))},
-    {"add_scalar", {2, 3, 4, 5}, {2, 3, 4, 5}, single(BuiltinOperator::ADD, fbt::AddOptionsT{}, consts({1}, {0.25f}))},
-    {"mul_middle_axis_broadcast", {2, 3, 4}, {2, 3, 4},
+    {"max_pool_3x3_same",
+     {1, 13, 11, 10},
+     {1, 7, 6, 10},
+     single(BuiltinOperator::MAX_POOL_2D, poolOptions(SAME, 3, 2))},
+    {"average_pool_global",
+     {1, 7, 7, 20},
+     {1, 1, 1, 20},
+     single(BuiltinOperator::AVERAGE_POOL_2D, poolOptions(VALID, 7, 1))},
+    {"add_scalar",
+     {2, 3, 4, 5},
+     {2, 3, 4, 5},
+     single(BuiltinOperator::ADD, fbt::AddOptionsT{}, consts({1}, {0.25f}))},
+    {"mul_middle_axis_broadcast",
+     {2, 3, 4},
+     {2, 3, 4},
      single(BuiltinOperator::MUL, fbt::MulOptionsT{}, consts({3, 1}, {1, -2, 3}))},
-    {"pad_rank_3", {3, 4, 5}, {4, 7, 5}, plain(BuiltinOperator::PAD, ints({3, 2}, {1, 0, 2, 1, 0, 0}))},
-    {"mean_spatial", {2, 6, 5, 9}, {2, 9}, single(BuiltinOperator::MEAN, fbt::ReducerOptionsT{}, ints({2}, {1, 2}))},
+    {"pad_rank_3",
+     {3, 4, 5},
+     {4, 7, 5},
+     plain(BuiltinOperator::PAD, ints({3, 2}, {1, 0, 2, 1, 0, 0}))},
+    {"mean_spatial",
+     {2, 6, 5, 9},
+     {2, 9},
+     single(BuiltinOperator::MEAN, fbt::ReducerOptionsT{}, ints({2}, {1, 2}))},
 };
 
 INSTANTIATE_TEST_SUITE_P(Ops, FastMatchesReference, ::testing::ValuesIn(kRandom),

@@ -23,7 +23,8 @@ class ModelBuilder {
   }
 
   // A tensor without data; returns its index.
-  int tensor(const std::string& name, std::vector<int> shape, fbt::TensorType type = fbt::TensorType::FLOAT32) {
+  int tensor(const std::string& name, std::vector<int> shape,
+             fbt::TensorType type = fbt::TensorType::FLOAT32) {
     auto t = std::make_unique<fbt::TensorT>();
     t->name = name;
     t->shape = std::move(shape);
@@ -34,13 +35,16 @@ class ModelBuilder {
   }
 
   int constant(const std::string& name, std::vector<int> shape, const std::vector<float>& values) {
-    return withData(name, std::move(shape), fbt::TensorType::FLOAT32, values.data(), values.size() * 4);
+    return withData(name, std::move(shape), fbt::TensorType::FLOAT32, values.data(),
+                    values.size() * 4);
   }
-  int constantInt(const std::string& name, std::vector<int> shape, const std::vector<std::int32_t>& values) {
-    return withData(name, std::move(shape), fbt::TensorType::INT32, values.data(), values.size() * 4);
+  int constantInt(const std::string& name, std::vector<int> shape,
+                  const std::vector<std::int32_t>& values) {
+    return withData(name, std::move(shape), fbt::TensorType::INT32, values.data(),
+                    values.size() * 4);
   }
-  int withData(const std::string& name, std::vector<int> shape, fbt::TensorType type, const void* data,
-               std::size_t bytes) {
+  int withData(const std::string& name, std::vector<int> shape, fbt::TensorType type,
+               const void* data, std::size_t bytes) {
     auto b = std::make_unique<fbt::BufferT>();
     b->data.resize(bytes);
     if (bytes) std::memcpy(b->data.data(), data, bytes);

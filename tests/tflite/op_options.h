@@ -5,8 +5,8 @@
 
 namespace tflite::testing {
 
-inline fbt::Conv2DOptionsT convOptions(fbt::Padding padding, int stride, fbt::ActivationFunctionType act = {},
-                                int dilation = 1) {
+inline fbt::Conv2DOptionsT convOptions(fbt::Padding padding, int stride,
+                                       fbt::ActivationFunctionType act = {}, int dilation = 1) {
   fbt::Conv2DOptionsT o;
   o.padding = padding;
   o.stride_w = o.stride_h = stride;
@@ -15,8 +15,8 @@ inline fbt::Conv2DOptionsT convOptions(fbt::Padding padding, int stride, fbt::Ac
   return o;
 }
 
-inline fbt::DepthwiseConv2DOptionsT depthwiseOptions(fbt::Padding padding, int stride, int multiplier,
-                                              int dilation = 1) {
+inline fbt::DepthwiseConv2DOptionsT depthwiseOptions(fbt::Padding padding, int stride,
+                                                     int multiplier, int dilation = 1) {
   fbt::DepthwiseConv2DOptionsT o;
   o.padding = padding;
   o.stride_w = o.stride_h = stride;

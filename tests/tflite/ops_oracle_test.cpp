@@ -3,11 +3,11 @@
 // the same to TensorFlow Lite (field ids, option-table discriminants).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <unistd.h>
 
 #include "model_builder.h"
 #include "op_options.h"
@@ -39,19 +39,23 @@ int countOf(const std::vector<int>& shape) {
 
 Build withConst(BuiltinOperator code, fbt::BuiltinOptionsUnion (*opts)(), std::vector<int> shape) {
   return [=](ModelBuilder& b, int in, int out) {
-    b.op(code, {in, b.constant("c", shape, randomFloats(countOf(shape), 31, -2.f, 2.f))}, {out}, opts());
+    b.op(code, {in, b.constant("c", shape, randomFloats(countOf(shape), 31, -2.f, 2.f))}, {out},
+         opts());
   };
 }
 
 Build withInts(BuiltinOperator code, fbt::BuiltinOptionsUnion (*opts)(), std::vector<int> shape,
                std::vector<std::int32_t> values) {
-  return [=](ModelBuilder& b, int in, int out) { b.op(code, {in, b.constantInt("i", shape, values)}, {out}, opts()); };
+  return [=](ModelBuilder& b, int in, int out) {
+    b.op(code, {in, b.constantInt("i", shape, values)}, {out}, opts());
+  };
 }
 
 Build conv(std::vector<int> filter, fbt::Conv2DOptionsT o) {
   return [=](ModelBuilder& b, int in, int out) {
     b.op(BuiltinOperator::CONV_2D,
-         {in, b.constant("w", filter, randomFloats(countOf(filter), 32)), b.constant("b", {filter[0]}, randomFloats(filter[0], 33))},
+         {in, b.constant("w", filter, randomFloats(countOf(filter), 32)),
+          b.constant("b", {filter[0]}, randomFloats(filter[0], 33))},
          {out}, options(o));
   };
 }
@@ -59,7 +63,8 @@ Build conv(std::vector<int> filter, fbt::Conv2DOptionsT o) {
 Build depthwise(std::vector<int> filter, fbt::DepthwiseConv2DOptionsT o) {
   return [=](ModelBuilder& b, int in, int out) {
     b.op(BuiltinOperator::DEPTHWISE_CONV_2D,
-         {in, b.constant("w", filter, randomFloats(countOf(filter), 34)), b.constant("b", {filter[3]}, randomFloats(filter[3], 35))},
+         {in, b.constant("w", filter, randomFloats(countOf(filter), 34)),
+          b.constant("b", {filter[3]}, randomFloats(filter[3], 35))},
          {out}, options(o));
   };
 }
@@ -69,11 +74,13 @@ Build withOptions(BuiltinOperator code, T o) {
   return [=](ModelBuilder& b, int in, int out) { b.op(code, {in}, {out}, options(o)); };
 }
 
-fbt::Conv2DOptionsT convAct(fbt::Padding p, int stride, ActivationFunctionType a, int dilation = 1) {
+fbt::Conv2DOptionsT convAct(fbt::Padding p, int stride, ActivationFunctionType a,
+                            int dilation = 1) {
   return convOptions(p, stride, a, dilation);
 }
 
-fbt::DepthwiseConv2DOptionsT depthwiseAct(fbt::Padding p, int stride, int multiplier, ActivationFunctionType a) {
+fbt::DepthwiseConv2DOptionsT depthwiseAct(fbt::Padding p, int stride, int multiplier,
+                                          ActivationFunctionType a) {
   auto o = depthwiseOptions(p, stride, multiplier);
   o.fused_activation_function = a;
   return o;
@@ -193,16 +200,19 @@ TEST_P(OpAgainstOracle, SameOutputs) {
   const auto model = b.bytes();
   const auto input = randomFloats(countOf(c.inShape), 41, -3.f, 3.f);
 
-  const fs::path dir = fs::temp_directory_path() / ("tflite-op-" + std::to_string(::getpid()) + "-" + c.name);
+  const fs::path dir =
+      fs::temp_directory_path() / ("tflite-op-" + std::to_string(::getpid()) + "-" + c.name);
   fs::create_directories(dir);
   std::ofstream(dir / "model.tflite", std::ios::binary)
-      .write(reinterpret_cast<const char*>(model.data()), static_cast<std::streamsize>(model.size()));
+      .write(reinterpret_cast<const char*>(model.data()),
+             static_cast<std::streamsize>(model.size()));
   std::ofstream(dir / "input.f32", std::ios::binary)
-      .write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size() * 4));
+      .write(reinterpret_cast<const char*>(input.data()),
+             static_cast<std::streamsize>(input.size() * 4));
   const fs::path oracle = fs::path(sourceDir()) / "tools/tflite-oracle/tflite-oracle.js";
-  const std::string command = "node '" + oracle.string() + "' '" + (dir / "model.tflite").string() + "' --input '" +
-                              (dir / "input.f32").string() + "' --out '" + (dir / "expected.f32").string() +
-                              "' > /dev/null 2>&1";
+  const std::string command = "node '" + oracle.string() + "' '" + (dir / "model.tflite").string() +
+                              "' --input '" + (dir / "input.f32").string() + "' --out '" +
+                              (dir / "expected.f32").string() + "' > /dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const auto expected = readFloats((dir / "expected.f32").string());
   fs::remove_all(dir);
@@ -221,7 +231,8 @@ TEST_P(OpAgainstOracle, SameOutputs) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ops, OpAgainstOracle, ::testing::ValuesIn(kOps), [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Ops, OpAgainstOracle, ::testing::ValuesIn(kOps),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace tflite::testing

@@ -2,16 +2,16 @@
 // tools/tflite-oracle): stored outputs on fixed inputs, and live runs for every generated model.
 #include <gtest/gtest.h>
 
+#include <openssl/sha.h>
+#include <png.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <stdexcept>
 #include <filesystem>
 #include <sstream>
-#include <openssl/sha.h>
-#include <png.h>
-#include <unistd.h>
+#include <stdexcept>
 
 #include <fstream>
 #include <functional>
@@ -34,7 +34,8 @@ std::vector<float> allOutputs(Interpreter& interpreter) {
 }
 
 // Returns the number of elements outside the tolerance and the largest absolute difference.
-std::pair<std::size_t, float> compare(const std::vector<float>& ours, const std::vector<float>& expected) {
+std::pair<std::size_t, float> compare(const std::vector<float>& ours,
+                                      const std::vector<float>& expected) {
   std::size_t bad = 0;
   float worst = 0.f;
   for (std::size_t i = 0; i < ours.size(); ++i) {
@@ -55,7 +56,8 @@ std::vector<float> rampInput(std::size_t n) {
 // 128 x 128 as tools/tflite-oracle/png-to-rgb.js does for the oracle.
 std::vector<std::uint8_t> photo128() {
   const char* source = std::getenv("EKYC_SOURCE_DIR");
-  const std::string path = std::string(source ? source : EKYC_TEST_SOURCE_DIR) + "/data/astronaut.png";
+  const std::string path =
+      std::string(source ? source : EKYC_TEST_SOURCE_DIR) + "/data/astronaut.png";
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, path.c_str()))
@@ -82,7 +84,8 @@ std::vector<float> photoInput(const TensorInfo& input) {
     for (int x = 0; x < w; ++x)
       for (int k = 0; k < 3; ++k)
         v[(static_cast<std::size_t>(y) * w + x) * 3 + k] =
-            (static_cast<float>(rgb[((y * side / h) * side + x * side / w) * 3 + k]) - 127.5f) / 127.5f;
+            (static_cast<float>(rgb[((y * side / h) * side + x * side / w) * 3 + k]) - 127.5f) /
+            127.5f;
   return v;
 }
 
@@ -132,16 +135,23 @@ TEST_P(StoredOracleOutput, Matches) {
     if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " missing (run ekyc-models)";
     if (sha256Hex(readBytes(path)) != storedHash(c.model))
       GTEST_SKIP() << c.model << " differs from the build the stored outputs were made from; "
-                   << "regenerate with tools/tflite-oracle/make-reference-data.sh (the live test still compares)";
+                   << "regenerate with tools/tflite-oracle/make-reference-data.sh (the live test "
+                      "still compares)";
   }
   InterpreterOptions options;
   options.referenceKernels = reference;
   auto interpreter = Interpreter::fromFile(path, options);
   const TensorInfo& in = interpreter->inputInfo(0);
   switch (c.input) {
-    case Input::Constant: interpreter->setInput(std::vector<float>(in.elementCount(), 0.25f)); break;
-    case Input::Ramp: interpreter->setInput(rampInput(in.elementCount())); break;
-    case Input::Photo: interpreter->setInput(photoInput(in)); break;
+    case Input::Constant:
+      interpreter->setInput(std::vector<float>(in.elementCount(), 0.25f));
+      break;
+    case Input::Ramp:
+      interpreter->setInput(rampInput(in.elementCount()));
+      break;
+    case Input::Photo:
+      interpreter->setInput(photoInput(in));
+      break;
   }
   interpreter->invoke();
   const auto ours = allOutputs(*interpreter);
@@ -158,16 +168,22 @@ const StoredCase kStored[] = {
     {"face_detection_back.tflite", Input::Constant, "face_detection_back_fill.f32"},
     {"face_detection_back.tflite", Input::Ramp, "face_detection_back_ramp.f32"},
     {"face_detection_back.tflite", Input::Photo, "face_detection_back_photo.f32"},
-    {"bench_card_mobilenetv2_1.0_224.tflite", Input::Constant, "bench_card_mobilenetv2_1.0_224_fill.f32"},
-    {"bench_card_mobilenetv2_1.0_224.tflite", Input::Ramp, "bench_card_mobilenetv2_1.0_224_ramp.f32"},
-    {"bench_face_mobilenetv2_0.25_128.tflite", Input::Constant, "bench_face_mobilenetv2_0.25_128_fill.f32"},
-    {"bench_face_mobilenetv2_0.25_128.tflite", Input::Ramp, "bench_face_mobilenetv2_0.25_128_ramp.f32"},
+    {"bench_card_mobilenetv2_1.0_224.tflite", Input::Constant,
+     "bench_card_mobilenetv2_1.0_224_fill.f32"},
+    {"bench_card_mobilenetv2_1.0_224.tflite", Input::Ramp,
+     "bench_card_mobilenetv2_1.0_224_ramp.f32"},
+    {"bench_face_mobilenetv2_0.25_128.tflite", Input::Constant,
+     "bench_face_mobilenetv2_0.25_128_fill.f32"},
+    {"bench_face_mobilenetv2_0.25_128.tflite", Input::Ramp,
+     "bench_face_mobilenetv2_0.25_128_ramp.f32"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Models, StoredOracleOutput,
-                         ::testing::Combine(::testing::ValuesIn(kStored), ::testing::Bool()), [](const auto& info) {
+                         ::testing::Combine(::testing::ValuesIn(kStored), ::testing::Bool()),
+                         [](const auto& info) {
                            std::string name = std::string(std::get<0>(info.param).expected);
-                           name = name.substr(0, name.size() - 4) + (std::get<1>(info.param) ? "_reference" : "_fast");
+                           name = name.substr(0, name.size() - 4) +
+                                  (std::get<1>(info.param) ? "_reference" : "_fast");
                            for (char& ch : name)
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return name;
@@ -197,11 +213,12 @@ TEST(GeneratedModels, MatchLiveOracleOnRamp) {
   if (files.empty()) GTEST_SKIP() << "no generated models in " << models << " (run ekyc-models)";
   std::sort(files.begin(), files.end());
   const fs::path oracle = fs::path(sourceDir()) / "tools/tflite-oracle/tflite-oracle.js";
-  const fs::path tmp = fs::temp_directory_path() / ("tflite-oracle-" + std::to_string(::getpid()) + ".f32");
+  const fs::path tmp =
+      fs::temp_directory_path() / ("tflite-oracle-" + std::to_string(::getpid()) + ".f32");
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.string());
-    const std::string command = "node '" + oracle.string() + "' '" + file.string() + "' --ramp --out '" +
-                                tmp.string() + "' > /dev/null 2>&1";
+    const std::string command = "node '" + oracle.string() + "' '" + file.string() +
+                                "' --ramp --out '" + tmp.string() + "' > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const auto expected = readFloats(tmp.string());
     auto interpreter = Interpreter::fromFile(file.string());
@@ -211,8 +228,8 @@ TEST(GeneratedModels, MatchLiveOracleOnRamp) {
     ASSERT_EQ(ours.size(), expected.size());
     const auto [bad, worst] = compare(ours, expected);
     EXPECT_EQ(bad, 0u) << "largest difference " << worst;
-    std::printf("%s: %zu outputs, largest difference %g\n", file.filename().c_str(), interpreter->outputCount(),
-                static_cast<double>(worst));
+    std::printf("%s: %zu outputs, largest difference %g\n", file.filename().c_str(),
+                interpreter->outputCount(), static_cast<double>(worst));
   }
   fs::remove(tmp);
 }

@@ -88,7 +88,8 @@ const BadModelCase kBadModels[] = {
      "subgraph output: tensor index 6 out of range"},
     {"buffer index out of range", [](ModelBuilder& b) { tensorNamed(b, "bias").buffer = 40; },
      "buffer index 40 out of range"},
-    {"operator code index out of range", [](ModelBuilder& b) { b.graph().operators[1]->opcode_index = 7; },
+    {"operator code index out of range",
+     [](ModelBuilder& b) { b.graph().operators[1]->opcode_index = 7; },
      "operator code index 7 out of range (2 codes)"},
     {"unsupported operator",
      [](ModelBuilder& b) {
@@ -109,26 +110,41 @@ const BadModelCase kBadModels[] = {
        b.model().operator_codes.back()->custom_code = "Landmarks3D";
      },
      "unsupported custom operator 'Landmarks3D'"},
-    {"operators out of order", [](ModelBuilder& b) { std::swap(b.graph().operators[0], b.graph().operators[1]); },
+    {"operators out of order",
+     [](ModelBuilder& b) { std::swap(b.graph().operators[0], b.graph().operators[1]); },
      "input tensor 3 'conv' is not computed before it is used"},
     {"tensor written twice", [](ModelBuilder& b) { b.graph().operators[1]->outputs[0] = 3; },
      "output tensor 3 'conv' is constant, an input or written twice"},
-    {"wrong file version", [](ModelBuilder& b) { b.model().version = 2; }, "unsupported model file version 2"},
-    {"declared shape disagrees", [](ModelBuilder& b) { tensorNamed(b, "conv").shape = {1, 4, 4, 5}; },
+    {"wrong file version", [](ModelBuilder& b) { b.model().version = 2; },
+     "unsupported model file version 2"},
+    {"declared shape disagrees",
+     [](ModelBuilder& b) {
+       tensorNamed(b, "conv").shape = {1, 4, 4, 5};
+     },
      "declared [1,4,4,5] but computes to [1,4,4,3]"},
-    {"bias of the wrong size", [](ModelBuilder& b) {
+    {"bias of the wrong size",
+     [](ModelBuilder& b) {
        tensorNamed(b, "bias").shape = {2};
        b.model().buffers[2]->data.resize(8);
      },
      "bias [2] does not match 3 output channels"},
-    {"negative dimension", [](ModelBuilder& b) { tensorNamed(b, "input").shape = {1, -4, 4, 2}; },
+    {"negative dimension",
+     [](ModelBuilder& b) {
+       tensorNamed(b, "input").shape = {1, -4, 4, 2};
+     },
      "invalid dimension -4"},
-    {"shape too large", [](ModelBuilder& b) { tensorNamed(b, "output").shape = {1 << 15, 1 << 15, 4, 3}; },
+    {"shape too large",
+     [](ModelBuilder& b) {
+       tensorNamed(b, "output").shape = {1 << 15, 1 << 15, 4, 3};
+     },
      "is too large"},
     {"stride zero",
-     [](ModelBuilder& b) { b.graph().operators[0]->builtin_options.AsConv2DOptions()->stride_w = 0; },
+     [](ModelBuilder& b) {
+       b.graph().operators[0]->builtin_options.AsConv2DOptions()->stride_w = 0;
+     },
      "invalid stride 0"},
-    {"missing filter", [](ModelBuilder& b) { b.graph().operators[0]->inputs[1] = -1; }, "input 1 is missing"},
+    {"missing filter", [](ModelBuilder& b) { b.graph().operators[0]->inputs[1] = -1; },
+     "input 1 is missing"},
     {"computed filter",
      [](ModelBuilder& b) {
        const int second = b.tensor("input2", {3, 3, 3, 2});
@@ -154,13 +170,12 @@ const BadModelCase kBadModels[] = {
     {"no subgraph", [](ModelBuilder& b) { b.model().subgraphs.clear(); }, "model has no subgraph"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, BadModel, ::testing::ValuesIn(kBadModels),
-                         [](const auto& info) {
-                           std::string name = info.param.what;
-                           for (char& c : name)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, BadModel, ::testing::ValuesIn(kBadModels), [](const auto& info) {
+  std::string name = info.param.what;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+});
 
 TEST(Reader, RawBytesThatAreNoModel) {
   const std::vector<std::uint8_t> valid = validModel().bytes();
@@ -176,7 +191,8 @@ TEST(Reader, RawBytesThatAreNoModel) {
       {"text", std::vector<std::uint8_t>(100, 'a'), "identifier \"TFL3\" missing"},
       {"wrong identifier", wrongId, "identifier \"TFL3\" missing"},
   };
-  for (const auto& c : cases) EXPECT_NE(loadError(c.bytes).find(c.message), std::string::npos) << c.what;
+  for (const auto& c : cases)
+    EXPECT_NE(loadError(c.bytes).find(c.message), std::string::npos) << c.what;
 }
 
 // Every prefix of a small model: the reader must refuse each one cleanly.
@@ -184,7 +200,8 @@ TEST(Reader, EveryTruncationOfSmallModelIsRefused) {
   const std::vector<std::uint8_t> valid = validModel().bytes();
   for (std::size_t size = 0; size < valid.size(); ++size) {
     std::vector<std::uint8_t> cut(valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(size));
-    EXPECT_FALSE(loadError(cut).empty()) << "prefix of " << size << " of " << valid.size() << " bytes loaded";
+    EXPECT_FALSE(loadError(cut).empty())
+        << "prefix of " << size << " of " << valid.size() << " bytes loaded";
   }
 }
 
@@ -206,7 +223,8 @@ TEST(Reader, CorruptedBytesNeverCrash) {
   for (int round = 0; round < 3000; ++round) {
     std::vector<std::uint8_t> bytes = valid;
     const int changes = 1 + round % 4;
-    for (int i = 0; i < changes; ++i) bytes[rng() % bytes.size()] = static_cast<std::uint8_t>(rng());
+    for (int i = 0; i < changes; ++i)
+      bytes[rng() % bytes.size()] = static_cast<std::uint8_t>(rng());
     try {
       auto interpreter = Interpreter::fromBuffer(bytes);
       interpreter->allocate();

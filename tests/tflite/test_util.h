@@ -43,7 +43,8 @@ inline std::vector<float> readFloats(const std::string& path) {
   return v;
 }
 
-inline std::vector<float> randomFloats(std::size_t n, unsigned seed, float lo = -1.f, float hi = 1.f) {
+inline std::vector<float> randomFloats(std::size_t n, unsigned seed, float lo = -1.f,
+                                       float hi = 1.f) {
   std::mt19937 rng(seed);
   std::uniform_real_distribution<float> dist(lo, hi);
   std::vector<float> v(n);

@@ -52,7 +52,13 @@ TEST(CardMaxIndex, StrictMaximumLowestIndexOnTies) {
     std::vector<float> scores;
     int want;
   } cases[] = {
-      {"tie at 3 and 17", [] { auto s = std::vector<float>(26, 0.1f); s[3] = s[17] = 0.9f; return s; }(), 3},
+      {"tie at 3 and 17",
+       [] {
+         auto s = std::vector<float>(26, 0.1f);
+         s[3] = s[17] = 0.9f;
+         return s;
+       }(),
+       3},
       {"all equal", std::vector<float>(26, 0.5f), 0},
       {"negative scores", {-3.f, -1.f, -2.f}, 1},
       {"not a number first", {nan, 5.f, 7.f}, 0},
@@ -75,7 +81,7 @@ TEST(CardCheck, SideRuleOnTheFrontAndBackScreens) {
       {ValidationStep::CARDFRONT, 3, C::valid_front_CMND, true},
       {ValidationStep::CARDFRONT, 17, C::valid_front_chip, true},
       {ValidationStep::CARDFRONT, 25, C::valid_PASSPORT, true},
-      {ValidationStep::CARDFRONT, 2, C::invalid_SIDE, false},   // a good back on the front screen
+      {ValidationStep::CARDFRONT, 2, C::invalid_SIDE, false},  // a good back on the front screen
       {ValidationStep::CARDFRONT, 18, C::invalid_SIDE, false},
       {ValidationStep::CARDFRONT, 0, C::invalid_background, false},
       {ValidationStep::CARDFRONT, 9, C::invalid_spotlight_CCCD_front, false},
@@ -86,7 +92,8 @@ TEST(CardCheck, SideRuleOnTheFrontAndBackScreens) {
       {ValidationStep::CARDBACK, 24, C::invalid_cut_edge_CHIP_back, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << (c.step == ValidationStep::CARDFRONT ? "front " : "back ") << c.modelClass);
+    SCOPED_TRACE(::testing::Message()
+                 << (c.step == ValidationStep::CARDFRONT ? "front " : "back ") << c.modelClass);
     auto model = constantScores(oneHot(c.modelClass));
     Recorder rec;
     CardValidation check(cardConfig(c.step), &rec, model.get());

@@ -37,14 +37,10 @@ TEST(Anchors, LayoutOfTheFourLayers) {
     int index;
     double x, y;
   } cases[] = {
-      {0, 0.03125, 0.03125},    // stride 16: 16 x 16 cells, 2 anchors each
-      {1, 0.03125, 0.03125},
-      {2, 0.09375, 0.03125},
-      {511, 0.96875, 0.96875},
-      {512, 0.0625, 0.0625},    // stride 32: 8 x 8 cells, 6 anchors each
-      {517, 0.0625, 0.0625},
-      {518, 0.1875, 0.0625},
-      {895, 0.9375, 0.9375},
+      {0, 0.03125, 0.03125},  // stride 16: 16 x 16 cells, 2 anchors each
+      {1, 0.03125, 0.03125}, {2, 0.09375, 0.03125}, {511, 0.96875, 0.96875},
+      {512, 0.0625, 0.0625},  // stride 32: 8 x 8 cells, 6 anchors each
+      {517, 0.0625, 0.0625}, {518, 0.1875, 0.0625}, {895, 0.9375, 0.9375},
   };
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(anchors[c.index].xCenter, c.x) << c.index;
@@ -64,7 +60,7 @@ TEST(ScoreDecoding, SigmoidThresholdAndClipping) {
     bool passes;
     double score;
   } cases[] = {
-      {1.3862944, true, 0.8},           // sigmoid 0.8000000 passes
+      {1.3862944, true, 0.8},  // sigmoid 0.8000000 passes
       {1.38, false, 0},
       {250, true, 1 / (1 + std::exp(-100.0))},  // clipped to 100 first
       {-250, false, 0},
@@ -104,13 +100,13 @@ TEST(BoxDecoding, OffsetsInInputPixelsAroundTheAnchor) {
   RawOutputs raw;
   // Anchor 512 sits at (0.0625, 0.0625). x before y, sizes linear.
   double* r = &raw.boxes[512 * 16];
-  r[0] = 25.6;   // x centre + 0.1
-  r[1] = 51.2;   // y centre + 0.2
-  r[2] = 64;     // width 0.25
-  r[3] = 128;    // height 0.5
+  r[0] = 25.6;  // x centre + 0.1
+  r[1] = 51.2;  // y centre + 0.2
+  r[2] = 64;    // width 0.25
+  r[3] = 128;   // height 0.5
   for (int k = 0; k < 6; ++k) {
-    r[4 + 2 * k] = 12.8 * k;        // x + 0.05 k
-    r[5 + 2 * k] = -25.6 * k;       // y - 0.1 k
+    r[4 + 2 * k] = 12.8 * k;   // x + 0.05 k
+    r[5 + 2 * k] = -25.6 * k;  // y - 0.1 k
   }
   const std::vector<double> b = decodeBox(raw.boxes, 512, anchors, Detector::options());
   ASSERT_EQ(b.size(), 16u);
@@ -144,7 +140,8 @@ TEST(BoxDecoding, ThresholdOnScoresGivenDirectly) {
   scores[2] = 0.7999999;
   scores[3] = std::numeric_limits<double>::quiet_NaN();  // passes here
   scores[4] = 0.95;
-  const std::vector<Detection> d = convertToDetections(raw.boxes, anchors, scores, classes, Detector::options());
+  const std::vector<Detection> d =
+      convertToDetections(raw.boxes, anchors, scores, classes, Detector::options());
   ASSERT_EQ(d.size(), 3u);
   EXPECT_EQ(d[0].score, 0.8);
   EXPECT_TRUE(std::isnan(d[1].score));
@@ -162,7 +159,8 @@ TEST(Suppression, OverlapRuleAndOrder) {
   } cases[] = {
       {"IoU exactly 0.3: both kept", {a, box(0.85, 7.0 / 32, 0, 13.0 / 32, 1)}, {0.9, 0.85}},
       {"IoU 0.31: the higher score only", {box(0.85, 0.213979, 0, 13.0 / 32, 1), a}, {0.9}},
-      {"highest first", {box(0.81, 0.5, 0, 0.1, 1), box(0.99, 0.8, 0, 0.1, 1), box(0.9, 0, 0, 0.1, 1)},
+      {"highest first",
+       {box(0.81, 0.5, 0, 0.1, 1), box(0.99, 0.8, 0, 0.1, 1), box(0.9, 0, 0, 0.1, 1)},
        {0.99, 0.9, 0.81}},
       // Equal scores all stand for the first detection with that score: disjoint boxes, one kept.
       {"equal scores", {box(0.9, 0.7, 0, 0.1, 1), box(0.9, 0, 0, 0.1, 1)}, {0.9}},
@@ -171,15 +169,18 @@ TEST(Suppression, OverlapRuleAndOrder) {
   for (const Case& c : cases) {
     const std::vector<Detection> kept = origNms(c.in, 32, 1);
     ASSERT_EQ(kept.size(), c.keptScores.size()) << c.what;
-    for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i].score, c.keptScores[i]) << c.what;
+    for (std::size_t i = 0; i < kept.size(); ++i)
+      EXPECT_EQ(kept[i].score, c.keptScores[i]) << c.what;
   }
-  const std::vector<Detection> equal = origNms({box(0.9, 0.7, 0, 0.1, 1), box(0.9, 0, 0, 0.1, 1)}, 32, 1);
+  const std::vector<Detection> equal =
+      origNms({box(0.9, 0.7, 0, 0.1, 1), box(0.9, 0, 0, 0.1, 1)}, 32, 1);
   EXPECT_EQ(equal[0].xMin, 0.7);
 }
 
 TEST(Suppression, NotANumberScoreIsNeverKept) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const std::vector<Detection> kept = origNms({box(nan, 0, 0, 0.1, 1), box(0.9, 0.5, 0, 0.1, 1)}, 32, 1);
+  const std::vector<Detection> kept =
+      origNms({box(nan, 0, 0, 0.1, 1), box(0.9, 0.5, 0, 0.1, 1)}, 32, 1);
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(kept[0].score, 0.9);
 }
@@ -200,7 +201,7 @@ TEST(SpuriousBox, LastMatchRemoved) {
   const Detection spurious = box(0.9, 0.891, 0.019, 0.09, 0.094);  // rounds to 89, 2, 9, 9
   Detection spurious2 = spurious;
   spurious2.score = 0.85;
-  const Detection near = box(0.8, 0.884, 0.019, 0.09, 0.094);      // 88: stays
+  const Detection near = box(0.8, 0.884, 0.019, 0.09, 0.094);  // 88: stays
   struct Case {
     const char* what;
     std::vector<Detection> in;

@@ -41,8 +41,8 @@ class FaceFixture {
     o.livenessInterpreter = livenessModel.get();
     check = std::make_unique<FaceValidation>(
         faceConfig(),
-        [this](const std::vector<Detection>& guide, const Image&, bool valid, const std::string& name,
-               const std::string& en, double percent) {
+        [this](const std::vector<Detection>& guide, const Image&, bool valid,
+               const std::string& name, const std::string& en, double percent) {
           detections.push_back({valid, name, en, percent, guide.size()});
         },
         [this](bool valid, const std::string& name, const std::string& vn) {
@@ -52,7 +52,9 @@ class FaceFixture {
     EXPECT_TRUE(queue.runUntil([&] { return check->ready(); }));
   }
   void advance(int ms) { now += std::chrono::milliseconds(ms); }
-  bool settle() { return queue.runUntil([&] { return !check->isDetecting() && !check->isRecog(); }); }
+  bool settle() {
+    return queue.runUntil([&] { return !check->isDetecting() && !check->isRecog(); });
+  }
 
   PostQueue queue;
   std::chrono::steady_clock::time_point now{};
@@ -78,16 +80,60 @@ TEST(FaceChecks, VerdictsOfBothCallbacks) {
     const char* liveText;
     int livenessRuns;
   } cases[] = {
-      {"one face", {face(0.2, 0.2, 0.6, 0.6)}, kValid, "VALID", true, "VALID", true, "Khuôn mặt hợp lệ", 1},
-      {"mask", {face(0.2, 0.2, 0.6, 0.6)}, {0, 1, 5, 1, 0}, "VALID", true, "MASK", false,
-       "Đảm bảo khuôn mặt không bị che khuất ", 1},
-      {"tie goes to the lowest", {face(0.2, 0.2, 0.6, 0.6)}, {0, 0, 0, 3, 3}, "VALID", true, "SUNGLASSES", false,
-       "Đảm bảo khuôn mặt không bị che khuất ", 1},
-      {"small face 0.245", {face(0.25, 0.25, 0.5, 0.49)}, kValid, "VALID", true, "SMALL_FACE", false,
-       "Đưa mặt lại gần khung chụp", 1},
-      {"two faces", {face(0.02, 0.3, 0.4, 0.4), face(0.55, 0.3, 0.4, 0.4)}, kValid, "TWO_FACE", false, "TWO_FACE",
-       false, "Đảm bảo chỉ có 1 khuôn mặt trong khung hình", 0},
-      {"no face", {}, kValid, "NO_FACE", false, "NO_FACE", false, "Không xác định được khuôn mặt", 0},
+      {"one face",
+       {face(0.2, 0.2, 0.6, 0.6)},
+       kValid,
+       "VALID",
+       true,
+       "VALID",
+       true,
+       "Khuôn mặt hợp lệ",
+       1},
+      {"mask",
+       {face(0.2, 0.2, 0.6, 0.6)},
+       {0, 1, 5, 1, 0},
+       "VALID",
+       true,
+       "MASK",
+       false,
+       "Đảm bảo khuôn mặt không bị che khuất ",
+       1},
+      {"tie goes to the lowest",
+       {face(0.2, 0.2, 0.6, 0.6)},
+       {0, 0, 0, 3, 3},
+       "VALID",
+       true,
+       "SUNGLASSES",
+       false,
+       "Đảm bảo khuôn mặt không bị che khuất ",
+       1},
+      {"small face 0.245",
+       {face(0.25, 0.25, 0.5, 0.49)},
+       kValid,
+       "VALID",
+       true,
+       "SMALL_FACE",
+       false,
+       "Đưa mặt lại gần khung chụp",
+       1},
+      {"two faces",
+       {face(0.02, 0.3, 0.4, 0.4), face(0.55, 0.3, 0.4, 0.4)},
+       kValid,
+       "TWO_FACE",
+       false,
+       "TWO_FACE",
+       false,
+       "Đảm bảo chỉ có 1 khuôn mặt trong khung hình",
+       0},
+      {"no face",
+       {},
+       kValid,
+       "NO_FACE",
+       false,
+       "NO_FACE",
+       false,
+       "Không xác định được khuôn mặt",
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -152,7 +198,8 @@ TEST(FaceChecks, FramesBeforeTheWorkersAreReadyAreSkipped) {
   auto now = std::chrono::steady_clock::time_point{};
   FaceValidation::Options o{queue.poster(), [&] { return now; }, detector.get(), live.get()};
   int reports = 0;
-  FaceValidation check(faceConfig(), [&](auto&&...) { ++reports; }, [&](auto&&...) { ++reports; }, o);
+  FaceValidation check(
+      faceConfig(), [&](auto&&...) { ++reports; }, [&](auto&&...) { ++reports; }, o);
   // The workers' announcements are still in the queue.
   check.runDetect(frame());
   EXPECT_EQ(check.framesSent(), 0);
@@ -171,7 +218,8 @@ TEST(FaceChecks, MissingModelsLeaveNoFlagSet) {
   auto now = std::chrono::steady_clock::time_point{};
   FaceValidation::Options o{queue.poster(), [&] { return now; }, nullptr, nullptr};
   FaceValidation check(faceConfig(), nullptr, nullptr, o);
-  ASSERT_TRUE(queue.runUntil([&] { return logs.count("Error while creating interpreter: ") == 2; }));
+  ASSERT_TRUE(
+      queue.runUntil([&] { return logs.count("Error while creating interpreter: ") == 2; }));
   queue.drain();
   for (int i = 0; i < 3; ++i) {
     check.runDetect(frame());
@@ -196,7 +244,7 @@ TEST(FaceChecks, PercentFromTheTwoTriangles) {
       {0, 1, CameraLensDirection::front, Platform::ios, 100},
       {1, 0, CameraLensDirection::front, Platform::ios, -100},
       {3, 1, CameraLensDirection::front, Platform::ios, -83.33333333333333},
-      {1, 9, CameraLensDirection::front, Platform::ios, 100},        // r = 1.33
+      {1, 9, CameraLensDirection::front, Platform::ios, 100},  // r = 1.33
       {1, 3, CameraLensDirection::back, Platform::ios, -83.33333333333333},
       {1, 3, CameraLensDirection::front, Platform::android, -83.33333333333333},
       {1, 3, CameraLensDirection::back, Platform::android, -83.33333333333333},
@@ -222,5 +270,6 @@ TEST(FaceChecks, TriangleAreaFromItsBoundingBox) {
       {{0, 0}, {2, 1}, {1, 3}, 2.5},
       {{1, 1}, {2, 2}, {3, 3}, 1},  // collinear: the bounding-box form gives 4 - 0.5 - 0.5 - 2
   };
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(FaceValidation::_triangle_area(c.p1, c.p2, c.p3), c.want);
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(FaceValidation::_triangle_area(c.p1, c.p2, c.p3), c.want);
 }

@@ -14,7 +14,6 @@ struct Rgb {
   int r, g, b;
 };
 
-
 std::vector<YuvKernel> supportedKernels() {
   std::vector<YuvKernel> out;
   for (YuvKernel k : {YuvKernel::scalar, YuvKernel::sse2, YuvKernel::avx2})
@@ -24,10 +23,14 @@ std::vector<YuvKernel> supportedKernels() {
 
 const char* kernelName(YuvKernel k) {
   switch (k) {
-    case YuvKernel::scalar: return "scalar";
-    case YuvKernel::sse2: return "sse2";
-    case YuvKernel::avx2: return "avx2";
-    default: return "automatic";
+    case YuvKernel::scalar:
+      return "scalar";
+    case YuvKernel::sse2:
+      return "sse2";
+    case YuvKernel::avx2:
+      return "avx2";
+    default:
+      return "automatic";
   }
 }
 
@@ -36,7 +39,8 @@ struct KernelGuard {
 };
 
 // A yuv420 frame with random samples and the given geometry.
-CameraImage randomYuv(int w, int h, int lumaStride, int uvRowStride, int uvPixelStride, std::mt19937& rng) {
+CameraImage randomYuv(int w, int h, int lumaStride, int uvRowStride, int uvPixelStride,
+                      std::mt19937& rng) {
   CameraImage f;
   f.format = ImageFormatGroup::yuv420;
   f.width = w;
@@ -48,7 +52,8 @@ CameraImage randomYuv(int w, int h, int lumaStride, int uvRowStride, int uvPixel
     return v;
   };
   Plane y{fill(static_cast<std::size_t>(lumaStride) * (h - 1) + w), lumaStride, 1, w, h};
-  const std::size_t uvSize = static_cast<std::size_t>(uvRowStride) * (ch - 1) + uvPixelStride * (cw - 1) + 1;
+  const std::size_t uvSize =
+      static_cast<std::size_t>(uvRowStride) * (ch - 1) + uvPixelStride * (cw - 1) + 1;
   Plane u{fill(uvSize), uvRowStride, uvPixelStride, cw, ch};
   Plane v{fill(uvSize), uvRowStride, uvPixelStride, cw, ch};
   f.planes = {y, u, v};
@@ -62,12 +67,11 @@ TEST(Yuv2Rgb, HandComputedValues) {
     int y, u, v;
     Rgb want;
   } cases[] = {
-      {0, 128, 128, {1, 0, 0}},        // R = round(0.5) = 1 (half away from zero), G = round(-1.87..) clamped
-      {10, 128, 128, {11, 8, 10}},     // 10.5 -> 11, not the even 10
-      {255, 128, 128, {255, 253, 255}},
-      {0, 0, 0, {0, 135, 0}},
-      {255, 255, 255, {255, 117, 255}},
-      {128, 0, 255, {255, 81, 0}},
+      {0, 128, 128, {1, 0, 0}},     // R = round(0.5) = 1 (half away from zero), G = round(-1.87..)
+                                    // clamped
+      {10, 128, 128, {11, 8, 10}},  // 10.5 -> 11, not the even 10
+      {255, 128, 128, {255, 253, 255}}, {0, 0, 0, {0, 135, 0}},
+      {255, 255, 255, {255, 117, 255}}, {128, 0, 255, {255, 81, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "Y=" << c.y << " U=" << c.u << " V=" << c.v);
@@ -127,20 +131,22 @@ TEST(Yuv420Conversion, OddSizesPaddedStridesAndPixelStridesMatchTheReference) {
   struct Geometry {
     int w, h, lumaPad, uvPad, pixelStride;
   } cases[] = {
-      {1, 1, 0, 0, 1},   {3, 5, 0, 0, 1},     {17, 9, 3, 5, 1},   {31, 2, 0, 0, 2},
-      {33, 7, 7, 11, 2}, {64, 4, 0, 0, 2},    {65, 3, 13, 1, 1},  {127, 5, 1, 64, 2},
+      {1, 1, 0, 0, 1},    {3, 5, 0, 0, 1},      {17, 9, 3, 5, 1},  {31, 2, 0, 0, 2},
+      {33, 7, 7, 11, 2},  {64, 4, 0, 0, 2},     {65, 3, 13, 1, 1}, {127, 5, 1, 64, 2},
       {1280, 4, 0, 0, 2}, {1281, 3, 63, 31, 1},
   };
   std::mt19937 rng(7);
   KernelGuard guard;
   for (const Geometry& g : cases) {
     const int cw = (g.w + 1) / 2;
-    const CameraImage f = randomYuv(g.w, g.h, g.w + g.lumaPad, cw * g.pixelStride + g.uvPad, g.pixelStride, rng);
+    const CameraImage f =
+        randomYuv(g.w, g.h, g.w + g.lumaPad, cw * g.pixelStride + g.uvPad, g.pixelStride, rng);
     const Image want = reference::convertYUV420ToImage(f);
     for (YuvKernel k : supportedKernels()) {
       setYuvKernel(k);
-      SCOPED_TRACE(::testing::Message() << g.w << "x" << g.h << " pad " << g.lumaPad << "/" << g.uvPad
-                                        << " pixel stride " << g.pixelStride << " " << kernelName(k));
+      SCOPED_TRACE(::testing::Message()
+                   << g.w << "x" << g.h << " pad " << g.lumaPad << "/" << g.uvPad
+                   << " pixel stride " << g.pixelStride << " " << kernelName(k));
       EXPECT_TRUE(ImageUtils::convertYUV420ToImage(f) == want);
     }
   }
@@ -201,7 +207,8 @@ TEST(FrameChecks, MalformedFramesAreErrorsNotReads) {
   shortBgra.planes[0].bytes.resize(15);
   EXPECT_THROW(ImageUtils::convertCameraImage(shortBgra), FrameError);
   CameraImage none;
-  EXPECT_THROW(ImageUtils::convertCameraImage(CameraImage{ImageFormatGroup::bgra8888, 1, 1, {}}), FrameError);
+  EXPECT_THROW(ImageUtils::convertCameraImage(CameraImage{ImageFormatGroup::bgra8888, 1, 1, {}}),
+               FrameError);
   none.format = ImageFormatGroup::unknown;
   EXPECT_FALSE(ImageUtils::convertCameraImage(none).has_value());
 }
@@ -210,7 +217,8 @@ TEST(Bgra8888Conversion, SwapsRedAndBlueAndKeepsAlpha) {
   CameraImage f;
   f.format = ImageFormatGroup::bgra8888;
   // 2 x 2 pixels, rows padded to 12 bytes; the padding must not be read as pixels.
-  f.planes = {Plane{{1, 2, 3, 4, 5, 6, 7, 8, 99, 99, 99, 99, 9, 10, 11, 12, 13, 14, 15, 16}, 12, 4, 2, 2}};
+  f.planes = {
+      Plane{{1, 2, 3, 4, 5, 6, 7, 8, 99, 99, 99, 99, 9, 10, 11, 12, 13, 14, 15, 16}, 12, 4, 2, 2}};
   const Image img = ImageUtils::convertBGRA8888ToImage(f);
   ASSERT_EQ(img.width, 2);
   ASSERT_EQ(img.height, 2);
@@ -243,7 +251,8 @@ TEST(CropImage, GuideMapsFromScreenToImage) {
     SCOPED_TRACE(c.what);
     Image img(c.w, c.h);
     for (int y = 0; y < c.h; ++y)
-      for (int x = 0; x < c.w; ++x) img.setPixel(x, y, rgba(x & 0xFF, y & 0xFF, (x >> 8) | ((y >> 8) << 4)));
+      for (int x = 0; x < c.w; ++x)
+        img.setPixel(x, y, rgba(x & 0xFF, y & 0xFF, (x >> 8) | ((y >> 8) << 4)));
     SdkConfig cfg;
     cfg.screenSize = c.screen;
     cfg.maskView = c.mask;
@@ -260,10 +269,10 @@ TEST(CropImage, CroppedConversionEqualsConvertThenCrop) {
     int w, h, pixelStride;
     MaskView mask;
   } cases[] = {
-      {1280, 720, 2, {16, 210, 358, 228}},   // guide starts on an odd column (487)
-      {720, 1280, 1, {16, 210, 358, 228}},   // starts on 89
+      {1280, 720, 2, {16, 210, 358, 228}},  // guide starts on an odd column (487)
+      {720, 1280, 1, {16, 210, 358, 228}},  // starts on 89
       {721, 1281, 2, {0, 173, 390, 498}},
-      {64, 48, 1, {300, 700, 200, 300}},     // past the right and bottom edges
+      {64, 48, 1, {300, 700, 200, 300}},  // past the right and bottom edges
   };
   std::mt19937 rng(3);
   KernelGuard guard;
@@ -288,15 +297,14 @@ TEST(ResizeImage, CoversTheUploadBox) {
     int w, h, nw, nh;
   } cases[] = {
       {1000, 750, 640, 480},  // q = 4/3 exactly: height 480
-      {500, 500, 640, 640},
-      {1280, 720, 853, 480},
-      {720, 1280, 640, 1138},
-      {640, 480, 640, 480},   // unchanged copy
+      {500, 500, 640, 640},   {1280, 720, 853, 480},
+      {720, 1280, 640, 1138}, {640, 480, 640, 480},  // unchanged copy
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
     Image img(c.w, c.h);
-    for (std::size_t i = 0; i < img.data.size(); ++i) img.data[i] = 0xFF000000u | static_cast<std::uint32_t>(i);
+    for (std::size_t i = 0; i < img.data.size(); ++i)
+      img.data[i] = 0xFF000000u | static_cast<std::uint32_t>(i);
     const Image out = ImageUtils::resize(img, 640, 480);
     EXPECT_EQ(out.width, c.nw);
     EXPECT_EQ(out.height, c.nh);
@@ -318,7 +326,8 @@ TEST(FramePreparation, RotatesBySensorOrientationOnAndroidOnly) {
   CameraImage frame;
   frame.format = ImageFormatGroup::bgra8888;
   Plane p{{}, 12, 4, 3, 2};
-  for (std::uint32_t px : img.data) p.bytes.insert(p.bytes.end(), {0, 0, static_cast<std::uint8_t>(red(px)), 255});
+  for (std::uint32_t px : img.data)
+    p.bytes.insert(p.bytes.end(), {0, 0, static_cast<std::uint8_t>(red(px)), 255});
   frame.planes = {p};
 
   struct Case {
@@ -328,10 +337,8 @@ TEST(FramePreparation, RotatesBySensorOrientationOnAndroidOnly) {
     int topLeft;  // red value of the result's pixel (0, 0)
   } cases[] = {
       {Platform::android, 90, 2, 3, 10},  // clockwise: the bottom-left pixel goes to the top-left
-      {Platform::android, 180, 3, 2, 12},
-      {Platform::android, 270, 2, 3, 2},
-      {Platform::android, 0, 3, 2, 0},
-      {Platform::ios, 90, 3, 2, 0},
+      {Platform::android, 180, 3, 2, 12}, {Platform::android, 270, 2, 3, 2},
+      {Platform::android, 0, 3, 2, 0},    {Platform::ios, 90, 3, 2, 0},
       {Platform::other, 270, 3, 2, 0},
   };
   for (const Case& c : cases) {

@@ -35,8 +35,8 @@ constexpr Landmark kNose{223, 128};
 class RealModels : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!requireFile(modelPath(kFaceDetectionModel)) || !requireFile(modelPath(kFaceLivenessModel)) ||
-        !requireFile(photoPath()))
+    if (!requireFile(modelPath(kFaceDetectionModel)) ||
+        !requireFile(modelPath(kFaceLivenessModel)) || !requireFile(photoPath()))
       GTEST_FAIL();
     photo = io::readImage(photoPath());
     detectorModel = tflite::Interpreter::fromFile(modelPath(kFaceDetectionModel));
@@ -59,8 +59,8 @@ class RealModels : public ::testing::Test {
     PostQueue queue;
     FaceValidation fv(
         cfg,
-        [&](const std::vector<Detection>& guide, const Image&, bool, const std::string& name, const std::string&,
-            double) {
+        [&](const std::vector<Detection>& guide, const Image&, bool, const std::string& name,
+            const std::string&, double) {
           run.detection.push_back(name);
           run.guideFaces.push_back(guide.size());
         },
@@ -68,7 +68,8 @@ class RealModels : public ::testing::Test {
         FaceValidation::Options{queue.poster(), {}, detectorModel.get(), livenessModel.get()});
     EXPECT_TRUE(queue.runUntil([&] { return fv.ready(); }));
     fv.runDetect(frame);
-    EXPECT_TRUE(queue.runUntil([&] { return !run.liveness.empty() && !fv.isDetecting() && !fv.isRecog(); }));
+    EXPECT_TRUE(queue.runUntil(
+        [&] { return !run.liveness.empty() && !fv.isDetecting() && !fv.isRecog(); }));
     setLogSink({});
     return run;
   }
@@ -85,7 +86,9 @@ class RealModels : public ::testing::Test {
   std::unique_ptr<tflite::Interpreter> detectorModel, livenessModel;
 };
 
-bool inside(const Landmark& p, const Rect& r) { return p.x >= r.x0 && p.x <= r.x1 && p.y >= r.y0 && p.y <= r.y1; }
+bool inside(const Landmark& p, const Rect& r) {
+  return p.x >= r.x0 && p.x <= r.x1 && p.y >= r.y0 && p.y <= r.y1;
+}
 
 }  // namespace
 
@@ -100,9 +103,10 @@ TEST_F(RealModels, OneFaceOnThePhoto) {
   ASSERT_EQ(d.landmarks.size(), 6u);
   auto px = [](const Landmark& l) { return Landmark{l.x * 512, l.y * 512}; };
   for (int k : {0, 1, 2}) EXPECT_TRUE(inside(px(d.landmarks[k]), box)) << "landmark " << k;
-  const Rect overlap{std::max(box.x0, kFace.x0), std::max(box.y0, kFace.y0), std::min(box.x1, kFace.x1),
-                     std::min(box.y1, kFace.y1)};
-  EXPECT_GE(overlap.area() / kFace.area(), 0.7) << "box " << box.x0 << "," << box.y0 << " " << box.x1 << "," << box.y1;
+  const Rect overlap{std::max(box.x0, kFace.x0), std::max(box.y0, kFace.y0),
+                     std::min(box.x1, kFace.x1), std::min(box.y1, kFace.y1)};
+  EXPECT_GE(overlap.area() / kFace.area(), 0.7)
+      << "box " << box.x0 << "," << box.y0 << " " << box.x1 << "," << box.y1;
   EXPECT_LE(box.area(), 2.0 * kFace.area());
   // Model order: the eyes (either order), then the nose.
   const Landmark e0 = px(d.landmarks[0]), e1 = px(d.landmarks[1]), nose = px(d.landmarks[2]);
@@ -124,7 +128,8 @@ TEST_F(RealModels, PhotoTwiceSideBySideIsTwoFaces) {
   const auto found = detector.predict(twice);
   ASSERT_TRUE(found.has_value());
   ASSERT_EQ(found->size(), 2u);
-  const double c0 = (*found)[0].xMin + (*found)[0].width / 2, c1 = (*found)[1].xMin + (*found)[1].width / 2;
+  const double c0 = (*found)[0].xMin + (*found)[0].width / 2,
+               c1 = (*found)[1].xMin + (*found)[1].width / 2;
   EXPECT_NE(c0 < 0.5, c1 < 0.5) << "one face in each half";
 
   const Run run = check(io::toBgraFrame(twice), liveness(390, 844));
@@ -162,6 +167,8 @@ TEST_F(RealModels, FaceInsideTheGuideRunsTheLivenessModel) {
   EXPECT_EQ(run.guideFaces[0], 1u);
   ASSERT_EQ(run.liveness.size(), 1u);
   EXPECT_EQ(run.livenessRuns, 1);
-  const std::vector<std::string> verdicts{"VALID", "HAND", "MASK", "SUNGLASSES", "COVER", "SMALL_FACE"};
-  EXPECT_NE(std::find(verdicts.begin(), verdicts.end(), run.liveness[0]), verdicts.end()) << run.liveness[0];
+  const std::vector<std::string> verdicts{"VALID",      "HAND",  "MASK",
+                                          "SUNGLASSES", "COVER", "SMALL_FACE"};
+  EXPECT_NE(std::find(verdicts.begin(), verdicts.end(), run.liveness[0]), verdicts.end())
+      << run.liveness[0];
 }

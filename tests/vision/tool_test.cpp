@@ -22,7 +22,8 @@ struct Result {
 };
 
 Result run(const std::string& args) {
-  const std::string cmd = std::string(std::getenv("EKYC_BIN_DIR")) + "/ekyc-vision " + args + " 2>/dev/null";
+  const std::string cmd =
+      std::string(std::getenv("EKYC_BIN_DIR")) + "/ekyc-vision " + args + " 2>/dev/null";
   FILE* p = popen(cmd.c_str(), "r");
   Result r{-1, {}};
   if (!p) return r;
@@ -56,7 +57,8 @@ TEST(VisionTool, CommandsPrintJson) {
   const Result card = run("card " + photo() + " --side back" + models());
   ASSERT_EQ(card.status, 0) << card.out;
   const auto c = nlohmann::json::parse(card.out);
-  for (const char* key : {"class", "message", "screenText", "isValid"}) EXPECT_TRUE(c.contains(key)) << key;
+  for (const char* key : {"class", "message", "screenText", "isValid"})
+    EXPECT_TRUE(c.contains(key)) << key;
   EXPECT_EQ(c["upload"]["height"], 640);  // 512 x 512 covers 640 x 480 as 640 x 640
 
   const Result both = run("face " + photo() + models());
@@ -68,7 +70,9 @@ TEST(VisionTool, CommandsPrintJson) {
 
 TEST(VisionTool, ReadsJpegToo) {
   if (!vision::testing::requireFile(photo())) return;
-  const std::string jpeg = (std::filesystem::temp_directory_path() / ("ekyc-vision-tool-" + std::to_string(getpid()) + ".jpg")).string();
+  const std::string jpeg = (std::filesystem::temp_directory_path() /
+                            ("ekyc-vision-tool-" + std::to_string(getpid()) + ".jpg"))
+                               .string();
   vision::io::writeJpeg(vision::io::readImage(photo()), jpeg, 95);
   const Result detect = run("detect " + jpeg + models());
   std::filesystem::remove(jpeg);

@@ -23,7 +23,8 @@ std::vector<std::uint8_t> constantModel(const std::vector<std::vector<float>>& o
   std::vector<int> outs;
   for (std::size_t k = 0; k < outputs.size(); ++k) {
     const int n = static_cast<int>(outputs[k].size());
-    const int w = b.constant("w" + std::to_string(k), {n, 12}, std::vector<float>(static_cast<std::size_t>(n) * 12, 0.f));
+    const int w = b.constant("w" + std::to_string(k), {n, 12},
+                             std::vector<float>(static_cast<std::size_t>(n) * 12, 0.f));
     const int bias = b.constant("b" + std::to_string(k), {n}, outputs[k]);
     const int out = b.tensor("out" + std::to_string(k), {1, n});
     b.op(fbt::BuiltinOperator::FULLY_CONNECTED, {flat, w, bias}, {out},
@@ -43,7 +44,8 @@ Detection face(double xMin, double yMin, double w, double h) {
   d.width = w;
   d.height = h;
   // Eyes, nose, mouth, ears spread over the box.
-  const double pts[6][2] = {{0.3, 0.35}, {0.7, 0.35}, {0.5, 0.55}, {0.5, 0.75}, {0.05, 0.45}, {0.95, 0.45}};
+  const double pts[6][2] = {{0.3, 0.35}, {0.7, 0.35},  {0.5, 0.55},
+                            {0.5, 0.75}, {0.05, 0.45}, {0.95, 0.45}};
   for (const auto& p : pts) d.landmarks.push_back({xMin + p[0] * w, yMin + p[1] * h});
   return d;
 }

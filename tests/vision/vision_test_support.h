@@ -54,7 +54,8 @@ class PostQueue {
     };
   }
   // Runs posted functions until `done` holds or the timeout passes; returns done().
-  bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+  bool runUntil(const std::function<bool()>& done,
+                std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
       std::function<void()> f;

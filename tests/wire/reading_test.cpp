@@ -51,8 +51,8 @@ const Read stepOne = [](std::string_view t) {
 };
 const Read confirm = [](std::string_view t) {
   const auto m = StepOneConfirmOTPResponseModel::fromJsonText(t);
-  return envelope(m) + "|" + std::to_string(m.data.id) + "|" + m.data.jwt + "|" +
-         m.data.lastStep + "|" + b(m.data.showData);
+  return envelope(m) + "|" + std::to_string(m.data.id) + "|" + m.data.jwt + "|" + m.data.lastStep +
+         "|" + b(m.data.showData);
 };
 const Read finish = [](std::string_view t) {
   const auto m = FinishResponseModel::fromJsonText(t);
@@ -89,10 +89,11 @@ TEST(ReplyReading, EnvelopeMembers) {
        "SUCCESS|LEAD-02|m|s1|0912|false"},
       {"step one: status missing", stepOne, R"({"code":"c","message":"m","data":{}})",
        "!status: missing (expected string)"},
-      {"step one: message null", stepOne, R"({"status":"FAIL","code":"c","message":null,"data":{}})",
+      {"step one: message null", stepOne,
+       R"({"status":"FAIL","code":"c","message":null,"data":{}})",
        "!message: missing (expected string)"},
-      {"step one: FAIL without data", stepOne, R"({"status":"FAIL","code":"LEAD-04","message":"m"})",
-       "!data: missing (expected object)"},
+      {"step one: FAIL without data", stepOne,
+       R"({"status":"FAIL","code":"LEAD-04","message":"m"})", "!data: missing (expected object)"},
       {"step one: data null", stepOne, R"({"status":"FAIL","code":"c","message":"m","data":null})",
        "!data: missing (expected object)"},
       {"step one: data a list", stepOne, R"({"status":"FAIL","code":"c","message":"m","data":[]})",
@@ -109,7 +110,8 @@ TEST(ReplyReading, EnvelopeMembers) {
       {"confirm: only path", confirm, R"({"path":"/p"})", "|||/p||0|||false"},
       {"finish: path missing", finish, R"({"status":"SUCCESS","data":{"accountNumber":"1"}})",
        "!path: missing (expected string)"},
-      {"finish: path null", finish, R"({"path":null,"data":{}})", "!path: missing (expected string)"},
+      {"finish: path null", finish, R"({"path":null,"data":{}})",
+       "!path: missing (expected string)"},
       {"finish: complete", finish,
        R"({"status":"SUCCESS","code":"00","message":"","path":"/c","requestId":"r","data":{"accountNumber":"1903"}})",
        "SUCCESS|00||/c|r|1903"},
@@ -117,24 +119,27 @@ TEST(ReplyReading, EnvelopeMembers) {
       {"search: all five present", search,
        R"({"status":"SUCCESS","code":"","message":"","path":"p","requestId":"r"})",
        "SUCCESS|0000000000000"},
-      {"search: requestId missing", search, R"({"status":"SUCCESS","code":"","message":"","path":"p"})",
+      {"search: requestId missing", search,
+       R"({"status":"SUCCESS","code":"","message":"","path":"p"})",
        "!requestId: missing (expected string)"},
       {"search: path null", search,
        R"({"status":"SUCCESS","code":"","message":"","path":null,"requestId":"r"})",
        "!path: missing (expected string)"},
-      {"search: code missing", search, R"({"status":"SUCCESS","message":"","path":"p","requestId":"r"})",
+      {"search: code missing", search,
+       R"({"status":"SUCCESS","message":"","path":"p","requestId":"r"})",
        "!code: missing (expected string)"},
 
-      {"province: no path, no requestId", province, R"({"status":"SUCCESS","code":"0","message":"ok"})",
-       "SUCCESS|0|ok|0"},
+      {"province: no path, no requestId", province,
+       R"({"status":"SUCCESS","code":"0","message":"ok"})", "SUCCESS|0|ok|0"},
       {"province: wrong-typed path not read", province, R"({"status":"SUCCESS","path":3})",
        "SUCCESS|||0"},
   });
 }
 
 TEST(ReplyReading, NotJsonIsUnreadable) {
-  for (const char* text : {"", "{", "<html>502</html>", "{\"status\":\"SUCCESS\"}trailing",
-                           "{\"status\":\"\xC3\x28\"}", "{\"data\":{\"vip4\":[{\"vatAmount\":1e999}]}}"}) {
+  for (const char* text :
+       {"", "{", "<html>502</html>", "{\"status\":\"SUCCESS\"}trailing",
+        "{\"status\":\"\xC3\x28\"}", "{\"data\":{\"vip4\":[{\"vatAmount\":1e999}]}}"}) {
     SCOPED_TRACE(text);
     const std::string got = outcome(base, text);
     EXPECT_EQ(got.rfind("!reply: not JSON (", 0), 0u) << got;
@@ -178,10 +183,12 @@ TEST(ReplyReading, IntegersAndNumbers) {
   runTable({
       {"confirm id integer", confirm, R"({"path":"","data":{"id":42}})", "|||||42|||false"},
       {"confirm id null", confirm, R"({"path":"","data":{"id":null}})", "|||||0|||false"},
-      {"confirm id a float", confirm, R"({"path":"","data":{"id":1.5}})", "!data.id: expected integer"},
+      {"confirm id a float", confirm, R"({"path":"","data":{"id":1.5}})",
+       "!data.id: expected integer"},
       {"confirm id integral float", confirm, R"({"path":"","data":{"id":2.0}})",
        "!data.id: expected integer"},
-      {"confirm id a text", confirm, R"({"path":"","data":{"id":"42"}})", "!data.id: expected integer"},
+      {"confirm id a text", confirm, R"({"path":"","data":{"id":"42"}})",
+       "!data.id: expected integer"},
       {"confirm id negative", confirm, R"({"path":"","data":{"id":-3}})", "|||||-3|||false"},
       {"confirm id beyond 64 bits", confirm, R"({"path":"","data":{"id":18446744073709551615}})",
        "!data.id: integer out of range"},
@@ -223,7 +230,8 @@ TEST(ReplyReading, BooleansAndTheirDefaults) {
        "!data.showData: expected boolean"},
       {"get-lead without data", lead41, R"({"status":"SUCCESS"})", "true||"},
       {"get-lead data null", lead41, R"({"data":null})", "true||"},
-      {"get-lead isUseCurAddress false", lead41, R"({"data":{"isUseCurAddress":false}})", "false||"},
+      {"get-lead isUseCurAddress false", lead41, R"({"data":{"isUseCurAddress":false}})",
+       "false||"},
       {"get-lead isUseCurAddress a text", lead41, R"({"data":{"isUseCurAddress":"false"}})",
        "!data.isUseCurAddress: expected boolean"},
       {"get-lead isEtb upper-case text kept", lead41, R"({"data":{"isEtb":"TRUE"}})", "true||TRUE"},
@@ -241,7 +249,8 @@ TEST(ReplyReading, BooleansAndTheirDefaults) {
       {"leadInfo isRegisterCard a text", lead42, R"({"data":{"isRegisterCard":"yes"}})",
        "!data.isRegisterCard: expected boolean"},
       {"leadInfo isCanRegisterCardVirtual not stored, still boolean", lead42,
-       R"({"data":{"isCanRegisterCardVirtual":1}})", "!data.isCanRegisterCardVirtual: expected boolean"},
+       R"({"data":{"isCanRegisterCardVirtual":1}})",
+       "!data.isCanRegisterCardVirtual: expected boolean"},
       {"leadInfo isZQTEmailExist is a text", lead42, R"({"data":{"isZQTEmailExist":false}})",
        "!data.isZQTEmailExist: expected string"},
   });
@@ -269,10 +278,12 @@ TEST(ReplyReading, DroppedKeysAreTypeChecked) {
       {"front without data", front, R"({"status":"SUCCESS"})", "|||||"},
       {"front croppedImage a number", front, R"({"data":{"croppedImage":5}})",
        "!data.croppedImage: expected string"},
-      {"front typeNew an object", front, R"({"data":{"typeNew":{}}})", "!data.typeNew: expected string"},
-      {"front residentialWardCode null", front, R"({"data":{"residentialWardCode":null,"pid":"1"}})",
-       "1|||||"},
-      {"back old card", back, R"({"data":{"issueDate":"2015","issueLoc":"CA HN","type":"old_back"}})",
+      {"front typeNew an object", front, R"({"data":{"typeNew":{}}})",
+       "!data.typeNew: expected string"},
+      {"front residentialWardCode null", front,
+       R"({"data":{"residentialWardCode":null,"pid":"1"}})", "1|||||"},
+      {"back old card", back,
+       R"({"data":{"issueDate":"2015","issueLoc":"CA HN","type":"old_back"}})",
        "2015|CA HN|old_back"},
       {"back type a number", back, R"({"data":{"type":1}})", "!data.type: expected string"},
       {"liveness texts dropped", liveness,
@@ -281,7 +292,8 @@ TEST(ReplyReading, DroppedKeysAreTypeChecked) {
        "!data.issueLoc: expected string"},
       {"dao name", dao, R"({"data":{"id":3,"name":"Trần Thị B","misId":"m"}})", "Trần Thị B"},
       {"dao id a text", dao, R"({"data":{"id":"3","name":"B"}})", "!data.id: expected integer"},
-      {"dao HHCompany a number", dao, R"({"data":{"HHCompany":1}})", "!data.HHCompany: expected string"},
+      {"dao HHCompany a number", dao, R"({"data":{"HHCompany":1}})",
+       "!data.HHCompany: expected string"},
   });
 }
 
@@ -322,8 +334,8 @@ TEST(ReplyReading, ListsAndNestedData) {
       {"item without fees", item, withEnv(R"(,"data":{"vip7":[{"account":"8888888"}]})"),
        "8888888|||"},
       {"item fees", item,
-       withEnv(R"(,"data":{"vip7":[{"account":"1","onlineFeeAmount":"0","offlineFeeAmount":"500000","vipCode":"V"}]})")
-           ,
+       withEnv(
+           R"(,"data":{"vip7":[{"account":"1","onlineFeeAmount":"0","offlineFeeAmount":"500000","vipCode":"V"}]})"),
        "1|0|500000|V"},
       {"item fee a number", item, withEnv(R"(,"data":{"vip7":[{"onlineFeeAmount":0}]})"),
        "!data.vip7[0].onlineFeeAmount: expected string"},
@@ -356,7 +368,8 @@ TEST(ReplyReading, CardOffers) {
       out += ";" + c.cardType + "|" + c.title + "|" + c.urlImg + "|" +
              std::to_string(c.descriptionNew.size()) + "g|" + std::to_string(c.description.size()) +
              "d";
-      for (const auto& g : c.descriptionNew) out += "|" + g.title + "=" + std::to_string(g.content.size());
+      for (const auto& g : c.descriptionNew)
+        out += "|" + g.title + "=" + std::to_string(g.content.size());
     }
     return out;
   };
@@ -367,10 +380,11 @@ TEST(ReplyReading, CardOffers) {
       {"no cards", cards, card(""), "0"},
       {"cards null", cards, R"({"data":{"cards":null}})", "0"},
       {"cards an object", cards, R"({"data":{"cards":{}}})", "!data.cards: expected list"},
-      {"card without feature groups", cards, card(R"({"cardType":"LUMO","title":"Lumo","urlImg":"a.png"})"),
-       "1;LUMO|Lumo|a.png|0g|0d"},
+      {"card without feature groups", cards,
+       card(R"({"cardType":"LUMO","title":"Lumo","urlImg":"a.png"})"), "1;LUMO|Lumo|a.png|0g|0d"},
       {"full card", cards,
-       card(R"({"cardType":"C","title":"T","subTitle":"s","urlImg":"u","description":["x",1,null,{}],"descriptionNew":[{"title":"G","content":["a","b"]},{"title":"H"}],"instructionLink":"l"})"),
+       card(
+           R"({"cardType":"C","title":"T","subTitle":"s","urlImg":"u","description":["x",1,null,{}],"descriptionNew":[{"title":"G","content":["a","b"]},{"title":"H"}],"instructionLink":"l"})"),
        "1;C|T|u|2g|4d|G=2|H=0"},
       {"title malformed: keeps cardType only", cards,
        card(R"({"cardType":"C","title":5,"urlImg":"u","description":["x"]})"), "1;C|||0g|0d"},
@@ -383,7 +397,8 @@ TEST(ReplyReading, CardOffers) {
        "1;C|T|u|0g|1d"},
       {"malformed card stays in the list", cards, card(R"({"cardType":1},{"cardType":"B"})"),
        "2;|||0g|0d;B|||0g|0d"},
-      {"feature groups are not guarded", cards, card(R"({"cardType":"C","descriptionNew":[{"title":3}]})"),
+      {"feature groups are not guarded", cards,
+       card(R"({"cardType":"C","descriptionNew":[{"title":3}]})"),
        "!data.cards[0].descriptionNew[0].title: expected string"},
       {"feature content element not a text", cards,
        card(R"({"descriptionNew":[{"content":[null]}]})"),

@@ -25,7 +25,7 @@ void runTable(const std::vector<TextCase>& cases) {
 TEST(RequestBodies, KeyOrderAndValues) {
   StepOneRequestModel register_{"0912345678", "079090001234", "MOBILE_ZQT/ios", ""};
   StepOneConfirmOTPRequestModel confirm{"0912345678", "079090001234", "MOBILE_ZQT/android",
-                                        "sess-1", "123456", "P01"};
+                                        "sess-1",     "123456",       "P01"};
   SearchSpecialAccountRequestModel search{"7-9", "", false};
   SearchSpecialAccountRequestModel searchDigits{"13-15", "6868", false};
   SelectSpecialAccountRequestModel selectPhone{"0912345678", true};
@@ -81,12 +81,14 @@ TEST(RequestBodies, KeyOrderAndValues) {
        R"({"phone":"0912345678","pid":"079090001234","channel":"MOBILE_ZQT/ios","partnerCode":""})"},
       {"first OTP confirmation", confirm.toJsonText(),
        R"({"phone":"0912345678","pid":"079090001234","channel":"MOBILE_ZQT/android","sessionToConfirmed":"sess-1","otp":"123456","partnerCode":"P01"})"},
-      {"search, empty suffix", search.toJsonText(), R"({"range":"7-9","suffix":"","isPhone":false})"},
+      {"search, empty suffix", search.toJsonText(),
+       R"({"range":"7-9","suffix":"","isPhone":false})"},
       {"search, digits", searchDigits.toJsonText(),
        R"({"range":"13-15","suffix":"6868","isPhone":false})"},
       {"hold the phone number", selectPhone.toJsonText(),
        R"({"accountNumber":"0912345678","isPhone":true})"},
-      {"final OTP confirmation", finalOtp.toJsonText(), R"({"sessionToConfirmed":"s-9","otp":"000111"})"},
+      {"final OTP confirmation", finalOtp.toJsonText(),
+       R"({"sessionToConfirmed":"s-9","otp":"000111"})"},
       {"step 4.1", four1.toJsonText(),
        R"({"gender":"1","isUSCitizen":false,"residentialProvince":"Hà Nội","residentialProvinceCode":"01",)"
        R"("residentialDistrict":"Ba Đình","residentialDistrictCode":"001","residentialWard":"Phúc Xá",)"
@@ -145,8 +147,8 @@ TEST(ReplyJsonForms, KeyOrders) {
       R"({"requestId":"r","status":"SUCCESS"})");
   const auto front = CaptureFrontResponseModel::fromJsonText(
       R"({"data":{"message":"mm","doe":"2030","croppedImage":"x","pid":"1"},"status":"SUCCESS"})");
-  const auto liveness =
-      CaptureLivenessResponseModel::fromJsonText(R"({"data":{"issueDate":"d"},"status":"SUCCESS"})");
+  const auto liveness = CaptureLivenessResponseModel::fromJsonText(
+      R"({"data":{"issueDate":"d"},"status":"SUCCESS"})");
   const auto row = EKycAccountListModel::fromJsonText(
       R"({"accountLength":7,"feeOrigional":"500","fee":"0","accountNumber":"8888888"})");
   const auto province = ProvinceResponseModel::fromJsonText(

@@ -49,7 +49,8 @@ std::vector<float> convWeights(int out, int k, int in, Fn fn) {
   for (int o = 0; o < out; ++o)
     for (int ky = 0; ky < k; ++ky)
       for (int kx = 0; kx < k; ++kx)
-        for (int i = 0; i < in; ++i) w[((std::size_t(o) * k + ky) * k + kx) * in + i] = fn(o, ky, kx, i);
+        for (int i = 0; i < in; ++i)
+          w[((std::size_t(o) * k + ky) * k + kx) * in + i] = fn(o, ky, kx, i);
   return w;
 }
 
@@ -65,33 +66,50 @@ FeatureNet::Conv designedLayer() {
   const float sobelX[3][3] = {{-1, 0, 1}, {-2, 0, 2}, {-1, 0, 1}};
   const float laplace[3][3] = {{0, 1, 0}, {1, -4, 1}, {0, 1, 0}};
   // Channels that are a colour function of the centre pixel: weights (r, g, b) and bias.
-  struct Tap { float r, g, b, bias; };
+  struct Tap {
+    float r, g, b, bias;
+  };
   const Tap taps[kChannels] = {
-      {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0},                      // colour
-      {0.299f, 0.587f, 0.114f, 0}, {-0.299f, -0.587f, -0.114f, 1},   // light, dark
-      {}, {}, {}, {},                                                // edges
-      {1, -1, 0, 0}, {-1, 1, 0, 0}, {-0.5f, -0.5f, 1, 0},            // contrasts
-      {2.99f, 5.87f, 1.14f, -9.4f},                                  // near white
-      {4, -4.6f, 0, 0},                                              // warm: skin, wood, red
-      {7.475f, 14.675f, 2.85f, -24.4f},                              // burnt out
-      {4, -6, 0, 0},                                                 // very warm: wood, red
-      {1, -0.5f, -0.5f, -0.25f},                                     // red ink
-      {-0.598f, -1.174f, -0.228f, 0.9f},                             // dark ink
-      {0.5f, 0.5f, -1, -0.25f},                                      // gold
-      {}, {},                                                        // texture
-      {-0.5f, 1, -0.5f, -0.03f},                                     // green
-      {0, 2.4f, -4, 0},                                              // little blue: gold, wood
-      {0, 4, -4.4f, 0},                                              // green over blue
+      {1, 0, 0, 0},
+      {0, 1, 0, 0},
+      {0, 0, 1, 0},  // colour
+      {0.299f, 0.587f, 0.114f, 0},
+      {-0.299f, -0.587f, -0.114f, 1},  // light, dark
+      {},
+      {},
+      {},
+      {},  // edges
+      {1, -1, 0, 0},
+      {-1, 1, 0, 0},
+      {-0.5f, -0.5f, 1, 0},               // contrasts
+      {2.99f, 5.87f, 1.14f, -9.4f},       // near white
+      {4, -4.6f, 0, 0},                   // warm: skin, wood, red
+      {7.475f, 14.675f, 2.85f, -24.4f},   // burnt out
+      {4, -6, 0, 0},                      // very warm: wood, red
+      {1, -0.5f, -0.5f, -0.25f},          // red ink
+      {-0.598f, -1.174f, -0.228f, 0.9f},  // dark ink
+      {0.5f, 0.5f, -1, -0.25f},           // gold
+      {},
+      {},                         // texture
+      {-0.5f, 1, -0.5f, -0.03f},  // green
+      {0, 2.4f, -4, 0},           // little blue: gold, wood
+      {0, 4, -4.4f, 0},           // green over blue
   };
   c.weights = convWeights(c.out, 3, 3, [&](int o, int ky, int kx, int i) -> float {
     const bool centre = ky == 1 && kx == 1;
     switch (o) {
-      case 5: return 0.5f * sobelX[ky][kx] * lum[i];
-      case 6: return -0.5f * sobelX[ky][kx] * lum[i];
-      case 7: return 0.5f * sobelX[kx][ky] * lum[i];
-      case 8: return -0.5f * sobelX[kx][ky] * lum[i];
-      case 19: return laplace[ky][kx] * lum[i];
-      case 20: return -laplace[ky][kx] * lum[i];
+      case 5:
+        return 0.5f * sobelX[ky][kx] * lum[i];
+      case 6:
+        return -0.5f * sobelX[ky][kx] * lum[i];
+      case 7:
+        return 0.5f * sobelX[kx][ky] * lum[i];
+      case 8:
+        return -0.5f * sobelX[kx][ky] * lum[i];
+      case 19:
+        return laplace[ky][kx] * lum[i];
+      case 20:
+        return -laplace[ky][kx] * lum[i];
       default: {
         const Tap& t = taps[o];
         return centre ? (i == 0 ? t.r : i == 1 ? t.g : t.b) * s : 0.0f;
@@ -124,8 +142,8 @@ FeatureNet::Conv combiningLayer() {
 }
 
 // SAME-padded conv with fused ReLU, NHWC, as the file's CONV_2D computes it.
-std::vector<float> convForward(const FeatureNet::Conv& c, const std::vector<float>& in, int h, int w, int& oh,
-                               int& ow) {
+std::vector<float> convForward(const FeatureNet::Conv& c, const std::vector<float>& in, int h,
+                               int w, int& oh, int& ow) {
   const int k = c.kernel, s = c.stride;
   oh = (h + s - 1) / s;
   ow = (w + s - 1) / s;
@@ -136,7 +154,8 @@ std::vector<float> convForward(const FeatureNet::Conv& c, const std::vector<floa
   for (int o = 0; o < c.out; ++o)
     for (int t = 0; t < k * k; ++t)
       for (int i = 0; i < c.in; ++i)
-        wt[(std::size_t(t) * c.in + i) * c.out + o] = c.weights[(std::size_t(o) * k * k + t) * c.in + i];
+        wt[(std::size_t(t) * c.in + i) * c.out + o] =
+            c.weights[(std::size_t(o) * k * k + t) * c.in + i];
   std::vector<float> out(std::size_t(oh) * ow * c.out);
   std::vector<float> acc(std::size_t(c.out));
   for (int oy = 0; oy < oh; ++oy)
@@ -164,8 +183,8 @@ std::vector<float> convForward(const FeatureNet::Conv& c, const std::vector<floa
 }
 
 // VALID average and max pooling to gridRows x gridCols cells, appended per cell.
-void poolToGrid(const std::vector<float>& in, int h, int w, int ch, int gr, int gc, std::vector<float>& avg,
-                std::vector<float>& mx) {
+void poolToGrid(const std::vector<float>& in, int h, int w, int ch, int gr, int gc,
+                std::vector<float>& avg, std::vector<float>& mx) {
   const int ph = h / gr, pw = w / gc;
   avg.assign(std::size_t(gr) * gc * ch, 0.0f);
   mx.assign(std::size_t(gr) * gc * ch, -INFINITY);
@@ -226,9 +245,15 @@ int argmax(const float* v, int n) {
 
 }  // namespace
 
-std::uint64_t trainSeed(const ClassifierPlan& plan, int i) { return plan.seed * 1000003ull + std::uint64_t(i); }
-std::uint64_t validationSeed(const ClassifierPlan& plan, int i) { return trainSeed(plan, i) + (1ull << 40); }
-std::uint64_t testSeed(const ClassifierPlan& plan, int i) { return trainSeed(plan, i) + (2ull << 40); }
+std::uint64_t trainSeed(const ClassifierPlan& plan, int i) {
+  return plan.seed * 1000003ull + std::uint64_t(i);
+}
+std::uint64_t validationSeed(const ClassifierPlan& plan, int i) {
+  return trainSeed(plan, i) + (1ull << 40);
+}
+std::uint64_t testSeed(const ClassifierPlan& plan, int i) {
+  return trainSeed(plan, i) + (2ull << 40);
+}
 
 std::vector<float> toModelInput(const scenes::RgbImage& image, int w, int h) {
   std::vector<float> out(std::size_t(w) * h * 3);
@@ -253,7 +278,9 @@ FeatureNet::FeatureNet(const ClassifierPlan& plan) : plan_(plan) {
   convs_.push_back(combiningLayer());
 }
 
-int FeatureNet::featureCount() const { return (plan_.gridRows * plan_.gridCols + 1) * 2 * (kChannels + kCombined); }
+int FeatureNet::featureCount() const {
+  return (plan_.gridRows * plan_.gridCols + 1) * 2 * (kChannels + kCombined);
+}
 
 std::vector<float> FeatureNet::features(const float* input) const {
   const int gr = plan_.gridRows, gc = plan_.gridCols;
@@ -290,8 +317,8 @@ namespace {
 // Renders the samples (at twice the model size, then resized as the checker does) and
 // returns their features, row per sample.
 std::vector<float> sampleFeatures(const FeatureNet& net, const ClassifierPlan& plan, int perClass,
-                                  std::uint64_t (*seedOf)(const ClassifierPlan&, int), std::vector<int>& labels,
-                                  int threads) {
+                                  std::uint64_t (*seedOf)(const ClassifierPlan&, int),
+                                  std::vector<int>& labels, int threads) {
   const int n = plan.classes * perClass, d = net.featureCount();
   std::vector<float> out(std::size_t(n) * d);
   labels.resize(std::size_t(n));
@@ -319,13 +346,18 @@ std::vector<std::uint8_t> writeModel(const FeatureNet& net, const std::vector<fl
   int avg = g.pool(fb::BuiltinOperator::AVERAGE_POOL_2D, c1, ph, pw, ph, pw, "features/cell_mean");
   int mx = g.pool(fb::BuiltinOperator::MAX_POOL_2D, c1, ph, pw, ph, pw, "features/cell_max");
   int c2 = g.conv2d(c1, cv[1].weights, cv[1].bias, cv[1].out, 1, 1, Act::Relu, "features/combine");
-  int avg2 = g.pool(fb::BuiltinOperator::AVERAGE_POOL_2D, c2, ph, pw, ph, pw, "features/cell_mean2");
+  int avg2 =
+      g.pool(fb::BuiltinOperator::AVERAGE_POOL_2D, c2, ph, pw, ph, pw, "features/cell_mean2");
   int mx2 = g.pool(fb::BuiltinOperator::MAX_POOL_2D, c2, ph, pw, ph, pw, "features/cell_max2");
   int cells = g.concat({avg, mx, avg2, mx2}, 3, "features/cells");
-  int gavg = g.pool(fb::BuiltinOperator::AVERAGE_POOL_2D, c1, s1[1], s1[2], s1[1], s1[2], "features/image_mean");
-  int gmax = g.pool(fb::BuiltinOperator::MAX_POOL_2D, c1, s1[1], s1[2], s1[1], s1[2], "features/image_max");
-  int gavg2 = g.pool(fb::BuiltinOperator::AVERAGE_POOL_2D, c2, s1[1], s1[2], s1[1], s1[2], "features/image_mean2");
-  int gmax2 = g.pool(fb::BuiltinOperator::MAX_POOL_2D, c2, s1[1], s1[2], s1[1], s1[2], "features/image_max2");
+  int gavg = g.pool(fb::BuiltinOperator::AVERAGE_POOL_2D, c1, s1[1], s1[2], s1[1], s1[2],
+                    "features/image_mean");
+  int gmax = g.pool(fb::BuiltinOperator::MAX_POOL_2D, c1, s1[1], s1[2], s1[1], s1[2],
+                    "features/image_max");
+  int gavg2 = g.pool(fb::BuiltinOperator::AVERAGE_POOL_2D, c2, s1[1], s1[2], s1[1], s1[2],
+                     "features/image_mean2");
+  int gmax2 = g.pool(fb::BuiltinOperator::MAX_POOL_2D, c2, s1[1], s1[2], s1[1], s1[2],
+                     "features/image_max2");
   int whole = g.concat({gavg, gmax, gavg2, gmax2}, 3, "features/image");
   const int perCell = 2 * (cv[0].out + cv[1].out);
   int cellsFlat = g.reshape(cells, {1, gr * gc * perCell}, "features/cells_flat");
@@ -345,8 +377,10 @@ FittedClassifier buildClassifier(const ClassifierPlan& plan, int threads) {
   FeatureNet net(plan);
   const int d = net.featureCount(), c = plan.classes;
   std::vector<int> trainLabels, valLabels;
-  std::vector<float> train = sampleFeatures(net, plan, plan.trainPerClass, trainSeed, trainLabels, threads);
-  std::vector<float> val = sampleFeatures(net, plan, plan.validationPerClass, validationSeed, valLabels, threads);
+  std::vector<float> train =
+      sampleFeatures(net, plan, plan.trainPerClass, trainSeed, trainLabels, threads);
+  std::vector<float> val =
+      sampleFeatures(net, plan, plan.validationPerClass, validationSeed, valLabels, threads);
   const int n = int(trainLabels.size());
 
   std::vector<double> mean(std::size_t(d), 0.0), sd(std::size_t(d), 0.0);
@@ -363,7 +397,8 @@ FittedClassifier buildClassifier(const ClassifierPlan& plan, int threads) {
   std::vector<double> z(std::size_t(d) * n);
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < d; ++j)
-      z[std::size_t(j) * n + i] = (train[std::size_t(i) * d + j] - mean[std::size_t(j)]) / sd[std::size_t(j)];
+      z[std::size_t(j) * n + i] =
+          (train[std::size_t(i) * d + j] - mean[std::size_t(j)]) / sd[std::size_t(j)];
   std::vector<double> gram(std::size_t(d) * d), rhs(std::size_t(d) * c, 0.0);
   parallelFor(d, threads, [&](int a) {
     const double* za = &z[std::size_t(a) * n];
@@ -378,14 +413,16 @@ FittedClassifier buildClassifier(const ClassifierPlan& plan, int threads) {
   for (int a = 0; a < d; ++a)
     for (int b = a + 1; b < d; ++b) gram[std::size_t(a) * d + b] = gram[std::size_t(b) * d + a];
 
-  auto accuracy = [&](const std::vector<double>& w, const std::vector<float>& feats, const std::vector<int>& labels) {
+  auto accuracy = [&](const std::vector<double>& w, const std::vector<float>& feats,
+                      const std::vector<int>& labels) {
     int correct = 0;
     std::vector<float> s(static_cast<std::size_t>(c));
     for (std::size_t i = 0; i < labels.size(); ++i) {
       for (int k = 0; k < c; ++k) {
         double v = 0;
         for (int j = 0; j < d; ++j)
-          v += w[std::size_t(j) * c + k] * (feats[i * d + j] - mean[std::size_t(j)]) / sd[std::size_t(j)];
+          v += w[std::size_t(j) * c + k] * (feats[i * d + j] - mean[std::size_t(j)]) /
+               sd[std::size_t(j)];
         s[std::size_t(k)] = float(v);
       }
       correct += argmax(s.data(), c) == labels[i];
@@ -428,7 +465,8 @@ FittedClassifier buildClassifier(const ClassifierPlan& plan, int threads) {
   return out;
 }
 
-Evaluation evaluateModel(const std::vector<std::uint8_t>& file, const ClassifierPlan& plan, int threads) {
+Evaluation evaluateModel(const std::vector<std::uint8_t>& file, const ClassifierPlan& plan,
+                         int threads) {
   const int n = plan.classes * plan.testPerClass;
   Evaluation e;
   e.confusion.assign(std::size_t(plan.classes), std::vector<int>(std::size_t(plan.classes), 0));
@@ -448,7 +486,8 @@ Evaluation evaluateModel(const std::vector<std::uint8_t>& file, const Classifier
       try {
         for (int k; (k = next++) < n;) {
           int cls = k % plan.classes, i = k / plan.classes;
-          scenes::RgbImage img = plan.sample(cls, testSeed(plan, i), plan.width * 2, plan.height * 2);
+          scenes::RgbImage img =
+              plan.sample(cls, testSeed(plan, i), plan.width * 2, plan.height * 2);
           interpreters[std::size_t(t)]->setInput(toModelInput(img, w, h));
           interpreters[std::size_t(t)]->invoke();
           std::vector<float> s = interpreters[std::size_t(t)]->output(0);

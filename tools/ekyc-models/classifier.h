@@ -15,8 +15,8 @@ namespace ekyc::models {
 
 struct ClassifierPlan {
   std::string name;
-  int height = 96, width = 160;      // model input rows and columns
-  int gridRows = 4, gridCols = 4;    // pooling grid of the features
+  int height = 96, width = 160;    // model input rows and columns
+  int gridRows = 4, gridCols = 4;  // pooling grid of the features
   int classes = 0;
   // Renders a labelled sample of the given size (the guide area as the checker cuts it).
   std::function<scenes::RgbImage(int cls, std::uint64_t seed, int w, int h)> sample;
@@ -70,7 +70,8 @@ struct Evaluation {
   double accuracy = 0;
   std::vector<std::vector<int>> confusion;  // [true][predicted]
 };
-Evaluation evaluateModel(const std::vector<std::uint8_t>& file, const ClassifierPlan& plan, int threads);
+Evaluation evaluateModel(const std::vector<std::uint8_t>& file, const ClassifierPlan& plan,
+                         int threads);
 
 // Seeds of the three sample sets never overlap.
 std::uint64_t trainSeed(const ClassifierPlan& plan, int i);

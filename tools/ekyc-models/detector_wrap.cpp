@@ -12,7 +12,9 @@ std::vector<std::uint8_t> wrapFaceDetector(const std::vector<std::uint8_t>& orig
   std::unique_ptr<fb::ModelT> model = fb::UnPackModel(original.data());
   if (model->subgraphs.empty()) throw WrapError("face detector: no subgraph");
   fb::SubGraphT& g = *model->subgraphs[0];
-  auto tensorShape = [&](int i) -> const std::vector<int>& { return g.tensors.at(std::size_t(i))->shape; };
+  auto tensorShape = [&](int i) -> const std::vector<int>& {
+    return g.tensors.at(std::size_t(i))->shape;
+  };
   if (g.inputs.size() != 1 || tensorShape(g.inputs[0]) != std::vector<int>{1, 128, 128, 3} ||
       g.tensors[std::size_t(g.inputs[0])]->type != fb::TensorType::FLOAT32)
     throw WrapError("face detector: expected one float32 input [1,128,128,3]");
@@ -68,7 +70,9 @@ std::vector<std::uint8_t> wrapFaceDetector(const std::vector<std::uint8_t>& orig
   }
   g.inputs = {input};
   g.outputs = {scaledBoxes, scores};
-  model->description = "face detector, 256x256 input (2x2 average pooling into the 128x128 short-range detector, boxes in pixels of the 256x256 input)";
+  model->description =
+      "face detector, 256x256 input (2x2 average pooling into the 128x128 short-range detector, "
+      "boxes in pixels of the 256x256 input)";
   return packModel(*model);
 }
 

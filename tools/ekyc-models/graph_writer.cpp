@@ -9,9 +9,12 @@ namespace {
 
 fb::ActivationFunctionType activation(Act act) {
   switch (act) {
-    case Act::Relu: return fb::ActivationFunctionType::RELU;
-    case Act::Relu6: return fb::ActivationFunctionType::RELU6;
-    default: return fb::ActivationFunctionType::NONE;
+    case Act::Relu:
+      return fb::ActivationFunctionType::RELU;
+    case Act::Relu6:
+      return fb::ActivationFunctionType::RELU6;
+    default:
+      return fb::ActivationFunctionType::NONE;
   }
 }
 
@@ -70,22 +73,29 @@ int GraphWriter::tensor(const std::string& name, std::vector<int> shape) {
   return int(graph_->tensors.size() - 1);
 }
 
-int GraphWriter::constant(const std::string& name, std::vector<int> shape, const std::vector<float>& data) {
-  if (count(shape) != data.size()) throw std::logic_error("constant " + name + ": size does not match shape");
+int GraphWriter::constant(const std::string& name, std::vector<int> shape,
+                          const std::vector<float>& data) {
+  if (count(shape) != data.size())
+    throw std::logic_error("constant " + name + ": size does not match shape");
   int index = tensor(name, std::move(shape));
   graph_->tensors[index]->buffer = std::uint32_t(buffer(data.data(), data.size() * sizeof(float)));
   return index;
 }
 
-int GraphWriter::constantInt(const std::string& name, std::vector<int> shape, const std::vector<std::int32_t>& data) {
-  if (count(shape) != data.size()) throw std::logic_error("constant " + name + ": size does not match shape");
+int GraphWriter::constantInt(const std::string& name, std::vector<int> shape,
+                             const std::vector<std::int32_t>& data) {
+  if (count(shape) != data.size())
+    throw std::logic_error("constant " + name + ": size does not match shape");
   int index = tensor(name, std::move(shape));
   graph_->tensors[index]->type = fb::TensorType::INT32;
-  graph_->tensors[index]->buffer = std::uint32_t(buffer(data.data(), data.size() * sizeof(std::int32_t)));
+  graph_->tensors[index]->buffer =
+      std::uint32_t(buffer(data.data(), data.size() * sizeof(std::int32_t)));
   return index;
 }
 
-const std::vector<int>& GraphWriter::shape(int t) const { return graph_->tensors.at(std::size_t(t))->shape; }
+const std::vector<int>& GraphWriter::shape(int t) const {
+  return graph_->tensors.at(std::size_t(t))->shape;
+}
 
 int GraphWriter::opcode(fb::BuiltinOperator op) { return int(opcodeIndex(model_, op)); }
 
@@ -99,8 +109,9 @@ void GraphWriter::addOp(fb::BuiltinOperator op, std::vector<int> inputs, std::ve
   graph_->operators.push_back(std::move(o));
 }
 
-int GraphWriter::conv2d(int input, const std::vector<float>& weights, const std::vector<float>& bias,
-                        int outChannels, int kernel, int stride, Act act, const std::string& name) {
+int GraphWriter::conv2d(int input, const std::vector<float>& weights,
+                        const std::vector<float>& bias, int outChannels, int kernel, int stride,
+                        Act act, const std::string& name) {
   const auto in = shape(input);
   int w = constant(name + "/weights", {outChannels, kernel, kernel, in[3]}, weights);
   int b = constant(name + "/bias", {outChannels}, bias);
@@ -115,8 +126,9 @@ int GraphWriter::conv2d(int input, const std::vector<float>& weights, const std:
   return out;
 }
 
-int GraphWriter::depthwise(int input, const std::vector<float>& weights, const std::vector<float>& bias, int kernel,
-                           int stride, Act act, const std::string& name) {
+int GraphWriter::depthwise(int input, const std::vector<float>& weights,
+                           const std::vector<float>& bias, int kernel, int stride, Act act,
+                           const std::string& name) {
   const auto in = shape(input);
   int w = constant(name + "/weights", {1, kernel, kernel, in[3]}, weights);
   int b = constant(name + "/bias", {in[3]}, bias);
@@ -132,7 +144,8 @@ int GraphWriter::depthwise(int input, const std::vector<float>& weights, const s
   return out;
 }
 
-int GraphWriter::pool(fb::BuiltinOperator op, int input, int kh, int kw, int sh, int sw, const std::string& name) {
+int GraphWriter::pool(fb::BuiltinOperator op, int input, int kh, int kw, int sh, int sw,
+                      const std::string& name) {
   const auto in = shape(input);
   int out = tensor(name, {1, (in[1] - kh) / sh + 1, (in[2] - kw) / sw + 1, in[3]});
   fb::Pool2DOptionsT opt;
@@ -147,14 +160,18 @@ int GraphWriter::pool(fb::BuiltinOperator op, int input, int kh, int kw, int sh,
   return out;
 }
 
-int GraphWriter::mean(int input, const std::vector<int>& axes, bool keepDims, const std::string& name) {
+int GraphWriter::mean(int input, const std::vector<int>& axes, bool keepDims,
+                      const std::string& name) {
   auto in = shape(input);
-  int ax = constantInt(name + "/axes", {int(axes.size())}, std::vector<std::int32_t>(axes.begin(), axes.end()));
+  int ax = constantInt(name + "/axes", {int(axes.size())},
+                       std::vector<std::int32_t>(axes.begin(), axes.end()));
   std::vector<int> outShape;
   for (int d = 0; d < int(in.size()); ++d) {
     bool reduced = std::find(axes.begin(), axes.end(), d) != axes.end();
-    if (!reduced) outShape.push_back(in[d]);
-    else if (keepDims) outShape.push_back(1);
+    if (!reduced)
+      outShape.push_back(in[d]);
+    else if (keepDims)
+      outShape.push_back(1);
   }
   int out = tensor(name, outShape);
   fb::ReducerOptionsT opt;
@@ -196,8 +213,10 @@ int GraphWriter::concat(const std::vector<int>& inputs, int axis, const std::str
 }
 
 int GraphWriter::reshape(int input, std::vector<int> newShape, const std::string& name) {
-  if (count(newShape) != count(shape(input))) throw std::logic_error("reshape " + name + ": element count differs");
-  int s = constantInt(name + "/shape", {int(newShape.size())}, std::vector<std::int32_t>(newShape.begin(), newShape.end()));
+  if (count(newShape) != count(shape(input)))
+    throw std::logic_error("reshape " + name + ": element count differs");
+  int s = constantInt(name + "/shape", {int(newShape.size())},
+                      std::vector<std::int32_t>(newShape.begin(), newShape.end()));
   int out = tensor(name, newShape);
   fb::ReshapeOptionsT opt;
   opt.new_shape = newShape;
@@ -207,8 +226,9 @@ int GraphWriter::reshape(int input, std::vector<int> newShape, const std::string
   return out;
 }
 
-int GraphWriter::fullyConnected(int input, const std::vector<float>& weights, const std::vector<float>& bias,
-                                int outputs, Act act, const std::string& name) {
+int GraphWriter::fullyConnected(int input, const std::vector<float>& weights,
+                                const std::vector<float>& bias, int outputs, Act act,
+                                const std::string& name) {
   const auto in = shape(input);
   int features = int(count(in) / std::size_t(in[0]));
   int w = constant(name + "/weights", {outputs, features}, weights);

@@ -45,10 +45,13 @@ void usage() {
                "       ekyc-models --scenes DIR [--size WxH] [--time SECONDS]\n";
 }
 
-void reportAccuracy(const ClassifierPlan& plan, const FittedClassifier& fit, const Evaluation& eval) {
-  std::printf("%s: held-out accuracy %.3f on %d renders (fit: train %.3f, validation %.3f, ridge %.0e, %.1f s)\n",
-              plan.name.c_str(), eval.accuracy, plan.classes * plan.testPerClass, fit.report.trainAccuracy,
-              fit.report.validationAccuracy, fit.report.lambda, fit.report.seconds);
+void reportAccuracy(const ClassifierPlan& plan, const FittedClassifier& fit,
+                    const Evaluation& eval) {
+  std::printf(
+      "%s: held-out accuracy %.3f on %d renders (fit: train %.3f, validation %.3f, ridge %.0e, "
+      "%.1f s)\n",
+      plan.name.c_str(), eval.accuracy, plan.classes * plan.testPerClass, fit.report.trainAccuracy,
+      fit.report.validationAccuracy, fit.report.lambda, fit.report.seconds);
   for (int c = 0; c < plan.classes; ++c) {
     int total = 0;
     for (int n : eval.confusion[std::size_t(c)]) total += n;
@@ -73,13 +76,21 @@ int main(int argc, char** argv) {
   int threads = int(std::max(1u, std::thread::hardware_concurrency()));
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--out" && i + 1 < argc) out = argv[++i];
-    else if (a == "--bench") bench = true;
-    else if (a == "--detector" && i + 1 < argc) detector = argv[++i];
-    else if (a == "--threads" && i + 1 < argc) threads = std::max(1, std::atoi(argv[++i]));
-    else if (a == "--scenes" && i + 1 < argc) scenesDir = argv[++i];
-    else if (a == "--size" && i + 1 < argc && std::sscanf(argv[i + 1], "%dx%d", &width, &height) == 2) ++i;
-    else if (a == "--time" && i + 1 < argc) seconds = std::atof(argv[++i]);
+    if (a == "--out" && i + 1 < argc)
+      out = argv[++i];
+    else if (a == "--bench")
+      bench = true;
+    else if (a == "--detector" && i + 1 < argc)
+      detector = argv[++i];
+    else if (a == "--threads" && i + 1 < argc)
+      threads = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--scenes" && i + 1 < argc)
+      scenesDir = argv[++i];
+    else if (a == "--size" && i + 1 < argc &&
+             std::sscanf(argv[i + 1], "%dx%d", &width, &height) == 2)
+      ++i;
+    else if (a == "--time" && i + 1 < argc)
+      seconds = std::atof(argv[++i]);
     else {
       usage();
       return 2;

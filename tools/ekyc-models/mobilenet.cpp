@@ -42,20 +42,21 @@ class Weights {
 
 }  // namespace
 
-std::vector<std::uint8_t> buildMobileNetV2(float alpha, int resolution, int classes, std::uint64_t seed) {
+std::vector<std::uint8_t> buildMobileNetV2(float alpha, int resolution, int classes,
+                                           std::uint64_t seed) {
   GraphWriter g;
   Weights rnd(seed);
   auto conv = [&](int x, int out, int k, int stride, Act act, const std::string& name) {
     int in = g.shape(x)[3];
     // Variance-keeping scale; folded batch norm shows up as a small bias.
     float sd = std::sqrt(1.0f / float(k * k * in)) * (act == Act::None ? 1.0f : 1.4f);
-    return g.conv2d(x, rnd.normal(std::size_t(out) * k * k * in, sd), rnd.bias(std::size_t(out)), out, k, stride,
-                    act, name);
+    return g.conv2d(x, rnd.normal(std::size_t(out) * k * k * in, sd), rnd.bias(std::size_t(out)),
+                    out, k, stride, act, name);
   };
   auto dw = [&](int x, int stride, const std::string& name) {
     int ch = g.shape(x)[3];
-    return g.depthwise(x, rnd.normal(std::size_t(9) * ch, 0.45f), rnd.bias(std::size_t(ch)), 3, stride, Act::Relu6,
-                       name);
+    return g.depthwise(x, rnd.normal(std::size_t(9) * ch, 0.45f), rnd.bias(std::size_t(ch)), 3,
+                       stride, Act::Relu6, name);
   };
 
   int input = g.tensor("input", {1, resolution, resolution, 3});
@@ -63,8 +64,10 @@ std::vector<std::uint8_t> buildMobileNetV2(float alpha, int resolution, int clas
   int x = g.mul(input, g.constant("preprocess/scale", {1}, {1.0f / 127.5f}), "preprocess/scaled");
   x = g.add(x, g.constant("preprocess/offset", {1}, {-1.0f}), "preprocess/centred");
   x = conv(x, makeDivisible(32 * alpha), 3, 2, Act::Relu6, "stem");
-  struct Stage { int t, c, n, s; };
-  const Stage stages[] = {{1, 16, 1, 1}, {6, 24, 2, 2}, {6, 32, 3, 2}, {6, 64, 4, 2},
+  struct Stage {
+    int t, c, n, s;
+  };
+  const Stage stages[] = {{1, 16, 1, 1}, {6, 24, 2, 2},  {6, 32, 3, 2}, {6, 64, 4, 2},
                           {6, 96, 3, 1}, {6, 160, 3, 2}, {6, 320, 1, 1}};
   int block = 0;
   for (const Stage& st : stages) {
@@ -84,13 +87,14 @@ std::vector<std::uint8_t> buildMobileNetV2(float alpha, int resolution, int clas
   int last = alpha > 1.0f ? makeDivisible(1280 * alpha) : 1280;
   x = conv(x, last, 1, 1, Act::Relu6, "head/conv");
   x = g.mean(x, {1, 2}, false, "head/pool");
-  x = g.fullyConnected(x, rnd.normal(std::size_t(classes) * last, std::sqrt(1.0f / last)), rnd.bias(std::size_t(classes)),
-                       classes, Act::None, "head/logits");
+  x = g.fullyConnected(x, rnd.normal(std::size_t(classes) * last, std::sqrt(1.0f / last)),
+                       rnd.bias(std::size_t(classes)), classes, Act::None, "head/logits");
   int scores = g.softmax(x, "scores");
   g.setInputs({input});
   g.setOutputs({scores});
   char desc[96];
-  std::snprintf(desc, sizeof desc, "MobileNetV2-%.2f-%d shaped, random weights, for timing only", alpha, resolution);
+  std::snprintf(desc, sizeof desc, "MobileNetV2-%.2f-%d shaped, random weights, for timing only",
+                alpha, resolution);
   return g.finish(desc);
 }
 

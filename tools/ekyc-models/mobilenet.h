@@ -8,6 +8,7 @@
 namespace ekyc::models {
 
 // Input [1, resolution, resolution, 3] raw RGB 0-255, output [1, classes] softmax scores.
-std::vector<std::uint8_t> buildMobileNetV2(float alpha, int resolution, int classes, std::uint64_t seed);
+std::vector<std::uint8_t> buildMobileNetV2(float alpha, int resolution, int classes,
+                                           std::uint64_t seed);
 
 }  // namespace ekyc::models

@@ -15,7 +15,8 @@ namespace {
 
 int usage(const char* message) {
   if (message) std::fprintf(stderr, "ekyc-tflite-run: %s\n", message);
-  std::fprintf(stderr, "usage: ekyc-tflite-run MODEL [--input FILE.f32 | --fill VALUE] [--reference]\n");
+  std::fprintf(stderr,
+               "usage: ekyc-tflite-run MODEL [--input FILE.f32 | --fill VALUE] [--reference]\n");
   return 2;
 }
 
@@ -37,8 +38,10 @@ std::string jsonString(const std::string& s) {
 }
 
 void printNumber(float v) {
-  if (std::isfinite(v)) std::printf("%.9g", static_cast<double>(v));
-  else std::printf("null");  // JSON has no NaN or infinity
+  if (std::isfinite(v))
+    std::printf("%.9g", static_cast<double>(v));
+  else
+    std::printf("null");  // JSON has no NaN or infinity
 }
 
 }  // namespace
@@ -50,16 +53,21 @@ int main(int argc, char** argv) {
   tflite::InterpreterOptions options;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--input" && i + 1 < argc) inputFile = argv[++i];
+    if (arg == "--input" && i + 1 < argc)
+      inputFile = argv[++i];
     else if (arg == "--fill" && i + 1 < argc) {
       char* end = nullptr;
       fill = std::strtof(argv[++i], &end);
       if (end == argv[i] || *end != '\0') return usage("--fill needs a number");
       haveFill = true;
-    } else if (arg == "--reference") options.referenceKernels = true;
-    else if (!arg.empty() && arg[0] == '-') return usage(("unknown option " + arg).c_str());
-    else if (model.empty()) model = arg;
-    else return usage(("unexpected argument " + arg).c_str());
+    } else if (arg == "--reference")
+      options.referenceKernels = true;
+    else if (!arg.empty() && arg[0] == '-')
+      return usage(("unknown option " + arg).c_str());
+    else if (model.empty())
+      model = arg;
+    else
+      return usage(("unexpected argument " + arg).c_str());
   }
   if (model.empty()) return usage("no model given");
   if (!inputFile.empty() && haveFill) return usage("--input and --fill exclude each other");
@@ -73,7 +81,8 @@ int main(int argc, char** argv) {
         if (!in) throw std::runtime_error("cannot open input file '" + inputFile + "'");
         const std::streamoff size = in.tellg();
         if (size != static_cast<std::streamoff>(input.size() * sizeof(float)))
-          throw std::runtime_error("input file has " + std::to_string(size) + " bytes, input 0 needs " +
+          throw std::runtime_error("input file has " + std::to_string(size) +
+                                   " bytes, input 0 needs " +
                                    std::to_string(input.size() * sizeof(float)));
         in.seekg(0);
         in.read(reinterpret_cast<char*>(input.data()), size);
@@ -86,7 +95,8 @@ int main(int argc, char** argv) {
     for (std::size_t o = 0; o < interpreter->outputCount(); ++o) {
       const tflite::TensorInfo& info = interpreter->outputInfo(o);
       std::printf("%s{\"name\":%s,\"shape\":[", o ? "," : "", jsonString(info.name).c_str());
-      for (std::size_t d = 0; d < info.shape.size(); ++d) std::printf("%s%d", d ? "," : "", info.shape[d]);
+      for (std::size_t d = 0; d < info.shape.size(); ++d)
+        std::printf("%s%d", d ? "," : "", info.shape[d]);
       std::printf("],\"type\":\"%s\",\"values\":[", tflite::elementTypeName(info.type));
       const std::vector<float> values = interpreter->output(o);
       for (std::size_t i = 0; i < values.size(); ++i) {

@@ -50,9 +50,12 @@ int main(int argc, char** argv) {
   int fps = 30;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--minutes" && i + 1 < argc) minutes = std::atof(argv[++i]);
-    else if (a == "--fps" && i + 1 < argc) fps = std::atoi(argv[++i]);
-    else if (a == "--models" && i + 1 < argc) setModelsDir(argv[++i]);
+    if (a == "--minutes" && i + 1 < argc)
+      minutes = std::atof(argv[++i]);
+    else if (a == "--fps" && i + 1 < argc)
+      fps = std::atoi(argv[++i]);
+    else if (a == "--models" && i + 1 < argc)
+      setModelsDir(argv[++i]);
     else {
       std::fprintf(stderr, "usage: ekyc-vision-soak [--minutes M] [--fps N] [--models DIR]\n");
       return 2;
@@ -96,12 +99,14 @@ int main(int argc, char** argv) {
   cfg.maskView = {0, 173, 390, 844 - 346};
   cfg.camera.lensDirection = CameraLensDirection::front;
   FaceValidation check(
-      cfg, [&](const std::vector<Detection>&, const Image&, bool, const std::string&, const std::string&, double) {
-        ++checked;
-      },
-      [&](bool, const std::string&, const std::string&) { ++verdicts; }, FaceValidation::Options{poster, {}, nullptr, nullptr});
+      cfg,
+      [&](const std::vector<Detection>&, const Image&, bool, const std::string&, const std::string&,
+          double) { ++checked; },
+      [&](bool, const std::string&, const std::string&) { ++verdicts; },
+      FaceValidation::Options{poster, {}, nullptr, nullptr});
   const auto startWait = Clock::now();
-  while (!check.ready() && Clock::now() - startWait < std::chrono::seconds(30)) pump(Clock::now() + std::chrono::milliseconds(50));
+  while (!check.ready() && Clock::now() - startWait < std::chrono::seconds(30))
+    pump(Clock::now() + std::chrono::milliseconds(50));
   if (!check.ready()) {
     std::fprintf(stderr, "models or workers not ready (models dir %s)\n", modelsDir().c_str());
     return 1;
@@ -127,7 +132,9 @@ int main(int argc, char** argv) {
     }
     pump(next);
     if (flagSet) {
-      longestFlagMs = std::max(longestFlagMs, std::chrono::duration<double, std::milli>(Clock::now() - flagSince).count());
+      longestFlagMs =
+          std::max(longestFlagMs,
+                   std::chrono::duration<double, std::milli>(Clock::now() - flagSince).count());
       if (!check.isDetecting() && !check.isRecog()) flagSet = false;
     }
   };
@@ -146,7 +153,8 @@ int main(int argc, char** argv) {
   while (next < end) step(next += period);
   // Let the last answers arrive.
   const auto settleEnd = Clock::now() + std::chrono::seconds(5);
-  while ((check.isDetecting() || check.isRecog()) && Clock::now() < settleEnd) pump(Clock::now() + std::chrono::milliseconds(20));
+  while ((check.isDetecting() || check.isRecog()) && Clock::now() < settleEnd)
+    pump(Clock::now() + std::chrono::milliseconds(20));
   const double rssEnd = residentMb();
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
 

@@ -7,11 +7,11 @@
 // Options: --models DIR (default: $EKYC_MODELS_DIR, $EKYC_DATA_DIR or the build's data dir).
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
 #include <cstdio>
 #include <deque>
 #include <functional>
 #include <iostream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -30,10 +30,11 @@ using namespace vision;
 namespace {
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: ekyc-vision detect IMAGE [--models DIR]\n"
-               "       ekyc-vision card IMAGE --side front|back [--crop] [--screen WxH] [--models DIR]\n"
-               "       ekyc-vision face IMAGE [--models DIR] [--screen WxH]\n");
+  std::fprintf(
+      stderr,
+      "usage: ekyc-vision detect IMAGE [--models DIR]\n"
+      "       ekyc-vision card IMAGE --side front|back [--crop] [--screen WxH] [--models DIR]\n"
+      "       ekyc-vision face IMAGE [--models DIR] [--screen WxH]\n");
   return 2;
 }
 
@@ -54,7 +55,8 @@ int runDetect(const Image& image) {
   Detector detector;
   require(detector.waitUntilLoaded(), kFaceDetectionModel);
   const auto detections = detector.predict(image);
-  json out = {{"image", {{"width", image.width}, {"height", image.height}}}, {"detections", json::array()}};
+  json out = {{"image", {{"width", image.width}, {"height", image.height}}},
+              {"detections", json::array()}};
   for (const Detection& d : *detections) out["detections"].push_back(detectionJson(d));
   std::cout << out.dump(2) << "\n";
   return 0;
@@ -119,12 +121,15 @@ int runFace(const Image& image, double screenW, double screenH) {
   bool gotDetection = false, gotLiveness = false;
   FaceValidation check(
       cfg,
-      [&](const std::vector<Detection>& guide, const Image& guideImage, bool valid, const std::string& n,
-          const std::string& en, double percent) {
+      [&](const std::vector<Detection>& guide, const Image& guideImage, bool valid,
+          const std::string& n, const std::string& en, double percent) {
         json faces = json::array();
         for (const Detection& g : guide) faces.push_back(detectionJson(g));
-        out["detection"] = {{"isValid", valid}, {"name", n},     {"message", en},
-                            {"percent", percent}, {"guide", {{"width", guideImage.width}, {"height", guideImage.height}}},
+        out["detection"] = {{"isValid", valid},
+                            {"name", n},
+                            {"message", en},
+                            {"percent", percent},
+                            {"guide", {{"width", guideImage.width}, {"height", guideImage.height}}},
                             {"guideDetections", faces}};
         gotDetection = true;
       },
@@ -149,7 +154,8 @@ int runFace(const Image& image, double screenW, double screenH) {
   };
   if (!pump([&] { return check.ready(); })) throw std::runtime_error("face workers did not start");
   check.runDetect(io::toBgraFrame(image));
-  if (!pump([&] { return gotDetection && gotLiveness && !check.isDetecting() && !check.isRecog(); }))
+  if (!pump(
+          [&] { return gotDetection && gotLiveness && !check.isDetecting() && !check.isRecog(); }))
     throw std::runtime_error("no answer from the face workers");
   std::cout << out.dump(2) << "\n";
   return 0;
@@ -183,8 +189,8 @@ int main(int argc, char** argv) {
     if (command == "detect") return runDetect(image);
     if (command == "card") {
       if (side != "front" && side != "back") return usage();
-      return runCard(image, side == "front" ? ValidationStep::CARDFRONT : ValidationStep::CARDBACK, crop, screenW,
-                     screenH);
+      return runCard(image, side == "front" ? ValidationStep::CARDFRONT : ValidationStep::CARDBACK,
+                     crop, screenW, screenH);
     }
     if (command == "face") return runFace(image, screenW, screenH);
     return usage();

@@ -1,8 +1,8 @@
 #include "gallery.h"
 
 #include <QDir>
-#include <algorithm>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 
 #include "apis/api_settings.h"
@@ -37,10 +37,12 @@ class Run {
       return;
     }
     if (!d.save(m_dir, name)) {
-      fail(name, QStringLiteral("cannot write ") + QDir(m_dir).filePath(name + QStringLiteral(".png")));
+      fail(name,
+           QStringLiteral("cannot write ") + QDir(m_dir).filePath(name + QStringLiteral(".png")));
       return;
     }
-    std::fprintf(stdout, "GALLERY %s\n", qPrintable(QDir(m_dir).filePath(name + QStringLiteral(".png"))));
+    std::fprintf(stdout, "GALLERY %s\n",
+                 qPrintable(QDir(m_dir).filePath(name + QStringLiteral(".png"))));
     std::fflush(stdout);
   }
   void fail(const QString& name, const QString& why) {
@@ -67,8 +69,10 @@ class Run {
     if (!scroller || !target) return;
     d.layOut();
     auto* content = qvariant_cast<QQuickItem*>(scroller->property("contentItem"));
-    const double inContent = name == QLatin1String("stepTwoPage") ? 0 : target->mapToItem(content, QPointF(0, 0)).y();
-    const double most = std::max(0.0, scroller->property("contentHeight").toDouble() - scroller->height());
+    const double inContent =
+        name == QLatin1String("stepTwoPage") ? 0 : target->mapToItem(content, QPointF(0, 0)).y();
+    const double most =
+        std::max(0.0, scroller->property("contentHeight").toDouble() - scroller->height());
     scroller->setProperty("contentY", std::clamp(inContent - y, 0.0, most));
     d.layOut();
   }
@@ -95,7 +99,12 @@ class Run {
 
   int exec() {
     // The demo points "dev" at its sandbox once that is listening.
-    if (!d.waitFor([] { return ApiSettings::baseUrl(ServiceEnv::Dev) != ApiSettings::buildBaseUrl(ServiceEnv::Dev); }, 15000))
+    if (!d.waitFor(
+            [] {
+              return ApiSettings::baseUrl(ServiceEnv::Dev) !=
+                     ApiSettings::buildBaseUrl(ServiceEnv::Dev);
+            },
+            15000))
       std::fprintf(stderr, "gallery: the service is still the build's own; going on with it\n");
     Navigator& nav = Navigator::instance();
     const QString stepOne = QStringLiteral("step_one/EKycStepOne");
@@ -157,12 +166,15 @@ class Run {
     d.typeInto(tail, kTail);
     d.tap(d.find(QStringLiteral("searchButton")));
     EKycStepTwoNotifier* stepTwo = ControllerRegistry::instance().stepTwo();
-    const bool results = d.waitFor([stepTwo] { return !stepTwo->isLoading() && !stepTwo->lstEKycAccountListModel().isEmpty(); });
+    const bool results = d.waitFor([stepTwo] {
+      return !stepTwo->isLoading() && !stepTwo->lstEKycAccountListModel().isEmpty();
+    });
     d.settle(100);
     // The group of four digits: a free number, a paid one and one free online only.
     d.tap(d.find(QStringLiteral("tab_1")));
     scrollTo(QStringLiteral("lengthTabs"), 330);
-    shot(QStringLiteral("step_two_tail_results"), results && stepTwo->selectedEKycStepTwoSelectButtonIndex() == 1);
+    shot(QStringLiteral("step_two_tail_results"),
+         results && stepTwo->selectedEKycStepTwoSelectButtonIndex() == 1);
 
     scrollTo(QStringLiteral("stepTwoPage"), 0);
     d.tap(d.find(QStringLiteral("feeDetailsLink")));
@@ -197,11 +209,16 @@ class Run {
 }  // namespace
 
 QStringList stateNames() {
-  return {QStringLiteral("step_one_empty"),        QStringLiteral("step_one_field_errors"),
-          QStringLiteral("step_one_lead02_dialog"), QStringLiteral("otp_lead01"),
-          QStringLiteral("otp_lead09"),            QStringLiteral("otp_six_digits"),
-          QStringLiteral("otp_wrong_toast"),       QStringLiteral("step_two_initial"),
-          QStringLiteral("step_two_tail_results"), QStringLiteral("step_two_fee_sheet"),
+  return {QStringLiteral("step_one_empty"),
+          QStringLiteral("step_one_field_errors"),
+          QStringLiteral("step_one_lead02_dialog"),
+          QStringLiteral("otp_lead01"),
+          QStringLiteral("otp_lead09"),
+          QStringLiteral("otp_six_digits"),
+          QStringLiteral("otp_wrong_toast"),
+          QStringLiteral("step_two_initial"),
+          QStringLiteral("step_two_tail_results"),
+          QStringLiteral("step_two_fee_sheet"),
           QStringLiteral("step_two_holding")};
 }
 
@@ -212,4 +229,6 @@ int runGallery(QQuickWindow& window, const QString& dir) {
 
 }  // namespace ekyc::gallery
 
-int runGallery(QQuickWindow& window, const QString& dir) { return ekyc::gallery::runGallery(window, dir); }
+int runGallery(QQuickWindow& window, const QString& dir) {
+  return ekyc::gallery::runGallery(window, dir);
+}

@@ -44,7 +44,8 @@ QList<QQuickItem*> SceneDriver::routeItems() const {
       if (item && child->isVisible()) loaders.append({child->property("index").toInt(), item});
     }
   }
-  std::sort(loaders.begin(), loaders.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(loaders.begin(), loaders.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
   QList<QQuickItem*> out;
   for (const auto& l : loaders) out.append(l.second);
   return out;
@@ -63,7 +64,9 @@ QQuickItem* SceneDriver::find(const QString& name) const {
   return nullptr;
 }
 
-QQuickItem* SceneDriver::findUnder(QQuickItem* under, const QString& name) { return findIn(under, name); }
+QQuickItem* SceneDriver::findUnder(QQuickItem* under, const QString& name) {
+  return findIn(under, name);
+}
 
 QList<QQuickItem*> SceneDriver::findAll(const QString& name) const {
   const auto items = routeItems();
@@ -117,9 +120,11 @@ void SceneDriver::tapAt(QQuickItem* item, QPointF offset) const {
   layOut();
   const QPointF scene = item->mapToScene(offset);
   const QPointF global = m_window.mapToGlobal(scene.toPoint());
-  QMouseEvent press(QEvent::MouseButtonPress, scene, scene, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent press(QEvent::MouseButtonPress, scene, scene, global, Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
   QGuiApplication::sendEvent(&m_window, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, scene, scene, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, scene, scene, global, Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
   QGuiApplication::sendEvent(&m_window, &release);
   settle();
 }

@@ -19,21 +19,29 @@ std::atomic<vision::ImageFormatGroup> gFormat{vision::ImageFormatGroup::yuv420};
 
 QString lensDirectionName(CameraLensDirection direction) {
   switch (direction) {
-    case CameraLensDirection::front: return QStringLiteral("front");
-    case CameraLensDirection::back: return QStringLiteral("back");
-    case CameraLensDirection::external: return QStringLiteral("external");
+    case CameraLensDirection::front:
+      return QStringLiteral("front");
+    case CameraLensDirection::back:
+      return QStringLiteral("back");
+    case CameraLensDirection::external:
+      return QStringLiteral("external");
   }
   return QStringLiteral("external");
 }
 
 QSize presetSize(ResolutionPreset preset) {
   switch (preset) {
-    case ResolutionPreset::low: return {320, 240};
-    case ResolutionPreset::medium: return {720, 480};
-    case ResolutionPreset::high: return {1280, 720};
-    case ResolutionPreset::veryHigh: return {1920, 1080};
+    case ResolutionPreset::low:
+      return {320, 240};
+    case ResolutionPreset::medium:
+      return {720, 480};
+    case ResolutionPreset::high:
+      return {1280, 720};
+    case ResolutionPreset::veryHigh:
+      return {1920, 1080};
     case ResolutionPreset::ultraHigh:
-    case ResolutionPreset::max: return {3840, 2160};
+    case ResolutionPreset::max:
+      return {3840, 2160};
   }
   return {1280, 720};
 }
@@ -136,7 +144,8 @@ QCoro::Task<void> CameraController::initialize() {
   ensureUsable("initialize", false);
   if (initialized_) co_return;
   if (initializing_)
-    throw CameraException(QStringLiteral("cameraBusy"), QStringLiteral("initialize is already running"));
+    throw CameraException(QStringLiteral("cameraBusy"),
+                          QStringLiteral("initialize is already running"));
   initializing_ = true;
   QPointer<CameraController> self(this);
   try {

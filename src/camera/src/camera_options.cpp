@@ -51,8 +51,8 @@ bool applyCommandLineOptions(const QCommandLineParser& parser, int* exitCode) {
   if (parser.isSet(QStringLiteral("scene"))) {
     const QString scene = parser.value(QStringLiteral("scene"));
     if (!sceneControl()->setSceneForAll(scene)) {
-      err << "--scene: no scene, folder of images or video file \"" << scene << "\"; scenes: "
-          << sceneControl()->scenes().join(QStringLiteral(", ")) << "\n";
+      err << "--scene: no scene, folder of images or video file \"" << scene
+          << "\"; scenes: " << sceneControl()->scenes().join(QStringLiteral(", ")) << "\n";
       return stop(2);
     }
   }

@@ -14,10 +14,22 @@ struct SourceWalk {
   // Offset (in pixels) of delivered (0, row) and the step to delivered (x + 1, row).
   void row(int outRow, long& start, long& step) const {
     switch (rotation) {
-      case 0: start = long(outRow) * width; step = 1; break;
-      case 90: start = long(width - 1 - outRow); step = width; break;                   // (W-1-oy, ox)
-      case 180: start = long(height - 1 - outRow) * width + (width - 1); step = -1; break;
-      default: start = long(height - 1) * width + outRow; step = -long(width); break;  // (oy, H-1-ox)
+      case 0:
+        start = long(outRow) * width;
+        step = 1;
+        break;
+      case 90:
+        start = long(width - 1 - outRow);
+        step = width;
+        break;  // (W-1-oy, ox)
+      case 180:
+        start = long(height - 1 - outRow) * width + (width - 1);
+        step = -1;
+        break;
+      default:
+        start = long(height - 1) * width + outRow;
+        step = -long(width);
+        break;  // (oy, H-1-ox)
     }
   }
 };
@@ -29,7 +41,9 @@ void checkArguments(const std::uint8_t* rgb, int width, int height, int rotation
   if (even && (width % 2 || height % 2)) throw std::invalid_argument("YUV 4:2:0 needs even sides");
 }
 
-inline std::uint8_t clampByte(int v) { return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
+inline std::uint8_t clampByte(int v) {
+  return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+}
 
 }  // namespace
 

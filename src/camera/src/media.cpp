@@ -23,11 +23,21 @@ std::string avError(int code) {
   throw std::runtime_error(what + ": " + avError(code));
 }
 
-struct FrameDeleter { void operator()(AVFrame* f) const { av_frame_free(&f); } };
-struct PacketDeleter { void operator()(AVPacket* p) const { av_packet_free(&p); } };
-struct CodecDeleter { void operator()(AVCodecContext* c) const { avcodec_free_context(&c); } };
-struct SwsDeleter { void operator()(SwsContext* s) const { sws_freeContext(s); } };
-struct InputDeleter { void operator()(AVFormatContext* f) const { avformat_close_input(&f); } };
+struct FrameDeleter {
+  void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketDeleter {
+  void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct CodecDeleter {
+  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct SwsDeleter {
+  void operator()(SwsContext* s) const { sws_freeContext(s); }
+};
+struct InputDeleter {
+  void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+};
 
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
@@ -133,8 +143,8 @@ Mp4Writer::Mp4Writer(const std::string& path, int width, int height, int frameRa
   r = av_frame_get_buffer(d->frame.get(), 0);
   if (r < 0) fail("cannot allocate a video frame", r);
   d->packet.reset(av_packet_alloc());
-  d->scaler.reset(sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height,
-                                 AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr));
+  d->scaler.reset(sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV420P,
+                                 SWS_BILINEAR, nullptr, nullptr, nullptr));
   if (!d->scaler) throw std::runtime_error("cannot create the colour converter");
 }
 
@@ -223,16 +233,16 @@ bool VideoReader::next(std::vector<std::uint8_t>& rgb, double& seconds) {
     const int r = avcodec_receive_frame(c, d->frame.get());
     if (r == 0) {
       AVFrame* f = d->frame.get();
-      d->scaler.reset(sws_getCachedContext(d->scaler.release(), f->width, f->height,
-                                           static_cast<AVPixelFormat>(f->format), c->width,
-                                           c->height, AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr,
-                                           nullptr, nullptr));
+      d->scaler.reset(sws_getCachedContext(
+          d->scaler.release(), f->width, f->height, static_cast<AVPixelFormat>(f->format), c->width,
+          c->height, AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr));
       if (!d->scaler) throw std::runtime_error("cannot convert the video's pixel format");
       rgb.resize(std::size_t(c->width) * c->height * 3);
       std::uint8_t* dst[1] = {rgb.data()};
       const int dstStride[1] = {c->width * 3};
       sws_scale(d->scaler.get(), f->data, f->linesize, 0, f->height, dst, dstStride);
-      const std::int64_t pts = f->best_effort_timestamp == AV_NOPTS_VALUE ? 0 : f->best_effort_timestamp;
+      const std::int64_t pts =
+          f->best_effort_timestamp == AV_NOPTS_VALUE ? 0 : f->best_effort_timestamp;
       seconds = pts * av_q2d(d->timeBase);
       av_frame_unref(f);
       return true;

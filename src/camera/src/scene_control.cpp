@@ -73,7 +73,8 @@ void SceneControl::step(int delta) {
   const qsizetype at = names_.indexOf(scene());
   const qsizetype count = names_.size();
   // From a folder or a video file, next goes to the first scene and previous to the last.
-  const qsizetype to = at < 0 ? (delta > 0 ? 0 : count - 1) : ((at + delta) % count + count) % count;
+  const qsizetype to =
+      at < 0 ? (delta > 0 ? 0 : count - 1) : ((at + delta) % count + count) % count;
   setScene(names_[to]);
 }
 

@@ -142,9 +142,8 @@ std::unique_ptr<SceneSource> openScene(const QString& nameOrPath) {
   if (info.isDir()) {
     QStringList files;
     const QDir dir(nameOrPath);
-    for (const QString& name :
-         dir.entryList({"*.png", "*.PNG", "*.jpg", "*.JPG", "*.jpeg", "*.JPEG"}, QDir::Files,
-                       QDir::Name))
+    for (const QString& name : dir.entryList(
+             {"*.png", "*.PNG", "*.jpg", "*.JPG", "*.jpeg", "*.JPEG"}, QDir::Files, QDir::Name))
       files << dir.filePath(name);
     if (files.isEmpty())
       throw CameraException("sceneNotFound", nameOrPath + " holds no PNG or JPEG files");
@@ -171,7 +170,9 @@ void coverInto(const std::uint8_t* rgb, int srcWidth, int srcHeight, int width, 
   const double scale = std::max(double(width) / srcWidth, double(height) / srcHeight);
   const double offX = (srcWidth * scale - width) / 2.0;
   const double offY = (srcHeight * scale - height) / 2.0;
-  struct Tap { int a, b, w; };
+  struct Tap {
+    int a, b, w;
+  };
   auto tap = [scale](int i, double off, int size) {
     const double s = std::clamp((i + 0.5 + off) / scale - 0.5, 0.0, size - 1.0);
     const int a = int(s);

@@ -34,9 +34,12 @@ constexpr auto kCaptureTimeout = 10s;
 
 CameraLensDirection toLens(QCameraDevice::Position position) {
   switch (position) {
-    case QCameraDevice::FrontFace: return CameraLensDirection::front;
-    case QCameraDevice::BackFace: return CameraLensDirection::back;
-    default: return CameraLensDirection::external;
+    case QCameraDevice::FrontFace:
+      return CameraLensDirection::front;
+    case QCameraDevice::BackFace:
+      return CameraLensDirection::back;
+    default:
+      return CameraLensDirection::external;
   }
 }
 
@@ -218,24 +221,25 @@ QCoro::Task<void> SystemCameraController::doInitialize() {
 
   // Frames may arrive on a media thread: convert there, post the newest one.
   std::shared_ptr<FrameSlot> slot = slot_;
-  connect(sink_.get(), &QVideoSink::videoFrameChanged, sink_.get(),
-          [slot, self = this](const QVideoFrame& frame) {
-            std::optional<vision::CameraImage> image;
-            if (slot->streaming.load()) {
-              image = toCameraImage(frame, slot->format);
-              if (image->planes.empty()) image.reset();
-            }
-            std::lock_guard lock(slot->m);
-            if (!slot->alive) return;
-            if (image) slot->frame = std::move(image);
-            slot->preview = frame;
-            if (!slot->posted) {
-              slot->posted = true;
-              QMetaObject::invokeMethod(self, [self] { self->takeDelivery(); },
-                                        Qt::QueuedConnection);
-            }
-          },
-          Qt::DirectConnection);
+  connect(
+      sink_.get(), &QVideoSink::videoFrameChanged, sink_.get(),
+      [slot, self = this](const QVideoFrame& frame) {
+        std::optional<vision::CameraImage> image;
+        if (slot->streaming.load()) {
+          image = toCameraImage(frame, slot->format);
+          if (image->planes.empty()) image.reset();
+        }
+        std::lock_guard lock(slot->m);
+        if (!slot->alive) return;
+        if (image) slot->frame = std::move(image);
+        slot->preview = frame;
+        if (!slot->posted) {
+          slot->posted = true;
+          QMetaObject::invokeMethod(
+              self, [self] { self->takeDelivery(); }, Qt::QueuedConnection);
+        }
+      },
+      Qt::DirectConnection);
   connect(camera_.get(), &QCamera::errorOccurred, this,
           [this](QCamera::Error, const QString& text) {
             reportError(QStringLiteral("cameraError"), text);
@@ -254,7 +258,8 @@ QCoro::Task<void> SystemCameraController::doInitialize() {
   if (!started.isDone()) co_await qCoro(&started, &Completion::finished, kStartTimeout);
   if (!self) co_return;
   if (!started.isDone() || !started.error().isEmpty()) {
-    const QString text = started.isDone() ? started.error() : QStringLiteral("the camera did not start");
+    const QString text =
+        started.isDone() ? started.error() : QStringLiteral("the camera did not start");
     teardown();
     throw CameraException(QStringLiteral("cameraError"), text);
   }
@@ -286,12 +291,15 @@ void SystemCameraController::takeDelivery() {
 
 QCoro::Task<QString> SystemCameraController::doTakePicture() {
   if (!imageCapture_ || !imageCapture_->isReadyForCapture())
-    throw CameraException(QStringLiteral("captureFailed"), QStringLiteral("the camera is not ready to capture"));
+    throw CameraException(QStringLiteral("captureFailed"),
+                          QStringLiteral("the camera is not ready to capture"));
   Completion done;
   const QString path = tempFile(QStringLiteral("CAP_"), QStringLiteral(".jpg"));
   const int id = imageCapture_->captureToFile(path);
   connect(imageCapture_.get(), &QImageCapture::imageSaved, &done,
-          [&done, id](int at, const QString& file) { if (at == id) done.succeed(file); });
+          [&done, id](int at, const QString& file) {
+            if (at == id) done.succeed(file);
+          });
   connect(imageCapture_.get(), &QImageCapture::errorOccurred, &done,
           [&done, id](int at, QImageCapture::Error, const QString& text) {
             if (at == id || at == -1) done.fail(text);
@@ -299,7 +307,8 @@ QCoro::Task<QString> SystemCameraController::doTakePicture() {
   if (id < 0) done.fail(imageCapture_->errorString());
   QPointer<SystemCameraController> self(this);
   if (!done.isDone()) co_await qCoro(&done, &Completion::finished, kCaptureTimeout);
-  if (!done.isDone()) throw CameraException(QStringLiteral("captureFailed"), QStringLiteral("no picture came"));
+  if (!done.isDone())
+    throw CameraException(QStringLiteral("captureFailed"), QStringLiteral("no picture came"));
   if (!done.error().isEmpty()) throw CameraException(QStringLiteral("captureFailed"), done.error());
   co_return done.value();
 }
@@ -310,7 +319,8 @@ QCoro::Task<void> SystemCameraController::doStartRecording() {
   QMediaFormat format(QMediaFormat::MPEG4);
   format.setVideoCodec(QMediaFormat::VideoCodec::H264);
   recorder_->setMediaFormat(format);
-  recorder_->setOutputLocation(QUrl::fromLocalFile(tempFile(QStringLiteral("REC_"), QStringLiteral(".mp4"))));
+  recorder_->setOutputLocation(
+      QUrl::fromLocalFile(tempFile(QStringLiteral("REC_"), QStringLiteral(".mp4"))));
   if (!previewSize().isEmpty()) recorder_->setVideoResolution(previewSize());
   Completion done;
   connect(recorder_.get(), &QMediaRecorder::recorderStateChanged, &done,

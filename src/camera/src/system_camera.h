@@ -59,8 +59,8 @@ class Completion : public QObject {
 class SystemCameraController : public CameraController {
   Q_OBJECT
  public:
-  SystemCameraController(const CameraDescription& camera, ResolutionPreset preset,
-                         bool enableAudio, vision::ImageFormatGroup format, QObject* parent);
+  SystemCameraController(const CameraDescription& camera, ResolutionPreset preset, bool enableAudio,
+                         vision::ImageFormatGroup format, QObject* parent);
   ~SystemCameraController() override;
 
   void takeDelivery();

@@ -1,8 +1,8 @@
 #include "virtual_camera.h"
 
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QTimer>
 #include <QUuid>
@@ -12,9 +12,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <chrono>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -45,7 +45,8 @@ QString tempFile(const QString& prefix, const QString& suffix) {
 }  // namespace
 
 QList<CameraDescription> virtualCameras() {
-  return {{kBackName, CameraLensDirection::back, 90}, {kFrontName, CameraLensDirection::front, 270}};
+  return {{kBackName, CameraLensDirection::back, 90},
+          {kFrontName, CameraLensDirection::front, 270}};
 }
 
 bool isVirtualCamera(const CameraDescription& camera) {
@@ -58,10 +59,13 @@ bool isVirtualCamera(const CameraDescription& camera) {
 class Recorder {
  public:
   Recorder(const QString& path, QSize size)
-      : path_(path), writer_(QFile::encodeName(path).toStdString(), size.width(), size.height(), kFrameRate) {}
+      : path_(path),
+        writer_(QFile::encodeName(path).toStdString(), size.width(), size.height(), kFrameRate) {}
   ~Recorder() { finish(); }
 
-  void start() { thread_ = std::thread([this] { run(); }); }
+  void start() {
+    thread_ = std::thread([this] { run(); });
+  }
 
   // From the producer: `millis` on the producer's clock.
   void push(Rgb rgb, std::int64_t millis) {
@@ -90,7 +94,8 @@ class Recorder {
       } catch (const std::exception& e) {
         error_ = QString::fromStdString(e.what());
       }
-      if (error_.isEmpty() && writer_.frameCount() == 0) error_ = QStringLiteral("no frame was recorded");
+      if (error_.isEmpty() && writer_.frameCount() == 0)
+        error_ = QStringLiteral("no frame was recorded");
     }
     return error_;
   }
@@ -245,8 +250,12 @@ class FrameProducer : public QObject {
   FrameProducer(QSize upright, int rotation, vision::ImageFormatGroup format,
                 std::shared_ptr<ProducerShared> shared, std::shared_ptr<SceneRenderer> renderer,
                 VirtualCameraController* receiver)
-      : upright_(upright), rotation_(rotation), format_(format), shared_(std::move(shared)),
-        renderer_(std::move(renderer)), receiver_(receiver) {}
+      : upright_(upright),
+        rotation_(rotation),
+        format_(format),
+        shared_(std::move(shared)),
+        renderer_(std::move(renderer)),
+        receiver_(receiver) {}
 
   void start() {
     timer_ = new QTimer(this);
@@ -311,8 +320,8 @@ class FrameProducer : public QObject {
       }
     }
     if (post)
-      QMetaObject::invokeMethod(receiver_, [r = receiver_] { r->takeDelivery(); },
-                                Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          receiver_, [r = receiver_] { r->takeDelivery(); }, Qt::QueuedConnection);
   }
 
   QVideoFrame previewFrame(const std::vector<std::uint8_t>& rgb) const {
@@ -375,14 +384,16 @@ QCoro::Task<void> VirtualCameraController::doInitialize() {
   control->setActiveLens(description().lensDirection);
   shared_->previewWanted = previewSink() != nullptr;
   renderer_ = std::make_shared<SceneRenderer>([this](const QString& text) {
-    QMetaObject::invokeMethod(this, [this, text] { takeError(text); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, text] { takeError(text); }, Qt::QueuedConnection);
   });
   renderer_->start(source, upright_);
   producer_ = new FrameProducer(upright_, rotation_, imageFormatGroup(), shared_, renderer_, this);
   producer_->moveToThread(&thread_);
   connect(&thread_, &QThread::finished, producer_, &QObject::deleteLater);
   thread_.start();
-  QMetaObject::invokeMethod(producer_, [p = producer_] { p->start(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      producer_, [p = producer_] { p->start(); }, Qt::QueuedConnection);
   co_return;
 }
 
@@ -486,7 +497,8 @@ QCoro::Task<QString> VirtualCameraController::doStopRecording() {
     recorder.swap(shared_->recorder);
   }
   if (!recorder)
-    throw CameraException(QStringLiteral("videoRecordingNotStarted"), QStringLiteral("no recording is running"));
+    throw CameraException(QStringLiteral("videoRecordingNotStarted"),
+                          QStringLiteral("no recording is running"));
   QString path = recorder->path();
   // Flushing the encoder and closing the file happen off the interface thread.
   QFuture<QString> finished = QtConcurrent::run([recorder] { return recorder->finish(); });
@@ -501,8 +513,8 @@ void VirtualCameraController::stopWorker() {
   shared_->streaming = false;
   shared_->previewWanted = false;
   if (producer_ && thread_.isRunning()) {
-    QMetaObject::invokeMethod(producer_, [p = producer_] { p->stop(); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        producer_, [p = producer_] { p->stop(); }, Qt::BlockingQueuedConnection);
   }
   thread_.quit();
   thread_.wait();

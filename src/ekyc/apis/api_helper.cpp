@@ -6,6 +6,7 @@
 #include "helpers/console.h"
 #include "helpers/toast_helper.h"
 
+#include <qcoro/qcoronetworkreply.h>
 #include <QFile>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
@@ -16,7 +17,6 @@
 #include <QUrlQuery>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <qcoro/qcoronetworkreply.h>
 
 #ifdef EKYC_HAVE_WIRE
 #include "apis/models/base_response_model.h"
@@ -46,7 +46,8 @@ struct Envelope {
 #ifdef EKYC_HAVE_WIRE
 // The wire models' own reading rules, so that every reply is read one way.
 Envelope readEnvelope(const QByteArray& body) {
-  const BaseResponseModel model = BaseResponseModel::fromJsonText(std::string_view(body.constData(), size_t(body.size())));
+  const BaseResponseModel model =
+      BaseResponseModel::fromJsonText(std::string_view(body.constData(), size_t(body.size())));
   return Envelope{QString::fromStdString(model.status), QString::fromStdString(model.code),
                   QString::fromStdString(model.message), QString::fromStdString(model.path),
                   QString::fromStdString(model.requestId)};
@@ -147,7 +148,8 @@ HeaderList headerSet(const char* contentType) {
       {QStringLiteral("channel"), QStringLiteral("SDK")},
   };
   const QString token = ApiHelper().getJWT();
-  if (!token.isEmpty()) headers.append({QStringLiteral("Authorization"), QStringLiteral("Bearer ") + token});
+  if (!token.isEmpty())
+    headers.append({QStringLiteral("Authorization"), QStringLiteral("Bearer ") + token});
   return headers;
 }
 
@@ -166,7 +168,8 @@ QString ApiHelper::maskJsonMember(const QString& jsonText, const QString& key) {
 }
 
 QString ApiHelper::getUrl() const {
-  return ApiSettings::baseUrl(ApiSettings::envFromText(AppConfig::instance().env().value_or(QString())));
+  return ApiSettings::baseUrl(
+      ApiSettings::envFromText(AppConfig::instance().env().value_or(QString())));
 }
 
 HeaderList ApiHelper::getHeader() const { return headerSet("application/json"); }
@@ -177,7 +180,9 @@ QString ApiHelper::getJWT() const { return AppData::instance().getValue().value_
 
 QCoro::Task<HttpResponse> ApiHelper::get(QString path) { return getImpl(std::move(path), true); }
 
-QCoro::Task<HttpResponse> ApiHelper::getNoLog(QString path) { return getImpl(std::move(path), false); }
+QCoro::Task<HttpResponse> ApiHelper::getNoLog(QString path) {
+  return getImpl(std::move(path), false);
+}
 
 QCoro::Task<HttpResponse> ApiHelper::getImpl(QString path, bool logResponse) {
   const QString url = getUrl() + path;

@@ -2,13 +2,13 @@
 // GET / POST / multipart uploads, their log lines and the service-failure toasts.
 #pragma once
 
+#include <qcoro/qcorotask.h>
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <optional>
 #include <stdexcept>
-#include <qcoro/qcorotask.h>
 
 namespace ekyc {
 

@@ -32,16 +32,21 @@ ServiceEnv ApiSettings::envFromText(const QString& env) {
 
 QString ApiSettings::buildBaseUrl(ServiceEnv env) {
   switch (env) {
-    case ServiceEnv::Dev: return QStringLiteral(EKYC_BASE_URL_DEV);
-    case ServiceEnv::Pilot: return QStringLiteral(EKYC_BASE_URL_PILOT);
-    case ServiceEnv::Prod: break;
+    case ServiceEnv::Dev:
+      return QStringLiteral(EKYC_BASE_URL_DEV);
+    case ServiceEnv::Pilot:
+      return QStringLiteral(EKYC_BASE_URL_PILOT);
+    case ServiceEnv::Prod:
+      break;
   }
   return QStringLiteral(EKYC_BASE_URL_PROD);
 }
 
 QString ApiSettings::baseUrl(ServiceEnv env) {
   const Overrides& o = overrides();
-  const QString& over = env == ServiceEnv::Dev ? o.dev : env == ServiceEnv::Pilot ? o.pilot : o.prod;
+  const QString& over = env == ServiceEnv::Dev     ? o.dev
+                        : env == ServiceEnv::Pilot ? o.pilot
+                                                   : o.prod;
   return over.isEmpty() ? buildBaseUrl(env) : over;
 }
 

@@ -2,8 +2,8 @@
 // lookup, card offers, the two submits and the final OTP. Holds no state; create one per call.
 #pragma once
 
-#include <QString>
 #include <qcoro/qcorotask.h>
+#include <QString>
 
 #include "apis/models/base_response_model.h"
 #include "apis/models/request/step_four_request_model.h"
@@ -20,11 +20,14 @@ class StepFourApi {
  public:
   static constexpr const char* kLeadInfo41Path = "user-api/lead-auth/private/api/get-lead";
   static constexpr const char* kLeadInfo42Path = "user-api/lead-auth/private/api/leadInfo";
-  static constexpr const char* kProvinceNoBranchPath = "user-api/static/province/find-all?hasBranch=false";
-  static constexpr const char* kProvinceBranchPath = "user-api/static/province/find-all?hasBranch=true";
+  static constexpr const char* kProvinceNoBranchPath =
+      "user-api/static/province/find-all?hasBranch=false";
+  static constexpr const char* kProvinceBranchPath =
+      "user-api/static/province/find-all?hasBranch=true";
   static constexpr const char* kDaoPath = "user-api/lead-auth/private/api/daoInfo?daoNumber=";
   static constexpr const char* kCardsPath = "user-api/lead-auth/private/api/cardInfo";
-  static constexpr const char* kFourPointOnePath = "user-api/lead-auth/private/api/additional/information";
+  static constexpr const char* kFourPointOnePath =
+      "user-api/lead-auth/private/api/additional/information";
   static constexpr const char* kFourPointTwoPath = "user-api/lead-auth/private/api/stepFourSubmit";
   static constexpr const char* kRegisterOtpPath = "user-api/lead-auth/private/api/registerOTP";
   // Starts with "/": joined to the base URL as is, giving two slashes after the host.

@@ -33,8 +33,9 @@ QCoro::Task<StepOneResponseModel> StepOneApi::registerAt(QString path, QString p
 
 QCoro::Task<StepOneConfirmOTPResponseModel> StepOneApi::stepOneConfirmOtp(
     QString phone, QString pid, QString sessionToConfirmed, QString otp, QString partnerCode) {
-  const StepOneConfirmOTPRequestModel body{utf8(phone), utf8(pid), utf8(endpoint::clientId()),
-                                           utf8(sessionToConfirmed), utf8(otp), utf8(partnerCode)};
+  const StepOneConfirmOTPRequestModel body{
+      utf8(phone), utf8(pid),        utf8(endpoint::clientId()), utf8(sessionToConfirmed),
+      utf8(otp),   utf8(partnerCode)};
   const HttpResponse response = co_await ApiHelper().post(
       QString::fromLatin1(kConfirmOtpPath), QString::fromStdString(body.toJsonText()));
   endpoint::requireOk(response);

@@ -2,8 +2,8 @@
 // number, confirm the first OTP. Holds no state; create one per call.
 #pragma once
 
-#include <QString>
 #include <qcoro/qcorotask.h>
+#include <QString>
 
 #include "apis/models/response/step_one_response_model.h"
 

@@ -3,8 +3,8 @@
 // as the reply model all the same. Holds no state; create one per call.
 #pragma once
 
-#include <QString>
 #include <qcoro/qcorotask.h>
+#include <QString>
 
 #include "apis/models/response/capture_response_model.h"
 

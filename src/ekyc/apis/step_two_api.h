@@ -2,8 +2,8 @@
 // held one. Holds no state; create one per call.
 #pragma once
 
-#include <QString>
 #include <qcoro/qcorotask.h>
+#include <QString>
 
 #include "apis/models/request/step_two_request_model.h"
 #include "apis/models/response/step_two_response_model.h"
@@ -12,8 +12,10 @@ namespace ekyc {
 
 class StepTwoApi {
  public:
-  static constexpr const char* kSearchPath = "user-api/lead-auth/private/api/search/special-account";
-  static constexpr const char* kSelectPath = "user-api/lead-auth/private/api/select/special-account";
+  static constexpr const char* kSearchPath =
+      "user-api/lead-auth/private/api/search/special-account";
+  static constexpr const char* kSelectPath =
+      "user-api/lead-auth/private/api/select/special-account";
   static constexpr const char* kReleasePath =
       "user-api/lead-auth/private/api/un-selected/special-account";
 

@@ -16,7 +16,9 @@ struct EKycDropDownButtonModel {
 
   // The form the QML drop-down reads (an object with "id", "name" and "value").
   QVariantMap toVariant() const {
-    return {{QStringLiteral("id"), id}, {QStringLiteral("name"), name}, {QStringLiteral("value"), value}};
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("name"), name},
+            {QStringLiteral("value"), value}};
   }
   static QVariantList toVariantList(const QList<EKycDropDownButtonModel>& items) {
     QVariantList list;

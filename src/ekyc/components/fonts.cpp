@@ -44,7 +44,7 @@ QByteArray nameTable(const QString& family, const QString& style) {
   QString postscript = family + QLatin1Char('-') + style;
   postscript.remove(QLatin1Char(' '));
   const std::vector<std::pair<quint16, QString>> names{
-      {1, family}, {2, style}, {4, family + QLatin1Char(' ') + style},
+      {1, family},     {2, style},   {4, family + QLatin1Char(' ') + style},
       {6, postscript}, {16, family}, {17, style}};
   QByteArray strings;
   QByteArray table;
@@ -103,9 +103,11 @@ bool registerFonts() {
   for (const Family& family : families()) {
     for (const Face& face : family.faces) {
       QFile file(QString::fromLatin1(face.file));
-      const QByteArray renamed = file.open(QIODevice::ReadOnly)
-          ? renameFontFamily(file.readAll(), QString::fromLatin1(family.name), QString::fromLatin1(face.style))
-          : QByteArray();
+      const QByteArray renamed =
+          file.open(QIODevice::ReadOnly)
+              ? renameFontFamily(file.readAll(), QString::fromLatin1(family.name),
+                                 QString::fromLatin1(face.style))
+              : QByteArray();
       if (renamed.isEmpty() || QFontDatabase::addApplicationFontFromData(renamed) < 0) {
         Console::write(QStringLiteral("EKYC font not loaded: ") + QString::fromLatin1(face.file));
         ok = false;

@@ -108,9 +108,9 @@ QCoro::Task<> EKycOTPNotifier::stepOneConfirmOTP(int routeId) {
   try {
     const EKycStepOneNotifier& stepOne = *ControllerRegistry::instance().stepOne();
     StepOneApi api;
-    const auto reply = co_await api.stepOneConfirmOtp(stepOne.phoneNumber(), stepOne.idNumber(),
-                                                      stepOne.sessionToConfirmed(), m_otp,
-                                                      stepOne.partnerCode());
+    const auto reply =
+        co_await api.stepOneConfirmOtp(stepOne.phoneNumber(), stepOne.idNumber(),
+                                       stepOne.sessionToConfirmed(), m_otp, stepOne.partnerCode());
     if (!self) co_return;
     clearOtp();
     if (reply.status == "SUCCESS") {
@@ -153,8 +153,8 @@ QCoro::Task<> EKycOTPNotifier::stepFourConfirmOTP(int routeId) {
   setIsLoading(true);
   try {
     StepFourApi api;
-    const auto reply =
-        co_await api.stepFourConfirmOtp(ControllerRegistry::instance().stepOne()->sessionToConfirmed(), m_otp);
+    const auto reply = co_await api.stepFourConfirmOtp(
+        ControllerRegistry::instance().stepOne()->sessionToConfirmed(), m_otp);
     if (!self) co_return;
     if (reply.status == "SUCCESS") {
       EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_CONFIRM_OTP"));
@@ -169,15 +169,18 @@ QCoro::Task<> EKycOTPNotifier::stepFourConfirmOTP(int routeId) {
   }
 }
 
-std::optional<RouteTarget> EKycOTPNotifier::resumeTarget(const QString& lastStep, const QString& type) {
+std::optional<RouteTarget> EKycOTPNotifier::resumeTarget(const QString& lastStep,
+                                                         const QString& type) {
   if (type.trimmed().toUpper() == QLatin1String("SPECIAL")) return stepTwo(lastStep);
   if (lastStep.isEmpty() || lastStep.startsWith(QLatin1Char('1'))) return stepTwo(QString());
   if (lastStep.startsWith(QLatin1Char('2'))) return page("EKycStepThree");
-  if (lastStep == QLatin1String("3-0") || lastStep == QLatin1String("3-1") || lastStep == QLatin1String("3-2")) {
+  if (lastStep == QLatin1String("3-0") || lastStep == QLatin1String("3-1") ||
+      lastStep == QLatin1String("3-2")) {
     return page("EKycStepThree");
   }
   if (lastStep == QLatin1String("3-3")) return page("EKycStepFourPointOne");
-  if (lastStep == QLatin1String("4-1") || lastStep == QLatin1String("4-2")) return page("EKycStepFourPointTwo");
+  if (lastStep == QLatin1String("4-1") || lastStep == QLatin1String("4-2"))
+    return page("EKycStepFourPointTwo");
   return std::nullopt;
 }
 
@@ -188,8 +191,10 @@ void EKycOTPNotifier::navigateLastStep(int routeId, const QString& lastStep, con
 int EKycOTPNotifier::_showMyDialog(int) {
   return showAlertDialog(
       QString::fromUtf8(kLead04Dialog), QStringLiteral("Thông báo"),
-      {QStringLiteral("Quý khách đã sở hữu tài khoản Halvora Lumo, vui lòng đăng nhập Halvora Lumo để thực hiện mở tài khoản mới."),
-       QStringLiteral("Trường hợp quên thông tin, Quý khách vui lòng liên hệ hotline 1800600900 hoặc ra chi nhánh gần nhất để được hỗ trợ.")},
+      {QStringLiteral("Quý khách đã sở hữu tài khoản Halvora Lumo, vui lòng đăng nhập Halvora Lumo "
+                      "để thực hiện mở tài khoản mới."),
+       QStringLiteral("Trường hợp quên thông tin, Quý khách vui lòng liên hệ hotline 1800600900 "
+                      "hoặc ra chi nhánh gần nhất để được hỗ trợ.")},
       {QStringLiteral("Đồng ý")});
 }
 

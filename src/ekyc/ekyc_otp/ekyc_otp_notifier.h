@@ -2,11 +2,11 @@
 // resume routing after the first one.
 #pragma once
 
+#include <qcoro/qcorotask.h>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 namespace ekyc {
 
@@ -31,7 +31,8 @@ class EKycOTPNotifier : public QObject {
   static constexpr int kMaxWrongOtps = 3;
   static constexpr int kOtpLength = 6;
   static constexpr const char* kOtpLengthError = "Mã OTP phải có độ dài 6 ký tự.";
-  static constexpr const char* kLimitError = "Quý khách thực hiện quá số lần cho phép, vui lòng thực hiện lại.";
+  static constexpr const char* kLimitError =
+      "Quý khách thực hiện quá số lần cho phép, vui lòng thực hiện lại.";
   static constexpr const char* kNoTokenError = "Có lỗi xảy ra, vui lòng thử lại sau";
   static constexpr const char* kNoAppError = "Lỗi không tìm thấy Halvora LUMO";
   static constexpr const char* kLead04Dialog = "alert_dialog_lead_04";

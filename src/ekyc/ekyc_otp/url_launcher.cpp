@@ -19,7 +19,8 @@ void UrlLauncher::setInstance(std::shared_ptr<UrlLauncher> launcher) {
 
 bool DesktopUrlLauncher::canLaunch(const QUrl& url) {
   // Only web links: anything else would hand outside input to an arbitrary handler.
-  return url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+  return url.isValid() &&
+         (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
 }
 
 bool DesktopUrlLauncher::launch(const QUrl& url) {

@@ -11,7 +11,9 @@
 namespace ekyc {
 namespace {
 
-QString orNull(const std::optional<QString>& value) { return value ? *value : QStringLiteral("null"); }
+QString orNull(const std::optional<QString>& value) {
+  return value ? *value : QStringLiteral("null");
+}
 
 // A real as the host's runtime prints it: 2 -> "2.0", 2.5 -> "2.5".
 QString realText(double value) {
@@ -101,7 +103,8 @@ QRgb AppConfig::getColor() const {
 }
 
 QQuickItem* AppConfig::buildContext() const {
-  if (!m_buildContext) throw std::logic_error("AppConfig.buildContext read before the root was built");
+  if (!m_buildContext)
+    throw std::logic_error("AppConfig.buildContext read before the root was built");
   return m_buildContext.data();
 }
 

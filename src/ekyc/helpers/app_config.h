@@ -10,8 +10,8 @@
 #include <optional>
 
 #ifdef EKYC_HAVE_CAMERA
-#include "camera/camera.h"
 #include <memory>
+#include "camera/camera.h"
 #endif
 
 #include <QQuickItem>
@@ -101,8 +101,8 @@ class AppConfig : public QObject {
  private:
   AppConfig();
 
-  std::optional<QString> m_logo, m_color, m_deviceType, m_partnerCode, m_referralCode,
-      m_campaignId, m_env;
+  std::optional<QString> m_logo, m_color, m_deviceType, m_partnerCode, m_referralCode, m_campaignId,
+      m_env;
   std::optional<double> m_logoRatio;
   QPointer<QQuickItem> m_buildContext;
   Platform m_platform;

@@ -32,8 +32,8 @@ class Console {
     Capture(const Capture&) = delete;
     Capture& operator=(const Capture&) = delete;
 
-    QStringList texts() const;           // one entry per write
-    QString joined() const;              // all texts, each followed by "\n"
+    QStringList texts() const;  // one entry per write
+    QString joined() const;     // all texts, each followed by "\n"
     bool contains(const QString& needle) const;
     void clear();
 

@@ -1,11 +1,11 @@
 #include "helpers/host_bridge.h"
 
+#include <qcoro/qcorosignal.h>
 #include <QJsonObject>
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <atomic>
-#include <qcoro/qcorosignal.h>
 
 namespace ekyc {
 namespace {
@@ -52,10 +52,10 @@ std::shared_ptr<HostHandler> HostBridge::handler() {
 QCoro::Task<QJsonValue> HostBridge::call(QString channel, QString method, QJsonValue args) {
   const std::shared_ptr<HostHandler> host = handler();
   if (!host)
-    throw HostError(QStringLiteral("MissingPluginException"),
-                    QStringLiteral("No implementation found for method %1 on channel %2")
-                        .arg(method, channel),
-                    true);
+    throw HostError(
+        QStringLiteral("MissingPluginException"),
+        QStringLiteral("No implementation found for method %1 on channel %2").arg(method, channel),
+        true);
 
   ReplyWaiter waiter;
   ReplyWaiter* target = &waiter;
@@ -82,10 +82,10 @@ QCoro::Task<QJsonValue> HostBridge::call(QString channel, QString method, QJsonV
     case HostReply::Kind::NotImplemented:
       break;
   }
-  throw HostError(QStringLiteral("MissingPluginException"),
-                  QStringLiteral("No implementation found for method %1 on channel %2")
-                      .arg(method, channel),
-                  true);
+  throw HostError(
+      QStringLiteral("MissingPluginException"),
+      QStringLiteral("No implementation found for method %1 on channel %2").arg(method, channel),
+      true);
 }
 
 void HostBridge::send(QString channel, QString method, QJsonValue args) {

@@ -2,12 +2,12 @@
 // reply. Arguments and replies are JSON values, as the host's method codec carries them.
 #pragma once
 
+#include <qcoro/qcorotask.h>
 #include <QJsonValue>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <stdexcept>
-#include <qcoro/qcorotask.h>
 
 namespace ekyc {
 

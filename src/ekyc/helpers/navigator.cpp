@@ -1,7 +1,7 @@
 #include "helpers/navigator.h"
 
-#include <QFile>
 #include <qcoro/qcorosignal.h>
+#include <QFile>
 
 namespace ekyc {
 namespace {
@@ -121,7 +121,9 @@ void Navigator::updateCovered() {
     emit dataChanged(index(0), index(int(m_routes.size()) - 1), {CoveredRole});
 }
 
-QString Navigator::currentName() const { return m_routes.isEmpty() ? QString() : m_routes.last().name; }
+QString Navigator::currentName() const {
+  return m_routes.isEmpty() ? QString() : m_routes.last().name;
+}
 
 std::optional<Route> Navigator::current() const {
   if (m_routes.isEmpty()) return std::nullopt;
@@ -153,12 +155,18 @@ QVariant Navigator::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= m_routes.size()) return {};
   const Route& route = m_routes[index.row()];
   switch (role) {
-    case IdRole: return route.id;
-    case NameRole: return route.name;
-    case ArgsRole: return route.args;
-    case KindRole: return int(route.kind);
-    case SourceRole: return sourceOf(route.name);
-    case OpaqueRole: return isOpaque(route.kind);
+    case IdRole:
+      return route.id;
+    case NameRole:
+      return route.name;
+    case ArgsRole:
+      return route.args;
+    case KindRole:
+      return int(route.kind);
+    case SourceRole:
+      return sourceOf(route.name);
+    case OpaqueRole:
+      return isOpaque(route.kind);
     case CoveredRole:
       for (int row = index.row() + 1; row < m_routes.size(); ++row)
         if (isOpaque(m_routes[row].kind)) return true;
@@ -168,8 +176,8 @@ QVariant Navigator::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> Navigator::roleNames() const {
-  return {{IdRole, "routeId"},     {NameRole, "routeName"}, {ArgsRole, "routeArgs"},
-          {KindRole, "routeKind"}, {SourceRole, "routeSource"},  {OpaqueRole, "opaque"},
+  return {{IdRole, "routeId"},     {NameRole, "routeName"},     {ArgsRole, "routeArgs"},
+          {KindRole, "routeKind"}, {SourceRole, "routeSource"}, {OpaqueRole, "opaque"},
           {CoveredRole, "covered"}};
 }
 

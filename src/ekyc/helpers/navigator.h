@@ -8,6 +8,7 @@
 // uses `RouteSheet` (qml/RouteSheet.qml) as its root, whose barrier closes it by its routeId.
 #pragma once
 
+#include <qcoro/qcorotask.h>
 #include <QAbstractListModel>
 #include <QHash>
 #include <QList>
@@ -16,7 +17,6 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 namespace ekyc {
 
@@ -40,14 +40,22 @@ class Navigator : public QAbstractListModel {
   Q_PROPERTY(QString currentName READ currentName NOTIFY stackChanged)
 
  public:
-  enum Roles { IdRole = Qt::UserRole + 1, NameRole, ArgsRole, KindRole, SourceRole, OpaqueRole,
-               CoveredRole };
+  enum Roles {
+    IdRole = Qt::UserRole + 1,
+    NameRole,
+    ArgsRole,
+    KindRole,
+    SourceRole,
+    OpaqueRole,
+    CoveredRole
+  };
 
   static Navigator& instance();
 
   // Where a route name's QML lives and how it is shown. A name that was never registered is
   // looked up as "qrc:/Ekyc/<name>.qml" and shown as a page.
-  static void registerRoute(const QString& name, const QUrl& source, RouteKind kind = RouteKind::Page);
+  static void registerRoute(const QString& name, const QUrl& source,
+                            RouteKind kind = RouteKind::Page);
   static QUrl sourceOf(const QString& name);
   static RouteKind kindOf(const QString& name);
 

@@ -35,8 +35,8 @@ void ToastHelper::show(const QString& message, bool error) {
         if (nav.currentName() == QLatin1String(kRouteName)) nav.pop();
       },
       kDurationMs);
-  Navigator::instance().push(QString::fromLatin1(kRouteName),
-                             {{QStringLiteral("message"), message}, {QStringLiteral("error"), error}});
+  Navigator::instance().push(QString::fromLatin1(kRouteName), {{QStringLiteral("message"), message},
+                                                               {QStringLiteral("error"), error}});
 }
 
 bool ToastHelper::isShowing() { return g_showing; }

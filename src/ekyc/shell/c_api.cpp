@@ -98,10 +98,17 @@ ekyc_module* ekyc_start(const ekyc_start_options* options) {
   void* finishedUser = nullptr;
   if (options) {
     switch (options->platform) {
-      case EKYC_PLATFORM_ANDROID: o.platform = ekyc::Platform::Android; break;
-      case EKYC_PLATFORM_IOS: o.platform = ekyc::Platform::Ios; break;
-      case EKYC_PLATFORM_OTHER: o.platform = ekyc::Platform::Other; break;
-      case EKYC_PLATFORM_DEFAULT: break;
+      case EKYC_PLATFORM_ANDROID:
+        o.platform = ekyc::Platform::Android;
+        break;
+      case EKYC_PLATFORM_IOS:
+        o.platform = ekyc::Platform::Ios;
+        break;
+      case EKYC_PLATFORM_OTHER:
+        o.platform = ekyc::Platform::Other;
+        break;
+      case EKYC_PLATFORM_DEFAULT:
+        break;
     }
     if (options->width > 0 && options->height > 0) o.size = QSize(options->width, options->height);
     o.window = static_cast<QQuickWindow*>(options->window);
@@ -147,7 +154,8 @@ int ekyc_run(int argc, char** argv, const ekyc_start_options* options) {
 void ekyc_quit(int code) {
   // Queued, so that a quit asked for during start-up ends the loop that starts after it.
   if (QCoreApplication* app = QCoreApplication::instance())
-    QMetaObject::invokeMethod(app, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
 }
 
 void* ekyc_module_window(ekyc_module* module) {

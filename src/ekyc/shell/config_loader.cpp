@@ -23,7 +23,8 @@ QString replyText(const QJsonValue& reply) {
   if (reply.isNull() || reply.isUndefined()) return QStringLiteral("null");
   if (reply.isBool()) return reply.toBool() ? QStringLiteral("true") : QStringLiteral("false");
   if (reply.isDouble()) return QString::number(reply.toDouble());
-  const QJsonDocument doc = reply.isObject() ? QJsonDocument(reply.toObject()) : QJsonDocument(reply.toArray());
+  const QJsonDocument doc =
+      reply.isObject() ? QJsonDocument(reply.toObject()) : QJsonDocument(reply.toArray());
   return QString::fromUtf8(doc.toJson(QJsonDocument::Compact));
 }
 

@@ -2,9 +2,9 @@
 // the reply to AppConfig and the step-one controller, all or nothing.
 #pragma once
 
+#include <qcoro/qcorotask.h>
 #include <QJsonValue>
 #include <QObject>
-#include <qcoro/qcorotask.h>
 
 namespace ekyc {
 

@@ -1,13 +1,13 @@
 #include "shell/module.h"
 
 #include "apis/api_settings.h"
+#include "components/fonts.h"
 #include "controller_registry.h"
 #include "helpers/console.h"
 #include "helpers/loading_overlay.h"
 #include "helpers/navigator.h"
 #include "helpers/toast_helper.h"
 #include "shell/config_loader.h"
-#include "components/fonts.h"
 #include "step_one/ekyc_step_one_notifier.h"
 
 #ifdef EKYC_HAVE_CAMERA
@@ -21,10 +21,10 @@
 #endif
 
 #include <QFile>
-#include <QMetaObject>
-#include <QPointer>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QMetaObject>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -89,8 +89,8 @@ void Module::configurePlatformLayers() {
   QPointer<QCoreApplication> app = QCoreApplication::instance();
   vision::setLogSink([app](const std::string& line) {
     if (!app) return;
-    QMetaObject::invokeMethod(app, [text = QString::fromStdString(line)] { Console::write(text); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [text = QString::fromStdString(line)] { Console::write(text); }, Qt::QueuedConnection);
   });
 #endif
 }
@@ -108,8 +108,8 @@ bool Module::start() {
   // 3. the root: controllers (in their order), the overlay, the shell and its home
   ControllerRegistry::instance();
   // Back from step one (and "true" from the host's "close" on iOS) leaves the module.
-  connect(ControllerRegistry::instance().stepOne(), &EKycStepOneNotifier::leaveModuleRequested, this,
-          &Module::leave, Qt::UniqueConnection);
+  connect(ControllerRegistry::instance().stepOne(), &EKycStepOneNotifier::leaveModuleRequested,
+          this, &Module::leave, Qt::UniqueConnection);
   ToastHelper::registerRoute();
   registerQmlTypes();
 #ifdef EKYC_HAVE_FIRST_SCREENS

@@ -22,7 +22,8 @@ namespace ekyc {
 namespace {
 
 QVariant jsonToVariant(const Json& json) {
-  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(wire::dump(Json::array({json}))));
+  const QJsonDocument doc =
+      QJsonDocument::fromJson(QByteArray::fromStdString(wire::dump(Json::array({json}))));
   return doc.array().isEmpty() ? QVariant() : doc.array().first().toVariant();
 }
 
@@ -43,30 +44,35 @@ void logError(const std::exception& e) { Console::write(QString::fromUtf8(e.what
 }  // namespace
 
 const QStringList& EKycStepFourNotifier::usesCodes() {
-  static const QStringList codes{QStringLiteral("OTHER"), QStringLiteral("SALARY"), QStringLiteral("NATIONAL_PAYMENT"),
-                                 QStringLiteral("INTERNATIONAL_PAYMENT"), QStringLiteral("CASH_FLOW")};
+  static const QStringList codes{
+      QStringLiteral("OTHER"), QStringLiteral("SALARY"), QStringLiteral("NATIONAL_PAYMENT"),
+      QStringLiteral("INTERNATIONAL_PAYMENT"), QStringLiteral("CASH_FLOW")};
   return codes;
 }
 
 EKycStepFourNotifier::EKycStepFourNotifier(QObject* parent) : QObject(parent) {}
 
 FourPointOneRequestModel& EKycStepFourNotifier::fourPointOneRequestModel() {
-  if (!m_fourPointOneRequestModel) throw std::logic_error("fourPointOneRequestModel read before loadLeadInfo41");
+  if (!m_fourPointOneRequestModel)
+    throw std::logic_error("fourPointOneRequestModel read before loadLeadInfo41");
   return *m_fourPointOneRequestModel;
 }
 
 FourPointTwoRequestModel& EKycStepFourNotifier::fourPointTwoRequestModel() {
-  if (!m_fourPointTwoRequestModel) throw std::logic_error("fourPointTwoRequestModel read before loadLeadInfo42");
+  if (!m_fourPointTwoRequestModel)
+    throw std::logic_error("fourPointTwoRequestModel read before loadLeadInfo42");
   return *m_fourPointTwoRequestModel;
 }
 
 const LeadInfoResponseModel& EKycStepFourNotifier::leadInfoResponseModel() const {
-  if (!m_leadInfoResponseModel) throw std::logic_error("leadInfoResponseModel read before loadLeadInfo42");
+  if (!m_leadInfoResponseModel)
+    throw std::logic_error("leadInfoResponseModel read before loadLeadInfo42");
   return *m_leadInfoResponseModel;
 }
 
 LeadInfoResponseModel41& EKycStepFourNotifier::leadInfoResponseModel41() {
-  if (!m_leadInfoResponseModel41) throw std::logic_error("leadInfoResponseModel41 read before loadLeadInfo41");
+  if (!m_leadInfoResponseModel41)
+    throw std::logic_error("leadInfoResponseModel41 read before loadLeadInfo41");
   return *m_leadInfoResponseModel41;
 }
 
@@ -76,12 +82,14 @@ const std::vector<ProvinceInfos>& EKycStepFourNotifier::provinceInfos() const {
 }
 
 const std::vector<ProvinceInfos>& EKycStepFourNotifier::provinceInfosHasBrannch() const {
-  if (!m_provinceInfosHasBrannch) throw std::logic_error("provinceInfosHasBrannch read before a load");
+  if (!m_provinceInfosHasBrannch)
+    throw std::logic_error("provinceInfosHasBrannch read before a load");
   return *m_provinceInfosHasBrannch;
 }
 
 QVariantMap EKycStepFourNotifier::fourPointOneRequest() const {
-  return m_fourPointOneRequestModel ? jsonToVariant(m_fourPointOneRequestModel->toJson()).toMap() : QVariantMap();
+  return m_fourPointOneRequestModel ? jsonToVariant(m_fourPointOneRequestModel->toJson()).toMap()
+                                    : QVariantMap();
 }
 
 void EKycStepFourNotifier::setFourPointOneRequestValue(const QString& key, const QVariant& value) {
@@ -89,7 +97,8 @@ void EKycStepFourNotifier::setFourPointOneRequestValue(const QString& key, const
 }
 
 QVariantMap EKycStepFourNotifier::fourPointTwoRequest() const {
-  return m_fourPointTwoRequestModel ? jsonToVariant(m_fourPointTwoRequestModel->toJson()).toMap() : QVariantMap();
+  return m_fourPointTwoRequestModel ? jsonToVariant(m_fourPointTwoRequestModel->toJson()).toMap()
+                                    : QVariantMap();
 }
 
 void EKycStepFourNotifier::setFourPointTwoRequestValue(const QString& key, const QVariant& value) {
@@ -97,7 +106,8 @@ void EKycStepFourNotifier::setFourPointTwoRequestValue(const QString& key, const
 }
 
 QVariantMap EKycStepFourNotifier::leadInfo41Data() const {
-  return m_leadInfoResponseModel41 ? jsonToVariant(m_leadInfoResponseModel41->data.toJson()).toMap() : QVariantMap();
+  return m_leadInfoResponseModel41 ? jsonToVariant(m_leadInfoResponseModel41->data.toJson()).toMap()
+                                   : QVariantMap();
 }
 
 void EKycStepFourNotifier::setLeadInfo41DataValue(const QString& key, const QVariant& value) {
@@ -105,7 +115,8 @@ void EKycStepFourNotifier::setLeadInfo41DataValue(const QString& key, const QVar
 }
 
 QVariantMap EKycStepFourNotifier::leadInfo42Data() const {
-  return m_leadInfoResponseModel ? jsonToVariant(m_leadInfoResponseModel->data.toJson()).toMap() : QVariantMap();
+  return m_leadInfoResponseModel ? jsonToVariant(m_leadInfoResponseModel->data.toJson()).toMap()
+                                 : QVariantMap();
 }
 
 QVariantList EKycStepFourNotifier::cardsVariant() const {
@@ -114,8 +125,14 @@ QVariantList EKycStepFourNotifier::cardsVariant() const {
   return list;
 }
 
-void EKycStepFourNotifier::setErrorGender() { m_errorGender = false; emit changed(); }
-void EKycStepFourNotifier::setReceiveCardAt(int value) { m_receiveCardAt = value; emit changed(); }
+void EKycStepFourNotifier::setErrorGender() {
+  m_errorGender = false;
+  emit changed();
+}
+void EKycStepFourNotifier::setReceiveCardAt(int value) {
+  m_receiveCardAt = value;
+  emit changed();
+}
 void EKycStepFourNotifier::setIsReceiveAtCurrentAddressProvinceError() {
   m_isReceiveAtCurrentAddressProvinceError = false;
   emit changed();
@@ -143,21 +160,42 @@ void EKycStepFourNotifier::setCurrentFourPointOneAddressError(bool value) {
 void EKycStepFourNotifier::setCurrentFourPointOneCityError() { emit changed(); }
 void EKycStepFourNotifier::setCurrentFourPointOneDistrictError() { emit changed(); }
 void EKycStepFourNotifier::setCurrentFourPointOneWardError() { emit changed(); }
-void EKycStepFourNotifier::setIsLoading(bool value) { m_isLoading = value; emit changed(); }
+void EKycStepFourNotifier::setIsLoading(bool value) {
+  m_isLoading = value;
+  emit changed();
+}
 void EKycStepFourNotifier::setUsePermantAddressAsCurrentAddress(bool value) {
   m_usePermantAddressAsCurrentAddress = value;
   emit changed();
 }
-void EKycStepFourNotifier::setSelectedUsesIndex(int value) { m_selectedUsesIndex = value; emit changed(); }
+void EKycStepFourNotifier::setSelectedUsesIndex(int value) {
+  m_selectedUsesIndex = value;
+  emit changed();
+}
 void EKycStepFourNotifier::setShouldEnableUserNameRegisterLumo(bool value) {
   m_shouldEnableUserNameRegisterLumo = value;
   emit changed();
 }
-void EKycStepFourNotifier::setErrCardRegister() { m_errCardRegister.clear(); emit changed(); }
-void EKycStepFourNotifier::setOpenVirtualCard(int value) { m_openVirtualCard = value; emit changed(); }
-void EKycStepFourNotifier::setErrorVirtualCard() { m_errorVirtualCard.clear(); emit changed(); }
-void EKycStepFourNotifier::setErrorReceiveCardBrannchCode() { m_errorReceiveCardBrannchCode = false; emit changed(); }
-void EKycStepFourNotifier::setOpenPrimeCard(int value) { m_openPrimeCard = value; emit changed(); }
+void EKycStepFourNotifier::setErrCardRegister() {
+  m_errCardRegister.clear();
+  emit changed();
+}
+void EKycStepFourNotifier::setOpenVirtualCard(int value) {
+  m_openVirtualCard = value;
+  emit changed();
+}
+void EKycStepFourNotifier::setErrorVirtualCard() {
+  m_errorVirtualCard.clear();
+  emit changed();
+}
+void EKycStepFourNotifier::setErrorReceiveCardBrannchCode() {
+  m_errorReceiveCardBrannchCode = false;
+  emit changed();
+}
+void EKycStepFourNotifier::setOpenPrimeCard(int value) {
+  m_openPrimeCard = value;
+  emit changed();
+}
 void EKycStepFourNotifier::setDaoNumber(const QString& value) { m_daoNumber = value; }
 
 QCoro::Task<bool> EKycStepFourNotifier::loadProvinceLists(StepFourApi& api) {
@@ -271,7 +309,8 @@ QCoro::Task<> EKycStepFourNotifier::getListCards() {
     if (!self) co_return;
     m_cards = reply.data.lstCard;
     // Offers arriving before the lead data leave the lead's own choice standing.
-    if (m_fourPointTwoRequestModel && !m_cards.empty()) m_fourPointTwoRequestModel->cardRegister = m_cards.front().cardType;
+    if (m_fourPointTwoRequestModel && !m_cards.empty())
+      m_fourPointTwoRequestModel->cardRegister = m_cards.front().cardType;
     emit changed();
   } catch (const std::exception& e) {
     logError(e);
@@ -307,11 +346,12 @@ bool EKycStepFourNotifier::validateFourPointOne() {
     m_errorGender = true;
     emit changed();
   }
-  if (!m.isUseCurAddress &&
-      (m.currentProvinceCode.empty() || m.currentDistrictCode.empty() || m.currentWardCode.empty())) {
+  if (!m.isUseCurAddress && (m.currentProvinceCode.empty() || m.currentDistrictCode.empty() ||
+                             m.currentWardCode.empty())) {
     ok = false;
   }
-  if (m.residentialProvinceCode.empty() || m.residentialDistrictCode.empty() || m.residentialWardCode.empty()) {
+  if (m.residentialProvinceCode.empty() || m.residentialDistrictCode.empty() ||
+      m.residentialWardCode.empty()) {
     ok = false;
   }
   return ok;
@@ -370,7 +410,8 @@ bool EKycStepFourNotifier::validateFourPointTwo(int routeId) {
   }
   if (m_openPrimeCard == 0) {
     if (m_openVirtualCard == -1) {
-      m_errorVirtualCard = QStringLiteral("Quý khách vui lòng lựa chọn mở thẻ phi vật lý (Thẻ ảo) hoặc không");
+      m_errorVirtualCard =
+          QStringLiteral("Quý khách vui lòng lựa chọn mở thẻ phi vật lý (Thẻ ảo) hoặc không");
       ok = false;
     } else {
       m_errCardRegister.clear();
@@ -382,10 +423,22 @@ bool EKycStepFourNotifier::validateFourPointTwo(int routeId) {
       m_answerError.clear();
     }
     if (m_receiveCardAt == 0) {
-      if (m.receiveAtHomeProvinceCode.empty()) { m_isReceiveAtCurrentAddressProvinceError = true; ok = false; }
-      if (m.receiveAtHomeDistrictCode.empty()) { m_isReceiveAtCurrentAddressDistrictError = true; ok = false; }
-      if (m.receiveAtHomeWardsCode.empty()) { m_isReceiveAtCurrentAddressWardError = true; ok = false; }
-      if (m.receiveAtHomeDetail.empty()) { m_isReceiveAtCurrentAddressAddressError = true; ok = false; }
+      if (m.receiveAtHomeProvinceCode.empty()) {
+        m_isReceiveAtCurrentAddressProvinceError = true;
+        ok = false;
+      }
+      if (m.receiveAtHomeDistrictCode.empty()) {
+        m_isReceiveAtCurrentAddressDistrictError = true;
+        ok = false;
+      }
+      if (m.receiveAtHomeWardsCode.empty()) {
+        m_isReceiveAtCurrentAddressWardError = true;
+        ok = false;
+      }
+      if (m.receiveAtHomeDetail.empty()) {
+        m_isReceiveAtCurrentAddressAddressError = true;
+        ok = false;
+      }
     }
   }
   m_errorReceiveCardBrannchCode = m.receiveCardBranchCode.empty();
@@ -397,7 +450,8 @@ bool EKycStepFourNotifier::validateFourPointTwo(int routeId) {
 
 void EKycStepFourNotifier::checkUsePermantAddressAsCurrentAddress() {
   setUsePermantAddressAsCurrentAddress(!m_usePermantAddressAsCurrentAddress);
-  if (m_fourPointOneRequestModel) m_fourPointOneRequestModel->isUseCurAddress = m_usePermantAddressAsCurrentAddress;
+  if (m_fourPointOneRequestModel)
+    m_fourPointOneRequestModel->isUseCurAddress = m_usePermantAddressAsCurrentAddress;
 }
 
 QCoro::Task<> EKycStepFourNotifier::submitFourPointOne(int) {
@@ -423,8 +477,9 @@ QCoro::Task<> EKycStepFourNotifier::submitFourPointOne(int) {
     const auto reply = co_await api.submitFourPointOne(body);
     if (!self) co_return;
     if (reply.status == "SUCCESS") {
-      EventHelper::registerEvent(QStringLiteral("REGISTER_eKYC_INFORMATION_CONFIRM"), QStringLiteral("gender"),
-                                 body.gender == "0" ? QStringLiteral("Male") : QStringLiteral("Female"));
+      EventHelper::registerEvent(
+          QStringLiteral("REGISTER_eKYC_INFORMATION_CONFIRM"), QStringLiteral("gender"),
+          body.gender == "0" ? QStringLiteral("Male") : QStringLiteral("Female"));
       Navigator::instance().push(QStringLiteral("EKycStepFourPointTwo"));
     }
     setIsLoading(false);
@@ -454,14 +509,17 @@ QCoro::Task<> EKycStepFourNotifier::submitFourPointTwo(int routeId) {
     body.receiveAtHomeWardsCode.clear();
   }
   const QString answer = noCard ? QStringLiteral("No") : QStringLiteral("Yes");
-  EventHelper::registerEvent(QStringLiteral("REGISTER_eKYC_VAS"), QStringLiteral("card_active"), answer);
-  EventHelper::registerEvent(QStringLiteral("REGISTER_eKYC_VAS_INSIDER"), QStringLiteral("IDC_issue"), answer);
+  EventHelper::registerEvent(QStringLiteral("REGISTER_eKYC_VAS"), QStringLiteral("card_active"),
+                             answer);
+  EventHelper::registerEvent(QStringLiteral("REGISTER_eKYC_VAS_INSIDER"),
+                             QStringLiteral("IDC_issue"), answer);
   setIsLoading(true);
   try {
     StepFourApi api;
     const auto reply = co_await api.submitFourPointTwo(body);
     if (!self) co_return;
-    if (reply.status == "SUCCESS") Navigator::instance().push(QStringLiteral("EKycStepFourConfirm"));
+    if (reply.status == "SUCCESS")
+      Navigator::instance().push(QStringLiteral("EKycStepFourConfirm"));
     setIsLoading(false);
   } catch (const std::exception& e) {
     logError(e);
@@ -479,9 +537,11 @@ QCoro::Task<> EKycStepFourNotifier::registerOTPFinalStep(int) {
     if (!self) co_return;
     m_isLoadingRegisterOtp = false;
     if (reply.status == "SUCCESS") {
-      ControllerRegistry::instance().stepOne()->setSessionToConfirmed(q(reply.data.sessionToConfirmed));
-      Navigator::instance().push(QStringLiteral("EKycOtp"), {{QStringLiteral("type"), QStringLiteral("OTP_STEP_FOUR")},
-                                                             {QStringLiteral("code"), QStringLiteral("LEAD-01")}});
+      ControllerRegistry::instance().stepOne()->setSessionToConfirmed(
+          q(reply.data.sessionToConfirmed));
+      Navigator::instance().push(QStringLiteral("EKycOtp"),
+                                 {{QStringLiteral("type"), QStringLiteral("OTP_STEP_FOUR")},
+                                  {QStringLiteral("code"), QStringLiteral("LEAD-01")}});
     }
     emit changed();
   } catch (const std::exception& e) {
@@ -495,15 +555,19 @@ QCoro::Task<> EKycStepFourNotifier::registerOTPFinalStep(int) {
 
 QString EKycStepFourNotifier::accountType(const QString& accountNumber) {
   if (accountNumber.isEmpty()) return QStringLiteral("esothuong");
-  if (accountNumber.size() == 10 && accountNumber.startsWith(QLatin1Char('0'))) return QStringLiteral("phonenumber");
+  if (accountNumber.size() == 10 && accountNumber.startsWith(QLatin1Char('0')))
+    return QStringLiteral("phonenumber");
   return QStringLiteral("esodep");
 }
 
-QCoro::Task<> EKycStepFourNotifier::logEventEkycSuccess(QString accountNumber, QString accountNumberTransactionId) {
+QCoro::Task<> EKycStepFourNotifier::logEventEkycSuccess(QString accountNumber,
+                                                        QString accountNumberTransactionId) {
   try {
     StepFourApi api;
     const auto lead = co_await api.getLeadInfo41();
-    const QString cusType = q(lead.data.isEtb).toLower() == QLatin1String("true") ? QStringLiteral("no") : QStringLiteral("yes");
+    const QString cusType = q(lead.data.isEtb).toLower() == QLatin1String("true")
+                                ? QStringLiteral("no")
+                                : QStringLiteral("yes");
     EventHelper::registerEvents(QStringLiteral("REGISTER_eKYC_SUCCESS"),
                                 {{QStringLiteral("cus_type"), cusType},
                                  {QStringLiteral("account_type"), accountType(accountNumber)},
@@ -515,7 +579,8 @@ QCoro::Task<> EKycStepFourNotifier::logEventEkycSuccess(QString accountNumber, Q
 
 int EKycStepFourNotifier::_showDialogChooseCard(int) {
   return showAlertDialog(QString::fromLatin1(kChooseCardDialog), QStringLiteral("Thông báo"),
-                         {QStringLiteral("Vui lòng chọn một loại thẻ")}, {QStringLiteral("Đồng ý")});
+                         {QStringLiteral("Vui lòng chọn một loại thẻ")},
+                         {QStringLiteral("Đồng ý")});
 }
 
 }  // namespace ekyc

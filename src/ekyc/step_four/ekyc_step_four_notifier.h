@@ -3,13 +3,13 @@
 // event.
 #pragma once
 
+#include <qcoro/qcorotask.h>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
 #include <optional>
 #include <vector>
-#include <qcoro/qcorotask.h>
 
 #include "apis/models/request/step_four_request_model.h"
 #include "apis/models/response/card_info_response_model.h"
@@ -24,18 +24,26 @@ class EKycStepFourNotifier : public QObject {
   Q_OBJECT
   Q_PROPERTY(bool errorGender READ errorGender NOTIFY changed)
   Q_PROPERTY(int receiveCardAt READ receiveCardAt NOTIFY changed)
-  Q_PROPERTY(bool isReceiveAtCurrentAddressProvinceError READ isReceiveAtCurrentAddressProvinceError NOTIFY changed)
-  Q_PROPERTY(bool isReceiveAtCurrentAddressDistrictError READ isReceiveAtCurrentAddressDistrictError NOTIFY changed)
-  Q_PROPERTY(bool isReceiveAtCurrentAddressWardError READ isReceiveAtCurrentAddressWardError NOTIFY changed)
-  Q_PROPERTY(bool isReceiveAtCurrentAddressAddressError READ isReceiveAtCurrentAddressAddressError NOTIFY changed)
-  Q_PROPERTY(bool residentalFourPointOneAddressError READ residentalFourPointOneAddressError NOTIFY changed)
-  Q_PROPERTY(bool currentFourPointOneAddressError READ currentFourPointOneAddressError NOTIFY changed)
+  Q_PROPERTY(bool isReceiveAtCurrentAddressProvinceError READ isReceiveAtCurrentAddressProvinceError
+                 NOTIFY changed)
+  Q_PROPERTY(bool isReceiveAtCurrentAddressDistrictError READ isReceiveAtCurrentAddressDistrictError
+                 NOTIFY changed)
+  Q_PROPERTY(bool isReceiveAtCurrentAddressWardError READ isReceiveAtCurrentAddressWardError NOTIFY
+                 changed)
+  Q_PROPERTY(bool isReceiveAtCurrentAddressAddressError READ isReceiveAtCurrentAddressAddressError
+                 NOTIFY changed)
+  Q_PROPERTY(bool residentalFourPointOneAddressError READ residentalFourPointOneAddressError NOTIFY
+                 changed)
+  Q_PROPERTY(
+      bool currentFourPointOneAddressError READ currentFourPointOneAddressError NOTIFY changed)
   Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
-  Q_PROPERTY(bool usePermantAddressAsCurrentAddress READ usePermantAddressAsCurrentAddress NOTIFY changed)
+  Q_PROPERTY(
+      bool usePermantAddressAsCurrentAddress READ usePermantAddressAsCurrentAddress NOTIFY changed)
   Q_PROPERTY(int selectedUsesIndex READ selectedUsesIndex NOTIFY changed)
   Q_PROPERTY(bool isLoadedLeadInfo42 READ isLoadedLeadInfo42 NOTIFY changed)
   Q_PROPERTY(bool isLoadedLeadInfo41 READ isLoadedLeadInfo41 NOTIFY changed)
-  Q_PROPERTY(bool shouldEnableUserNameRegisterLumo READ shouldEnableUserNameRegisterLumo NOTIFY changed)
+  Q_PROPERTY(
+      bool shouldEnableUserNameRegisterLumo READ shouldEnableUserNameRegisterLumo NOTIFY changed)
   Q_PROPERTY(QString emailError READ emailError NOTIFY changed)
   Q_PROPERTY(QString userNameError READ userNameError NOTIFY changed)
   Q_PROPERTY(QString errCardRegister READ errCardRegister NOTIFY changed)
@@ -59,10 +67,16 @@ class EKycStepFourNotifier : public QObject {
 
   bool errorGender() const { return m_errorGender; }
   int receiveCardAt() const { return m_receiveCardAt; }
-  bool isReceiveAtCurrentAddressProvinceError() const { return m_isReceiveAtCurrentAddressProvinceError; }
-  bool isReceiveAtCurrentAddressDistrictError() const { return m_isReceiveAtCurrentAddressDistrictError; }
+  bool isReceiveAtCurrentAddressProvinceError() const {
+    return m_isReceiveAtCurrentAddressProvinceError;
+  }
+  bool isReceiveAtCurrentAddressDistrictError() const {
+    return m_isReceiveAtCurrentAddressDistrictError;
+  }
   bool isReceiveAtCurrentAddressWardError() const { return m_isReceiveAtCurrentAddressWardError; }
-  bool isReceiveAtCurrentAddressAddressError() const { return m_isReceiveAtCurrentAddressAddressError; }
+  bool isReceiveAtCurrentAddressAddressError() const {
+    return m_isReceiveAtCurrentAddressAddressError;
+  }
   bool residentalFourPointOneAddressError() const { return m_residentalFourPointOneAddressError; }
   bool currentFourPointOneAddressError() const { return m_currentFourPointOneAddressError; }
   bool isLoading() const { return m_isLoading; }

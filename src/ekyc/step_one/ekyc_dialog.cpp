@@ -16,14 +16,15 @@ void whenRemoved(int routeId, std::function<void(const QVariant&)> action) {
     return;
   }
   auto* guard = new QObject(&navigator);
-  QObject::connect(&navigator, &Navigator::removed, guard,
-                   [guard, routeId, action = std::move(action)](int id, const QString&, const QVariant& result) {
-                     if (id != routeId) return;
-                     const auto run = action;  // the connection goes away below
-                     QObject::disconnect(&Navigator::instance(), nullptr, guard, nullptr);
-                     guard->deleteLater();
-                     if (run) run(result);
-                   });
+  QObject::connect(
+      &navigator, &Navigator::removed, guard,
+      [guard, routeId, action = std::move(action)](int id, const QString&, const QVariant& result) {
+        if (id != routeId) return;
+        const auto run = action;  // the connection goes away below
+        QObject::disconnect(&Navigator::instance(), nullptr, guard, nullptr);
+        guard->deleteLater();
+        if (run) run(result);
+      });
 }
 
 }  // namespace

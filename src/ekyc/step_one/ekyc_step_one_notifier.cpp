@@ -6,8 +6,8 @@
 #include <exception>
 #include <stdexcept>
 
-#include "apis/step_one_api.h"
 #include "apis/step_four_api.h"
+#include "apis/step_one_api.h"
 #include "controller_registry.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "helpers/app_config.h"
@@ -38,7 +38,9 @@ bool EKycStepOneNotifier::isPhoneFormat(const QString& phone) {
   return phone.size() == 10 && pattern.match(phone).hasMatch();
 }
 
-bool EKycStepOneNotifier::isIdFormat(const QString& id) { return id.size() == 9 || id.size() == 12; }
+bool EKycStepOneNotifier::isIdFormat(const QString& id) {
+  return id.size() == 9 || id.size() == 12;
+}
 
 void EKycStepOneNotifier::setPhoneNumber(const QString& value) {
   if (value.size() > 10) return;
@@ -62,7 +64,9 @@ void EKycStepOneNotifier::validatePhoneNumber() {
   emit changed();
 }
 
-void EKycStepOneNotifier::setPartnerCode(QString partnerCode) { m_partnerCode = std::move(partnerCode); }
+void EKycStepOneNotifier::setPartnerCode(QString partnerCode) {
+  m_partnerCode = std::move(partnerCode);
+}
 
 void EKycStepOneNotifier::setCameras(QVariantList cameras) { m_cameras = std::move(cameras); }
 
@@ -87,7 +91,8 @@ const QVariantList& EKycStepOneNotifier::cameras() const {
 }
 
 const StepOneResponseModel& EKycStepOneNotifier::stepOneResponseModel() const {
-  if (!m_stepOneResponseModel) throw std::logic_error("stepOneResponseModel read before it was set");
+  if (!m_stepOneResponseModel)
+    throw std::logic_error("stepOneResponseModel read before it was set");
   return *m_stepOneResponseModel;
 }
 
@@ -142,7 +147,8 @@ QCoro::Task<> EKycStepOneNotifier::callStepOne(int routeId, bool isChangePhone) 
         setStepOneResponseModel(reply);
         m_sessionToConfirmed = session;
         AppData::instance().setValue(jwt);
-        Navigator::instance().push(QStringLiteral("EKycStepTwo"), {{QStringLiteral("lastStep"), QString()}});
+        Navigator::instance().push(QStringLiteral("EKycStepTwo"),
+                                   {{QStringLiteral("lastStep"), QString()}});
       }
     } else {
       ToastHelper::showError(q(reply.message));
@@ -177,7 +183,8 @@ QCoro::Task<> EKycStepOneNotifier::resendOtp(int routeId) {
   if (!takeResend(routeId)) co_return;
   try {
     StepOneApi api;
-    const StepOneResponseModel reply = co_await api.stepOneSubmit(m_phoneNumber, m_idNumber, m_partnerCode);
+    const StepOneResponseModel reply =
+        co_await api.stepOneSubmit(m_phoneNumber, m_idNumber, m_partnerCode);
     if (!self) co_return;
     if (reply.status != "SUCCESS") ToastHelper::showError(q(reply.message));
   } catch (const std::exception&) {
@@ -214,7 +221,8 @@ QCoro::Task<> EKycStepOneNotifier::onStepOneBackPressed() {
     const QString channel = QStringLiteral("close");
     const QJsonValue args = QJsonObject{{QStringLiteral("data"), QStringLiteral("EKyc Closing")}};
     const QJsonValue reply = co_await HostBridge::call(channel, channel, args);
-    if (self && reply.isString() && reply.toString() == QLatin1String("true")) emit self->leaveModuleRequested();
+    if (self && reply.isString() && reply.toString() == QLatin1String("true"))
+      emit self->leaveModuleRequested();
   } catch (const std::exception&) {
     // The host could not close the module: the applicant stays on step one.
   }

@@ -1,11 +1,11 @@
 // Step one: phone and ID number, their checks, the register call and where it leads.
 #pragma once
 
+#include <qcoro/qcorotask.h>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 #include "apis/models/response/step_one_response_model.h"
 
@@ -22,7 +22,8 @@ class EKycStepOneNotifier : public QObject {
   Q_PROPERTY(QString phoneT24 READ phoneT24 NOTIFY changed)
 
  public:
-  static constexpr const char* kPhoneError = "Định dạng số điện thoại không đúng, vui lòng thử lại.";
+  static constexpr const char* kPhoneError =
+      "Định dạng số điện thoại không đúng, vui lòng thử lại.";
   static constexpr const char* kIdError = "Số CMND không đúng định dạng";
   static constexpr const char* kLead02Dialog = "alert_dialog_lead_02";
 

@@ -10,7 +10,8 @@ namespace ekyc {
 QString CaptureDirectory::path() {
   static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/ekyc-capture-XXXXXX"));
   if (!dir.isValid()) {
-    throw std::runtime_error("cannot create the capture directory: " + dir.errorString().toStdString());
+    throw std::runtime_error("cannot create the capture directory: " +
+                             dir.errorString().toStdString());
   }
   return dir.path();
 }

@@ -29,7 +29,8 @@ QString EKycStepThreeLivenessNotifier::livenessVideoPath() {
   return CaptureDirectory::filePath(QStringLiteral("liveness.mp4"));
 }
 
-QCoro::Task<CaptureLivenessResponseModel> EKycStepThreeLivenessNotifier::uploadLivenessVideo(QString file) {
+QCoro::Task<CaptureLivenessResponseModel> EKycStepThreeLivenessNotifier::uploadLivenessVideo(
+    QString file) {
   struct RemoveAfter {
     QString path;
     ~RemoveAfter() { QFile::remove(path); }

@@ -1,9 +1,9 @@
 // Step three, selfie video: the guidance text, the record button's state and the upload.
 #pragma once
 
+#include <qcoro/qcorotask.h>
 #include <QObject>
 #include <QString>
-#include <qcoro/qcorotask.h>
 
 #include "apis/models/response/capture_response_model.h"
 

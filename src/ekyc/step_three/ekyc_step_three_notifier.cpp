@@ -9,9 +9,9 @@
 #include "helpers/console.h"
 #include "helpers/navigator.h"
 #include "step_one/ekyc_dialog.h"
+#include "step_one/qt_text.h"
 #include "step_three/capture_directory.h"
 #include "step_three/jpeg_encoder.h"
-#include "step_one/qt_text.h"
 
 namespace ekyc {
 
@@ -24,7 +24,8 @@ class TemporaryCapture {
       : m_path(CaptureDirectory::filePath(fileName)) {
     QFile file(m_path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      throw std::runtime_error("cannot write " + m_path.toStdString() + ": " + file.errorString().toStdString());
+      throw std::runtime_error("cannot write " + m_path.toStdString() + ": " +
+                               file.errorString().toStdString());
     }
     if (file.write(bytes) != bytes.size() || !file.flush()) {
       const std::string reason = file.errorString().toStdString();
@@ -125,12 +126,15 @@ QCoro::Task<> EKycStepThreeNotifier::upload(Side side, QImage image, std::functi
                                             std::function<void()> restart) {
   QPointer<EKycStepThreeNotifier> self(this);
   const bool front = side == Side::Front;
-  auto clearCaptured = [this, front] { front ? clearCapturedFrontImage() : clearCapturedBackImage(); };
+  auto clearCaptured = [this, front] {
+    front ? clearCapturedFrontImage() : clearCapturedBackImage();
+  };
   setIsLoading(true);
   try {
     const QByteArray jpeg = encodeJpeg(image, 100);
     front ? setCapturedFrontImage(image) : setCapturedBackImage(image);
-    TemporaryCapture capture(front ? QStringLiteral("front.jpg") : QStringLiteral("back.jpg"), jpeg);
+    TemporaryCapture capture(front ? QStringLiteral("front.jpg") : QStringLiteral("back.jpg"),
+                             jpeg);
     StepThreeApi api;
     const QString file = capture.path();
     std::optional<CaptureFrontResponseModel> frontReply;
@@ -142,7 +146,8 @@ QCoro::Task<> EKycStepThreeNotifier::upload(Side side, QImage image, std::functi
     }
     if (!self) co_return;
     QString reviewName;
-    QVariantMap args{{QStringLiteral("image"), image}, {QStringLiteral("imageUrl"), jpegDataUrl(jpeg)}};
+    QVariantMap args{{QStringLiteral("image"), image},
+                     {QStringLiteral("imageUrl"), jpegDataUrl(jpeg)}};
     bool failed = false;
     QString message;
     if (front) {
@@ -159,7 +164,8 @@ QCoro::Task<> EKycStepThreeNotifier::upload(Side side, QImage image, std::functi
       failed = reply.status == "FAIL";
       message = q(reply.message);
       reviewName = QString::fromLatin1(kBackReview);
-      const QString doe = _captureFrontResponseModel ? q(_captureFrontResponseModel->data.doe) : QString();
+      const QString doe =
+          _captureFrontResponseModel ? q(_captureFrontResponseModel->data.doe) : QString();
       args.insert(QStringLiteral("issueDate"), q(reply.data.issueDate));
       args.insert(QStringLiteral("doe"), doe);
       args.insert(QStringLiteral("issueLoc"), q(reply.data.issueLoc));
@@ -167,10 +173,12 @@ QCoro::Task<> EKycStepThreeNotifier::upload(Side side, QImage image, std::functi
     }
     clearCaptured();
     if (failed) {
-      front ? setCaptureFrontCameraErrorMessage(message) : setCaptureBackCameraErrorMessage(message);
+      front ? setCaptureFrontCameraErrorMessage(message)
+            : setCaptureBackCameraErrorMessage(message);
       front ? setIsCaptureFrontCameraError(true) : setIsCaptureBackCameraError(true);
     } else {
-      front ? setCaptureFrontCameraErrorMessage(QString()) : setCaptureBackCameraErrorMessage(QString());
+      front ? setCaptureFrontCameraErrorMessage(QString())
+            : setCaptureBackCameraErrorMessage(QString());
       front ? setIsCaptureFrontCameraError(false) : setIsCaptureBackCameraError(false);
       if (release) release();
       const int reviewId = Navigator::instance().push(reviewName, args);

@@ -2,12 +2,12 @@
 // and the two card uploads with their review screens.
 #pragma once
 
+#include <qcoro/qcorotask.h>
 #include <QImage>
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 #include "apis/models/response/capture_response_model.h"
 
@@ -19,9 +19,11 @@ class EKycStepThreeNotifier : public QObject {
   Q_PROPERTY(QImage capturedFrontImage READ capturedFrontImage NOTIFY changed)
   Q_PROPERTY(bool isCapturedBackImage READ isCapturedBackImage NOTIFY changed)
   Q_PROPERTY(QImage capturedBackImage READ capturedBackImage NOTIFY changed)
-  Q_PROPERTY(QString captureFrontCameraErrorMessage READ captureFrontCameraErrorMessage NOTIFY changed)
+  Q_PROPERTY(
+      QString captureFrontCameraErrorMessage READ captureFrontCameraErrorMessage NOTIFY changed)
   Q_PROPERTY(bool isCaptureFrontCameraError READ isCaptureFrontCameraError NOTIFY changed)
-  Q_PROPERTY(QString captureBackCameraErrorMessage READ captureBackCameraErrorMessage NOTIFY changed)
+  Q_PROPERTY(
+      QString captureBackCameraErrorMessage READ captureBackCameraErrorMessage NOTIFY changed)
   Q_PROPERTY(bool isCaptureBackCameraError READ isCaptureBackCameraError NOTIFY changed)
   Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
 
@@ -65,15 +67,18 @@ class EKycStepThreeNotifier : public QObject {
 
   // `release` stops the camera screen's camera before the review opens; `restart` starts it
   // again when the review is closed.
-  QCoro::Task<> uploadImageFront(QImage image, std::function<void()> release, std::function<void()> restart);
-  QCoro::Task<> uploadImageBack(QImage image, std::function<void()> release, std::function<void()> restart);
+  QCoro::Task<> uploadImageFront(QImage image, std::function<void()> release,
+                                 std::function<void()> restart);
+  QCoro::Task<> uploadImageBack(QImage image, std::function<void()> release,
+                                std::function<void()> restart);
 
  signals:
   void changed();
 
  private:
   enum class Side { Front, Back };
-  QCoro::Task<> upload(Side side, QImage image, std::function<void()> release, std::function<void()> restart);
+  QCoro::Task<> upload(Side side, QImage image, std::function<void()> release,
+                       std::function<void()> restart);
 
   bool m_isCapturedFrontImage = false;
   std::optional<QImage> m_capturedFrontImage;

@@ -8,15 +8,16 @@
 
 namespace ekyc {
 
-std::vector<std::uint8_t> encodeJpegRgbx(const std::uint8_t* pixels, int width, int height, int bytesPerRow,
-                                         int quality) {
-  if (!pixels || width <= 0 || height <= 0) throw std::runtime_error("cannot encode an empty image");
+std::vector<std::uint8_t> encodeJpegRgbx(const std::uint8_t* pixels, int width, int height,
+                                         int bytesPerRow, int quality) {
+  if (!pixels || width <= 0 || height <= 0)
+    throw std::runtime_error("cannot encode an empty image");
   std::unique_ptr<void, int (*)(tjhandle)> handle(tjInitCompress(), tjDestroy);
   if (!handle) throw std::runtime_error("cannot start the JPEG encoder");
   unsigned char* out = nullptr;
   unsigned long outSize = 0;
-  const int rc = tjCompress2(handle.get(), pixels, width, bytesPerRow, height, TJPF_RGBX, &out, &outSize,
-                             TJSAMP_444, quality, TJFLAG_ACCURATEDCT);
+  const int rc = tjCompress2(handle.get(), pixels, width, bytesPerRow, height, TJPF_RGBX, &out,
+                             &outSize, TJSAMP_444, quality, TJFLAG_ACCURATEDCT);
   if (rc != 0) {
     const std::string reason = tjGetErrorStr2(handle.get());
     tjFree(out);

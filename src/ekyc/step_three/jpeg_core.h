@@ -7,7 +7,7 @@
 namespace ekyc {
 
 // Throws std::runtime_error when the size is empty or the encoder fails.
-std::vector<std::uint8_t> encodeJpegRgbx(const std::uint8_t* pixels, int width, int height, int bytesPerRow,
-                                         int quality);
+std::vector<std::uint8_t> encodeJpegRgbx(const std::uint8_t* pixels, int width, int height,
+                                         int bytesPerRow, int quality);
 
 }  // namespace ekyc

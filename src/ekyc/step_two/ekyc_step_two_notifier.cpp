@@ -17,7 +17,8 @@ namespace {
 const QString kNumberInput = QStringLiteral("REGISTER_ESODEP_NUMBER_INPUT");
 const QString kNumberInputInsAdj = QStringLiteral("REGISTER_ESODEP_NUMBER_INPUT_INS_ADJ");
 
-void sendNumberEvents(const QString& accountType, const QString& adjustedType, const QString& length) {
+void sendNumberEvents(const QString& accountType, const QString& adjustedType,
+                      const QString& length) {
   EventHelper::registerEvents(kNumberInput, {{QStringLiteral("account_type"), accountType},
                                              {QStringLiteral("account_length"), length}});
   EventHelper::registerEvents(kNumberInputInsAdj, {{QStringLiteral("account_type"), adjustedType},
@@ -137,10 +138,12 @@ std::optional<RouteTarget> EKycStepTwoNotifier::nextStep(const QString& lastStep
     return RouteTarget{QStringLiteral("EKycStepTwo"), {{QStringLiteral("lastStep"), QString()}}};
   }
   if (lastStep.startsWith(QLatin1Char('2'))) return stepThree;
-  if (lastStep == QLatin1String("3-0") || lastStep == QLatin1String("3-1") || lastStep == QLatin1String("3-2")) {
+  if (lastStep == QLatin1String("3-0") || lastStep == QLatin1String("3-1") ||
+      lastStep == QLatin1String("3-2")) {
     return stepThree;
   }
-  if (lastStep == QLatin1String("3-3")) return RouteTarget{QStringLiteral("EKycStepFourPointOne"), {}};
+  if (lastStep == QLatin1String("3-3"))
+    return RouteTarget{QStringLiteral("EKycStepFourPointOne"), {}};
   if (lastStep == QLatin1String("4-1") || lastStep == QLatin1String("4-2")) {
     return RouteTarget{QStringLiteral("EKycStepFourPointTwo"), {}};
   }
@@ -160,7 +163,8 @@ QCoro::Task<> EKycStepTwoNotifier::searchSpecialAccount(int routeId) {
       const auto reply = co_await api.selectSpecialAccount(phone, true);
       if (!self) co_return;
       if (reply.status == "SUCCESS") {
-        sendNumberEvents(QStringLiteral("lucky_account"), QStringLiteral("Phonenumber"), QStringLiteral("10"));
+        sendNumberEvents(QStringLiteral("lucky_account"), QStringLiteral("Phonenumber"),
+                         QStringLiteral("10"));
         navigateStep(routeId);
       }
     } else {
@@ -190,7 +194,8 @@ QCoro::Task<> EKycStepTwoNotifier::searchSpecialAccount(int routeId) {
           const int id = int(m_lstEKycStepTwoSelectButtonModel.size());
           m_lstEKycStepTwoSelectButtonModel.append({id, lengthGroupName(n), QString::number(n)});
         }
-        if (!m_lstEKycStepTwoSelectButtonModel.isEmpty()) m_selectedEKycStepTwoSelectButtonIndex = 0;
+        if (!m_lstEKycStepTwoSelectButtonModel.isEmpty())
+          m_selectedEKycStepTwoSelectButtonIndex = 0;
       }
       emit changed();
     }
@@ -211,8 +216,8 @@ QCoro::Task<> EKycStepTwoNotifier::selectSpecialAccount(int routeId, EKycAccount
     if (!self) co_return;
     setSelectingAccountNumber(QString());
     if (reply.status == "SUCCESS") {
-      EventHelper::registerEvent(QStringLiteral("REGISTER_ESODEP_CHOOSE_ACCOUNT"), QStringLiteral("luckyaccount_paid"),
-                                 paidFlag(q(row.fee)));
+      EventHelper::registerEvent(QStringLiteral("REGISTER_ESODEP_CHOOSE_ACCOUNT"),
+                                 QStringLiteral("luckyaccount_paid"), paidFlag(q(row.fee)));
       navigateStep(routeId);
     }
   } catch (const std::exception& e) {
@@ -235,7 +240,8 @@ QCoro::Task<> EKycStepTwoNotifier::uselectedSpecialAccount(int routeId) {
     if (!self) co_return;
     setIsLoadingUnselectedAccount(false);
     if (reply.status == "SUCCESS") {
-      sendNumberEvents(QStringLiteral("normal_account"), QStringLiteral("normal_account"), QString());
+      sendNumberEvents(QStringLiteral("normal_account"), QStringLiteral("normal_account"),
+                       QString());
       navigateStep(routeId);
     }
   } catch (const std::exception& e) {
@@ -246,7 +252,8 @@ QCoro::Task<> EKycStepTwoNotifier::uselectedSpecialAccount(int routeId) {
 
 void EKycStepTwoNotifier::navigateStep(int) {
   clearData();
-  if (const auto target = nextStep(m_lastStep)) Navigator::instance().push(target->name, target->args);
+  if (const auto target = nextStep(m_lastStep))
+    Navigator::instance().push(target->name, target->args);
 }
 
 QVariantList EKycStepTwoNotifier::tailNumberTypesVariant() const {

@@ -2,12 +2,12 @@
 // digits, or an ordinary one), held or released at the service.
 #pragma once
 
+#include <qcoro/qcorotask.h>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 #include "apis/models/response/step_two_response_model.h"
 #include "components/ekyc_drop_down_button_model.h"
@@ -26,7 +26,8 @@ class EKycStepTwoNotifier : public QObject {
   Q_PROPERTY(int selectedTailNumberType READ selectedTailNumberType NOTIFY changed)
   Q_PROPERTY(QVariantList lstEKycAccountListModel READ accountListVariant NOTIFY changed)
   Q_PROPERTY(bool isLoadingUnselectedAccount READ isLoadingUnselectedAccount NOTIFY changed)
-  Q_PROPERTY(int selectedEKycStepTwoSelectButtonIndex READ selectedEKycStepTwoSelectButtonIndex NOTIFY changed)
+  Q_PROPERTY(int selectedEKycStepTwoSelectButtonIndex READ selectedEKycStepTwoSelectButtonIndex
+                 NOTIFY changed)
   Q_PROPERTY(QVariantList lstEKycStepTwoSelectButtonModel READ selectButtonsVariant NOTIFY changed)
   Q_PROPERTY(QString selectingAccountNumber READ selectingAccountNumber NOTIFY changed)
   Q_PROPERTY(int currentSelectedAccountLength READ getCurrentSelectedAccountLength NOTIFY changed)
@@ -43,9 +44,13 @@ class EKycStepTwoNotifier : public QObject {
   bool isLoading() const { return m_isLoading; }
   const QList<EKycDropDownButtonModel>& tailNumberTypes() const { return m_tailNumberTypes; }
   int selectedTailNumberType() const { return m_selectedTailNumberType; }
-  const QList<EKycAccountListModel>& lstEKycAccountListModel() const { return m_lstEKycAccountListModel; }
+  const QList<EKycAccountListModel>& lstEKycAccountListModel() const {
+    return m_lstEKycAccountListModel;
+  }
   bool isLoadingUnselectedAccount() const { return m_isLoadingUnselectedAccount; }
-  int selectedEKycStepTwoSelectButtonIndex() const { return m_selectedEKycStepTwoSelectButtonIndex; }
+  int selectedEKycStepTwoSelectButtonIndex() const {
+    return m_selectedEKycStepTwoSelectButtonIndex;
+  }
   const QList<EKycStepTwoSelectButtonModel>& lstEKycStepTwoSelectButtonModel() const {
     return m_lstEKycStepTwoSelectButtonModel;
   }

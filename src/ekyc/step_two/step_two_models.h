@@ -12,7 +12,9 @@ struct EKycStepTwoSelectButtonModel {
   QString value;
   bool operator==(const EKycStepTwoSelectButtonModel&) const = default;
   QVariantMap toVariant() const {
-    return {{QStringLiteral("id"), id}, {QStringLiteral("name"), name}, {QStringLiteral("value"), value}};
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("name"), name},
+            {QStringLiteral("value"), value}};
   }
 };
 

@@ -57,7 +57,8 @@ void drawBackground(Canvas& c, int kind, std::uint32_t seed, float hueShift) {
       float u = gx * step / unit, v = gy * step / unit;
       float n = valueNoise(u, v, seed) * 0.6f + valueNoise(u * 4, v * 4, seed + 1) * 0.4f;
       float k = 0.85f + 0.3f * n;
-      if (kind % 5 == 0) k *= 0.9f + 0.1f * std::sin(v * 1.7f + 3 * valueNoise(u * 0.3f, v, seed + 2));
+      if (kind % 5 == 0)
+        k *= 0.9f + 0.1f * std::sin(v * 1.7f + 3 * valueNoise(u * 0.3f, v, seed + 2));
       grid[std::size_t(gy) * gw + gx] = k;
     }
   for (int y = 0; y < c.h; ++y) {
@@ -135,7 +136,8 @@ void drawFinger(Canvas& c, float ax, float ay, float bx, float by, float radius,
       Color col = scale(skin, shade);
       float along = ((px - ax) * dx + (py - ay) * dy) / len;
       float side = std::fabs((px - ax) * dy - (py - ay) * dx) / len;
-      if (along > len - radius * 0.9f && side < radius * 0.6f) col = mix(col, {236, 200, 190}, 0.55f);
+      if (along > len - radius * 0.9f && side < radius * 0.6f)
+        col = mix(col, {236, 200, 190}, 0.55f);
       c.blend(x, y, col, coverage);
     }
 }

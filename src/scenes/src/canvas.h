@@ -48,7 +48,8 @@ struct Canvas {
   std::vector<float> px;  // r, g, b per pixel, 0..255 (may overshoot until toRgb)
 
   Canvas() = default;
-  Canvas(int width, int height, Color fill = {}) : w(width), h(height), px(std::size_t(width) * height * 3) {
+  Canvas(int width, int height, Color fill = {})
+      : w(width), h(height), px(std::size_t(width) * height * 3) {
     for (std::size_t i = 0; i < px.size(); i += 3) {
       px[i] = fill.r;
       px[i + 1] = fill.g;
@@ -124,7 +125,8 @@ template <class Sd>
 void fillShape(Canvas& canvas, float x0, float y0, float x1, float y1, Sd sd, Color color,
                float alpha = 1.0f) {
   int ix0 = std::max(0, int(std::floor(x0)) - 1), iy0 = std::max(0, int(std::floor(y0)) - 1);
-  int ix1 = std::min(canvas.w, int(std::ceil(x1)) + 1), iy1 = std::min(canvas.h, int(std::ceil(y1)) + 1);
+  int ix1 = std::min(canvas.w, int(std::ceil(x1)) + 1),
+      iy1 = std::min(canvas.h, int(std::ceil(y1)) + 1);
   for (int y = iy0; y < iy1; ++y)
     for (int x = ix0; x < ix1; ++x) {
       float d = sd(x + 0.5f, y + 0.5f);
@@ -135,19 +137,24 @@ void fillShape(Canvas& canvas, float x0, float y0, float x1, float y1, Sd sd, Co
 
 inline void fillRect(Canvas& c, float x, float y, float w, float h, Color color, float r = 0,
                      float alpha = 1.0f) {
-  fillShape(c, x, y, x + w, y + h,
-            [=](float px, float py) { return sdRoundRect(px, py, x + w / 2, y + h / 2, w / 2, h / 2, r); },
-            color, alpha);
+  fillShape(
+      c, x, y, x + w, y + h,
+      [=](float px, float py) {
+        return sdRoundRect(px, py, x + w / 2, y + h / 2, w / 2, h / 2, r);
+      },
+      color, alpha);
 }
 inline void fillEllipse(Canvas& c, float cx, float cy, float rx, float ry, Color color,
                         float alpha = 1.0f) {
-  fillShape(c, cx - rx, cy - ry, cx + rx, cy + ry,
-            [=](float px, float py) { return sdEllipse(px, py, cx, cy, rx, ry); }, color, alpha);
+  fillShape(
+      c, cx - rx, cy - ry, cx + rx, cy + ry,
+      [=](float px, float py) { return sdEllipse(px, py, cx, cy, rx, ry); }, color, alpha);
 }
 
 // Smooth value noise in [0, 1].
 inline float hashNoise(int x, int y, std::uint32_t seed) {
-  std::uint32_t h = std::uint32_t(x) * 374761393u + std::uint32_t(y) * 668265263u + seed * 2246822519u;
+  std::uint32_t h =
+      std::uint32_t(x) * 374761393u + std::uint32_t(y) * 668265263u + seed * 2246822519u;
   h = (h ^ (h >> 13)) * 1274126177u;
   return float((h ^ (h >> 16)) & 0xFFFFFF) / float(0xFFFFFF);
 }

@@ -8,8 +8,8 @@
 namespace scenes::detail {
 namespace {
 
-constexpr int kCardW = 320, kCardH = 202;   // ID-1 shape, 85.6 x 54 mm
-constexpr int kPassW = 320, kPassH = 226;   // passport data page, 125 x 88 mm
+constexpr int kCardW = 320, kCardH = 202;  // ID-1 shape, 85.6 x 54 mm
+constexpr int kPassW = 320, kPassH = 226;  // passport data page, 125 x 88 mm
 
 const Color kInk{34, 36, 52};
 const Color kRed{196, 36, 40};
@@ -46,8 +46,9 @@ void emblem(Canvas& c, float cx, float cy, float r) {
   for (int k = 0; k < 5; ++k) {
     float a = -1.5708f + k * 1.2566f;
     float tx = cx + std::cos(a) * r * 0.55f, ty = cy + std::sin(a) * r * 0.55f;
-    fillShape(c, cx - r, cy - r, cx + r, cy + r,
-              [=](float px, float py) { return sdCapsule(px, py, cx, cy, tx, ty, r * 0.1f); }, kGold);
+    fillShape(
+        c, cx - r, cy - r, cx + r, cy + r,
+        [=](float px, float py) { return sdCapsule(px, py, cx, cy, tx, ty, r * 0.1f); }, kGold);
   }
   fillEllipse(c, cx, cy, r * 0.2f, r * 0.2f, kGold);
 }
@@ -138,7 +139,8 @@ Canvas makeCard(CardType type, Side side) {
         textLine(c, 110, 34, 170, 9, kRed, 12);
         fillRect(c, 80, 52, 220, 3, kRed);
         portrait(c, 16, 76, 74, 100, {225, 232, 240});
-        for (int i = 0; i < 6; ++i) textLine(c, 104, 70 + i * 19, 196 - (i % 2) * 40, 8, kInk, 20 + i);
+        for (int i = 0; i < 6; ++i)
+          textLine(c, 104, 70 + i * 19, 196 - (i % 2) * 40, 8, kInk, 20 + i);
         textLine(c, 170, 58, 110, 9, kRed, 19);
       } else {
         c = Canvas(kCardW, kCardH, {204, 230, 236});
@@ -232,19 +234,19 @@ CardShot cardShotOfClass(int cls) {
   using S = Side;
   using F = Fault;
   static const CardShot table[kCardClassCount] = {
-      {T::Cccd, S::Front, F::NoCard},     {T::Cccd, S::Front, F::None},
-      {T::Cccd, S::Back, F::None},        {T::Cmnd, S::Front, F::None},
-      {T::Cmnd, S::Back, F::None},        {T::Cccd, S::Front, F::Finger},
-      {T::Cccd, S::Back, F::Finger},      {T::Cccd, S::Front, F::CutEdge},
-      {T::Cccd, S::Back, F::CutEdge},     {T::Cccd, S::Front, F::Glare},
-      {T::Cccd, S::Back, F::Glare},       {T::Cmnd, S::Front, F::Finger},
-      {T::Cmnd, S::Back, F::Finger},      {T::Cmnd, S::Front, F::CutEdge},
-      {T::Cmnd, S::Back, F::CutEdge},     {T::Cmnd, S::Front, F::Glare},
-      {T::Cmnd, S::Back, F::Glare},       {T::Chip, S::Front, F::None},
-      {T::Chip, S::Back, F::None},        {T::Chip, S::Front, F::Glare},
-      {T::Chip, S::Back, F::Glare},       {T::Chip, S::Front, F::Finger},
-      {T::Chip, S::Back, F::Finger},      {T::Chip, S::Front, F::CutEdge},
-      {T::Chip, S::Back, F::CutEdge},     {T::Passport, S::Front, F::None},
+      {T::Cccd, S::Front, F::NoCard}, {T::Cccd, S::Front, F::None},
+      {T::Cccd, S::Back, F::None},    {T::Cmnd, S::Front, F::None},
+      {T::Cmnd, S::Back, F::None},    {T::Cccd, S::Front, F::Finger},
+      {T::Cccd, S::Back, F::Finger},  {T::Cccd, S::Front, F::CutEdge},
+      {T::Cccd, S::Back, F::CutEdge}, {T::Cccd, S::Front, F::Glare},
+      {T::Cccd, S::Back, F::Glare},   {T::Cmnd, S::Front, F::Finger},
+      {T::Cmnd, S::Back, F::Finger},  {T::Cmnd, S::Front, F::CutEdge},
+      {T::Cmnd, S::Back, F::CutEdge}, {T::Cmnd, S::Front, F::Glare},
+      {T::Cmnd, S::Back, F::Glare},   {T::Chip, S::Front, F::None},
+      {T::Chip, S::Back, F::None},    {T::Chip, S::Front, F::Glare},
+      {T::Chip, S::Back, F::Glare},   {T::Chip, S::Front, F::Finger},
+      {T::Chip, S::Back, F::Finger},  {T::Chip, S::Front, F::CutEdge},
+      {T::Chip, S::Back, F::CutEdge}, {T::Passport, S::Front, F::None},
   };
   if (cls < 0 || cls >= kCardClassCount) throw SceneError("no card class " + std::to_string(cls));
   return table[cls];
@@ -320,8 +322,8 @@ void drawCardScene(Canvas& canvas, const Rect& guide, const CardShot& shot, cons
     float x = guide.x + clutterRng.uniform(-0.3f, 1.1f) * gw;
     float y = guide.y + clutterRng.uniform(-0.3f, 1.0f) * guide.height;
     if (clutterRng.chance(0.5))
-      fillRect(canvas, x, y, gw * clutterRng.uniform(0.2f, 0.5f), gw * clutterRng.uniform(0.1f, 0.4f),
-               {224, 224, 220}, 2);
+      fillRect(canvas, x, y, gw * clutterRng.uniform(0.2f, 0.5f),
+               gw * clutterRng.uniform(0.1f, 0.4f), {224, 224, 220}, 2);
     else
       fillShape(canvas, x - gw, y - gw, x + gw, y + gw,
                 [&, x, y, ex = x + gw * 0.5f, ey = y + gw * 0.1f](float px, float py) {
@@ -335,12 +337,14 @@ void drawCardScene(Canvas& canvas, const Rect& guide, const CardShot& shot, cons
     float cy = guide.y + guide.height * 0.5f + pose.dy * gw;
     float scale = pose.width * gw / card.w;
     // Soft shadow under the card.
-    fillShape(canvas, cx - card.w * scale, cy - card.h * scale, cx + card.w * scale, cy + card.h * scale,
-              [&](float px, float py) {
-                return sdRoundRect(px, py, cx + 3 * scale, cy + 4 * scale, card.w * scale / 2,
-                                   card.h * scale / 2, 10 * scale) / std::max(1.0f, 4 * scale);
-              },
-              {0, 0, 0}, 0.25f);
+    fillShape(
+        canvas, cx - card.w * scale, cy - card.h * scale, cx + card.w * scale, cy + card.h * scale,
+        [&](float px, float py) {
+          return sdRoundRect(px, py, cx + 3 * scale, cy + 4 * scale, card.w * scale / 2,
+                             card.h * scale / 2, 10 * scale) /
+                 std::max(1.0f, 4 * scale);
+        },
+        {0, 0, 0}, 0.25f);
     Affine m = placement(cx, cy, pose.angle, scale, card.w / 2.0f, card.h / 2.0f);
     drawWarped(canvas, card, m, shot.type == CardType::Passport ? 4.0f : 12.0f);
     // Card-unit point to canvas.
@@ -355,10 +359,30 @@ void drawCardScene(Canvas& canvas, const Rect& guide, const CardShot& shot, cons
       float tu = pose.fx, tv = pose.fx, bu = 0, bv = 0;
       int edge = int(pose.fangle);
       float depth = pose.fr;
-      if (edge == 0) { tu = pose.fx; tv = 1 - depth; bu = pose.fx + pose.fy * 0.3f; bv = 1.6f; }
-      if (edge == 1) { tu = depth * 0.63f; tv = pose.fx; bu = -0.6f; bv = pose.fx + pose.fy * 0.3f; }
-      if (edge == 2) { tu = 1 - depth * 0.63f; tv = pose.fx; bu = 1.6f; bv = pose.fx + pose.fy * 0.3f; }
-      if (edge == 3) { tu = pose.fx; tv = depth; bu = pose.fx + pose.fy * 0.3f; bv = -0.6f; }
+      if (edge == 0) {
+        tu = pose.fx;
+        tv = 1 - depth;
+        bu = pose.fx + pose.fy * 0.3f;
+        bv = 1.6f;
+      }
+      if (edge == 1) {
+        tu = depth * 0.63f;
+        tv = pose.fx;
+        bu = -0.6f;
+        bv = pose.fx + pose.fy * 0.3f;
+      }
+      if (edge == 2) {
+        tu = 1 - depth * 0.63f;
+        tv = pose.fx;
+        bu = 1.6f;
+        bv = pose.fx + pose.fy * 0.3f;
+      }
+      if (edge == 3) {
+        tu = pose.fx;
+        tv = depth;
+        bu = pose.fx + pose.fy * 0.3f;
+        bv = -0.6f;
+      }
       float ax, ay, bx, by;
       toCanvas(bu, bv, ax, ay);
       toCanvas(tu, tv, bx, by);

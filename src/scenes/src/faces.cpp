@@ -9,8 +9,8 @@ namespace scenes::detail {
 namespace {
 
 // Face geometry of the photo, in its 512 x 512 pixels.
-constexpr float kFaceCx = 224, kFaceCy = 122;   // between the eyes and the mouth
-constexpr float kFaceW = 92;                    // cheek to cheek
+constexpr float kFaceCx = 224, kFaceCy = 122;  // between the eyes and the mouth
+constexpr float kFaceW = 92;                   // cheek to cheek
 constexpr float kEyeY = 110, kEyeLx = 204, kEyeRx = 245, kMouthY = 150, kChinY = 184;
 
 struct Photo {
@@ -42,7 +42,8 @@ void drawHand(Canvas& c, Rng& rng, bool mild) {
   // A palm over the lower or the upper half of the face, fingers pointing up or sideways;
   // a mild one over mouth and chin only, so that the face is still found.
   bool low = mild || rng.chance(0.6);
-  float px = kFaceCx + rng.uniform(-14, 14), py = low ? kMouthY + rng.uniform(-6, 10) : kEyeY + rng.uniform(-4, 6);
+  float px = kFaceCx + rng.uniform(-14, 14),
+        py = low ? kMouthY + rng.uniform(-6, 10) : kEyeY + rng.uniform(-4, 6);
   float rx = rng.uniform(40, 52), ry = rng.uniform(30, 40);
   if (mild) {
     py = kMouthY + rng.uniform(14, 20);
@@ -50,7 +51,8 @@ void drawHand(Canvas& c, Rng& rng, bool mild) {
     ry = rng.uniform(20, 24);
   }
   fillEllipse(c, px, py, rx, ry, scale(skin, 0.95f));
-  float dir = rng.uniform(-0.5f, 0.5f) + (rng.chance(0.5) ? 0.0f : 1.5708f * (rng.chance(0.5) ? 1 : -1));
+  float dir =
+      rng.uniform(-0.5f, 0.5f) + (rng.chance(0.5) ? 0.0f : 1.5708f * (rng.chance(0.5) ? 1 : -1));
   if (mild) dir = 1.5708f * (rng.chance(0.5) ? 1 : -1) + rng.uniform(-0.2f, 0.2f);
   float dx = std::sin(dir), dy = -std::cos(dir);
   float nx = -dy, ny = dx;
@@ -61,7 +63,8 @@ void drawHand(Canvas& c, Rng& rng, bool mild) {
     drawFinger(c, ax, ay, ax + dx * len, ay + dy * len, 8.5f, skin);
   }
   // Thumb and the wrist leaving the picture downwards.
-  drawFinger(c, px - nx * 30, py - ny * 30, px - nx * 44 - dx * 12, py - ny * 44 - dy * 12, 9, skin);
+  drawFinger(c, px - nx * 30, py - ny * 30, px - nx * 44 - dx * 12, py - ny * 44 - dy * 12, 9,
+             skin);
   drawFinger(c, px, py + ry * 0.5f, px + rng.uniform(-20, 20), py + 200, 34, scale(skin, 0.92f));
 }
 
@@ -70,12 +73,15 @@ void drawMask(Canvas& c, Rng& rng) {
   Color col = colors[rng.below(4)];
   float top = kEyeY + rng.uniform(12, 18), bottom = kChinY + rng.uniform(2, 10);
   float cx = kFaceCx + rng.uniform(-3, 3), hw = kFaceW * rng.uniform(0.5f, 0.58f);
-  fillShape(c, cx - hw, top, cx + hw, bottom,
-            [=](float x, float y) {
-              return sdRoundRect(x, y, cx, (top + bottom) / 2, hw, (bottom - top) / 2, 14);
-            },
-            col);
-  for (int i = 1; i <= 3; ++i) fillRect(c, cx - hw * 0.9f, top + (bottom - top) * i / 4.0f, hw * 1.8f, 1.5f, scale(col, 0.82f));
+  fillShape(
+      c, cx - hw, top, cx + hw, bottom,
+      [=](float x, float y) {
+        return sdRoundRect(x, y, cx, (top + bottom) / 2, hw, (bottom - top) / 2, 14);
+      },
+      col);
+  for (int i = 1; i <= 3; ++i)
+    fillRect(c, cx - hw * 0.9f, top + (bottom - top) * i / 4.0f, hw * 1.8f, 1.5f,
+             scale(col, 0.82f));
   // Ear loops.
   fillRect(c, cx - hw - 16, top + 6, 16, 2, scale(col, 0.9f));
   fillRect(c, cx + hw, top + 6, 16, 2, scale(col, 0.9f));
@@ -98,7 +104,8 @@ void drawSunglasses(Canvas& c, Rng& rng) {
 
 void drawCover(Canvas& c, Rng& rng, bool mild) {
   // A sheet, a phone or a book held in front of part of the face.
-  static const Color colors[] = {{242, 242, 236}, {26, 26, 30}, {180, 40, 50}, {40, 90, 170}, {230, 200, 60}};
+  static const Color colors[] = {
+      {242, 242, 236}, {26, 26, 30}, {180, 40, 50}, {40, 90, 170}, {230, 200, 60}};
   Color col = colors[rng.below(5)];
   int side = rng.below(4);
   float cover = rng.uniform(0.45f, 0.7f);
@@ -116,20 +123,21 @@ void drawCover(Canvas& c, Rng& rng, bool mild) {
   if (side == 3) y0 = faceT + faceH * (1 - cover);
   float angle = rng.uniform(-0.15f, 0.15f);
   float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, hw = (x1 - x0) / 2, hh = (y1 - y0) / 2;
-  fillShape(c, cx - hw - hh, cy - hh - hw, cx + hw + hh, cy + hh + hw,
-            [=](float x, float y) {
-              float cs = std::cos(angle), sn = std::sin(angle);
-              float lx = cs * (x - cx) + sn * (y - cy), ly = -sn * (x - cx) + cs * (y - cy);
-              return sdRoundRect(lx, ly, 0, 0, hw, hh, 4);
-            },
-            col);
+  fillShape(
+      c, cx - hw - hh, cy - hh - hw, cx + hw + hh, cy + hh + hw,
+      [=](float x, float y) {
+        float cs = std::cos(angle), sn = std::sin(angle);
+        float lx = cs * (x - cx) + sn * (y - cy), ly = -sn * (x - cx) + cs * (y - cy);
+        return sdRoundRect(lx, ly, 0, 0, hw, hh, 4);
+      },
+      col);
 }
 
 // Output point -> photo point: similarity, then a horizontal warp around the face that
 // squeezes one side and stretches the other, as a turned head looks in a flat picture.
 struct FaceMap {
-  float ox, oy;      // output position of the face centre
-  float scale;       // output pixels per photo pixel
+  float ox, oy;  // output position of the face centre
+  float scale;   // output pixels per photo pixel
   float angle, turn;
   bool mirror;
   float cs = 1, sn = 0;
@@ -229,11 +237,14 @@ void drawTwoFaces(Canvas& canvas, const FacePose& pose) {
 void drawNoFace(Canvas& canvas, std::uint32_t seed) {
   drawBackground(canvas, 4, seed, 0);
   // A door frame and a picture on the wall, so the empty frame is not blank.
-  fillRect(canvas, canvas.w * 0.62f, canvas.h * 0.2f, canvas.w * 0.3f, canvas.h * 0.8f, {120, 86, 60});
-  fillRect(canvas, canvas.w * 0.65f, canvas.h * 0.23f, canvas.w * 0.24f, canvas.h * 0.77f, {150, 110, 78});
-  fillRect(canvas, canvas.w * 0.12f, canvas.h * 0.25f, canvas.w * 0.3f, canvas.w * 0.22f, {60, 110, 70}, 3);
-  fillRect(canvas, canvas.w * 0.14f, canvas.h * 0.25f + canvas.w * 0.02f, canvas.w * 0.26f, canvas.w * 0.18f,
-           {170, 200, 230}, 2);
+  fillRect(canvas, canvas.w * 0.62f, canvas.h * 0.2f, canvas.w * 0.3f, canvas.h * 0.8f,
+           {120, 86, 60});
+  fillRect(canvas, canvas.w * 0.65f, canvas.h * 0.23f, canvas.w * 0.24f, canvas.h * 0.77f,
+           {150, 110, 78});
+  fillRect(canvas, canvas.w * 0.12f, canvas.h * 0.25f, canvas.w * 0.3f, canvas.w * 0.22f,
+           {60, 110, 70}, 3);
+  fillRect(canvas, canvas.w * 0.14f, canvas.h * 0.25f + canvas.w * 0.02f, canvas.w * 0.26f,
+           canvas.w * 0.18f, {170, 200, 230}, 2);
 }
 
 }  // namespace scenes::detail

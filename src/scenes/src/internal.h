@@ -41,10 +41,10 @@ void drawCardScene(Canvas& canvas, const Rect& guide, const CardShot& shot, cons
 
 // Faces. cls: 0 clear face, 1 hand, 2 mask, 3 sunglasses, 4 other cover.
 struct FacePose {
-  float dx = 0, dy = 0;   // face centre offset in guide widths
-  float size = 0.56f;     // face width in guide widths
-  float turn = 0;         // -1..1, sign: nose towards the image's left (negative) or right
-  float angle = 0;        // roll, radians
+  float dx = 0, dy = 0;  // face centre offset in guide widths
+  float size = 0.56f;    // face width in guide widths
+  float turn = 0;        // -1..1, sign: nose towards the image's left (negative) or right
+  float angle = 0;       // roll, radians
   bool mirror = false;
   Color light{1, 1, 1};
   float lightOffset = 0;

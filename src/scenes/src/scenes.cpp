@@ -56,8 +56,11 @@ std::vector<CardScene> cardScenes() {
     for (int s = 0; s < 2; ++s)
       for (int f = 0; f < 4; ++f)
         out.push_back({names[k++].c_str(),
-                       {CardType(t), Side(s), f == 0 ? Fault::None : f == 1 ? Fault::Glare
-                                                    : f == 2 ? Fault::Finger : Fault::CutEdge}});
+                       {CardType(t), Side(s),
+                        f == 0   ? Fault::None
+                        : f == 1 ? Fault::Glare
+                        : f == 2 ? Fault::Finger
+                                 : Fault::CutEdge}});
   out.push_back({"card_passport", {CardType::Passport, Side::Front, Fault::None}});
   // The back of a chip card, for the front screen: a good card on the wrong side.
   out.push_back({"card_wrong_side", {CardType::Chip, Side::Back, Fault::None}});
@@ -77,9 +80,9 @@ struct FaceScene {
 
 const std::vector<FaceScene>& faceSceneList() {
   static const std::vector<FaceScene> list = {
-      {"face_straight", 0, 0.0f},     {"face_turn_left", 0, -0.8f}, {"face_turn_right", 0, 0.8f},
-      {"face_head_turns", 0, NAN},    {"face_two_faces", -1, 0.0f}, {"face_no_face", -1, 0.0f},
-      {"face_hand", 1, 0.0f},         {"face_mask", 2, 0.0f},       {"face_sunglasses", 3, 0.0f},
+      {"face_straight", 0, 0.0f},  {"face_turn_left", 0, -0.8f}, {"face_turn_right", 0, 0.8f},
+      {"face_head_turns", 0, NAN}, {"face_two_faces", -1, 0.0f}, {"face_no_face", -1, 0.0f},
+      {"face_hand", 1, 0.0f},      {"face_mask", 2, 0.0f},       {"face_sunglasses", 3, 0.0f},
       {"face_cover", 4, 0.0f},
   };
   return list;
@@ -151,8 +154,19 @@ RgbImage render(const std::string& name, double seconds, int width, int height) 
     pose.dy = 0.005f * float(std::sin(seconds * 1.7 + 1));
     pose.angle = 0.012f * float(std::sin(seconds * 1.1));
     pose.noise = 2.5f;
-    if (s.shot.fault == Fault::Glare) { pose.fx = 0.62f; pose.fy = 0.4f; pose.fr = 0.12f; pose.fr2 = 0.09f; }
-    if (s.shot.fault == Fault::Finger) { pose.fangle = 0; pose.fx = 0.35f; pose.fr = 0.45f; pose.fr2 = 0.08f; pose.fy = 0.2f; }
+    if (s.shot.fault == Fault::Glare) {
+      pose.fx = 0.62f;
+      pose.fy = 0.4f;
+      pose.fr = 0.12f;
+      pose.fr2 = 0.09f;
+    }
+    if (s.shot.fault == Fault::Finger) {
+      pose.fangle = 0;
+      pose.fx = 0.35f;
+      pose.fr = 0.45f;
+      pose.fr2 = 0.08f;
+      pose.fy = 0.2f;
+    }
     if (s.shot.fault == Fault::CutEdge) pose.dx += 0.33f * pose.width;
     drawCardScene(canvas, cardGuide(width, height), s.shot, pose);
     addNoise(canvas, noise, pose.noise);

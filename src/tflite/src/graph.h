@@ -34,7 +34,7 @@ struct Tensor {
   int quantizedDimension = 0;
   // Run time: float32 storage (into the arena or into f32 for constants).
   float* data = nullptr;
-  std::size_t arenaOffset = 0;    // in floats
+  std::size_t arenaOffset = 0;  // in floats
 
   std::size_t count() const;
 };
@@ -62,14 +62,14 @@ struct Registration;
 struct Node {
   int code = 0;
   const Registration* reg = nullptr;
-  std::vector<int> inputs;   // -1: optional input absent
+  std::vector<int> inputs;  // -1: optional input absent
   std::vector<int> outputs;
   OpParams params;
   // Prepared by the kernel: e.g. packed weights, scratch size in floats.
   std::vector<float> packed;
   std::size_t scratchFloats = 0;
-  std::vector<int> plan;     // kernel-specific sizes, e.g. leading padding
-  bool oneByOne = false;     // convolution that is a plain matrix product
+  std::vector<int> plan;  // kernel-specific sizes, e.g. leading padding
+  bool oneByOne = false;  // convolution that is a plain matrix product
 };
 
 struct Graph {

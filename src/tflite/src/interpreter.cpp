@@ -39,8 +39,8 @@ class RuntimeInterpreter final : public Interpreter {
   void setInput(std::span<const float> values) override {
     std::span<float> dst = inputBuffer();
     if (values.size() != dst.size())
-      throw std::invalid_argument("tflite: input 0 needs " + std::to_string(dst.size()) + " values, got " +
-                                  std::to_string(values.size()));
+      throw std::invalid_argument("tflite: input 0 needs " + std::to_string(dst.size()) +
+                                  " values, got " + std::to_string(values.size()));
     std::copy(values.begin(), values.end(), dst.begin());
   }
 
@@ -56,8 +56,10 @@ class RuntimeInterpreter final : public Interpreter {
     for (Node& node : graph_.nodes) {
       if (node.reg == nullptr) continue;  // folded at load
       KernelContext ctx{graph_, node, scratch_.data()};
-      if (options_.referenceKernels || node.reg->eval == nullptr) node.reg->evalReference(ctx);
-      else node.reg->eval(ctx);
+      if (options_.referenceKernels || node.reg->eval == nullptr)
+        node.reg->evalReference(ctx);
+      else
+        node.reg->eval(ctx);
     }
   }
 
@@ -68,9 +70,11 @@ class RuntimeInterpreter final : public Interpreter {
     if (t.type == ElementType::Float32) {
       if (t.data) std::copy(t.data, t.data + n, values.begin());
     } else if (t.type == ElementType::Int32 || t.type == ElementType::Int64) {
-      for (std::size_t i = 0; i < n && i < t.i32.size(); ++i) values[i] = static_cast<float>(t.i32[i]);
+      for (std::size_t i = 0; i < n && i < t.i32.size(); ++i)
+        values[i] = static_cast<float>(t.i32[i]);
     } else if (t.type == ElementType::UInt8) {
-      for (std::size_t i = 0; i < n && i < t.raw.size(); ++i) values[i] = static_cast<float>(t.raw[i]);
+      for (std::size_t i = 0; i < n && i < t.raw.size(); ++i)
+        values[i] = static_cast<float>(t.raw[i]);
     } else {
       throw std::runtime_error(std::string("tflite: output ") + std::to_string(index) + " is " +
                                elementTypeName(t.type) + " and cannot be read as float");
@@ -122,8 +126,8 @@ class RuntimeInterpreter final : public Interpreter {
       if (consumers[t] != 1 || producer[t] < 0) continue;
       Node& p = graph_.nodes[producer[t]];
       const bool fusable = p.code == kAdd || p.code == kSub || p.code == kMul || p.code == kConv ||
-                           p.code == kDepthwise || p.code == kFullyConnected || p.code == kMaxPool ||
-                           p.code == kAveragePool || p.code == kConcatenation;
+                           p.code == kDepthwise || p.code == kFullyConnected ||
+                           p.code == kMaxPool || p.code == kAveragePool || p.code == kConcatenation;
       if (!fusable || p.outputs.size() != 1 || p.params.activation != Activation::None) continue;
       p.params.activation = relu.code == kRelu ? Activation::Relu : Activation::Relu6;
       p.outputs[0] = relu.outputs[0];
@@ -133,7 +137,8 @@ class RuntimeInterpreter final : public Interpreter {
   }
 
   static constexpr int kAdd = 0, kAveragePool = 1, kConcatenation = 2, kConv = 3, kDepthwise = 4,
-                       kFullyConnected = 9, kMaxPool = 17, kMul = 18, kRelu = 19, kRelu6 = 21, kSub = 41;
+                       kFullyConnected = 9, kMaxPool = 17, kMul = 18, kRelu = 19, kRelu6 = 21,
+                       kSub = 41;
 
   // Greedy placement, largest tensor first, at the lowest offset that overlaps no tensor
   // alive at the same time.
@@ -161,17 +166,21 @@ class RuntimeInterpreter final : public Interpreter {
     std::vector<Item> order;
     for (std::size_t i = 0; i < n; ++i)
       if (first[i] != -2 && !graph_.tensors[i].constant) {
-        const std::size_t size = (graph_.tensors[i].count() + kAlignFloats - 1) / kAlignFloats * kAlignFloats;
+        const std::size_t size =
+            (graph_.tensors[i].count() + kAlignFloats - 1) / kAlignFloats * kAlignFloats;
         order.push_back({static_cast<int>(i), size, 0});
       }
-    std::stable_sort(order.begin(), order.end(), [](const Item& a, const Item& b) { return a.size > b.size; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Item& a, const Item& b) { return a.size > b.size; });
     std::vector<const Item*> placed;
     std::size_t total = 0;
     for (Item& item : order) {
       std::vector<const Item*> live;
       for (const Item* p : placed)
-        if (!(last[p->tensor] < first[item.tensor] || last[item.tensor] < first[p->tensor])) live.push_back(p);
-      std::sort(live.begin(), live.end(), [](const Item* a, const Item* b) { return a->offset < b->offset; });
+        if (!(last[p->tensor] < first[item.tensor] || last[item.tensor] < first[p->tensor]))
+          live.push_back(p);
+      std::sort(live.begin(), live.end(),
+                [](const Item* a, const Item* b) { return a->offset < b->offset; });
       std::size_t offset = 0;
       for (const Item* p : live) {
         if (offset + item.size <= p->offset) break;
@@ -183,11 +192,14 @@ class RuntimeInterpreter final : public Interpreter {
     }
     const std::size_t bytes = (total + scratchFloats_) * sizeof(float);
     if (options_.maxArenaBytes != 0 && bytes > options_.maxArenaBytes)
-      throw ModelError("tflite: model needs " + std::to_string(bytes) + " bytes of tensor memory, above the limit of " +
+      throw ModelError("tflite: model needs " + std::to_string(bytes) +
+                       " bytes of tensor memory, above the limit of " +
                        std::to_string(options_.maxArenaBytes));
     arena_.assign(total + kAlignFloats, 0.f);
     float* base = arena_.data();
-    const std::size_t shift = (kAlignFloats - (reinterpret_cast<std::uintptr_t>(base) / sizeof(float)) % kAlignFloats) % kAlignFloats;
+    const std::size_t shift =
+        (kAlignFloats - (reinterpret_cast<std::uintptr_t>(base) / sizeof(float)) % kAlignFloats) %
+        kAlignFloats;
     for (const Item& item : order) graph_.tensors[item.tensor].data = base + shift + item.offset;
     scratch_.assign(std::max<std::size_t>(scratchFloats_, 1), 0.f);
   }
@@ -202,7 +214,8 @@ class RuntimeInterpreter final : public Interpreter {
 
 }  // namespace
 
-std::unique_ptr<Interpreter> Interpreter::fromBuffer(std::vector<std::uint8_t> bytes, const InterpreterOptions& options) {
+std::unique_ptr<Interpreter> Interpreter::fromBuffer(std::vector<std::uint8_t> bytes,
+                                                     const InterpreterOptions& options) {
   Graph graph = readModel(bytes.data(), bytes.size());
   return std::make_unique<RuntimeInterpreter>(std::move(graph), options);
 }
@@ -211,10 +224,13 @@ std::unique_ptr<Interpreter> Interpreter::fromBuffer(std::vector<std::uint8_t> b
   return fromBuffer(std::move(bytes), InterpreterOptions{});
 }
 
-std::unique_ptr<Interpreter> Interpreter::fromFile(const std::string& path, const InterpreterOptions& options) {
+std::unique_ptr<Interpreter> Interpreter::fromFile(const std::string& path,
+                                                   const InterpreterOptions& options) {
   std::ifstream file(path, std::ios::binary);
-  if (!file) throw ModelError("tflite: cannot open model file '" + path + "': " + std::strerror(errno));
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (!file)
+    throw ModelError("tflite: cannot open model file '" + path + "': " + std::strerror(errno));
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                  std::istreambuf_iterator<char>());
   if (file.bad()) throw ModelError("tflite: cannot read model file '" + path + "'");
   return fromBuffer(std::move(bytes), options);
 }

@@ -24,44 +24,70 @@ std::string tensorLabel(const Graph& g, int index) {
 ElementType mapType(fb::TensorType t, bool& known) {
   known = true;
   switch (t) {
-    case fb::TensorType::FLOAT32: return ElementType::Float32;
-    case fb::TensorType::FLOAT16: return ElementType::Float16;
-    case fb::TensorType::INT32: return ElementType::Int32;
-    case fb::TensorType::UINT8: return ElementType::UInt8;
-    case fb::TensorType::INT64: return ElementType::Int64;
-    case fb::TensorType::INT8: return ElementType::Int8;
-    case fb::TensorType::BOOL: return ElementType::Bool;
-    case fb::TensorType::INT16: return ElementType::Int16;
-    default: known = false; return ElementType::Other;
+    case fb::TensorType::FLOAT32:
+      return ElementType::Float32;
+    case fb::TensorType::FLOAT16:
+      return ElementType::Float16;
+    case fb::TensorType::INT32:
+      return ElementType::Int32;
+    case fb::TensorType::UINT8:
+      return ElementType::UInt8;
+    case fb::TensorType::INT64:
+      return ElementType::Int64;
+    case fb::TensorType::INT8:
+      return ElementType::Int8;
+    case fb::TensorType::BOOL:
+      return ElementType::Bool;
+    case fb::TensorType::INT16:
+      return ElementType::Int16;
+    default:
+      known = false;
+      return ElementType::Other;
   }
 }
 
 std::size_t elementSize(ElementType t) {
   switch (t) {
-    case ElementType::Float32: case ElementType::Int32: return 4;
-    case ElementType::Float16: case ElementType::Int16: return 2;
-    case ElementType::Int64: return 8;
-    case ElementType::UInt8: case ElementType::Int8: case ElementType::Bool: return 1;
-    case ElementType::Other: return 0;
+    case ElementType::Float32:
+    case ElementType::Int32:
+      return 4;
+    case ElementType::Float16:
+    case ElementType::Int16:
+      return 2;
+    case ElementType::Int64:
+      return 8;
+    case ElementType::UInt8:
+    case ElementType::Int8:
+    case ElementType::Bool:
+      return 1;
+    case ElementType::Other:
+      return 0;
   }
   return 0;
 }
 
 Activation mapActivation(fb::ActivationFunctionType a, const std::string& where) {
   switch (a) {
-    case fb::ActivationFunctionType::NONE: return Activation::None;
-    case fb::ActivationFunctionType::RELU: return Activation::Relu;
-    case fb::ActivationFunctionType::RELU_N1_TO_1: return Activation::ReluN1To1;
-    case fb::ActivationFunctionType::RELU6: return Activation::Relu6;
+    case fb::ActivationFunctionType::NONE:
+      return Activation::None;
+    case fb::ActivationFunctionType::RELU:
+      return Activation::Relu;
+    case fb::ActivationFunctionType::RELU_N1_TO_1:
+      return Activation::ReluN1To1;
+    case fb::ActivationFunctionType::RELU6:
+      return Activation::Relu6;
     default:
-      fail(where + ": fused activation " + std::to_string(static_cast<int>(a)) + " is not supported");
+      fail(where + ": fused activation " + std::to_string(static_cast<int>(a)) +
+           " is not supported");
   }
 }
 
 Padding mapPadding(fb::Padding p, const std::string& where) {
   switch (p) {
-    case fb::Padding::SAME: return Padding::Same;
-    case fb::Padding::VALID: return Padding::Valid;
+    case fb::Padding::SAME:
+      return Padding::Same;
+    case fb::Padding::VALID:
+      return Padding::Valid;
   }
   fail(where + ": unknown padding " + std::to_string(static_cast<int>(p)));
 }
@@ -120,13 +146,16 @@ OpParams readParams(const fb::Operator& op, const std::string& where) {
       break;
     }
     case fb::BuiltinOptions::AddOptions:
-      p.activation = mapActivation(op.builtin_options_as_AddOptions()->fused_activation_function(), where);
+      p.activation =
+          mapActivation(op.builtin_options_as_AddOptions()->fused_activation_function(), where);
       break;
     case fb::BuiltinOptions::SubOptions:
-      p.activation = mapActivation(op.builtin_options_as_SubOptions()->fused_activation_function(), where);
+      p.activation =
+          mapActivation(op.builtin_options_as_SubOptions()->fused_activation_function(), where);
       break;
     case fb::BuiltinOptions::MulOptions:
-      p.activation = mapActivation(op.builtin_options_as_MulOptions()->fused_activation_function(), where);
+      p.activation =
+          mapActivation(op.builtin_options_as_MulOptions()->fused_activation_function(), where);
       break;
     case fb::BuiltinOptions::ResizeBilinearOptions: {
       auto* o = op.builtin_options_as_ResizeBilinearOptions();
@@ -175,9 +204,8 @@ void readTensorData(Tensor& t, const std::uint8_t* data, std::size_t bytes) {
       for (std::size_t i = 0; i < n; ++i) {
         std::int64_t v;
         std::memcpy(&v, data + i * 8, 8);
-        t.i32[i] = static_cast<std::int32_t>(
-            std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                     std::numeric_limits<std::int32_t>::max()));
+        t.i32[i] = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
       }
       break;
     }
@@ -190,19 +218,24 @@ void readTensorData(Tensor& t, const std::uint8_t* data, std::size_t bytes) {
 }  // namespace
 
 Graph readModel(const std::uint8_t* bytes, std::size_t size) {
-  if (bytes == nullptr || size < 8) fail("model file is empty or too short (" + std::to_string(size) + " bytes)");
+  if (bytes == nullptr || size < 8)
+    fail("model file is empty or too short (" + std::to_string(size) + " bytes)");
   if (size >= FLATBUFFERS_MAX_BUFFER_SIZE) fail("model file is too large");
-  if (!fb::ModelBufferHasIdentifier(bytes)) fail("not a TensorFlow Lite model file (identifier \"TFL3\" missing)");
+  if (!fb::ModelBufferHasIdentifier(bytes))
+    fail("not a TensorFlow Lite model file (identifier \"TFL3\" missing)");
   flatbuffers::Verifier::Options vopts;
   vopts.max_depth = 64;
   vopts.max_tables = 10'000'000;
   flatbuffers::Verifier verifier(bytes, size, vopts);
   if (!fb::VerifyModelBuffer(verifier))
-    fail("malformed model file: an offset or length points outside the file (truncated or corrupt, " +
-         std::to_string(size) + " bytes)");
+    fail(
+        "malformed model file: an offset or length points outside the file (truncated or "
+        "corrupt, " +
+        std::to_string(size) + " bytes)");
 
   const fb::Model* model = fb::GetModel(bytes);
-  if (model->version() != 3) fail("unsupported model file version " + std::to_string(model->version()) + " (expected 3)");
+  if (model->version() != 3)
+    fail("unsupported model file version " + std::to_string(model->version()) + " (expected 3)");
   if (!model->subgraphs() || model->subgraphs()->size() == 0) fail("model has no subgraph");
   const fb::SubGraph* sg = model->subgraphs()->Get(0);
   const auto* buffers = model->buffers();
@@ -211,7 +244,8 @@ Graph readModel(const std::uint8_t* bytes, std::size_t size) {
   Graph g;
   const auto* tensors = sg->tensors();
   const std::size_t tensorCount = tensors ? tensors->size() : 0;
-  if (tensorCount > static_cast<std::size_t>(std::numeric_limits<int>::max())) fail("too many tensors");
+  if (tensorCount > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    fail("too many tensors");
   g.tensors.resize(tensorCount);
   for (std::size_t i = 0; i < tensorCount; ++i) {
     const fb::Tensor* ft = tensors->Get(static_cast<flatbuffers::uoffset_t>(i));
@@ -219,7 +253,8 @@ Graph readModel(const std::uint8_t* bytes, std::size_t size) {
     t.name = ft->name() ? ft->name()->str() : std::string();
     const std::string label = "tensor " + std::to_string(i) + " '" + t.name + "'";
     if (ft->shape()) {
-      if (ft->shape()->size() > 8) fail(label + ": rank " + std::to_string(ft->shape()->size()) + " is above 8");
+      if (ft->shape()->size() > 8)
+        fail(label + ": rank " + std::to_string(ft->shape()->size()) + " is above 8");
       for (int d : *ft->shape()) {
         if (d <= 0) fail(label + ": invalid dimension " + std::to_string(d) + " in shape");
         t.shape.push_back(d);
@@ -228,7 +263,9 @@ Graph readModel(const std::uint8_t* bytes, std::size_t size) {
     checkedCount(t.shape, label);
     bool known = false;
     t.type = mapType(ft->type(), known);
-    if (!known) fail(label + ": element type " + std::to_string(static_cast<int>(ft->type())) + " is not supported");
+    if (!known)
+      fail(label + ": element type " + std::to_string(static_cast<int>(ft->type())) +
+           " is not supported");
     if (ft->is_variable()) fail(label + ": variable tensors are not supported");
     if (const auto* q = ft->quantization()) {
       if (q->scale()) t.scale.assign(q->scale()->begin(), q->scale()->end());
@@ -265,16 +302,17 @@ Graph readModel(const std::uint8_t* bytes, std::size_t size) {
 
   auto checkIndex = [&](int index, const std::string& where) {
     if (index < 0 || static_cast<std::size_t>(index) >= tensorCount)
-      fail(where + ": tensor index " + std::to_string(index) + " out of range (" + std::to_string(tensorCount) +
-           " tensors)");
+      fail(where + ": tensor index " + std::to_string(index) + " out of range (" +
+           std::to_string(tensorCount) + " tensors)");
   };
   if (sg->inputs())
     for (int index : *sg->inputs()) {
       checkIndex(index, "subgraph input");
-      if (g.tensors[index].constant) fail("subgraph input " + tensorLabel(g, index) + " has constant data");
+      if (g.tensors[index].constant)
+        fail("subgraph input " + tensorLabel(g, index) + " has constant data");
       if (g.tensors[index].type != ElementType::Float32)
-        fail("subgraph input " + tensorLabel(g, index) + " is " + elementTypeName(g.tensors[index].type) +
-             "; only float32 inputs are supported");
+        fail("subgraph input " + tensorLabel(g, index) + " is " +
+             elementTypeName(g.tensors[index].type) + "; only float32 inputs are supported");
       g.inputs.push_back(index);
     }
   if (sg->outputs())
@@ -288,7 +326,8 @@ Graph readModel(const std::uint8_t* bytes, std::size_t size) {
   std::vector<std::string> customNames;
   if (const auto* ocs = model->operator_codes()) {
     for (const fb::OperatorCode* oc : *ocs) {
-      int code = std::max<int>(static_cast<int>(oc->deprecated_builtin_code()), static_cast<int>(oc->builtin_code()));
+      int code = std::max<int>(static_cast<int>(oc->deprecated_builtin_code()),
+                               static_cast<int>(oc->builtin_code()));
       codes.push_back(code);
       customNames.push_back(oc->custom_code() ? oc->custom_code()->str() : std::string());
     }
@@ -304,15 +343,16 @@ Graph readModel(const std::uint8_t* bytes, std::size_t size) {
     const fb::Operator* op = ops->Get(static_cast<flatbuffers::uoffset_t>(k));
     std::string where = "operator #" + std::to_string(k);
     if (op->opcode_index() >= codes.size())
-      fail(where + ": operator code index " + std::to_string(op->opcode_index()) + " out of range (" +
-           std::to_string(codes.size()) + " codes)");
+      fail(where + ": operator code index " + std::to_string(op->opcode_index()) +
+           " out of range (" + std::to_string(codes.size()) + " codes)");
     Node node;
     node.code = codes[op->opcode_index()];
     node.reg = findRegistration(node.code);
     if (node.code == static_cast<int>(fb::BuiltinOperator::CUSTOM))
       fail(where + ": unsupported custom operator '" + customNames[op->opcode_index()] + "'");
     if (node.reg == nullptr)
-      fail(where + ": unsupported operator " + operatorName(node.code) + " (code " + std::to_string(node.code) + ")");
+      fail(where + ": unsupported operator " + operatorName(node.code) + " (code " +
+           std::to_string(node.code) + ")");
     where += " (" + std::string(node.reg->name) + ")";
     if (op->inputs())
       for (int index : *op->inputs()) {
@@ -326,10 +366,12 @@ Graph readModel(const std::uint8_t* bytes, std::size_t size) {
     if (!op->outputs() || op->outputs()->size() == 0) fail(where + ": no outputs");
     for (int index : *op->outputs()) {
       checkIndex(index, where + " output");
-      if (available[index]) fail(where + ": output " + tensorLabel(g, index) + " is constant, an input or written twice");
+      if (available[index])
+        fail(where + ": output " + tensorLabel(g, index) +
+             " is constant, an input or written twice");
       if (g.tensors[index].type != ElementType::Float32)
-        fail(where + ": output " + tensorLabel(g, index) + " is " + elementTypeName(g.tensors[index].type) +
-             "; only float32 results are supported");
+        fail(where + ": output " + tensorLabel(g, index) + " is " +
+             elementTypeName(g.tensors[index].type) + "; only float32 results are supported");
       available[index] = 1;
       node.outputs.push_back(index);
     }

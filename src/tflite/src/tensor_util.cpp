@@ -9,15 +9,24 @@ namespace tflite {
 
 const char* elementTypeName(ElementType type) {
   switch (type) {
-    case ElementType::Float32: return "float32";
-    case ElementType::Float16: return "float16";
-    case ElementType::Int32: return "int32";
-    case ElementType::UInt8: return "uint8";
-    case ElementType::Int64: return "int64";
-    case ElementType::Int8: return "int8";
-    case ElementType::Bool: return "bool";
-    case ElementType::Int16: return "int16";
-    case ElementType::Other: return "other";
+    case ElementType::Float32:
+      return "float32";
+    case ElementType::Float16:
+      return "float16";
+    case ElementType::Int32:
+      return "int32";
+    case ElementType::UInt8:
+      return "uint8";
+    case ElementType::Int64:
+      return "int64";
+    case ElementType::Int8:
+      return "int8";
+    case ElementType::Bool:
+      return "bool";
+    case ElementType::Int16:
+      return "int16";
+    case ElementType::Other:
+      return "other";
   }
   return "other";
 }
@@ -37,7 +46,8 @@ std::size_t Tensor::count() const {
 }
 
 const char* operatorName(int code) {
-  if (code < static_cast<int>(fb::BuiltinOperator::MIN) || code > static_cast<int>(fb::BuiltinOperator::MAX))
+  if (code < static_cast<int>(fb::BuiltinOperator::MIN) ||
+      code > static_cast<int>(fb::BuiltinOperator::MAX))
     return "UNKNOWN";
   const char* name = fb::EnumNameBuiltinOperator(static_cast<fb::BuiltinOperator>(code));
   return (name && *name) ? name : "UNKNOWN";
@@ -108,27 +118,31 @@ void requireInputs(const KernelContext& ctx, std::size_t min, std::size_t max) {
 
 void requireOutputs(const KernelContext& ctx, std::size_t count) {
   if (ctx.node.outputs.size() != count)
-    kernelFail(ctx, "expects " + std::to_string(count) + " outputs, has " + std::to_string(ctx.node.outputs.size()));
+    kernelFail(ctx, "expects " + std::to_string(count) + " outputs, has " +
+                        std::to_string(ctx.node.outputs.size()));
 }
 
 void requireFloat(const KernelContext& ctx, const Tensor& t, const char* role) {
   if (t.type != ElementType::Float32)
-    kernelFail(ctx, std::string(role) + " '" + t.name + "' is " + elementTypeName(t.type) + ", expected float32");
+    kernelFail(ctx, std::string(role) + " '" + t.name + "' is " + elementTypeName(t.type) +
+                        ", expected float32");
 }
 
 void requireRank(const KernelContext& ctx, const Tensor& t, std::size_t rank, const char* role) {
   if (t.shape.size() != rank)
-    kernelFail(ctx, std::string(role) + " '" + t.name + "' has shape " + shapeString(t.shape) + ", expected rank " +
-                        std::to_string(rank));
+    kernelFail(ctx, std::string(role) + " '" + t.name + "' has shape " + shapeString(t.shape) +
+                        ", expected rank " + std::to_string(rank));
 }
 
-const std::vector<std::int32_t>& requireConstInt(const KernelContext& ctx, const Tensor& t, const char* role) {
+const std::vector<std::int32_t>& requireConstInt(const KernelContext& ctx, const Tensor& t,
+                                                 const char* role) {
   if (!t.constant || (t.type != ElementType::Int32 && t.type != ElementType::Int64))
     kernelFail(ctx, std::string(role) + " '" + t.name + "' must be a constant int32 tensor");
   return t.i32;
 }
 
-const std::vector<float>& requireConstFloat(const KernelContext& ctx, const Tensor& t, const char* role) {
+const std::vector<float>& requireConstFloat(const KernelContext& ctx, const Tensor& t,
+                                            const char* role) {
   if (!t.constant || t.type != ElementType::Float32)
     kernelFail(ctx, std::string(role) + " '" + t.name + "' must be a constant float32 tensor");
   return t.f32;
@@ -139,8 +153,8 @@ void setOutputShape(KernelContext& ctx, std::size_t i, Shape shape) {
   checkedCount(shape, std::string(ctx.node.reg->name) + " output '" + out.name + "'");
   // A file's declared shape must agree with what the operator computes.
   if (!out.shape.empty() && out.shape != shape)
-    kernelFail(ctx, "output '" + out.name + "' is declared " + shapeString(out.shape) + " but computes to " +
-                        shapeString(shape));
+    kernelFail(ctx, "output '" + out.name + "' is declared " + shapeString(out.shape) +
+                        " but computes to " + shapeString(shape));
   out.shape = std::move(shape);
 }
 
@@ -148,17 +162,28 @@ void activationRange(Activation a, float& lo, float& hi) {
   lo = -INFINITY;
   hi = INFINITY;
   switch (a) {
-    case Activation::None: break;
-    case Activation::Relu: lo = 0.f; break;
-    case Activation::ReluN1To1: lo = -1.f; hi = 1.f; break;
-    case Activation::Relu6: lo = 0.f; hi = 6.f; break;
+    case Activation::None:
+      break;
+    case Activation::Relu:
+      lo = 0.f;
+      break;
+    case Activation::ReluN1To1:
+      lo = -1.f;
+      hi = 1.f;
+      break;
+    case Activation::Relu6:
+      lo = 0.f;
+      hi = 6.f;
+      break;
   }
 }
 
-AxisPlan planAxis(const KernelContext& ctx, int in, int filter, int stride, int dilation, Padding padding) {
-  if (stride <= 0 || dilation <= 0 || filter <= 0 || stride > 1024 || dilation > 1024 || filter > 4096)
-    kernelFail(ctx, "invalid stride " + std::to_string(stride) + ", dilation " + std::to_string(dilation) +
-                        " or filter size " + std::to_string(filter));
+AxisPlan planAxis(const KernelContext& ctx, int in, int filter, int stride, int dilation,
+                  Padding padding) {
+  if (stride <= 0 || dilation <= 0 || filter <= 0 || stride > 1024 || dilation > 1024 ||
+      filter > 4096)
+    kernelFail(ctx, "invalid stride " + std::to_string(stride) + ", dilation " +
+                        std::to_string(dilation) + " or filter size " + std::to_string(filter));
   const std::int64_t effective = static_cast<std::int64_t>(filter - 1) * dilation + 1;
   AxisPlan plan;
   if (padding == Padding::Same) {
@@ -168,8 +193,9 @@ AxisPlan planAxis(const KernelContext& ctx, int in, int filter, int stride, int 
     plan.padBefore = static_cast<int>(total / 2);  // the odd pixel goes after
   } else {
     if (effective > in)
-      kernelFail(ctx, "filter of extent " + std::to_string(effective) + " is larger than the input (" +
-                          std::to_string(in) + ") with VALID padding");
+      kernelFail(ctx, "filter of extent " + std::to_string(effective) +
+                          " is larger than the input (" + std::to_string(in) +
+                          ") with VALID padding");
     plan.out = static_cast<int>((in - effective) / stride + 1);
   }
   return plan;

@@ -43,20 +43,23 @@ Image decodeJpeg(const std::vector<unsigned char>& bytes, const std::string& pat
   if (tjDecompressHeader3(tj.get(), bytes.data(), bytes.size(), &w, &h, &sub, &cs) != 0)
     throw ImageFileError(path + ": " + tjGetErrorStr2(tj.get()));
   Image out(w, h);
-  if (tjDecompress2(tj.get(), bytes.data(), bytes.size(), reinterpret_cast<unsigned char*>(out.data.data()), w, 0, h,
-                    TJPF_RGBA, 0) != 0)
+  if (tjDecompress2(tj.get(), bytes.data(), bytes.size(),
+                    reinterpret_cast<unsigned char*>(out.data.data()), w, 0, h, TJPF_RGBA, 0) != 0)
     throw ImageFileError(path + ": " + tjGetErrorStr2(tj.get()));
   for (auto& p : out.data) p |= 0xFF000000u;
   return out;
 }
 
-std::uint8_t clamp8(double v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
+std::uint8_t clamp8(double v) {
+  return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+}
 
 }  // namespace
 
 Image readImage(const std::string& path) {
   const std::vector<unsigned char> bytes = readAll(path);
-  if (bytes.size() >= 8 && bytes[0] == 0x89 && bytes[1] == 'P' && bytes[2] == 'N' && bytes[3] == 'G')
+  if (bytes.size() >= 8 && bytes[0] == 0x89 && bytes[1] == 'P' && bytes[2] == 'N' &&
+      bytes[3] == 'G')
     return decodePng(bytes, path);
   if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8) return decodeJpeg(bytes, path);
   throw ImageFileError(path + ": not a PNG or JPEG file");
@@ -77,8 +80,8 @@ void writeJpeg(const Image& image, const std::string& path, int quality) {
   if (!tj) throw ImageFileError("turbojpeg init failed");
   unsigned char* jpeg = nullptr;
   unsigned long size = 0;
-  if (tjCompress2(tj.get(), reinterpret_cast<const unsigned char*>(image.data.data()), image.width, 0, image.height,
-                  TJPF_RGBA, &jpeg, &size, TJSAMP_444, quality, 0) != 0)
+  if (tjCompress2(tj.get(), reinterpret_cast<const unsigned char*>(image.data.data()), image.width,
+                  0, image.height, TJPF_RGBA, &jpeg, &size, TJSAMP_444, quality, 0) != 0)
     throw ImageFileError(path + ": " + tjGetErrorStr2(tj.get()));
   std::unique_ptr<unsigned char, void (*)(unsigned char*)> owned(jpeg, tjFree);
   std::ofstream out(path, std::ios::binary);
@@ -130,7 +133,8 @@ CameraImage toYuv420Frame(const Image& image, int pixelStride) {
   for (int r = 0; r < H; ++r)
     for (int c = 0; c < W; ++c) {
       const std::uint32_t p = image.getPixel(c, r);
-      y.bytes[static_cast<std::size_t>(r) * W + c] = clamp8(0.299 * red(p) + 0.587 * green(p) + 0.114 * blue(p));
+      y.bytes[static_cast<std::size_t>(r) * W + c] =
+          clamp8(0.299 * red(p) + 0.587 * green(p) + 0.114 * blue(p));
     }
   const int rowStride = cw * pixelStride;
   std::vector<std::uint8_t> u(static_cast<std::size_t>(rowStride) * ch), v(u.size());
@@ -138,7 +142,8 @@ CameraImage toYuv420Frame(const Image& image, int pixelStride) {
     for (int c = 0; c < cw; ++c) {
       const std::uint32_t p = image.getPixel(std::min(2 * c, W - 1), std::min(2 * r, H - 1));
       const double R = red(p), G = green(p), B = blue(p);
-      const std::size_t i = static_cast<std::size_t>(r) * rowStride + static_cast<std::size_t>(c) * pixelStride;
+      const std::size_t i =
+          static_cast<std::size_t>(r) * rowStride + static_cast<std::size_t>(c) * pixelStride;
       u[i] = clamp8(128 - 0.168736 * R - 0.331264 * G + 0.5 * B);
       v[i] = clamp8(128 + 0.5 * R - 0.418688 * G - 0.081312 * B);
     }

@@ -8,9 +8,12 @@
 namespace vision {
 
 CardValidation::CardValidation(SdkConfig sdkConfig, CardValidationCallBack* callBack)
-    : _validationCallBack(callBack), _cardLiveness(std::make_unique<CardLiveness>()), _sdkConfig(std::move(sdkConfig)) {}
+    : _validationCallBack(callBack),
+      _cardLiveness(std::make_unique<CardLiveness>()),
+      _sdkConfig(std::move(sdkConfig)) {}
 
-CardValidation::CardValidation(SdkConfig sdkConfig, CardValidationCallBack* callBack, tflite::Interpreter* interpreter)
+CardValidation::CardValidation(SdkConfig sdkConfig, CardValidationCallBack* callBack,
+                               tflite::Interpreter* interpreter)
     : _validationCallBack(callBack),
       _cardLiveness(std::make_unique<CardLiveness>(interpreter)),
       _sdkConfig(std::move(sdkConfig)) {}
@@ -59,8 +62,9 @@ void CardValidation::detectImage(const Image& image) {
     throw std::runtime_error("card model index " + std::to_string(index) + " has no class");
   C result = static_cast<C>(index);
   const bool isValid = _validation(result);
-  if (!isValid && (result == C::valid_front_CCCD || result == C::valid_front_CMND || result == C::valid_front_chip ||
-                   result == C::valid_back_CCCD || result == C::valid_back_CMND || result == C::valid_back_chip))
+  if (!isValid && (result == C::valid_front_CCCD || result == C::valid_front_CMND ||
+                   result == C::valid_front_chip || result == C::valid_back_CCCD ||
+                   result == C::valid_back_CMND || result == C::valid_back_chip))
     result = C::invalid_SIDE;
   Image upload = ImageUtils::resize(image, 640, 480);
   if (_validationCallBack) _validationCallBack->takePicture(std::move(upload), result, isValid);

@@ -72,11 +72,13 @@ constexpr std::array<FaceRow, 15> kFaceRows{{
     {"NO_FACE", "No face detected", "Không xác định được khuôn mặt"},
     {"SMALL_FACE", "Please move your face closer to the oval", "Đưa mặt lại gần khung chụp"},
     {"BIG_FACE", "Please move your face further from the oval", "Đưa mặt ra xa khung chụp"},
-    {"TWO_FACE", "Make sure there is only 1 face in the frame", "Đảm bảo chỉ có 1 khuôn mặt trong khung hình"},
+    {"TWO_FACE", "Make sure there is only 1 face in the frame",
+     "Đảm bảo chỉ có 1 khuôn mặt trong khung hình"},
     {"NO_FACE_FRONT", "Keep your face traight", "Giữ thẳng khuôn mặt"},
     {"NO_FACE_RIGHT", "Turn right", "Quay phải"},
     {"NO_FACE_LEFT", "Turn left", "Quay trái"},
-    {"MISS_TRACKING_FACE", "Please keep your face within the oval", "Giữ khuôn mặt trong khung chụp"},
+    {"MISS_TRACKING_FACE", "Please keep your face within the oval",
+     "Giữ khuôn mặt trong khung chụp"},
     {"DEEPFAKE", "Invalid Face", "Khuôn mặt không hợp lệ"},
     {"CLOSE_EYES", "Invalid Face", "Khuôn mặt không hợp lệ"},
 }};
@@ -90,7 +92,9 @@ const FaceRow& row(FaceValidationClass c) {
 }  // namespace
 
 std::string name(CardValidationClass c) { return row(c).name; }
-std::string toString(CardValidationClass c) { return std::string("CardValidationClass.") + row(c).name; }
+std::string toString(CardValidationClass c) {
+  return std::string("CardValidationClass.") + row(c).name;
+}
 std::string message(CardValidationClass c) { return row(c).message; }
 std::string getMessageFromCardValidationResult(CardValidationClass c) {
   const CardRow& r = row(c);
@@ -100,6 +104,8 @@ std::string getMessageFromCardValidationResult(CardValidationClass c) {
 std::string name(FaceValidationClass c) { return row(c).name; }
 std::string enMessage(FaceValidationClass c) { return row(c).en; }
 std::string vnMessage(FaceValidationClass c) { return row(c).vn; }
-std::string toString(FaceValidationClass c) { return std::string("FaceValidationClass.") + row(c).name; }
+std::string toString(FaceValidationClass c) {
+  return std::string("FaceValidationClass.") + row(c).name;
+}
 
 }  // namespace vision

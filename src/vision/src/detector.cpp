@@ -9,7 +9,8 @@ Detector::Detector() : model_(kFaceDetectionModel) {}
 
 Detector::Detector(tflite::Interpreter* interpreter) : model_(interpreter) {}
 
-void Detector::getProcessedImage(const Image& image, const std::vector<int>& inputShape, std::span<float> out) {
+void Detector::getProcessedImage(const Image& image, const std::vector<int>& inputShape,
+                                 std::span<float> out) {
   if (!imageProcessor_) imageProcessor_.emplace(inputShape, 127.5, 127.5);
   imageProcessor_->process(image, out);
 }

@@ -25,7 +25,8 @@ std::vector<Anchor> getAnchors(const AnchorOption& o) {
     std::vector<double> anchorHeight, anchorWidth, aspectRatios, scales;
     int last = layerId;
     while (last < static_cast<int>(o.strides.size()) && o.strides[last] == o.strides[layerId]) {
-      const double scale = calculateScale(o.minScale, o.maxScale, last, static_cast<int>(o.strides.size()));
+      const double scale =
+          calculateScale(o.minScale, o.maxScale, last, static_cast<int>(o.strides.size()));
       if (last == 0 && o.reduceBoxesInLowestLayer) {
         aspectRatios.insert(aspectRatios.end(), {1.0, 2.0, 0.5});
         scales.insert(scales.end(), {0.1, scale, scale});
@@ -37,7 +38,8 @@ std::vector<Anchor> getAnchors(const AnchorOption& o) {
         if (o.interpolatedScaleAspectRatio > 0.0) {
           const double next = last == static_cast<int>(o.strides.size()) - 1
                                   ? 1.0
-                                  : calculateScale(o.minScale, o.maxScale, last + 1, static_cast<int>(o.strides.size()));
+                                  : calculateScale(o.minScale, o.maxScale, last + 1,
+                                                   static_cast<int>(o.strides.size()));
           scales.push_back(std::sqrt(scale * next));
           aspectRatios.push_back(o.interpolatedScaleAspectRatio);
         }
@@ -50,10 +52,12 @@ std::vector<Anchor> getAnchors(const AnchorOption& o) {
       anchorWidth.push_back(scales[i] * r);
     }
     const int stride = o.strides[layerId];
-    const int rows = o.featureMapHeightSize() > 0 ? o.featureMapHeight[layerId]
-                                                  : static_cast<int>(std::ceil(1.0 * o.inputSizeHeight / stride));
-    const int cols = !o.featureMapWidth.empty() ? o.featureMapWidth[layerId]
-                                                : static_cast<int>(std::ceil(1.0 * o.inputSizeWidth / stride));
+    const int rows = o.featureMapHeightSize() > 0
+                         ? o.featureMapHeight[layerId]
+                         : static_cast<int>(std::ceil(1.0 * o.inputSizeHeight / stride));
+    const int cols = !o.featureMapWidth.empty()
+                         ? o.featureMapWidth[layerId]
+                         : static_cast<int>(std::ceil(1.0 * o.inputSizeWidth / stride));
     for (int y = 0; y < rows; ++y) {
       for (int x = 0; x < cols; ++x) {
         for (std::size_t a = 0; a < anchorHeight.size(); ++a) {
@@ -81,11 +85,13 @@ double decodeScore(const OptionsFace& o, double s) {
 }
 
 std::vector<Detection> process(const OptionsFace& o, const std::vector<double>& rawScores,
-                               const std::vector<double>& rawBoxes, const std::vector<Anchor>& anchors) {
+                               const std::vector<double>& rawBoxes,
+                               const std::vector<Anchor>& anchors) {
   if (rawScores.size() < static_cast<std::size_t>(o.numBoxes) * o.numClasses ||
       rawBoxes.size() < static_cast<std::size_t>(o.numBoxes) * o.numCoords ||
       anchors.size() < static_cast<std::size_t>(o.numBoxes))
-    throw std::runtime_error("detector output is shorter than " + std::to_string(o.numBoxes) + " boxes");
+    throw std::runtime_error("detector output is shorter than " + std::to_string(o.numBoxes) +
+                             " boxes");
   std::vector<double> scores;
   std::vector<int> classes;
   scores.reserve(o.numBoxes);
@@ -106,8 +112,8 @@ std::vector<Detection> process(const OptionsFace& o, const std::vector<double>& 
   return convertToDetections(rawBoxes, anchors, scores, classes, o);
 }
 
-std::vector<double> decodeBox(const std::vector<double>& raw, int i, const std::vector<Anchor>& anchors,
-                              const OptionsFace& o) {
+std::vector<double> decodeBox(const std::vector<double>& raw, int i,
+                              const std::vector<Anchor>& anchors, const OptionsFace& o) {
   std::vector<double> box(o.numCoords, 0.0);
   const std::size_t base = static_cast<std::size_t>(i) * o.numCoords + o.boxCoordOffset;
   const Anchor& a = anchors.at(i);
@@ -133,7 +139,8 @@ std::vector<double> decodeBox(const std::vector<double>& raw, int i, const std::
   box[2] = yc + halfH;
   box[3] = xc + halfW;
   for (int k = 0; k < o.numKeypoints; ++k) {
-    const std::size_t off = base + o.keypointCoordOffset + static_cast<std::size_t>(k) * o.numValuesPerKeypoint;
+    const std::size_t off =
+        base + o.keypointCoordOffset + static_cast<std::size_t>(k) * o.numValuesPerKeypoint;
     double kx = raw[off], ky = raw[off + 1];
     if (!o.reverseOutputOrder) std::swap(kx, ky);
     box[4 + 2 * k] = kx / o.xScale * a.w + a.xCenter;
@@ -142,9 +149,10 @@ std::vector<double> decodeBox(const std::vector<double>& raw, int i, const std::
   return box;
 }
 
-std::vector<Detection> convertToDetections(const std::vector<double>& rawBoxes, const std::vector<Anchor>& anchors,
-                                           const std::vector<double>& scores, const std::vector<int>& classes,
-                                           const OptionsFace& o) {
+std::vector<Detection> convertToDetections(const std::vector<double>& rawBoxes,
+                                           const std::vector<Anchor>& anchors,
+                                           const std::vector<double>& scores,
+                                           const std::vector<int>& classes, const OptionsFace& o) {
   std::vector<Detection> out;
   for (int i = 0; i < o.numBoxes; ++i) {
     const double score = scores.at(i);
@@ -169,9 +177,12 @@ std::vector<double> _quickSort(const std::vector<double>& list) {
   const double pivot = list[0];
   std::vector<double> less, equal, greater;
   for (double v : list) {
-    if (v < pivot) less.push_back(v);
-    else if (v == pivot) equal.push_back(v);
-    else if (v > pivot) greater.push_back(v);
+    if (v < pivot)
+      less.push_back(v);
+    else if (v == pivot)
+      equal.push_back(v);
+    else if (v > pivot)
+      greater.push_back(v);
   }
   std::vector<double> out = _quickSort(less);
   out.insert(out.end(), equal.begin(), equal.end());
@@ -215,7 +226,8 @@ std::vector<Detection> origNms(const std::vector<Detection>& detections, int wid
     y2.push_back((d.yMin + d.height) * height);
     scores.push_back(d.score);
   }
-  for (std::size_t i = 0; i < detections.size(); ++i) area.push_back((x2[i] - x1[i]) * (y2[i] - y1[i]));
+  for (std::size_t i = 0; i < detections.size(); ++i)
+    area.push_back((x2[i] - x1[i]) * (y2[i] - y1[i]));
 
   // A score that is not a number is never kept (the sort would lose its whole partition).
   std::vector<double> comparable;

@@ -26,8 +26,9 @@ FaceValidation::FaceValidation(SdkConfig sdkConfig, FaceDetectionCallback detect
   faceLivenessCallback = std::move(livenessCb);
   _detector = options.detectorInterpreter ? std::make_unique<Detector>(options.detectorInterpreter)
                                           : std::make_unique<Detector>();
-  _faceLiveness = options.livenessInterpreter ? std::make_unique<FaceLiveness>(options.livenessInterpreter)
-                                              : std::make_unique<FaceLiveness>();
+  _faceLiveness = options.livenessInterpreter
+                      ? std::make_unique<FaceLiveness>(options.livenessInterpreter)
+                      : std::make_unique<FaceLiveness>();
   _isolateUtils = std::make_unique<DetectIsolate>(options.poster);
   _isolateUtils->start();
   _faceLivenessIsolate = std::make_unique<FaceLivenessIsolate>(options.poster);
@@ -59,7 +60,8 @@ void FaceValidation::runDetect(const CameraImage& frame) {
     if (!interpreter) return;
     _isDetecting = true;
     ++framesSent_;
-    _isolateUtils->send(IsolateData{frame, interpreter->nativeAddress(), _receivePort->sendPort(), _sdkConfig});
+    _isolateUtils->send(
+        IsolateData{frame, interpreter->nativeAddress(), _receivePort->sendPort(), _sdkConfig});
   });
 }
 
@@ -80,8 +82,9 @@ void FaceValidation::onMessage(IsolateMessage m) {
           _forRecogFaceInCenterBox = m.guideDetections;
           _forRecogBoxImage = m.guideImage;
           _isRecog = true;
-          _faceLivenessIsolate->send(FaceLivenessIsolateData{std::move(m.guideImage), liveness->nativeAddress(),
-                                                             _receivePort->sendPort(), m.guideDetections});
+          _faceLivenessIsolate->send(
+              FaceLivenessIsolateData{std::move(m.guideImage), liveness->nativeAddress(),
+                                      _receivePort->sendPort(), m.guideDetections});
         }
       } else {
         _forRecogDetections = std::move(m.fullDetections);
@@ -107,20 +110,25 @@ double FaceValidation::_triangle_area(const Landmark& p1, const Landmark& p2, co
   const double xmin = std::min({p1.x, p2.x, p3.x}), xmax = std::max({p1.x, p2.x, p3.x});
   const double ymin = std::min({p1.y, p2.y, p3.y}), ymax = std::max({p1.y, p2.y, p3.y});
   return (ymax - ymin) * (xmax - xmin) - 0.5 * std::abs((p2.x - p3.x) * (p2.y - p3.y)) -
-         0.5 * std::abs((p2.x - p1.x) * (p2.y - p1.y)) - 0.5 * std::abs((p3.x - p1.x) * (p3.y - p1.y));
+         0.5 * std::abs((p2.x - p1.x) * (p2.y - p1.y)) -
+         0.5 * std::abs((p3.x - p1.x) * (p3.y - p1.y));
 }
 
 double FaceValidation::_computePercent(double a, double b) const {
   const double r = (b / (a + b) - 0.5) / 0.3;
   double result;
-  if (r > 1) result = 100;
-  else if (r >= -1 || std::isnan(r)) result = 100 * r;
-  else result = -100;
+  if (r > 1)
+    result = 100;
+  else if (r >= -1 || std::isnan(r))
+    result = 100 * r;
+  else
+    result = -100;
   if (_sdkConfig.camera.lensDirection == CameraLensDirection::back || isAndroid()) result = -result;
   return result;
 }
 
-void FaceValidation::_faceDetectValidation(const std::vector<Detection>& full, const std::vector<Detection>& guide,
+void FaceValidation::_faceDetectValidation(const std::vector<Detection>& full,
+                                           const std::vector<Detection>& guide,
                                            const Image& guideImage) {
   FaceValidationClass cls;
   bool valid = false;
@@ -137,29 +145,31 @@ void FaceValidation::_faceDetectValidation(const std::vector<Detection>& full, c
   } else {
     cls = FaceValidationClass::NO_FACE;
   }
-  if (faceDetectionCallback) faceDetectionCallback(guide, guideImage, valid, name(cls), enMessage(cls), percent);
+  if (faceDetectionCallback)
+    faceDetectionCallback(guide, guideImage, valid, name(cls), enMessage(cls), percent);
 }
 
 void FaceValidation::_faceLivenessValidation(const std::optional<std::vector<float>>& scores) {
   if (_forRecogFaceInCenterBox.size() != 1 || !scores || scores->empty()) {
-    const FaceValidationClass cls =
-        _forRecogDetections.size() >= 2 ? FaceValidationClass::TWO_FACE : FaceValidationClass::NO_FACE;
+    const FaceValidationClass cls = _forRecogDetections.size() >= 2 ? FaceValidationClass::TWO_FACE
+                                                                    : FaceValidationClass::NO_FACE;
     if (faceLivenessCallback) faceLivenessCallback(false, name(cls), vnMessage(cls));
     return;
   }
   std::size_t best = 0;
   for (std::size_t i = 1; i < scores->size(); ++i)
     if ((*scores)[i] > (*scores)[best]) best = i;
-  static constexpr FaceValidationClass kByIndex[] = {FaceValidationClass::VALID, FaceValidationClass::HAND,
-                                                     FaceValidationClass::MASK, FaceValidationClass::SUNGLASSES,
-                                                     FaceValidationClass::COVER};
+  static constexpr FaceValidationClass kByIndex[] = {
+      FaceValidationClass::VALID, FaceValidationClass::HAND, FaceValidationClass::MASK,
+      FaceValidationClass::SUNGLASSES, FaceValidationClass::COVER};
   FaceValidationClass cls = best < 5 ? kByIndex[best] : FaceValidationClass::NO_FACE;
   const Detection& face = _forRecogFaceInCenterBox[0];
   const double size = face.width * face.height;
   log("livess check small face = " + shortest(size));
   log("liveness smallFaceThreshold = " + shortest(currentSmallFaceThreshold));
   if (size < currentSmallFaceThreshold) cls = FaceValidationClass::SMALL_FACE;
-  if (faceLivenessCallback) faceLivenessCallback(cls == FaceValidationClass::VALID, name(cls), vnMessage(cls));
+  if (faceLivenessCallback)
+    faceLivenessCallback(cls == FaceValidationClass::VALID, name(cls), vnMessage(cls));
 }
 
 }  // namespace vision

@@ -34,19 +34,23 @@ YuvLayout checkYuv420(const CameraImage& frame) {
   const Plane& p1 = frame.planes[1];
   const Plane& p2 = frame.planes[2];
   if (!p1.bytesPerPixel) throw FrameError("yuv420 frame: plane 1 has no bytesPerPixel");
-  if (*p1.bytesPerPixel < 0 || p1.bytesPerRow < 0) throw FrameError("yuv420 frame: negative stride");
+  if (*p1.bytesPerPixel < 0 || p1.bytesPerRow < 0)
+    throw FrameError("yuv420 frame: negative stride");
   YuvLayout l{frame.width, frame.height, frame.width, p1.bytesPerRow, *p1.bytesPerPixel};
   // A padded luma row stride is honoured; a tightly packed plane reads the same either way.
   if (p0.bytesPerRow > frame.width) l.lumaStride = p0.bytesPerRow;
   if (l.width == 0 || l.height == 0) return l;
   std::int64_t lumaNeed = (l.height - 1) * l.lumaStride + l.width;
   if (static_cast<std::int64_t>(p0.bytes.size()) < lumaNeed)
-    throw FrameError("yuv420 frame: plane 0 holds " + std::to_string(p0.bytes.size()) + " bytes, needs " +
-                     std::to_string(lumaNeed));
-  std::int64_t uvNeed = l.uvPixelStride * ((l.width - 1) / 2) + l.uvRowStride * ((l.height - 1) / 2) + 1;
-  if (static_cast<std::int64_t>(p1.bytes.size()) < uvNeed || static_cast<std::int64_t>(p2.bytes.size()) < uvNeed)
-    throw FrameError("yuv420 frame: chroma planes hold " + std::to_string(std::min(p1.bytes.size(), p2.bytes.size())) +
-                     " bytes, need " + std::to_string(uvNeed));
+    throw FrameError("yuv420 frame: plane 0 holds " + std::to_string(p0.bytes.size()) +
+                     " bytes, needs " + std::to_string(lumaNeed));
+  std::int64_t uvNeed =
+      l.uvPixelStride * ((l.width - 1) / 2) + l.uvRowStride * ((l.height - 1) / 2) + 1;
+  if (static_cast<std::int64_t>(p1.bytes.size()) < uvNeed ||
+      static_cast<std::int64_t>(p2.bytes.size()) < uvNeed)
+    throw FrameError("yuv420 frame: chroma planes hold " +
+                     std::to_string(std::min(p1.bytes.size(), p2.bytes.size())) + " bytes, need " +
+                     std::to_string(uvNeed));
   return l;
 }
 
@@ -77,7 +81,8 @@ Image ImageUtils::convertYUV420ToImage(const CameraImage& frame) {
 
 void ImageUtils::convertYUV420ToImage(const CameraImage& frame, Image& img) {
   const YuvLayout l = checkYuv420(frame);
-  if (img.width != l.width || img.height != l.height || img.data.size() != static_cast<std::size_t>(l.width) * l.height)
+  if (img.width != l.width || img.height != l.height ||
+      img.data.size() != static_cast<std::size_t>(l.width) * l.height)
     img = Image(l.width, l.height);
   if (img.empty()) return;
   const std::uint8_t* yp = frame.planes[0].bytes.data();
@@ -93,7 +98,8 @@ void ImageUtils::convertYUV420ToImage(const CameraImage& frame, Image& img) {
   for (int cy = 0; cy * 2 < l.height; ++cy) {
     yuvrows::chromaOffsets(up, vp, l.uvRowStride * cy, l.uvPixelStride, cw, dr, dg, db);
     for (int y = cy * 2; y < cy * 2 + 2 && y < l.height; ++y)
-      row(yp + y * l.lumaStride, dr, dg, db, img.data.data() + static_cast<std::size_t>(y) * l.width, l.width);
+      row(yp + y * l.lumaStride, dr, dg, db,
+          img.data.data() + static_cast<std::size_t>(y) * l.width, l.width);
   }
 }
 
@@ -109,14 +115,15 @@ void ImageUtils::convertBGRA8888ToImage(const CameraImage& frame, Image& img) {
   if (!p0.width || !p0.height) throw FrameError("bgra8888 frame: plane 0 has no width or height");
   const int w = *p0.width, h = *p0.height;
   if (w < 0 || h < 0) throw FrameError("bgra8888 frame has a negative size");
-  if (img.width != w || img.height != h || img.data.size() != static_cast<std::size_t>(w) * h) img = Image(w, h);
+  if (img.width != w || img.height != h || img.data.size() != static_cast<std::size_t>(w) * h)
+    img = Image(w, h);
   if (img.empty()) return;
   // A padded row stride is honoured; a tightly packed plane reads the same either way.
   const std::int64_t stride = p0.bytesPerRow > 4LL * w ? p0.bytesPerRow : 4LL * w;
   const std::int64_t need = (h - 1) * stride + 4LL * w;
   if (static_cast<std::int64_t>(p0.bytes.size()) < need)
-    throw FrameError("bgra8888 frame: plane 0 holds " + std::to_string(p0.bytes.size()) + " bytes, needs " +
-                     std::to_string(need));
+    throw FrameError("bgra8888 frame: plane 0 holds " + std::to_string(p0.bytes.size()) +
+                     " bytes, needs " + std::to_string(need));
   const yuvrows::SwapFn swap = yuvrows::swapKernel();
   for (int y = 0; y < h; ++y)
     swap(p0.bytes.data() + y * stride, img.data.data() + static_cast<std::size_t>(y) * w, w);
@@ -132,13 +139,15 @@ Image copyCrop(const Image& src, int x, int y, int w, int h) {
   Image out(w, h);
   for (int r = 0; r < h; ++r)
     std::memcpy(out.data.data() + static_cast<std::size_t>(r) * w,
-                src.data.data() + static_cast<std::size_t>(y + r) * src.width + x, sizeof(std::uint32_t) * w);
+                src.data.data() + static_cast<std::size_t>(y + r) * src.width + x,
+                sizeof(std::uint32_t) * w);
   return out;
 }
 
 Image copyResizeNearest(const Image& src, int width, int height) {
   if (width == src.width && height == src.height) return src;
-  if (width <= 0 || height <= 0 || src.empty()) return Image(std::max(width, 0), std::max(height, 0));
+  if (width <= 0 || height <= 0 || src.empty())
+    return Image(std::max(width, 0), std::max(height, 0));
   Image out(width, height);
   const double dy = static_cast<double>(src.height) / height;
   const double dx = static_cast<double>(src.width) / width;
@@ -155,7 +164,8 @@ Image copyResizeNearest(const Image& src, int width, int height) {
 
 Image copyRotate(const Image& src, int degrees) {
   int a = ((degrees % 360) + 360) % 360;
-  if (a % 90 != 0) throw std::invalid_argument("rotation by " + std::to_string(degrees) + " degrees");
+  if (a % 90 != 0)
+    throw std::invalid_argument("rotation by " + std::to_string(degrees) + " degrees");
   if (a == 0) return src;
   const int W = src.width, H = src.height;
   if (a == 180) {
@@ -191,8 +201,10 @@ ImageUtils::Rect ImageUtils::cropRect(int width, int height, const SdkConfig& cf
     fy = m.top / Sh;
     fh = m.height / Sh;
   }
-  Rect rc{toIntChecked(roundHalfAway(fx * W), "guide left"), toIntChecked(roundHalfAway(fy * H), "guide top"),
-          toIntChecked(roundHalfAway(fw * W), "guide width"), toIntChecked(roundHalfAway(fh * H), "guide height")};
+  Rect rc{toIntChecked(roundHalfAway(fx * W), "guide left"),
+          toIntChecked(roundHalfAway(fy * H), "guide top"),
+          toIntChecked(roundHalfAway(fw * W), "guide width"),
+          toIntChecked(roundHalfAway(fh * H), "guide height")};
   // The image library's crop rule.
   rc.x = std::clamp(rc.x, 0, width - 1);
   rc.y = std::clamp(rc.y, 0, height - 1);
@@ -207,7 +219,8 @@ Image ImageUtils::cropImage(const Image& image, const SdkConfig& cfg) {
   return copyCrop(image, rc.x, rc.y, rc.w, rc.h);
 }
 
-std::optional<Image> ImageUtils::convertCameraImageCropped(const CameraImage& frame, const SdkConfig& cfg) {
+std::optional<Image> ImageUtils::convertCameraImageCropped(const CameraImage& frame,
+                                                           const SdkConfig& cfg) {
   if (frame.format == ImageFormatGroup::yuv420) {
     const YuvLayout l = checkYuv420(frame);
     const Rect rc = cropRect(l.width, l.height, cfg);
@@ -228,12 +241,12 @@ std::optional<Image> ImageUtils::convertCameraImageCropped(const CameraImage& fr
       if (y / 2 != chromaRow) {
         chromaRow = y / 2;
         yuvrows::chromaOffsets(frame.planes[1].bytes.data(), frame.planes[2].bytes.data(),
-                               l.uvRowStride * chromaRow + l.uvPixelStride * (x0 / 2), l.uvPixelStride, cw, dr, dg,
-                               db);
+                               l.uvRowStride * chromaRow + l.uvPixelStride * (x0 / 2),
+                               l.uvPixelStride, cw, dr, dg, db);
       }
       kernel(frame.planes[0].bytes.data() + y * l.lumaStride + x0, dr, dg, db, row.data(), span);
-      std::memcpy(img.data.data() + static_cast<std::size_t>(y - rc.y) * rc.w, row.data() + (rc.x - x0),
-                  sizeof(std::uint32_t) * rc.w);
+      std::memcpy(img.data.data() + static_cast<std::size_t>(y - rc.y) * rc.w,
+                  row.data() + (rc.x - x0), sizeof(std::uint32_t) * rc.w);
     }
     return img;
   }
@@ -269,13 +282,14 @@ namespace reference {
 std::uint32_t yuv2rgb(int Y, int U, int V) {
   // Products are integers; divisions and sums in double, left to right.
   const double r = Y + static_cast<double>(V * 1436) / 1024 - 179;
-  const double g = Y - static_cast<double>(U * 46549) / 131072 + 44 - static_cast<double>(V * 93604) / 131072 + 91;
+  const double g = Y - static_cast<double>(U * 46549) / 131072 + 44 -
+                   static_cast<double>(V * 93604) / 131072 + 91;
   const double b = Y + static_cast<double>(U * 1814) / 1024 - 227;
   const int R = std::clamp(static_cast<int>(std::round(r)), 0, 255);
   const int G = std::clamp(static_cast<int>(std::round(g)), 0, 255);
   const int B = std::clamp(static_cast<int>(std::round(b)), 0, 255);
-  return 0xFF000000u | (static_cast<std::uint32_t>(B) << 16) | (static_cast<std::uint32_t>(G) << 8) |
-         static_cast<std::uint32_t>(R);
+  return 0xFF000000u | (static_cast<std::uint32_t>(B) << 16) |
+         (static_cast<std::uint32_t>(G) << 8) | static_cast<std::uint32_t>(R);
 }
 
 Image convertYUV420ToImage(const CameraImage& frame) {

@@ -65,12 +65,15 @@ void handleLivenessRequest(FaceLivenessIsolateData& data) {
 }
 
 DetectIsolate::DetectIsolate(Poster poster)
-    : worker_(std::move(poster), [](IsolateData& d) { handleDetectRequest(d); }, "InferenceIsolate") {}
+    : worker_(
+          std::move(poster), [](IsolateData& d) { handleDetectRequest(d); }, "InferenceIsolate") {}
 
 void DetectIsolate::start() { worker_.start(); }
 
 FaceLivenessIsolate::FaceLivenessIsolate(Poster poster)
-    : worker_(std::move(poster), [](FaceLivenessIsolateData& d) { handleLivenessRequest(d); }, "InferenceIsolate") {}
+    : worker_(
+          std::move(poster), [](FaceLivenessIsolateData& d) { handleLivenessRequest(d); },
+          "InferenceIsolate") {}
 
 void FaceLivenessIsolate::start() { worker_.start(); }
 

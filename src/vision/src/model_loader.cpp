@@ -7,16 +7,17 @@
 namespace vision {
 
 ModelLoader::ModelLoader(std::string key) {
-  future_ = std::async(std::launch::async, [key = std::move(key)]() -> std::unique_ptr<tflite::Interpreter> {
-    try {
-      auto interpreter = tflite::Interpreter::fromFile(assetPath(key));
-      interpreter->allocate();
-      return interpreter;
-    } catch (const std::exception& e) {
-      log(std::string("Error while creating interpreter: ") + e.what());
-      return nullptr;
-    }
-  });
+  future_ = std::async(std::launch::async,
+                       [key = std::move(key)]() -> std::unique_ptr<tflite::Interpreter> {
+                         try {
+                           auto interpreter = tflite::Interpreter::fromFile(assetPath(key));
+                           interpreter->allocate();
+                           return interpreter;
+                         } catch (const std::exception& e) {
+                           log(std::string("Error while creating interpreter: ") + e.what());
+                           return nullptr;
+                         }
+                       });
 }
 
 bool ModelLoader::finished() {

@@ -15,7 +15,8 @@ ImageProcessor::ImageProcessor(const std::vector<int>& shape, double mean, doubl
 }
 
 void ImageProcessor::process(const Image& image, std::span<float> out) const {
-  if (out.size() < size()) throw std::runtime_error("input tensor holds " + std::to_string(out.size()) + " values");
+  if (out.size() < size())
+    throw std::runtime_error("input tensor holds " + std::to_string(out.size()) + " values");
   float* o = out.data();
   if (image.empty()) {
     std::fill(o, o + size(), lut_[0]);

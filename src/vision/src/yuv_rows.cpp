@@ -29,14 +29,15 @@ struct Tables {
 };
 constexpr Tables kTables;
 
-void rowScalar(const std::uint8_t* y, const std::int16_t* dr, const std::int16_t* dg, const std::int16_t* db,
-               std::uint32_t* out, int width) {
+void rowScalar(const std::uint8_t* y, const std::int16_t* dr, const std::int16_t* dg,
+               const std::int16_t* db, std::uint32_t* out, int width) {
   for (int x = 0; x < width; ++x) out[x] = pixel(y[x], dr[x >> 1], dg[x >> 1], db[x >> 1]);
 }
 
 #ifdef VISION_X86
-__attribute__((target("sse2"))) void rowSse2(const std::uint8_t* y, const std::int16_t* dr, const std::int16_t* dg,
-                                             const std::int16_t* db, std::uint32_t* out, int width) {
+__attribute__((target("sse2"))) void rowSse2(const std::uint8_t* y, const std::int16_t* dr,
+                                             const std::int16_t* dg, const std::int16_t* db,
+                                             std::uint32_t* out, int width) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i alpha = _mm_set1_epi8(static_cast<char>(0xFF));
   int x = 0;
@@ -63,21 +64,26 @@ __attribute__((target("sse2"))) void rowSse2(const std::uint8_t* y, const std::i
   for (; x < width; ++x) out[x] = pixel(y[x], dr[x >> 1], dg[x >> 1], db[x >> 1]);
 }
 
-__attribute__((target("avx2"))) inline __m256i channel(__m256i ylo, __m256i yhi, const std::int16_t* d) {
+__attribute__((target("avx2"))) inline __m256i channel(__m256i ylo, __m256i yhi,
+                                                       const std::int16_t* d) {
   // 16 offsets cover 32 pixels; reorder the 64-bit quarters so that the in-lane unpacks
   // duplicate them in pixel order.
-  const __m256i o = _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d)), 0xD8);
+  const __m256i o =
+      _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d)), 0xD8);
   return _mm256_packus_epi16(_mm256_add_epi16(ylo, _mm256_unpacklo_epi16(o, o)),
                              _mm256_add_epi16(yhi, _mm256_unpackhi_epi16(o, o)));
 }
 
-__attribute__((target("avx2"))) void rowAvx2(const std::uint8_t* y, const std::int16_t* dr, const std::int16_t* dg,
-                                             const std::int16_t* db, std::uint32_t* out, int width) {
+__attribute__((target("avx2"))) void rowAvx2(const std::uint8_t* y, const std::int16_t* dr,
+                                             const std::int16_t* dg, const std::int16_t* db,
+                                             std::uint32_t* out, int width) {
   const __m256i alpha = _mm256_set1_epi8(static_cast<char>(0xFF));
   int x = 0;
   for (; x + 32 <= width; x += 32) {
-    const __m256i ylo = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y + x)));
-    const __m256i yhi = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y + x + 16)));
+    const __m256i ylo =
+        _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y + x)));
+    const __m256i yhi =
+        _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y + x + 16)));
     // After the pack, lane 0 holds pixels 0-7 and 16-23, lane 1 pixels 8-15 and 24-31.
     const __m256i r = channel(ylo, yhi, dr + x / 2);
     const __m256i g = channel(ylo, yhi, dg + x / 2);
@@ -108,8 +114,8 @@ void swapScalar(const std::uint8_t* src, std::uint32_t* dst, int w) {
 
 #ifdef VISION_X86
 __attribute__((target("avx2"))) void swapAvx2(const std::uint8_t* src, std::uint32_t* dst, int w) {
-  const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6, 5, 4,
-                                         7, 10, 9, 8, 11, 14, 13, 12, 15);
+  const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1,
+                                         0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
   int x = 0;
   for (; x + 8 <= w; x += 8) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * x));
@@ -119,9 +125,14 @@ __attribute__((target("avx2"))) void swapAvx2(const std::uint8_t* src, std::uint
 }
 
 // Chroma offsets of 16 samples from 32-bit lanes; u and v hold the samples as epi32.
-__attribute__((target("avx2"))) inline void offsets8(__m256i u, __m256i v, __m256i& r, __m256i& g, __m256i& b) {
-  r = _mm256_srai_epi32(_mm256_sub_epi32(_mm256_mullo_epi32(v, _mm256_set1_epi32(1436)), _mm256_set1_epi32(182784)), 10);
-  b = _mm256_srai_epi32(_mm256_sub_epi32(_mm256_mullo_epi32(u, _mm256_set1_epi32(1814)), _mm256_set1_epi32(231936)), 10);
+__attribute__((target("avx2"))) inline void offsets8(__m256i u, __m256i v, __m256i& r, __m256i& g,
+                                                     __m256i& b) {
+  r = _mm256_srai_epi32(
+      _mm256_sub_epi32(_mm256_mullo_epi32(v, _mm256_set1_epi32(1436)), _mm256_set1_epi32(182784)),
+      10);
+  b = _mm256_srai_epi32(
+      _mm256_sub_epi32(_mm256_mullo_epi32(u, _mm256_set1_epi32(1814)), _mm256_set1_epi32(231936)),
+      10);
   const __m256i gs = _mm256_sub_epi32(
       _mm256_sub_epi32(_mm256_set1_epi32(65536), _mm256_mullo_epi32(u, _mm256_set1_epi32(46549))),
       _mm256_mullo_epi32(v, _mm256_set1_epi32(93604)));
@@ -129,12 +140,14 @@ __attribute__((target("avx2"))) inline void offsets8(__m256i u, __m256i v, __m25
 }
 
 __attribute__((target("avx2"))) inline void store16(std::int16_t* d, __m256i lo, __m256i hi) {
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_permute4x64_epi64(_mm256_packs_epi32(lo, hi), 0xD8));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
+                      _mm256_permute4x64_epi64(_mm256_packs_epi32(lo, hi), 0xD8));
 }
 
 // Samples 16 at a time for pixel strides 1 and 2; returns how many were done.
-__attribute__((target("avx2"))) int chromaAvx2(const std::uint8_t* up, const std::uint8_t* vp, std::int64_t ps,
-                                               int count, std::int16_t* dr, std::int16_t* dg, std::int16_t* db) {
+__attribute__((target("avx2"))) int chromaAvx2(const std::uint8_t* up, const std::uint8_t* vp,
+                                               std::int64_t ps, int count, std::int16_t* dr,
+                                               std::int16_t* dg, std::int16_t* db) {
   int cx = 0;
   if (ps == 1) {
     for (; cx + 16 <= count; cx += 16) {
@@ -142,7 +155,8 @@ __attribute__((target("avx2"))) int chromaAvx2(const std::uint8_t* up, const std
       const __m128i v16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(vp + cx));
       __m256i r0, g0, b0, r1, g1, b1;
       offsets8(_mm256_cvtepu8_epi32(u16), _mm256_cvtepu8_epi32(v16), r0, g0, b0);
-      offsets8(_mm256_cvtepu8_epi32(_mm_srli_si128(u16, 8)), _mm256_cvtepu8_epi32(_mm_srli_si128(v16, 8)), r1, g1, b1);
+      offsets8(_mm256_cvtepu8_epi32(_mm_srli_si128(u16, 8)),
+               _mm256_cvtepu8_epi32(_mm_srli_si128(v16, 8)), r1, g1, b1);
       store16(dr + cx, r0, r1);
       store16(dg + cx, g0, g1);
       store16(db + cx, b0, b1);
@@ -151,11 +165,13 @@ __attribute__((target("avx2"))) int chromaAvx2(const std::uint8_t* up, const std
     // The last sample of a plane may be its last byte: stop one block early.
     const __m256i even = _mm256_set1_epi16(0x00FF);
     for (; cx + 16 < count; cx += 16) {
-      const __m256i u = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(up + 2 * cx)), even);
-      const __m256i v = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(vp + 2 * cx)), even);
+      const __m256i u =
+          _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(up + 2 * cx)), even);
+      const __m256i v =
+          _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(vp + 2 * cx)), even);
       __m256i r0, g0, b0, r1, g1, b1;
-      offsets8(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(u)), _mm256_cvtepu16_epi32(_mm256_castsi256_si128(v)), r0,
-               g0, b0);
+      offsets8(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(u)),
+               _mm256_cvtepu16_epi32(_mm256_castsi256_si128(v)), r0, g0, b0);
       offsets8(_mm256_cvtepu16_epi32(_mm256_extracti128_si256(u, 1)),
                _mm256_cvtepu16_epi32(_mm256_extracti128_si256(v, 1)), r1, g1, b1);
       store16(dr + cx, r0, r1);
@@ -180,8 +196,9 @@ YuvKernel best() {
 
 }  // namespace
 
-void chromaOffsets(const std::uint8_t* u, const std::uint8_t* v, std::int64_t rowBase, std::int64_t pixelStride,
-                   int count, std::int16_t* dr, std::int16_t* dg, std::int16_t* db) {
+void chromaOffsets(const std::uint8_t* u, const std::uint8_t* v, std::int64_t rowBase,
+                   std::int64_t pixelStride, int count, std::int16_t* dr, std::int16_t* dg,
+                   std::int16_t* db) {
   const std::uint8_t* up = u + rowBase;
   const std::uint8_t* vp = v + rowBase;
   int cx = 0;

@@ -18,8 +18,9 @@ constexpr std::uint32_t pixel(int y, int r, int g, int b) {
          static_cast<std::uint32_t>(std::clamp(y + r, 0, 255));
 }
 
-void chromaOffsets(const std::uint8_t* u, const std::uint8_t* v, std::int64_t rowBase, std::int64_t pixelStride,
-                   int count, std::int16_t* dr, std::int16_t* dg, std::int16_t* db);
+void chromaOffsets(const std::uint8_t* u, const std::uint8_t* v, std::int64_t rowBase,
+                   std::int64_t pixelStride, int count, std::int16_t* dr, std::int16_t* dg,
+                   std::int16_t* db);
 
 // dr/dg/db hold one offset per two pixels and may be read up to 16 entries past (width+1)/2.
 using RowFn = void (*)(const std::uint8_t* y, const std::int16_t* dr, const std::int16_t* dg,

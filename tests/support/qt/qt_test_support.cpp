@@ -16,8 +16,8 @@ void pointModuleAt(const SandboxProcess& sandbox, std::initializer_list<ServiceE
 }
 
 void configureDevEnv() {
-  AppConfig::instance().setConfig(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                  std::nullopt, std::nullopt, QStringLiteral("dev"));
+  AppConfig::instance().setConfig(std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                  std::nullopt, std::nullopt, std::nullopt, QStringLiteral("dev"));
 }
 
 void resetRunState() {
@@ -27,8 +27,9 @@ void resetRunState() {
   ToastHelper::resetForTests();
 }
 
-void scriptReply(SandboxProcess& sandbox, const std::string& method, const std::string& path, int status,
-                 const std::string& body, const std::string& contentType, int times, bool drop) {
+void scriptReply(SandboxProcess& sandbox, const std::string& method, const std::string& path,
+                 int status, const std::string& body, const std::string& contentType, int times,
+                 bool drop) {
   nlohmann::ordered_json rule{{"method", method}, {"path", path}, {"status", status}};
   if (!contentType.empty()) rule["headers"] = {{"Content-Type", contentType}};
   rule["body"] = body;
@@ -38,11 +39,13 @@ void scriptReply(SandboxProcess& sandbox, const std::string& method, const std::
 }
 
 PushRecorder::PushRecorder() {
-  m_connection = QObject::connect(&Navigator::instance(), &Navigator::pushed, [this](int id, const QString& name) {
-    for (const Route& route : Navigator::instance().routes()) {
-      if (route.id == id) m_pushed.push_back({id, name, route.args});
-    }
-  });
+  m_connection = QObject::connect(&Navigator::instance(), &Navigator::pushed,
+                                  [this](int id, const QString& name) {
+                                    for (const Route& route : Navigator::instance().routes()) {
+                                      if (route.id == id)
+                                        m_pushed.push_back({id, name, route.args});
+                                    }
+                                  });
 }
 
 PushRecorder::~PushRecorder() { QObject::disconnect(m_connection); }

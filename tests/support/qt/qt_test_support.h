@@ -64,7 +64,8 @@ Outcome<T, Text> runTask(QCoro::Task<T> task, int timeoutMs = 20000) {
   Outcome<T, Text> out;
   QEventLoop loop;
   bool done = false;
-  auto body = [](QCoro::Task<T> t, Outcome<T, Text>& o, bool& d, QEventLoop& l) -> QCoro::Task<void> {
+  auto body = [](QCoro::Task<T> t, Outcome<T, Text>& o, bool& d,
+                 QEventLoop& l) -> QCoro::Task<void> {
     try {
       o.value = co_await std::move(t);
     } catch (...) {
@@ -96,9 +97,9 @@ void resetRunState();
 
 // The next `times` requests to (method, path) get this reply; an empty content type leaves the
 // sandbox's default.
-void scriptReply(SandboxProcess& sandbox, const std::string& method, const std::string& path, int status,
-                 const std::string& body, const std::string& contentType = {}, int times = 1,
-                 bool drop = false);
+void scriptReply(SandboxProcess& sandbox, const std::string& method, const std::string& path,
+                 int status, const std::string& body, const std::string& contentType = {},
+                 int times = 1, bool drop = false);
 
 struct PushedRoute {
   int id = 0;

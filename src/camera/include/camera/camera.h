@@ -168,7 +168,6 @@ class CameraController : public QObject {
 // default image format.
 std::unique_ptr<CameraController> createController(
     const CameraDescription& camera, ResolutionPreset preset, bool enableAudio = false,
-    vision::ImageFormatGroup format = vision::ImageFormatGroup::unknown,
-    QObject* parent = nullptr);
+    vision::ImageFormatGroup format = vision::ImageFormatGroup::unknown, QObject* parent = nullptr);
 
 }  // namespace camera

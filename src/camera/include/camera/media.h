@@ -54,11 +54,11 @@ struct VideoProbe {
   double durationSeconds = 0;
   int videoStreams = 0;
   int audioStreams = 0;
-  std::string videoCodec;   // FFmpeg's codec name, "h264"
-  std::string container;    // FFmpeg's demuxer names, "mov,mp4,m4a,3gp,3g2,mj2"
+  std::string videoCodec;  // FFmpeg's codec name, "h264"
+  std::string container;   // FFmpeg's demuxer names, "mov,mp4,m4a,3gp,3g2,mj2"
   int width = 0;
   int height = 0;
-  int decodedFrames = 0;    // frames of the first video stream that decoded without error
+  int decodedFrames = 0;  // frames of the first video stream that decoded without error
 };
 
 // Reads the file back through the demuxer and decoder. Throws std::runtime_error when it

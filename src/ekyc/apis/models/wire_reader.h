@@ -105,7 +105,9 @@ struct DroppedText {
   const char* key;
   bool required;
   template <class C>
-  void read(const Reader& r, C&) const { r.text(key, required); }
+  void read(const Reader& r, C&) const {
+    r.text(key, required);
+  }
   template <class C>
   void write(Json&, const C&) const {}
 };
@@ -122,7 +124,9 @@ struct BoolField {
 struct DroppedBool {
   const char* key;
   template <class C>
-  void read(const Reader& r, C&) const { r.boolean(key, false); }
+  void read(const Reader& r, C&) const {
+    r.boolean(key, false);
+  }
   template <class C>
   void write(Json&, const C&) const {}
 };
@@ -150,7 +154,9 @@ struct IntegerField {
 struct DroppedInteger {
   const char* key;
   template <class C>
-  void read(const Reader& r, C&) const { r.integer(key, 0); }
+  void read(const Reader& r, C&) const {
+    r.integer(key, 0);
+  }
   template <class C>
   void write(Json&, const C&) const {}
 };
@@ -193,7 +199,8 @@ struct ListField {
     if (const Json* v = r.find(key)) {
       if (!v->is_array()) r.fail(r.pathOf(key), "expected list");
       out.reserve(v->size());
-      for (std::size_t i = 0; i < v->size(); ++i) out.push_back(readModel<T>((*v)[i], r.pathOf(key, i)));
+      for (std::size_t i = 0; i < v->size(); ++i)
+        out.push_back(readModel<T>((*v)[i], r.pathOf(key, i)));
     }
     o.*member = std::move(out);
   }
@@ -242,20 +249,28 @@ struct GuardedGroup {
 // ---- declaration helpers --------------------------------------------------------------------
 
 template <class C>
-constexpr TextField<C> text(const char* key, std::string C::*m) { return {key, m, false, ""}; }
+constexpr TextField<C> text(const char* key, std::string C::*m) {
+  return {key, m, false, ""};
+}
 template <class C>
 constexpr TextField<C> textOr(const char* key, std::string C::*m, const char* fallback) {
   return {key, m, false, fallback};
 }
 template <class C>
-constexpr TextField<C> requiredText(const char* key, std::string C::*m) { return {key, m, true, ""}; }
+constexpr TextField<C> requiredText(const char* key, std::string C::*m) {
+  return {key, m, true, ""};
+}
 constexpr DroppedText text(const char* key) { return {key, false}; }
 
 template <class C>
-constexpr BoolField<C> boolean(const char* key, bool C::*m, bool fallback) { return {key, m, fallback}; }
+constexpr BoolField<C> boolean(const char* key, bool C::*m, bool fallback) {
+  return {key, m, fallback};
+}
 constexpr DroppedBool boolean(const char* key) { return {key}; }
 template <class C>
-constexpr OptionalBoolField<C> optionalBoolean(const char* key, std::optional<bool> C::*m) { return {key, m}; }
+constexpr OptionalBoolField<C> optionalBoolean(const char* key, std::optional<bool> C::*m) {
+  return {key, m};
+}
 
 template <class C>
 constexpr IntegerField<C> integer(const char* key, std::int64_t C::*m, std::int64_t fallback = 0) {
@@ -269,22 +284,36 @@ constexpr NumberField<C> number(const char* key, double C::*m, double fallback =
 }
 
 template <class C>
-constexpr TextListField<C> textList(const char* key, std::vector<std::string> C::*m) { return {key, m}; }
+constexpr TextListField<C> textList(const char* key, std::vector<std::string> C::*m) {
+  return {key, m};
+}
 template <class C>
-constexpr AnyListField<C> anyList(const char* key, std::vector<Json> C::*m) { return {key, m}; }
+constexpr AnyListField<C> anyList(const char* key, std::vector<Json> C::*m) {
+  return {key, m};
+}
 template <class C, class T>
-constexpr ListField<C, T> list(const char* key, std::vector<T> C::*m) { return {key, m}; }
+constexpr ListField<C, T> list(const char* key, std::vector<T> C::*m) {
+  return {key, m};
+}
 
 template <class C, class T>
-constexpr ObjectField<C, T> object(const char* key, T C::*m) { return {key, m, false}; }
+constexpr ObjectField<C, T> object(const char* key, T C::*m) {
+  return {key, m, false};
+}
 template <class C, class T>
-constexpr ObjectField<C, T> requiredObject(const char* key, T C::*m) { return {key, m, true}; }
+constexpr ObjectField<C, T> requiredObject(const char* key, T C::*m) {
+  return {key, m, true};
+}
 
 template <class... F>
-constexpr GuardedGroup<F...> guarded(F... f) { return {std::tuple<F...>(f...)}; }
+constexpr GuardedGroup<F...> guarded(F... f) {
+  return {std::tuple<F...>(f...)};
+}
 
 template <class... F>
-constexpr std::tuple<F...> fields(F... f) { return std::tuple<F...>(f...); }
+constexpr std::tuple<F...> fields(F... f) {
+  return std::tuple<F...>(f...);
+}
 
 // ---- the generic reading and writing -----------------------------------------------------
 
@@ -307,16 +336,16 @@ Json writeModel(const M& model) {
 }  // namespace ekyc
 
 // fromJson / toJson / fromJsonText / toJsonText of a model, defined in its .cpp file.
-#define EKYC_WIRE_MODEL_METHODS(Model)                  \
-  static Model fromJson(const ::ekyc::Json& json);      \
-  static Model fromJsonText(std::string_view text);     \
-  ::ekyc::Json toJson() const;                          \
+#define EKYC_WIRE_MODEL_METHODS(Model)              \
+  static Model fromJson(const ::ekyc::Json& json);  \
+  static Model fromJsonText(std::string_view text); \
+  ::ekyc::Json toJson() const;                      \
   std::string toJsonText() const
 
-#define EKYC_WIRE_MODEL_DEFINE(Model)                                                     \
-  Model Model::fromJson(const ::ekyc::Json& json) {                                       \
-    return ::ekyc::wire::readModel<Model>(json, std::string());                           \
-  }                                                                                       \
+#define EKYC_WIRE_MODEL_DEFINE(Model)                                                              \
+  Model Model::fromJson(const ::ekyc::Json& json) {                                                \
+    return ::ekyc::wire::readModel<Model>(json, std::string());                                    \
+  }                                                                                                \
   Model Model::fromJsonText(std::string_view text) { return fromJson(::ekyc::wire::parse(text)); } \
-  ::ekyc::Json Model::toJson() const { return ::ekyc::wire::writeModel(*this); }          \
+  ::ekyc::Json Model::toJson() const { return ::ekyc::wire::writeModel(*this); }                   \
   std::string Model::toJsonText() const { return ::ekyc::wire::dump(toJson()); }

@@ -2,16 +2,16 @@
 // drawn at three times its logical size so that it stays sharp on phone screens.
 #include <QColor>
 #include <QDir>
-#include <QImage>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QPainterPath>
-#include <QRadialGradient>
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -22,7 +22,7 @@
 namespace {
 
 constexpr double kScale = 3;
-const QColor kBrand(0x4C, 0xAF, 0x50);   // the default brand green
+const QColor kBrand(0x4C, 0xAF, 0x50);  // the default brand green
 const QColor kDark(0x2B, 0x34, 0x3D);
 const QColor kGrey(0xA7, 0xAD, 0xB2);
 const QColor kMedium(0x6D, 0x76, 0x7E);
@@ -73,19 +73,25 @@ void idCard(QPainter& p, QRectF r, bool front) {
     p.drawRoundedRect(photo, u * 0.3, u * 0.3);
     p.setBrush(kGrey);
     p.drawEllipse(QRectF(photo.center().x() - 0.6 * u, photo.top() + 0.6 * u, 1.2 * u, 1.2 * u));
-    p.drawChord(QRectF(photo.left() + 0.4 * u, photo.top() + 2.1 * u, photo.width() - 0.8 * u, 2.6 * u), 0, 180 * 16);
+    p.drawChord(
+        QRectF(photo.left() + 0.4 * u, photo.top() + 2.1 * u, photo.width() - 0.8 * u, 2.6 * u), 0,
+        180 * 16);
     p.setBrush(QColor(0x2E, 0x7D, 0x32));
-    p.drawRoundedRect(QRectF(r.left() + u, r.top() + 0.8 * u, r.width() - 2 * u, 0.7 * u), 0.3 * u, 0.3 * u);
+    p.drawRoundedRect(QRectF(r.left() + u, r.top() + 0.8 * u, r.width() - 2 * u, 0.7 * u), 0.3 * u,
+                      0.3 * u);
     p.setBrush(QColor(255, 255, 255, 200));
     for (int i = 0; i < 4; ++i)
       p.drawRoundedRect(QRectF(r.left() + 4.6 * u, r.top() + (2.4 + 1.2 * i) * u,
-                               r.width() * (i % 2 ? 0.35 : 0.5), 0.55 * u), 0.25 * u, 0.25 * u);
+                               r.width() * (i % 2 ? 0.35 : 0.5), 0.55 * u),
+                        0.25 * u, 0.25 * u);
   } else {
     p.setBrush(QColor(0xE8, 0xC5, 0x6A));
     p.drawRoundedRect(QRectF(r.left() + u, r.top() + 1.5 * u, 1.8 * u, 1.4 * u), 0.3 * u, 0.3 * u);
     p.setBrush(QColor(255, 255, 255, 200));
     for (int i = 0; i < 3; ++i)
-      p.drawRoundedRect(QRectF(r.left() + u, r.top() + (6 + 1.1 * i) * u, r.width() - 2 * u, 0.5 * u), 0.25 * u, 0.25 * u);
+      p.drawRoundedRect(
+          QRectF(r.left() + u, r.top() + (6 + 1.1 * i) * u, r.width() - 2 * u, 0.5 * u), 0.25 * u,
+          0.25 * u);
     p.setBrush(QColor(255, 255, 255, 150));
     p.drawEllipse(QRectF(r.right() - 3.6 * u, r.top() + 1.2 * u, 2.6 * u, 2.6 * u));
   }
@@ -105,21 +111,28 @@ void person(QPainter& p, QRectF r, const QColor& color) {
 
 std::vector<Picture> pictures() {
   return {
-      {"ic_back", 24, 24, [](QPainter& p, double w, double h) {
+      {"ic_back", 24, 24,
+       [](QPainter& p, double w, double h) {
          chevron(p, {w * 0.6, h * 0.22}, {w * 0.33, h * 0.5}, {w * 0.6, h * 0.78}, kDark, w * 0.09);
        }},
-      {"ic_arrow_right", 24, 24, [](QPainter& p, double w, double h) {
-         chevron(p, {w * 0.42, h * 0.3}, {w * 0.62, h * 0.5}, {w * 0.42, h * 0.7}, QColor(0xC4, 0xC4, 0xC4), w * 0.07);
+      {"ic_arrow_right", 24, 24,
+       [](QPainter& p, double w, double h) {
+         chevron(p, {w * 0.42, h * 0.3}, {w * 0.62, h * 0.5}, {w * 0.42, h * 0.7},
+                 QColor(0xC4, 0xC4, 0xC4), w * 0.07);
        }},
-      {"ic_arrow_down", 14, 14, [](QPainter& p, double w, double h) {
-         chevron(p, {w * 0.2, h * 0.36}, {w * 0.5, h * 0.66}, {w * 0.8, h * 0.36}, kMedium, w * 0.12);
+      {"ic_arrow_down", 14, 14,
+       [](QPainter& p, double w, double h) {
+         chevron(p, {w * 0.2, h * 0.36}, {w * 0.5, h * 0.66}, {w * 0.8, h * 0.36}, kMedium,
+                 w * 0.12);
        }},
-      {"ic_radio", 18, 18, [](QPainter& p, double w, double h) {
+      {"ic_radio", 18, 18,
+       [](QPainter& p, double w, double h) {
          p.setPen(QPen(kGrey, w * 0.075));
          p.setBrush(Qt::white);
          p.drawEllipse(QRectF(w * 0.06, h * 0.06, w * 0.88, h * 0.88));
        }},
-      {"ic_radio_active", 18, 18, [](QPainter& p, double w, double h) {
+      {"ic_radio_active", 18, 18,
+       [](QPainter& p, double w, double h) {
          p.setPen(QPen(kBrand, w * 0.075));
          p.setBrush(Qt::white);
          p.drawEllipse(QRectF(w * 0.06, h * 0.06, w * 0.88, h * 0.88));
@@ -127,7 +140,8 @@ std::vector<Picture> pictures() {
          p.setBrush(kBrand);
          p.drawEllipse(QRectF(w * 0.26, h * 0.26, w * 0.48, h * 0.48));
        }},
-      {"ic_account", 18, 14, [](QPainter& p, double w, double h) {
+      {"ic_account", 18, 14,
+       [](QPainter& p, double w, double h) {
          p.setPen(QPen(kBrand, h * 0.1));
          p.setBrush(Qt::NoBrush);
          p.drawRoundedRect(QRectF(w * 0.05, h * 0.08, w * 0.9, h * 0.84), h * 0.14, h * 0.14);
@@ -136,16 +150,19 @@ std::vector<Picture> pictures() {
          p.drawRect(QRectF(w * 0.05, h * 0.3, w * 0.9, h * 0.14));
          p.drawRoundedRect(QRectF(w * 0.18, h * 0.6, w * 0.3, h * 0.12), h * 0.06, h * 0.06);
        }},
-      {"ic_close", 16, 16, [](QPainter& p, double w, double h) {
+      {"ic_close", 16, 16,
+       [](QPainter& p, double w, double h) {
          cross(p, QRectF(w * 0.25, h * 0.25, w * 0.5, h * 0.5), kMedium, w * 0.09);
        }},
-      {"ic_x", 24, 24, [](QPainter& p, double w, double h) {
+      {"ic_x", 24, 24,
+       [](QPainter& p, double w, double h) {
          p.setPen(Qt::NoPen);
          p.setBrush(QColor(0, 0, 0, 90));
          p.drawEllipse(QRectF(0, 0, w, h));
          cross(p, QRectF(w * 0.32, h * 0.32, w * 0.36, h * 0.36), Qt::white, w * 0.08);
        }},
-      {"img_bieuphi", 339, 200, [](QPainter& p, double w, double h) {
+      {"img_bieuphi", 339, 200,
+       [](QPainter& p, double w, double h) {
          // The account fee schedule: a header band and three columns of text.
          p.setPen(Qt::NoPen);
          p.setBrush(Qt::white);
@@ -165,16 +182,19 @@ std::vector<Picture> pictures() {
              {"Đóng tài khoản", "55.000 VND", "Miễn phí"},
          };
          const double columns[] = {0.05, 0.58, 0.80};
-         auto text = [&](double x, double y, double rowH, const char* value, const QColor& colour, int weight) {
+         auto text = [&](double x, double y, double rowH, const char* value, const QColor& colour,
+                         int weight) {
            QFont font(QStringLiteral("Manrope"));
            font.setPixelSize(qRound(h * 0.052));
            font.setWeight(static_cast<QFont::Weight>(weight));
            p.setFont(font);
            p.setPen(colour);
-           p.drawText(QRectF(w * x, y, w * 0.5, rowH), Qt::AlignVCenter | Qt::AlignLeft, QString::fromUtf8(value));
+           p.drawText(QRectF(w * x, y, w * 0.5, rowH), Qt::AlignVCenter | Qt::AlignLeft,
+                      QString::fromUtf8(value));
          };
          const char* headers[] = {"Dịch vụ", "Tại quầy", "Trực tuyến"};
-         for (int col = 0; col < 3; ++col) text(columns[col], 0, h * 0.18, headers[col], kMedium, QFont::DemiBold);
+         for (int col = 0; col < 3; ++col)
+           text(columns[col], 0, h * 0.18, headers[col], kMedium, QFont::DemiBold);
          const double rowH = h * 0.82 / 5;
          for (int row = 0; row < 5; ++row) {
            const double y = h * 0.18 + row * rowH;
@@ -188,7 +208,8 @@ std::vector<Picture> pictures() {
            text(columns[2], y, rowH, kRows[row].online, kBrand, QFont::DemiBold);
          }
        }},
-      {"ic_capture", 80, 80, [](QPainter& p, double w, double h) {
+      {"ic_capture", 80, 80,
+       [](QPainter& p, double w, double h) {
          p.setPen(QPen(kBrand, w * 0.05));
          p.setBrush(Qt::white);
          p.drawEllipse(QRectF(w * 0.04, h * 0.04, w * 0.92, h * 0.92));
@@ -196,7 +217,8 @@ std::vector<Picture> pictures() {
          p.setBrush(kBrand);
          p.drawEllipse(QRectF(w * 0.16, h * 0.16, w * 0.68, h * 0.68));
        }},
-      {"ic_capture_disabled", 80, 80, [](QPainter& p, double w, double h) {
+      {"ic_capture_disabled", 80, 80,
+       [](QPainter& p, double w, double h) {
          p.setPen(QPen(QColor(0xC4, 0xC4, 0xC4), w * 0.05));
          p.setBrush(Qt::white);
          p.drawEllipse(QRectF(w * 0.04, h * 0.04, w * 0.92, h * 0.92));
@@ -204,7 +226,8 @@ std::vector<Picture> pictures() {
          p.setBrush(QColor(0xD0, 0xD0, 0xD0));
          p.drawEllipse(QRectF(w * 0.16, h * 0.16, w * 0.68, h * 0.68));
        }},
-      {"ic_switch_camera", 40, 40, [](QPainter& p, double w, double h) {
+      {"ic_switch_camera", 40, 40,
+       [](QPainter& p, double w, double h) {
          p.setPen(Qt::NoPen);
          p.setBrush(QColor(0xF0, 0xF1, 0xF2));
          p.drawEllipse(QRectF(0, 0, w, h));
@@ -213,10 +236,13 @@ std::vector<Picture> pictures() {
          const QRectF arc(w * 0.26, h * 0.26, w * 0.48, h * 0.48);
          p.drawArc(arc, 30 * 16, 150 * 16);
          p.drawArc(arc, 210 * 16, 150 * 16);
-         chevron(p, {w * 0.62, h * 0.22}, {w * 0.72, h * 0.36}, {w * 0.56, h * 0.4}, kDark, w * 0.06);
-         chevron(p, {w * 0.38, h * 0.78}, {w * 0.28, h * 0.64}, {w * 0.44, h * 0.6}, kDark, w * 0.06);
+         chevron(p, {w * 0.62, h * 0.22}, {w * 0.72, h * 0.36}, {w * 0.56, h * 0.4}, kDark,
+                 w * 0.06);
+         chevron(p, {w * 0.38, h * 0.78}, {w * 0.28, h * 0.64}, {w * 0.44, h * 0.6}, kDark,
+                 w * 0.06);
        }},
-      {"camera_temp", 358, 228, [](QPainter& p, double w, double h) {
+      {"camera_temp", 358, 228,
+       [](QPainter& p, double w, double h) {
          // Corner brackets of the card guide over a transparent window.
          p.setPen(roundPen(Qt::white, w * 0.012));
          const double m = w * 0.02, len = w * 0.1;
@@ -228,11 +254,13 @@ std::vector<Picture> pictures() {
              p.drawLine(QPointF(x, y), QPointF(x, y + dy));
            }
        }},
-      {"ic_step_three_cccd", 272, 170, [](QPainter& p, double w, double h) {
+      {"ic_step_three_cccd", 272, 170,
+       [](QPainter& p, double w, double h) {
          idCard(p, QRectF(w * 0.04, h * 0.06, w * 0.62, h * 0.6), false);
          idCard(p, QRectF(w * 0.32, h * 0.34, w * 0.62, h * 0.6), true);
        }},
-      {"liveness_face_bg", 390, 560, [](QPainter& p, double w, double h) {
+      {"liveness_face_bg", 390, 560,
+       [](QPainter& p, double w, double h) {
          // White veil with an oval window for the face.
          QPainterPath veil;
          veil.addRect(QRectF(0, 0, w, h));
@@ -245,7 +273,8 @@ std::vector<Picture> pictures() {
          p.setBrush(Qt::NoBrush);
          p.drawPath(oval);
        }},
-      {"bg_liveness_msg", 296, 105, [](QPainter& p, double w, double h) {
+      {"bg_liveness_msg", 296, 105,
+       [](QPainter& p, double w, double h) {
          QPainterPath bubble;
          bubble.addRoundedRect(QRectF(0, 0, w, h * 0.86), h * 0.16, h * 0.16);
          QPainterPath tail(QPointF(w * 0.16, h * 0.84));
@@ -256,7 +285,8 @@ std::vector<Picture> pictures() {
          p.setBrush(QColor(255, 255, 255, 245));
          p.drawPath(bubble.united(tail));
        }},
-      {"ic_liveness_avatar_1", 78, 78, [](QPainter& p, double w, double h) {
+      {"ic_liveness_avatar_1", 78, 78,
+       [](QPainter& p, double w, double h) {
          p.setPen(Qt::NoPen);
          p.setBrush(QColor(0xDE, 0xF1, 0xE0));
          p.drawEllipse(QRectF(0, 0, w, h));
@@ -267,21 +297,25 @@ std::vector<Picture> pictures() {
          person(p, QRectF(w * 0.18, h * 0.18, w * 0.64, h * 0.9), kBrand);
          p.restore();
        }},
-      {"ic_checked", 18, 18, [](QPainter& p, double w, double h) {
+      {"ic_checked", 18, 18,
+       [](QPainter& p, double w, double h) {
          tick(p, QRectF(w * 0.18, h * 0.28, w * 0.64, h * 0.44), kBrand, w * 0.11);
        }},
-      {"ic_checkbox_checked", 12, 12, [](QPainter& p, double w, double h) {
+      {"ic_checkbox_checked", 12, 12,
+       [](QPainter& p, double w, double h) {
          p.setPen(Qt::NoPen);
          p.setBrush(kBrand);
          p.drawRoundedRect(QRectF(0, 0, w, h), w * 0.2, w * 0.2);
          tick(p, QRectF(w * 0.24, h * 0.3, w * 0.52, h * 0.4), Qt::white, w * 0.12);
        }},
-      {"ic_checkbox_unchecked", 12, 12, [](QPainter& p, double w, double h) {
+      {"ic_checkbox_unchecked", 12, 12,
+       [](QPainter& p, double w, double h) {
          p.setPen(QPen(kGrey, w * 0.08));
          p.setBrush(Qt::white);
          p.drawRoundedRect(QRectF(w * 0.05, h * 0.05, w * 0.9, h * 0.9), w * 0.18, w * 0.18);
        }},
-      {"ic_point", 14, 10, [](QPainter& p, double w, double h) {
+      {"ic_point", 14, 10,
+       [](QPainter& p, double w, double h) {
          QPainterPath arrow(QPointF(0, 0));
          arrow.lineTo(w * 0.6, 0);
          arrow.lineTo(w, h / 2);
@@ -293,7 +327,8 @@ std::vector<Picture> pictures() {
          p.setBrush(kBrand);
          p.drawPath(arrow);
        }},
-      {"ic_home", 16, 16, [](QPainter& p, double w, double h) {
+      {"ic_home", 16, 16,
+       [](QPainter& p, double w, double h) {
          QPainterPath house(QPointF(w * 0.5, h * 0.08));
          house.lineTo(w * 0.94, h * 0.46);
          house.lineTo(w * 0.82, h * 0.46);
@@ -308,10 +343,12 @@ std::vector<Picture> pictures() {
          p.setBrush(kBrand);
          p.drawPath(house.subtracted(door));
        }},
-      {"ic_person", 16, 16, [](QPainter& p, double w, double h) {
+      {"ic_person", 16, 16,
+       [](QPainter& p, double w, double h) {
          person(p, QRectF(w * 0.12, h * 0.06, w * 0.76, h * 0.88), kBrand);
        }},
-      {"ic_credit_card", 16, 12, [](QPainter& p, double w, double h) {
+      {"ic_credit_card", 16, 12,
+       [](QPainter& p, double w, double h) {
          p.setPen(Qt::NoPen);
          p.setBrush(kBrand);
          QPainterPath card;
@@ -322,7 +359,8 @@ std::vector<Picture> pictures() {
          chip.addRoundedRect(QRectF(w * 0.12, h * 0.58, w * 0.26, h * 0.18), h * 0.05, h * 0.05);
          p.drawPath(card.subtracted(stripe).subtracted(chip));
        }},
-      {"hlvr_icon", 16, 16, [](QPainter& p, double w, double h) {
+      {"hlvr_icon", 16, 16,
+       [](QPainter& p, double w, double h) {
          // The bank's mark: a rounded square with two rising strokes.
          p.setPen(Qt::NoPen);
          p.setBrush(kBrand);
@@ -332,7 +370,8 @@ std::vector<Picture> pictures() {
          p.drawLine(QPointF(w * 0.68, h * 0.74), QPointF(w * 0.68, h * 0.26));
          p.drawLine(QPointF(w * 0.32, h * 0.5), QPointF(w * 0.68, h * 0.5));
        }},
-      {"ic_success", 160, 160, [](QPainter& p, double w, double h) {
+      {"ic_success", 160, 160,
+       [](QPainter& p, double w, double h) {
          QRadialGradient glow(QPointF(w / 2, h / 2), w / 2);
          glow.setColorAt(0, QColor(0xDE, 0xF1, 0xE0));
          glow.setColorAt(1, QColor(0xDE, 0xF1, 0xE0, 0));
@@ -344,7 +383,8 @@ std::vector<Picture> pictures() {
          p.drawEllipse(QRectF(w * 0.6, h * 0.56, w * 0.28, h * 0.28));
          tick(p, QRectF(w * 0.665, h * 0.64, w * 0.15, h * 0.11), Qt::white, w * 0.03);
        }},
-      {"ic_check_success", 26, 26, [](QPainter& p, double w, double h) {
+      {"ic_check_success", 26, 26,
+       [](QPainter& p, double w, double h) {
          p.setPen(Qt::NoPen);
          p.setBrush(kBrand);
          p.drawEllipse(QRectF(0, 0, w, h));
@@ -394,7 +434,8 @@ QImage livenessFrame(int index, int count, int size) {
   p.drawLine(QPointF(centre.x() + shift * 1.3, centre.y() + s * 0.01),
              QPointF(centre.x() + shift * 1.5 + turn * s * 0.01, centre.y() + s * 0.045));
   p.setPen(roundPen(QColor(0xB5, 0x5A, 0x4E), s * 0.008));
-  p.drawArc(QRectF(centre.x() + shift - s * 0.03, centre.y() + s * 0.05, s * 0.06, s * 0.03), 200 * 16, 140 * 16);
+  p.drawArc(QRectF(centre.x() + shift - s * 0.03, centre.y() + s * 0.05, s * 0.06, s * 0.03),
+            200 * 16, 140 * 16);
   // Arrows on the side the head is turning to.
   if (std::abs(turn) > 0.3) {
     const double dir = turn > 0 ? 1 : -1;
@@ -459,7 +500,10 @@ class GifWriter {
       const int dr = qRed(c) - qRed(m_palette[i]), dg = qGreen(c) - qGreen(m_palette[i]),
                 db = qBlue(c) - qBlue(m_palette[i]);
       const int d = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
-      if (d < bestDistance) { bestDistance = d; best = i; }
+      if (d < bestDistance) {
+        bestDistance = d;
+        best = i;
+      }
     }
     m_cache.emplace(key, uint8_t(best));
     return uint8_t(best);
@@ -528,8 +572,10 @@ std::vector<QRgb> paletteOf(const std::vector<QImage>& frames) {
     for (int y = 0; y < frame.height(); ++y)
       for (int x = 0; x < frame.width(); ++x) ++counts[frame.pixel(x, y) & 0xF8F8F8];
   std::vector<std::pair<qint64, QRgb>> sorted;
-  for (auto it = counts.cbegin(); it != counts.cend(); ++it) sorted.emplace_back(it.value(), it.key());
-  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+    sorted.emplace_back(it.value(), it.key());
+  std::sort(sorted.begin(), sorted.end(),
+            [](const auto& a, const auto& b) { return a.first > b.first; });
   std::vector<QRgb> palette;
   for (size_t i = 0; i < sorted.size() && palette.size() < 256; ++i)
     palette.push_back(sorted[i].second | 0x040404);
@@ -557,7 +603,8 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   for (const char* face : {"Medium", "SemiBold"})
-    QFontDatabase::addApplicationFont(QStringLiteral(EKYC_FONT_DIR "/Manrope-%1.ttf").arg(QLatin1String(face)));
+    QFontDatabase::addApplicationFont(
+        QStringLiteral(EKYC_FONT_DIR "/Manrope-%1.ttf").arg(QLatin1String(face)));
   const QDir dir(QString::fromLocal8Bit(argv[1]));
   for (const Picture& picture : pictures()) {
     QImage image(qRound(picture.width * kScale), qRound(picture.height * kScale),

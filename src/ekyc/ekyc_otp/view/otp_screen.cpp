@@ -118,13 +118,20 @@ QString OtpScreen::explanation(const QString& code, const QString& phoneT24) {
            QStringLiteral(" Vui lòng nhập để tiếp tục");
   // The number comes from the service: escaped before it goes into rich text.
   const QString bold = QStringLiteral("<b>") + phoneT24.toHtmlEscaped() + QStringLiteral("</b>");
-  return QStringLiteral("Quý khách đã có thông tin đăng ký ở Halvora với số điện thoại&nbsp; ") + bold +
-         QStringLiteral(" vui lòng nhập mã xác thực OTP được gửi về số điện thoại này. Số điện thoại ") + bold +
-         QStringLiteral(" sẽ được sử dụng để đăng ký các dịch vụ mà quý khách thực hiện trong giao dịch này. "
-                        "Nếu quý khách muốn sử dụng số điện thoại mới, vui lòng tới chi nhánh gần nhất để được hỗ trợ");
+  return QStringLiteral("Quý khách đã có thông tin đăng ký ở Halvora với số điện thoại&nbsp; ") +
+         bold +
+         QStringLiteral(
+             " vui lòng nhập mã xác thực OTP được gửi về số điện thoại này. Số điện thoại ") +
+         bold +
+         QStringLiteral(
+             " sẽ được sử dụng để đăng ký các dịch vụ mà quý khách thực hiện trong giao dịch này. "
+             "Nếu quý khách muốn sử dụng số điện thoại mới, vui lòng tới chi nhánh gần nhất để "
+             "được hỗ trợ");
 }
 
-bool OtpScreen::explanationIsCentred(const QString& code) { return code == QLatin1String("LEAD-01"); }
+bool OtpScreen::explanationIsCentred(const QString& code) {
+  return code == QLatin1String("LEAD-01");
+}
 
 void registerOtpScreen() {
   qmlRegisterType<OtpCountdown>("Ekyc", 1, 0, "OtpCountdown");

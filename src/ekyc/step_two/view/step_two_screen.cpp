@@ -77,7 +77,9 @@ void StepTwoScreen::select(int routeId, int index) {
 
 void StepTwoScreen::decline(int routeId) { controller()->uselectedSpecialAccount(routeId); }
 
-void StepTwoScreen::openFeeSheet() { Navigator::instance().push(QString::fromLatin1(kFeeSheetRoute)); }
+void StepTwoScreen::openFeeSheet() {
+  Navigator::instance().push(QString::fromLatin1(kFeeSheetRoute));
+}
 
 void StepTwoScreen::logTabs(const QVariantList& tabs) {
   for (const QVariant& tab : tabs) {
@@ -88,14 +90,17 @@ void StepTwoScreen::logTabs(const QVariantList& tabs) {
   }
 }
 
-void StepTwoScreen::feeSheetOpened() { ControllerRegistry::instance().feeDetailModal()->initLstFeeDetailModel(); }
+void StepTwoScreen::feeSheetOpened() {
+  ControllerRegistry::instance().feeDetailModal()->initLstFeeDetailModel();
+}
 
 void registerStepTwoScreen() {
   static StepTwoScreen* screen = new StepTwoScreen;
   QQmlEngine::setObjectOwnership(screen, QQmlEngine::CppOwnership);
   qmlRegisterSingletonInstance("Ekyc", 1, 0, "StepTwoScreen", screen);
   Navigator::registerRoute(QString::fromLatin1(StepTwoScreen::kFeeSheetRoute),
-                           QUrl(QStringLiteral("qrc:/Ekyc/FeeDetailModal.qml")), RouteKind::Transparent);
+                           QUrl(QStringLiteral("qrc:/Ekyc/FeeDetailModal.qml")),
+                           RouteKind::Transparent);
 }
 
 }  // namespace ekyc

@@ -45,8 +45,10 @@ class Interpreter {
   // Both throw ModelError; a file that cannot be read also gives ModelError.
   static std::unique_ptr<Interpreter> fromFile(const std::string& path);
   static std::unique_ptr<Interpreter> fromBuffer(std::vector<std::uint8_t> bytes);
-  static std::unique_ptr<Interpreter> fromFile(const std::string& path, const InterpreterOptions& options);
-  static std::unique_ptr<Interpreter> fromBuffer(std::vector<std::uint8_t> bytes, const InterpreterOptions& options);
+  static std::unique_ptr<Interpreter> fromFile(const std::string& path,
+                                               const InterpreterOptions& options);
+  static std::unique_ptr<Interpreter> fromBuffer(std::vector<std::uint8_t> bytes,
+                                                 const InterpreterOptions& options);
 
   virtual ~Interpreter() = default;
 

@@ -11,6 +11,6 @@ void eval(KernelContext& ctx) { binaryFast(ctx, kOp); }
 }  // namespace
 
 extern const Registration kADDRegistration = {static_cast<int>(fb::BuiltinOperator::ADD), "ADD",
-                                                  prepareBinary, evalReference, eval};
+                                              prepareBinary, evalReference, eval};
 
 }  // namespace tflite::detail

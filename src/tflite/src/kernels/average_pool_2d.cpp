@@ -7,7 +7,9 @@ constexpr auto sum = [](float acc, float v) { return acc + v; };
 
 // Padding cells do not count: the average is over the window part inside the input.
 void evalReference(KernelContext& ctx) {
-  poolReference(ctx, 0.f, sum, [](float total, int count) { return count ? total / static_cast<float>(count) : 0.f; });
+  poolReference(ctx, 0.f, sum, [](float total, int count) {
+    return count ? total / static_cast<float>(count) : 0.f;
+  });
 }
 
 void eval(KernelContext& ctx) {
@@ -19,7 +21,8 @@ void eval(KernelContext& ctx) {
 
 }  // namespace
 
-extern const Registration kAVERAGE_POOL_2DRegistration = {static_cast<int>(fb::BuiltinOperator::AVERAGE_POOL_2D),
-                                                          "AVERAGE_POOL_2D", preparePool, evalReference, eval};
+extern const Registration kAVERAGE_POOL_2DRegistration = {
+    static_cast<int>(fb::BuiltinOperator::AVERAGE_POOL_2D), "AVERAGE_POOL_2D", preparePool,
+    evalReference, eval};
 
 }  // namespace tflite::detail

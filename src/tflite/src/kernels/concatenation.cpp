@@ -17,7 +17,8 @@ void prepare(KernelContext& ctx) {
   const Shape& first = ctx.input(0).shape;
   const int rank = static_cast<int>(first.size());
   const int axis = concatAxis(ctx, rank);
-  if (axis < 0 || axis >= rank) kernelFail(ctx, "axis " + std::to_string(ctx.node.params.axis) + " out of range");
+  if (axis < 0 || axis >= rank)
+    kernelFail(ctx, "axis " + std::to_string(ctx.node.params.axis) + " out of range");
   Shape out = first;
   std::int64_t total = 0;
   for (std::size_t i = 0; i < ctx.inputCount(); ++i) {
@@ -26,7 +27,8 @@ void prepare(KernelContext& ctx) {
     if (static_cast<int>(t.shape.size()) != rank) kernelFail(ctx, "inputs differ in rank");
     for (int d = 0; d < rank; ++d)
       if (d != axis && t.shape[d] != first[d])
-        kernelFail(ctx, "input shapes " + shapeString(first) + " and " + shapeString(t.shape) + " differ off the axis");
+        kernelFail(ctx, "input shapes " + shapeString(first) + " and " + shapeString(t.shape) +
+                            " differ off the axis");
     total += t.shape[axis];
     if (total > kMaxTensorElements) kernelFail(ctx, "output too large");
   }
@@ -48,14 +50,16 @@ void evalReference(KernelContext& ctx) {
     const std::size_t row = static_cast<std::size_t>(t.shape[axis]) * inner;
     for (std::size_t o = 0; o < outer; ++o)
       for (std::size_t k = 0; k < row; ++k)
-        out.data[o * outRow + offset + k] = activate(t.data[o * row + k], ctx.node.params.activation);
+        out.data[o * outRow + offset + k] =
+            activate(t.data[o * row + k], ctx.node.params.activation);
     offset += row;
   }
 }
 
 }  // namespace
 
-extern const Registration kCONCATENATIONRegistration = {static_cast<int>(fb::BuiltinOperator::CONCATENATION),
-                                                        "CONCATENATION", prepare, evalReference, nullptr};
+extern const Registration kCONCATENATIONRegistration = {
+    static_cast<int>(fb::BuiltinOperator::CONCATENATION), "CONCATENATION", prepare, evalReference,
+    nullptr};
 
 }  // namespace tflite::detail

@@ -19,14 +19,17 @@ void prepare(KernelContext& ctx) {
   requireRank(ctx, in, 4, "input");
   requireRank(ctx, filter, 4, "filter");
   requireConstFloat(ctx, filter, "filter");
-  const int cout = filter.shape[0], kh = filter.shape[1], kw = filter.shape[2], cin = filter.shape[3];
+  const int cout = filter.shape[0], kh = filter.shape[1], kw = filter.shape[2],
+            cin = filter.shape[3];
   if (cin != in.shape[3])
-    kernelFail(ctx, "filter " + shapeString(filter.shape) + " does not match input " + shapeString(in.shape));
+    kernelFail(ctx, "filter " + shapeString(filter.shape) + " does not match input " +
+                        shapeString(in.shape));
   if (ctx.hasInput(2)) {
     const Tensor& bias = ctx.input(2);
     requireConstFloat(ctx, bias, "bias");
     if (bias.count() != static_cast<std::size_t>(cout) || bias.shape.size() != 1)
-      kernelFail(ctx, "bias " + shapeString(bias.shape) + " does not match " + std::to_string(cout) + " output channels");
+      kernelFail(ctx, "bias " + shapeString(bias.shape) + " does not match " +
+                          std::to_string(cout) + " output channels");
   }
   const OpParams& p = ctx.node.params;
   const AxisPlan h = planAxis(ctx, in.shape[1], kh, p.strideH, p.dilationH, p.padding);
@@ -35,7 +38,8 @@ void prepare(KernelContext& ctx) {
   ctx.node.plan = {h.padBefore, w.padBefore};
   const int k = kh * kw * cin;
   packWeights(filter.f32.data(), cout, k, ctx.node.packed);
-  ctx.node.oneByOne = kh == 1 && kw == 1 && p.strideH == 1 && p.strideW == 1 && h.padBefore == 0 && w.padBefore == 0;
+  ctx.node.oneByOne = kh == 1 && kw == 1 && p.strideH == 1 && p.strideW == 1 && h.padBefore == 0 &&
+                      w.padBefore == 0;
   ctx.node.scratchFloats = ctx.node.oneByOne ? 0 : static_cast<std::size_t>(kChunkRows) * k;
 }
 
@@ -65,7 +69,8 @@ void evalReference(KernelContext& ctx) {
                        filter.data[((static_cast<std::size_t>(co) * KH + ky) * KW + kx) * CI + ci];
             }
           }
-          out.data[((static_cast<std::size_t>(b) * OH + oy) * OW + ox) * CO + co] = activate(sum, p.activation);
+          out.data[((static_cast<std::size_t>(b) * OH + oy) * OW + ox) * CO + co] =
+              activate(sum, p.activation);
         }
 }
 
@@ -120,9 +125,11 @@ void eval(KernelContext& ctx) {
             for (int kx = 0; kx < KW; ++kx) {
               const int ix = ix0 + kx * p.dilationW;
               float* cell = cells + static_cast<std::size_t>(kx) * CI;
-              if (ix < 0 || ix >= W) std::fill(cell, cell + CI, 0.f);
-              else std::copy(src + (static_cast<std::size_t>(iy) * W + ix) * CI,
-                             src + (static_cast<std::size_t>(iy) * W + ix + 1) * CI, cell);
+              if (ix < 0 || ix >= W)
+                std::fill(cell, cell + CI, 0.f);
+              else
+                std::copy(src + (static_cast<std::size_t>(iy) * W + ix) * CI,
+                          src + (static_cast<std::size_t>(iy) * W + ix + 1) * CI, cell);
             }
           }
         }
@@ -138,7 +145,7 @@ void eval(KernelContext& ctx) {
 
 }  // namespace
 
-extern const Registration kCONV_2DRegistration = {static_cast<int>(fb::BuiltinOperator::CONV_2D), "CONV_2D", prepare,
-                                                  evalReference, eval};
+extern const Registration kCONV_2DRegistration = {static_cast<int>(fb::BuiltinOperator::CONV_2D),
+                                                  "CONV_2D", prepare, evalReference, eval};
 
 }  // namespace tflite::detail

@@ -15,15 +15,18 @@ void prepare(KernelContext& ctx) {
   requireConstFloat(ctx, filter, "filter");
   const int cin = in.shape[3], cout = filter.shape[3];
   if (filter.shape[0] != 1 || cout % cin != 0)
-    kernelFail(ctx, "filter " + shapeString(filter.shape) + " does not match input " + shapeString(in.shape));
+    kernelFail(ctx, "filter " + shapeString(filter.shape) + " does not match input " +
+                        shapeString(in.shape));
   const int multiplier = cout / cin;
   if (ctx.node.params.depthMultiplier > 0 && ctx.node.params.depthMultiplier != multiplier)
-    kernelFail(ctx, "depth multiplier " + std::to_string(ctx.node.params.depthMultiplier) + " does not match the filter");
+    kernelFail(ctx, "depth multiplier " + std::to_string(ctx.node.params.depthMultiplier) +
+                        " does not match the filter");
   if (ctx.hasInput(2)) {
     const Tensor& bias = ctx.input(2);
     requireConstFloat(ctx, bias, "bias");
     if (bias.count() != static_cast<std::size_t>(cout) || bias.shape.size() != 1)
-      kernelFail(ctx, "bias " + shapeString(bias.shape) + " does not match " + std::to_string(cout) + " output channels");
+      kernelFail(ctx, "bias " + shapeString(bias.shape) + " does not match " +
+                          std::to_string(cout) + " output channels");
   }
   const OpParams& p = ctx.node.params;
   const AxisPlan h = planAxis(ctx, in.shape[1], filter.shape[1], p.strideH, p.dilationH, p.padding);
@@ -58,7 +61,8 @@ void evalReference(KernelContext& ctx) {
                      filter.data[(static_cast<std::size_t>(ky) * KW + kx) * CO + co];
             }
           }
-          out.data[((static_cast<std::size_t>(b) * OH + oy) * OW + ox) * CO + co] = activate(sum, p.activation);
+          out.data[((static_cast<std::size_t>(b) * OH + oy) * OW + ox) * CO + co] =
+              activate(sum, p.activation);
         }
 }
 
@@ -91,14 +95,17 @@ void eval(KernelContext& ctx) {
   for (int b = 0; b < in.shape[0]; ++b) {
     d.in = in.data + static_cast<std::size_t>(b) * d.h * d.w * d.c;
     d.out = out.data + static_cast<std::size_t>(b) * d.oh * d.ow * d.c;
-    if (cpuHasAvx2Fma()) depthwiseAvx2(d);
-    else depthwiseGeneric(d);
+    if (cpuHasAvx2Fma())
+      depthwiseAvx2(d);
+    else
+      depthwiseGeneric(d);
   }
 }
 
 }  // namespace
 
-extern const Registration kDEPTHWISE_CONV_2DRegistration = {static_cast<int>(fb::BuiltinOperator::DEPTHWISE_CONV_2D),
-                                                            "DEPTHWISE_CONV_2D", prepare, evalReference, eval};
+extern const Registration kDEPTHWISE_CONV_2DRegistration = {
+    static_cast<int>(fb::BuiltinOperator::DEPTHWISE_CONV_2D), "DEPTHWISE_CONV_2D", prepare,
+    evalReference, eval};
 
 }  // namespace tflite::detail

@@ -9,7 +9,8 @@ void prepare(KernelContext& ctx) {
   requireInputs(ctx, 1, 1);
   requireOutputs(ctx, 1);
   const Tensor& in = ctx.input(0);
-  if (!in.constant) kernelFail(ctx, "only constant inputs are supported ('" + in.name + "' is computed)");
+  if (!in.constant)
+    kernelFail(ctx, "only constant inputs are supported ('" + in.name + "' is computed)");
   Tensor& out = ctx.output(0);
   setOutputShape(ctx, 0, in.shape);
   const std::size_t n = in.count();
@@ -17,7 +18,8 @@ void prepare(KernelContext& ctx) {
   switch (in.type) {
     case ElementType::Float16:
       for (std::size_t i = 0; i < n; ++i) {
-        const std::uint16_t h = static_cast<std::uint16_t>(in.raw[2 * i] | (in.raw[2 * i + 1] << 8));
+        const std::uint16_t h =
+            static_cast<std::uint16_t>(in.raw[2 * i] | (in.raw[2 * i + 1] << 8));
         out.f32[i] = halfToFloat(h);
       }
       break;
@@ -32,12 +34,14 @@ void prepare(KernelContext& ctx) {
             static_cast<std::size_t>(in.shape[dim]) != in.scale.size())
           kernelFail(ctx, "per-channel quantization of '" + in.name + "' does not match its shape");
         channels = in.scale.size();
-        for (std::size_t d = dim + 1; d < in.shape.size(); ++d) inner *= static_cast<std::size_t>(in.shape[d]);
+        for (std::size_t d = dim + 1; d < in.shape.size(); ++d)
+          inner *= static_cast<std::size_t>(in.shape[d]);
       }
       for (std::size_t i = 0; i < n; ++i) {
         const std::size_t c = channels == 1 ? 0 : (i / inner) % channels;
-        const int q = in.type == ElementType::Int8 ? static_cast<int>(static_cast<std::int8_t>(in.raw[i]))
-                                                   : static_cast<int>(in.raw[i]);
+        const int q = in.type == ElementType::Int8
+                          ? static_cast<int>(static_cast<std::int8_t>(in.raw[i]))
+                          : static_cast<int>(in.raw[i]);
         out.f32[i] = static_cast<float>(q - in.zeroPoint[c]) * in.scale[c];
       }
       break;
@@ -53,7 +57,8 @@ void evalReference(KernelContext&) {}
 
 }  // namespace
 
-extern const Registration kDEQUANTIZERegistration = {static_cast<int>(fb::BuiltinOperator::DEQUANTIZE),
-                                                     "DEQUANTIZE", prepare, evalReference, nullptr};
+extern const Registration kDEQUANTIZERegistration = {
+    static_cast<int>(fb::BuiltinOperator::DEQUANTIZE), "DEQUANTIZE", prepare, evalReference,
+    nullptr};
 
 }  // namespace tflite::detail

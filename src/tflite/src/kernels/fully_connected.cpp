@@ -14,16 +14,19 @@ void prepare(KernelContext& ctx) {
   requireConstFloat(ctx, weights, "weights");
   const int units = weights.shape[0], depth = weights.shape[1];
   if (in.shape.empty() || in.count() % static_cast<std::size_t>(depth) != 0)
-    kernelFail(ctx, "input " + shapeString(in.shape) + " does not match weights " + shapeString(weights.shape));
+    kernelFail(ctx, "input " + shapeString(in.shape) + " does not match weights " +
+                        shapeString(weights.shape));
   if (ctx.hasInput(2)) {
     const Tensor& bias = ctx.input(2);
     requireConstFloat(ctx, bias, "bias");
     if (bias.count() != static_cast<std::size_t>(units))
-      kernelFail(ctx, "bias " + shapeString(bias.shape) + " does not match " + std::to_string(units) + " units");
+      kernelFail(ctx, "bias " + shapeString(bias.shape) + " does not match " +
+                          std::to_string(units) + " units");
   }
   Shape out;
   if (ctx.node.params.keepNumDims) {
-    if (in.shape.back() != depth) kernelFail(ctx, "keep_num_dims needs the last input axis to be " + std::to_string(depth));
+    if (in.shape.back() != depth)
+      kernelFail(ctx, "keep_num_dims needs the last input axis to be " + std::to_string(depth));
     out = in.shape;
     out.back() = units;
   } else {
@@ -43,7 +46,8 @@ void evalReference(KernelContext& ctx) {
   for (std::size_t r = 0; r < rows; ++r)
     for (std::size_t u = 0; u < units; ++u) {
       float sum = bias ? bias[u] : 0.f;
-      for (std::size_t k = 0; k < depth; ++k) sum += in.data[r * depth + k] * weights.data[u * depth + k];
+      for (std::size_t k = 0; k < depth; ++k)
+        sum += in.data[r * depth + k] * weights.data[u * depth + k];
       out[r * units + u] = activate(sum, ctx.node.params.activation);
     }
 }
@@ -67,7 +71,8 @@ void eval(KernelContext& ctx) {
 
 }  // namespace
 
-extern const Registration kFULLY_CONNECTEDRegistration = {static_cast<int>(fb::BuiltinOperator::FULLY_CONNECTED),
-                                                          "FULLY_CONNECTED", prepare, evalReference, eval};
+extern const Registration kFULLY_CONNECTEDRegistration = {
+    static_cast<int>(fb::BuiltinOperator::FULLY_CONNECTED), "FULLY_CONNECTED", prepare,
+    evalReference, eval};
 
 }  // namespace tflite::detail

@@ -15,7 +15,9 @@ void packWeights(const float* w, int n, int k, std::vector<float>& packed) {
     for (int kk = 0; kk < k; ++kk)
       for (int j = 0; j < width; ++j) {
         const int col = p * kPanel + j;
-        if (col < n) panel[static_cast<std::size_t>(kk) * width + j] = w[static_cast<std::size_t>(col) * k + kk];
+        if (col < n)
+          panel[static_cast<std::size_t>(kk) * width + j] =
+              w[static_cast<std::size_t>(col) * k + kk];
       }
   }
 }
@@ -23,8 +25,8 @@ void packWeights(const float* w, int n, int k, std::vector<float>& packed) {
 bool cpuHasAvx2Fma() {
 #if defined(__x86_64__) || defined(__i386__)
   // EKYC_TFLITE_NO_SIMD=1 forces the portable kernels (tests run them on AVX2 machines too).
-  static const bool has = std::getenv("EKYC_TFLITE_NO_SIMD") == nullptr && __builtin_cpu_supports("avx2") &&
-                          __builtin_cpu_supports("fma");
+  static const bool has = std::getenv("EKYC_TFLITE_NO_SIMD") == nullptr &&
+                          __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
   return has;
 #else
   return false;
@@ -32,8 +34,10 @@ bool cpuHasAvx2Fma() {
 }
 
 void gemm(const GemmArgs& args) {
-  if (cpuHasAvx2Fma()) gemmAvx2(args);
-  else gemmGeneric(args);
+  if (cpuHasAvx2Fma())
+    gemmAvx2(args);
+  else
+    gemmGeneric(args);
 }
 
 namespace {
@@ -76,8 +80,10 @@ void depthwiseGeneric(const DepthwiseArgs& d) {
   for (int oy = 0; oy < d.oh; ++oy)
     for (int ox = 0; ox < d.ow; ++ox) {
       float* __restrict o = d.out + (static_cast<std::size_t>(oy) * d.ow + ox) * C;
-      if (d.bias) std::memcpy(o, d.bias, C * sizeof(float));
-      else std::fill(o, o + C, 0.f);
+      if (d.bias)
+        std::memcpy(o, d.bias, C * sizeof(float));
+      else
+        std::fill(o, o + C, 0.f);
       for (int ky = 0; ky < d.kh; ++ky) {
         const int iy = oy * d.strideH - d.padTop + ky * d.dilationH;
         if (iy < 0 || iy >= d.h) continue;

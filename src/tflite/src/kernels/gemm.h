@@ -20,13 +20,13 @@ inline int panelWidth(int n, int p) {
 
 struct GemmArgs {
   int m, n, k;
-  const float* a;     // m rows of k floats, row stride lda
+  const float* a;  // m rows of k floats, row stride lda
   std::size_t lda;
   const float* packedB;
   const float* bias;  // n floats or nullptr
   float* c;           // m rows of n floats, row stride ldc
   std::size_t ldc;
-  float lo, hi;       // fused activation range
+  float lo, hi;  // fused activation range
 };
 
 void gemm(const GemmArgs& args);

@@ -33,7 +33,8 @@ inline void block(const GemmArgs& g, int row, int panel) {
   for (int r = 0; r < Rows; ++r) a[r] = g.a + (static_cast<std::size_t>(row) + r) * g.lda;
   for (int kk = 0; kk < g.k; ++kk) {
     __m256 w[Vecs];
-    for (int v = 0; v < Vecs; ++v) w[v] = _mm256_loadu_ps(b + static_cast<std::size_t>(kk) * width + 8 * v);
+    for (int v = 0; v < Vecs; ++v)
+      w[v] = _mm256_loadu_ps(b + static_cast<std::size_t>(kk) * width + 8 * v);
     for (int r = 0; r < Rows; ++r) {
       const __m256 av = _mm256_broadcast_ss(a[r] + kk);
       for (int v = 0; v < Vecs; ++v) acc[r][v] = _mm256_fmadd_ps(av, w[v], acc[r][v]);
@@ -43,10 +44,12 @@ inline void block(const GemmArgs& g, int row, int panel) {
   for (int r = 0; r < Rows; ++r) {
     float* c = g.c + (static_cast<std::size_t>(row) + r) * g.ldc + col0;
     if (cols == width) {
-      for (int v = 0; v < Vecs; ++v) _mm256_storeu_ps(c + 8 * v, _mm256_min_ps(_mm256_max_ps(acc[r][v], lo), hi));
+      for (int v = 0; v < Vecs; ++v)
+        _mm256_storeu_ps(c + 8 * v, _mm256_min_ps(_mm256_max_ps(acc[r][v], lo), hi));
     } else {
       alignas(32) float tmp[width];
-      for (int v = 0; v < Vecs; ++v) _mm256_store_ps(tmp + 8 * v, _mm256_min_ps(_mm256_max_ps(acc[r][v], lo), hi));
+      for (int v = 0; v < Vecs; ++v)
+        _mm256_store_ps(tmp + 8 * v, _mm256_min_ps(_mm256_max_ps(acc[r][v], lo), hi));
       std::memcpy(c, tmp, sizeof(float) * cols);
     }
   }
@@ -57,12 +60,23 @@ void panelRows(const GemmArgs& g, int row0, int row1, int p) {
   int row = row0;
   for (; row + 6 <= row1; row += 6) block<6, Vecs>(g, row, p);
   switch (row1 - row) {
-    case 5: block<5, Vecs>(g, row, p); break;
-    case 4: block<4, Vecs>(g, row, p); break;
-    case 3: block<3, Vecs>(g, row, p); break;
-    case 2: block<2, Vecs>(g, row, p); break;
-    case 1: block<1, Vecs>(g, row, p); break;
-    default: break;
+    case 5:
+      block<5, Vecs>(g, row, p);
+      break;
+    case 4:
+      block<4, Vecs>(g, row, p);
+      break;
+    case 3:
+      block<3, Vecs>(g, row, p);
+      break;
+    case 2:
+      block<2, Vecs>(g, row, p);
+      break;
+    case 1:
+      block<1, Vecs>(g, row, p);
+      break;
+    default:
+      break;
   }
 }
 
@@ -75,8 +89,10 @@ void gemmAvx2(const GemmArgs& g) {
   for (int row0 = 0; row0 < g.m; row0 += kChunk) {
     const int row1 = std::min(g.m, row0 + kChunk);
     for (int p = 0; p < panels; ++p) {
-      if (panelWidth(g.n, p) == 8) panelRows<1>(g, row0, row1, p);
-      else panelRows<2>(g, row0, row1, p);
+      if (panelWidth(g.n, p) == 8)
+        panelRows<1>(g, row0, row1, p);
+      else
+        panelRows<2>(g, row0, row1, p);
     }
   }
 }
@@ -94,8 +110,10 @@ inline __m256 load(const float* p, bool masked, __m256i mask) {
 }
 
 inline void store(float* p, __m256 v, bool masked, __m256i mask) {
-  if (masked) _mm256_maskstore_ps(p, mask, v);
-  else _mm256_storeu_ps(p, v);
+  if (masked)
+    _mm256_maskstore_ps(p, mask, v);
+  else
+    _mm256_storeu_ps(p, v);
 }
 
 // One output pixel near the border: only the taps inside the input, with four channel
@@ -111,17 +129,20 @@ void depthwisePixel(const DepthwiseArgs& d, int oy, int ox, int kyLo, int kyHi, 
   int c = 0;
   for (; c + 32 <= C; c += 32) {
     __m256 a[4];
-    for (int j = 0; j < 4; ++j) a[j] = d.bias ? _mm256_loadu_ps(d.bias + c + 8 * j) : _mm256_setzero_ps();
+    for (int j = 0; j < 4; ++j)
+      a[j] = d.bias ? _mm256_loadu_ps(d.bias + c + 8 * j) : _mm256_setzero_ps();
     for (int ky = kyLo; ky < kyHi; ++ky) {
       const float* irow = d.in + static_cast<std::size_t>(iy0 + ky * d.dilationH) * d.w * C + c;
       const float* wrow = d.weights + static_cast<std::size_t>(ky) * d.kw * C + c;
       for (int kx = kxLo; kx < kxHi; ++kx) {
         const float* i = irow + static_cast<std::size_t>(ix0 + kx * d.dilationW) * C;
         const float* w = wrow + static_cast<std::size_t>(kx) * C;
-        for (int j = 0; j < 4; ++j) a[j] = _mm256_fmadd_ps(_mm256_loadu_ps(i + 8 * j), _mm256_loadu_ps(w + 8 * j), a[j]);
+        for (int j = 0; j < 4; ++j)
+          a[j] = _mm256_fmadd_ps(_mm256_loadu_ps(i + 8 * j), _mm256_loadu_ps(w + 8 * j), a[j]);
       }
     }
-    for (int j = 0; j < 4; ++j) _mm256_storeu_ps(o + c + 8 * j, _mm256_min_ps(_mm256_max_ps(a[j], lo), hi));
+    for (int j = 0; j < 4; ++j)
+      _mm256_storeu_ps(o + c + 8 * j, _mm256_min_ps(_mm256_max_ps(a[j], lo), hi));
   }
   for (; c < C; c += 8) {
     const bool masked = c + 8 > C;
@@ -130,8 +151,9 @@ void depthwisePixel(const DepthwiseArgs& d, int oy, int ox, int kyLo, int kyHi, 
       const float* irow = d.in + static_cast<std::size_t>(iy0 + ky * d.dilationH) * d.w * C + c;
       const float* wrow = d.weights + static_cast<std::size_t>(ky) * d.kw * C + c;
       for (int kx = kxLo; kx < kxHi; ++kx)
-        acc = _mm256_fmadd_ps(load(irow + static_cast<std::size_t>(ix0 + kx * d.dilationW) * C, masked, mask),
-                              load(wrow + static_cast<std::size_t>(kx) * C, masked, mask), acc);
+        acc = _mm256_fmadd_ps(
+            load(irow + static_cast<std::size_t>(ix0 + kx * d.dilationW) * C, masked, mask),
+            load(wrow + static_cast<std::size_t>(kx) * C, masked, mask), acc);
     }
     store(o + c, _mm256_min_ps(_mm256_max_ps(acc, lo), hi), masked, mask);
   }
@@ -150,7 +172,8 @@ void depthwiseQuad(const DepthwiseArgs& d, int oy, int ox, int kyLo, int kyHi, _
     const __m256 b = d.bias ? load(d.bias + c, masked, mask) : _mm256_setzero_ps();
     __m256 a0 = b, a1 = b, a2 = b, a3 = b;
     for (int ky = kyLo; ky < kyHi; ++ky) {
-      const float* irow = d.in + (static_cast<std::size_t>(iy0 + ky * d.dilationH) * d.w + ix0) * C + c;
+      const float* irow =
+          d.in + (static_cast<std::size_t>(iy0 + ky * d.dilationH) * d.w + ix0) * C + c;
       const float* wrow = d.weights + static_cast<std::size_t>(ky) * d.kw * C + c;
       for (int kx = 0; kx < d.kw; ++kx) {
         const __m256 w = load(wrow + static_cast<std::size_t>(kx) * C, masked, mask);

@@ -48,10 +48,14 @@ void setOutputShape(KernelContext& ctx, std::size_t i, Shape shape);
 
 inline float activate(float v, Activation a) {
   switch (a) {
-    case Activation::None: return v;
-    case Activation::Relu: return v < 0.f ? 0.f : v;
-    case Activation::ReluN1To1: return v < -1.f ? -1.f : (v > 1.f ? 1.f : v);
-    case Activation::Relu6: return v < 0.f ? 0.f : (v > 6.f ? 6.f : v);
+    case Activation::None:
+      return v;
+    case Activation::Relu:
+      return v < 0.f ? 0.f : v;
+    case Activation::ReluN1To1:
+      return v < -1.f ? -1.f : (v > 1.f ? 1.f : v);
+    case Activation::Relu6:
+      return v < 0.f ? 0.f : (v > 6.f ? 6.f : v);
   }
   return v;
 }

@@ -11,7 +11,8 @@ void evalReference(KernelContext& ctx) {
 
 }  // namespace
 
-extern const Registration kLOGISTICRegistration = {static_cast<int>(fb::BuiltinOperator::LOGISTIC), "LOGISTIC",
-                                                   prepareUnary, evalReference, nullptr};
+extern const Registration kLOGISTICRegistration = {static_cast<int>(fb::BuiltinOperator::LOGISTIC),
+                                                   "LOGISTIC", prepareUnary, evalReference,
+                                                   nullptr};
 
 }  // namespace tflite::detail

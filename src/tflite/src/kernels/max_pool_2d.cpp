@@ -15,7 +15,8 @@ void eval(KernelContext& ctx) { poolChannelsInnermost(ctx, -INFINITY, larger, as
 
 }  // namespace
 
-extern const Registration kMAX_POOL_2DRegistration = {static_cast<int>(fb::BuiltinOperator::MAX_POOL_2D),
-                                                      "MAX_POOL_2D", preparePool, evalReference, eval};
+extern const Registration kMAX_POOL_2DRegistration = {
+    static_cast<int>(fb::BuiltinOperator::MAX_POOL_2D), "MAX_POOL_2D", preparePool, evalReference,
+    eval};
 
 }  // namespace tflite::detail

@@ -18,13 +18,17 @@ void prepare(KernelContext& ctx) {
   ctx.node.packed.assign(rank, 0.f);
   for (std::int32_t a : axes) {
     const int axis = a < 0 ? a + rank : a;
-    if (axis < 0 || axis >= rank) kernelFail(ctx, "axis " + std::to_string(a) + " out of range for rank " + std::to_string(rank));
+    if (axis < 0 || axis >= rank)
+      kernelFail(ctx,
+                 "axis " + std::to_string(a) + " out of range for rank " + std::to_string(rank));
     ctx.node.packed[axis] = 1.f;
   }
   Shape out;
   for (int d = 0; d < rank; ++d) {
-    if (ctx.node.packed[d] == 0.f) out.push_back(in.shape[d]);
-    else if (ctx.node.params.keepDims) out.push_back(1);
+    if (ctx.node.packed[d] == 0.f)
+      out.push_back(in.shape[d]);
+    else if (ctx.node.params.keepDims)
+      out.push_back(1);
   }
   setOutputShape(ctx, 0, out);
 }
@@ -66,7 +70,8 @@ void eval(KernelContext& ctx) {
     evalReference(ctx);
     return;
   }
-  const std::size_t B = in.shape[0], HW = static_cast<std::size_t>(in.shape[1]) * in.shape[2], C = in.shape[3];
+  const std::size_t B = in.shape[0], HW = static_cast<std::size_t>(in.shape[1]) * in.shape[2],
+                    C = in.shape[3];
   float* out = ctx.output(0).data;
   std::vector<float> acc(C);
   for (std::size_t b = 0; b < B; ++b) {
@@ -80,7 +85,7 @@ void eval(KernelContext& ctx) {
 
 }  // namespace
 
-extern const Registration kMEANRegistration = {static_cast<int>(fb::BuiltinOperator::MEAN), "MEAN", prepare,
-                                               evalReference, eval};
+extern const Registration kMEANRegistration = {static_cast<int>(fb::BuiltinOperator::MEAN), "MEAN",
+                                               prepare, evalReference, eval};
 
 }  // namespace tflite::detail

@@ -11,6 +11,6 @@ void eval(KernelContext& ctx) { binaryFast(ctx, kOp); }
 }  // namespace
 
 extern const Registration kMULRegistration = {static_cast<int>(fb::BuiltinOperator::MUL), "MUL",
-                                                  prepareBinary, evalReference, eval};
+                                              prepareBinary, evalReference, eval};
 
 }  // namespace tflite::detail

@@ -40,7 +40,8 @@ void evalReference(KernelContext& ctx) {
   for (std::size_t flat = 0; flat < n; ++flat) {
     std::size_t o = 0;
     for (std::size_t d = 0; d < rank; ++d)
-      o = o * static_cast<std::size_t>(out.shape[d]) + index[d] + static_cast<std::size_t>(ctx.node.packed[d]);
+      o = o * static_cast<std::size_t>(out.shape[d]) + index[d] +
+          static_cast<std::size_t>(ctx.node.packed[d]);
     out.data[o] = in.data[flat];
     for (std::size_t d = rank; d-- > 0;) {
       if (++index[d] < static_cast<std::size_t>(in.shape[d])) break;
@@ -66,7 +67,8 @@ void eval(KernelContext& ctx) {
   for (std::size_t r = 0; r < rows; ++r) {
     std::size_t o = 0;
     for (std::size_t d = 0; d + 1 < rank; ++d)
-      o = o * static_cast<std::size_t>(out.shape[d]) + index[d] + static_cast<std::size_t>(ctx.node.packed[d]);
+      o = o * static_cast<std::size_t>(out.shape[d]) + index[d] +
+          static_cast<std::size_t>(ctx.node.packed[d]);
     o = o * static_cast<std::size_t>(out.shape[rank - 1]) + lastPad;
     std::copy(in.data + r * row, in.data + (r + 1) * row, out.data + o);
     for (std::size_t d = rank - 1; d-- > 0;) {
@@ -78,7 +80,7 @@ void eval(KernelContext& ctx) {
 
 }  // namespace
 
-extern const Registration kPADRegistration = {static_cast<int>(fb::BuiltinOperator::PAD), "PAD", prepare,
-                                              evalReference, eval};
+extern const Registration kPADRegistration = {static_cast<int>(fb::BuiltinOperator::PAD), "PAD",
+                                              prepare, evalReference, eval};
 
 }  // namespace tflite::detail

@@ -28,8 +28,14 @@ inline void preparePool(KernelContext& ctx) {
 inline PoolPlan poolPlan(KernelContext& ctx) {
   const Tensor& in = ctx.input(0);
   const Tensor& out = ctx.output(0);
-  return {in.shape[0], in.shape[1], in.shape[2], in.shape[3], out.shape[1], out.shape[2],
-          static_cast<int>(ctx.node.packed[0]), static_cast<int>(ctx.node.packed[1])};
+  return {in.shape[0],
+          in.shape[1],
+          in.shape[2],
+          in.shape[3],
+          out.shape[1],
+          out.shape[2],
+          static_cast<int>(ctx.node.packed[0]),
+          static_cast<int>(ctx.node.packed[1])};
 }
 
 // Calls `pixel(b, oy, ox)` for every output pixel, in memory order.
@@ -56,7 +62,9 @@ void poolReference(KernelContext& ctx, float init, Fold fold, Finish finish) {
         for (int fx = 0; fx < p.filterW; ++fx) {
           const int iy = oy * p.strideH - pl.padTop + fy, ix = ox * p.strideW - pl.padLeft + fx;
           if (iy < 0 || iy >= pl.inH || ix < 0 || ix >= pl.inW) continue;
-          acc = fold(acc, in[((static_cast<std::size_t>(b) * pl.inH + iy) * pl.inW + ix) * pl.channels + c]);
+          acc = fold(
+              acc,
+              in[((static_cast<std::size_t>(b) * pl.inH + iy) * pl.inW + ix) * pl.channels + c]);
           ++count;
         }
       out[((static_cast<std::size_t>(b) * pl.outH + oy) * pl.outW + ox) * pl.channels + c] =
@@ -79,11 +87,14 @@ void poolChannelsInnermost(KernelContext& ctx, float init, Fold fold, Finish fin
   forEachOutputPixel(pl, [&](int b, int oy, int ox) {
     float* __restrict o = out + ((static_cast<std::size_t>(b) * pl.outH + oy) * pl.outW + ox) * C;
     std::fill(o, o + C, init);
-    const int y0 = std::max(0, oy * p.strideH - pl.padTop), y1 = std::min(pl.inH, oy * p.strideH - pl.padTop + p.filterH);
-    const int x0 = std::max(0, ox * p.strideW - pl.padLeft), x1 = std::min(pl.inW, ox * p.strideW - pl.padLeft + p.filterW);
+    const int y0 = std::max(0, oy * p.strideH - pl.padTop),
+              y1 = std::min(pl.inH, oy * p.strideH - pl.padTop + p.filterH);
+    const int x0 = std::max(0, ox * p.strideW - pl.padLeft),
+              x1 = std::min(pl.inW, ox * p.strideW - pl.padLeft + p.filterW);
     for (int iy = y0; iy < y1; ++iy)
       for (int ix = x0; ix < x1; ++ix) {
-        const float* __restrict i = in + ((static_cast<std::size_t>(b) * pl.inH + iy) * pl.inW + ix) * C;
+        const float* __restrict i =
+            in + ((static_cast<std::size_t>(b) * pl.inH + iy) * pl.inW + ix) * C;
         for (std::size_t c = 0; c < C; ++c) o[c] = fold(o[c], i[c]);
       }
     const int count = (y1 - y0) * (x1 - x0);

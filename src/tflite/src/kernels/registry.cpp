@@ -5,9 +5,10 @@ namespace tflite::detail {
 
 extern const Registration kADDRegistration, kSUBRegistration, kMULRegistration, kRELURegistration,
     kRELU6Registration, kLOGISTICRegistration, kPADRegistration, kMAX_POOL_2DRegistration,
-    kAVERAGE_POOL_2DRegistration, kMEANRegistration, kRESHAPERegistration, kCONCATENATIONRegistration,
-    kFULLY_CONNECTEDRegistration, kSOFTMAXRegistration, kRESIZE_NEAREST_NEIGHBORRegistration,
-    kRESIZE_BILINEARRegistration, kDEQUANTIZERegistration, kCONV_2DRegistration, kDEPTHWISE_CONV_2DRegistration;
+    kAVERAGE_POOL_2DRegistration, kMEANRegistration, kRESHAPERegistration,
+    kCONCATENATIONRegistration, kFULLY_CONNECTEDRegistration, kSOFTMAXRegistration,
+    kRESIZE_NEAREST_NEIGHBORRegistration, kRESIZE_BILINEARRegistration, kDEQUANTIZERegistration,
+    kCONV_2DRegistration, kDEPTHWISE_CONV_2DRegistration;
 
 namespace {
 

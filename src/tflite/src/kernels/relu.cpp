@@ -9,7 +9,7 @@ void evalReference(KernelContext& ctx) {
 
 }  // namespace
 
-extern const Registration kRELURegistration = {static_cast<int>(fb::BuiltinOperator::RELU), "RELU", prepareUnary,
-                                               evalReference, nullptr};
+extern const Registration kRELURegistration = {static_cast<int>(fb::BuiltinOperator::RELU), "RELU",
+                                               prepareUnary, evalReference, nullptr};
 
 }  // namespace tflite::detail

@@ -9,7 +9,7 @@ void evalReference(KernelContext& ctx) {
 
 }  // namespace
 
-extern const Registration kRELU6Registration = {static_cast<int>(fb::BuiltinOperator::RELU6), "RELU6",
-                                                prepareUnary, evalReference, nullptr};
+extern const Registration kRELU6Registration = {static_cast<int>(fb::BuiltinOperator::RELU6),
+                                                "RELU6", prepareUnary, evalReference, nullptr};
 
 }  // namespace tflite::detail

@@ -35,7 +35,8 @@ void prepare(KernelContext& ctx) {
     }
   }
   if (unknown >= 0) {
-    if (known <= 0 || count % known != 0) kernelFail(ctx, "cannot reshape " + shapeString(in.shape) + " to " + shapeString(target));
+    if (known <= 0 || count % known != 0)
+      kernelFail(ctx, "cannot reshape " + shapeString(in.shape) + " to " + shapeString(target));
     target[unknown] = static_cast<int>(count / known);
   } else if (known != count) {
     kernelFail(ctx, "cannot reshape " + shapeString(in.shape) + " to " + shapeString(target));
@@ -50,7 +51,7 @@ void evalReference(KernelContext& ctx) {
 
 }  // namespace
 
-extern const Registration kRESHAPERegistration = {static_cast<int>(fb::BuiltinOperator::RESHAPE), "RESHAPE",
-                                                  prepare, evalReference, nullptr};
+extern const Registration kRESHAPERegistration = {static_cast<int>(fb::BuiltinOperator::RESHAPE),
+                                                  "RESHAPE", prepare, evalReference, nullptr};
 
 }  // namespace tflite::detail

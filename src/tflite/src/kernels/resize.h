@@ -17,7 +17,8 @@ inline void prepareResize(KernelContext& ctx) {
   const auto& size = requireConstInt(ctx, ctx.input(1), "size");
   if (size.size() != 2) kernelFail(ctx, "size must hold 2 values");
   if (size[0] <= 0 || size[1] <= 0 || size[0] > 65536 || size[1] > 65536)
-    kernelFail(ctx, "invalid output size " + std::to_string(size[0]) + "x" + std::to_string(size[1]));
+    kernelFail(ctx,
+               "invalid output size " + std::to_string(size[0]) + "x" + std::to_string(size[1]));
   if (ctx.node.params.alignCorners && ctx.node.params.halfPixelCenters)
     kernelFail(ctx, "align_corners and half_pixel_centers cannot both be set");
   setOutputShape(ctx, 0, {in.shape[0], size[0], size[1], in.shape[3]});
@@ -44,7 +45,8 @@ void forEachResizedPixel(KernelContext& ctx, Map map, Pixel pixel) {
   for (int b = 0; b < B; ++b)
     for (int y = 0; y < OH; ++y) {
       const Source row = map(y, sy, H);
-      for (int x = 0; x < OW; ++x) pixel(b, row, xs[x], out.data + ((static_cast<std::size_t>(b) * OH + y) * OW + x) * C);
+      for (int x = 0; x < OW; ++x)
+        pixel(b, row, xs[x], out.data + ((static_cast<std::size_t>(b) * OH + y) * OW + x) * C);
     }
 }
 

@@ -13,7 +13,8 @@ struct Tap {
 };
 
 Tap tap(int o, float scale, int inSize, bool halfPixel) {
-  const float v = halfPixel ? (static_cast<float>(o) + 0.5f) * scale - 0.5f : static_cast<float>(o) * scale;
+  const float v =
+      halfPixel ? (static_cast<float>(o) + 0.5f) * scale - 0.5f : static_cast<float>(o) * scale;
   const float f = std::floor(v);
   Tap t;
   t.lo = std::max(static_cast<int>(f), 0);
@@ -43,7 +44,8 @@ void evalReference(KernelContext& ctx) {
 
 }  // namespace
 
-extern const Registration kRESIZE_BILINEARRegistration = {static_cast<int>(fb::BuiltinOperator::RESIZE_BILINEAR),
-                                                          "RESIZE_BILINEAR", prepareResize, evalReference, nullptr};
+extern const Registration kRESIZE_BILINEARRegistration = {
+    static_cast<int>(fb::BuiltinOperator::RESIZE_BILINEAR), "RESIZE_BILINEAR", prepareResize,
+    evalReference, nullptr};
 
 }  // namespace tflite::detail

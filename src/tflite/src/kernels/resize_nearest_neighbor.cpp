@@ -19,7 +19,10 @@ void evalReference(KernelContext& ctx) {
   const OpParams& p = ctx.node.params;
   const int H = in.shape[1], W = in.shape[2], C = in.shape[3];
   forEachResizedPixel(
-      ctx, [&](int o, float scale, int inSize) { return nearest(o, scale, inSize, p.alignCorners, p.halfPixelCenters); },
+      ctx,
+      [&](int o, float scale, int inSize) {
+        return nearest(o, scale, inSize, p.alignCorners, p.halfPixelCenters);
+      },
       [&](int b, int iy, int ix, float* dst) {
         const float* src = in.data + ((static_cast<std::size_t>(b) * H + iy) * W + ix) * C;
         std::copy(src, src + C, dst);
@@ -29,7 +32,7 @@ void evalReference(KernelContext& ctx) {
 }  // namespace
 
 extern const Registration kRESIZE_NEAREST_NEIGHBORRegistration = {
-    static_cast<int>(fb::BuiltinOperator::RESIZE_NEAREST_NEIGHBOR), "RESIZE_NEAREST_NEIGHBOR", prepareResize,
-    evalReference, nullptr};
+    static_cast<int>(fb::BuiltinOperator::RESIZE_NEAREST_NEIGHBOR), "RESIZE_NEAREST_NEIGHBOR",
+    prepareResize, evalReference, nullptr};
 
 }  // namespace tflite::detail

@@ -33,7 +33,7 @@ void evalReference(KernelContext& ctx) {
 
 }  // namespace
 
-extern const Registration kSOFTMAXRegistration = {static_cast<int>(fb::BuiltinOperator::SOFTMAX), "SOFTMAX",
-                                                  prepare, evalReference, nullptr};
+extern const Registration kSOFTMAXRegistration = {static_cast<int>(fb::BuiltinOperator::SOFTMAX),
+                                                  "SOFTMAX", prepare, evalReference, nullptr};
 
 }  // namespace tflite::detail

@@ -11,6 +11,6 @@ void eval(KernelContext& ctx) { binaryFast(ctx, kOp); }
 }  // namespace
 
 extern const Registration kSUBRegistration = {static_cast<int>(fb::BuiltinOperator::SUB), "SUB",
-                                                  prepareBinary, evalReference, eval};
+                                              prepareBinary, evalReference, eval};
 
 }  // namespace tflite::detail

@@ -12,10 +12,10 @@ enum class ImageFormatGroup { yuv420, bgra8888, unknown };
 
 struct Plane {
   std::vector<std::uint8_t> bytes;
-  int bytesPerRow = 0;                  // row stride
-  std::optional<int> bytesPerPixel;     // pixel stride, may be absent
-  std::optional<int> width;             // may be absent
-  std::optional<int> height;            // may be absent
+  int bytesPerRow = 0;               // row stride
+  std::optional<int> bytesPerPixel;  // pixel stride, may be absent
+  std::optional<int> width;          // may be absent
+  std::optional<int> height;         // may be absent
 };
 
 struct CameraImage {

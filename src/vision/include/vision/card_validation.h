@@ -16,7 +16,8 @@ class CardValidation {
   // Starts loading the card model without waiting. The callback is not owned.
   CardValidation(SdkConfig sdkConfig, CardValidationCallBack* callBack);
   // With a loaded interpreter (not owned), for hosts that share one.
-  CardValidation(SdkConfig sdkConfig, CardValidationCallBack* callBack, tflite::Interpreter* interpreter);
+  CardValidation(SdkConfig sdkConfig, CardValidationCallBack* callBack,
+                 tflite::Interpreter* interpreter);
 
   void changeCamera(const CameraDescription& camera);
 

@@ -19,16 +19,17 @@
 
 namespace vision {
 
-using FaceDetectionCallback =
-    std::function<void(const std::vector<Detection>& guideDetections, const Image& guideImage, bool isValid,
-                       const std::string& name, const std::string& enMessage, double percent)>;
-using FaceLivenessCallback = std::function<void(bool isValid, const std::string& name, const std::string& vnMessage)>;
+using FaceDetectionCallback = std::function<void(
+    const std::vector<Detection>& guideDetections, const Image& guideImage, bool isValid,
+    const std::string& name, const std::string& enMessage, double percent)>;
+using FaceLivenessCallback =
+    std::function<void(bool isValid, const std::string& name, const std::string& vnMessage)>;
 
 class FaceValidation {
  public:
   struct Options {
-    Poster poster;              // required: runs answers on the interface thread
-    Throttler::Clock clock;     // default steady_clock
+    Poster poster;           // required: runs answers on the interface thread
+    Throttler::Clock clock;  // default steady_clock
     // Loaded interpreters to use instead of loading the model assets (not owned).
     tflite::Interpreter* detectorInterpreter = nullptr;
     tflite::Interpreter* livenessInterpreter = nullptr;
@@ -52,8 +53,8 @@ class FaceValidation {
   const SdkConfig& sdkConfig() const { return _sdkConfig; }
 
   // The judgements, public so that they can be checked on their own.
-  void _faceDetectValidation(const std::vector<Detection>& full, const std::vector<Detection>& guide,
-                             const Image& guideImage);
+  void _faceDetectValidation(const std::vector<Detection>& full,
+                             const std::vector<Detection>& guide, const Image& guideImage);
   void _faceLivenessValidation(const std::optional<std::vector<float>>& scores);
   double _computePercent(double a, double b) const;
   static double _triangle_area(const Landmark& p1, const Landmark& p2, const Landmark& p3);

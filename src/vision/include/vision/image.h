@@ -15,8 +15,12 @@ struct Image {
   Image() = default;
   Image(int w, int h) : width(w), height(h), data(static_cast<std::size_t>(w) * h, 0xFF000000u) {}
 
-  std::uint32_t getPixel(int x, int y) const { return data[static_cast<std::size_t>(y) * width + x]; }
-  void setPixel(int x, int y, std::uint32_t p) { data[static_cast<std::size_t>(y) * width + x] = p; }
+  std::uint32_t getPixel(int x, int y) const {
+    return data[static_cast<std::size_t>(y) * width + x];
+  }
+  void setPixel(int x, int y, std::uint32_t p) {
+    data[static_cast<std::size_t>(y) * width + x] = p;
+  }
   bool empty() const { return width <= 0 || height <= 0; }
   bool operator==(const Image&) const = default;
 };

@@ -78,29 +78,28 @@ struct FourPointTwoRequestModel {
   static constexpr auto fields() {
     using M = FourPointTwoRequestModel;
     using namespace wire;
-    return wire::fields(
-        text("answerQuestion", &M::answerQuestion), text("cardRegister", &M::cardRegister),
-        text("daoCode", &M::daoCode), text("email", &M::email),
-        text("emailRegisterLumo", &M::emailRegisterLumo),
-        optionalBoolean("isReceiveAtHome", &M::isReceiveAtHome),
-        optionalBoolean("isRegisterCard", &M::isRegisterCard),
-        optionalBoolean("isRegisterCardVirtual", &M::isRegisterCardVirtual),
-        text("receiveAtHomeDetail", &M::receiveAtHomeDetail),
-        text("receiveAtHomeDistrict", &M::receiveAtHomeDistrict),
-        text("receiveAtHomeDistrictCode", &M::receiveAtHomeDistrictCode),
-        text("receiveAtHomeProvince", &M::receiveAtHomeProvince),
-        text("receiveAtHomeProvinceCode", &M::receiveAtHomeProvinceCode),
-        text("receiveAtHomeWards", &M::receiveAtHomeWards),
-        text("receiveAtHomeWardsCode", &M::receiveAtHomeWardsCode),
-        text("receiveCardBranchCode", &M::receiveCardBranchCode),
-        text("secretQuestion", &M::secretQuestion),
-        text("userNameRegisterLumo", &M::userNameRegisterLumo),
-        text("receiveCardBranchAddress", &M::receiveCardBranchAddress),
-        text("receiveCardBranchProvince", &M::receiveCardBranchProvince),
-        text("receiveCardBranchProvinceCode", &M::receiveCardBranchProvinceCode),
-        text("receiveCardBranchDistrict", &M::receiveCardBranchDistrict),
-        text("receiveCardBranchDistrictCode", &M::receiveCardBranchDistrictCode),
-        text("receiveCardBranchName", &M::receiveCardBranchName));
+    return wire::fields(text("answerQuestion", &M::answerQuestion),
+                        text("cardRegister", &M::cardRegister), text("daoCode", &M::daoCode),
+                        text("email", &M::email), text("emailRegisterLumo", &M::emailRegisterLumo),
+                        optionalBoolean("isReceiveAtHome", &M::isReceiveAtHome),
+                        optionalBoolean("isRegisterCard", &M::isRegisterCard),
+                        optionalBoolean("isRegisterCardVirtual", &M::isRegisterCardVirtual),
+                        text("receiveAtHomeDetail", &M::receiveAtHomeDetail),
+                        text("receiveAtHomeDistrict", &M::receiveAtHomeDistrict),
+                        text("receiveAtHomeDistrictCode", &M::receiveAtHomeDistrictCode),
+                        text("receiveAtHomeProvince", &M::receiveAtHomeProvince),
+                        text("receiveAtHomeProvinceCode", &M::receiveAtHomeProvinceCode),
+                        text("receiveAtHomeWards", &M::receiveAtHomeWards),
+                        text("receiveAtHomeWardsCode", &M::receiveAtHomeWardsCode),
+                        text("receiveCardBranchCode", &M::receiveCardBranchCode),
+                        text("secretQuestion", &M::secretQuestion),
+                        text("userNameRegisterLumo", &M::userNameRegisterLumo),
+                        text("receiveCardBranchAddress", &M::receiveCardBranchAddress),
+                        text("receiveCardBranchProvince", &M::receiveCardBranchProvince),
+                        text("receiveCardBranchProvinceCode", &M::receiveCardBranchProvinceCode),
+                        text("receiveCardBranchDistrict", &M::receiveCardBranchDistrict),
+                        text("receiveCardBranchDistrictCode", &M::receiveCardBranchDistrictCode),
+                        text("receiveCardBranchName", &M::receiveCardBranchName));
   }
   EKYC_WIRE_MODEL_METHODS(FourPointTwoRequestModel);
 };

@@ -20,13 +20,12 @@ struct CaptureFrontResponseModel : BaseResponseModel {
       using namespace wire;
       return wire::fields(
           text("pid", &M::pid), text("name", &M::name), text("dob", &M::dob),
-          text("address", &M::address), integer("code"), text("croppedImage"),
-          text("doe", &M::doe), text("home"), text("message", &M::message), text("nationality"),
-          text("phone"), text("requestId"), text("residentialDistrict"),
-          text("residentialDistrictCode"), text("residentialProvince"),
-          text("residentialProvinceCode"), text("residentialStreet"), text("residentialWard"),
-          text("residentialWardCode"), text("sessionId"), text("sex"), text("type"),
-          text("typeNew"));
+          text("address", &M::address), integer("code"), text("croppedImage"), text("doe", &M::doe),
+          text("home"), text("message", &M::message), text("nationality"), text("phone"),
+          text("requestId"), text("residentialDistrict"), text("residentialDistrictCode"),
+          text("residentialProvince"), text("residentialProvinceCode"), text("residentialStreet"),
+          text("residentialWard"), text("residentialWardCode"), text("sessionId"), text("sex"),
+          text("type"), text("typeNew"));
     }
     static constexpr auto jsonFields() {
       using M = Data;

@@ -26,7 +26,7 @@ struct DescriptionNew {
 struct EKycCard {
   std::string cardType;  // sent back as cardRegister
   std::string title;
-  std::string urlImg;    // file name of the card picture on the service
+  std::string urlImg;  // file name of the card picture on the service
   std::vector<DescriptionNew> descriptionNew;
   std::vector<Json> description;
 
@@ -56,9 +56,7 @@ struct CardInfoResponseModel : BaseResponseModel {
   struct Data {
     std::vector<EKycCard> lstCard;  // key "cards", in the order of the reply
 
-    static constexpr auto fields() {
-      return wire::fields(wire::list("cards", &Data::lstCard));
-    }
+    static constexpr auto fields() { return wire::fields(wire::list("cards", &Data::lstCard)); }
     EKYC_WIRE_MODEL_METHODS(Data);
   };
 

@@ -8,7 +8,7 @@ namespace ekyc {
 
 struct LeadInfoResponseModel41 : BaseResponseModel {
   struct Data {
-    std::string isEtb;  // "true" / "false", any case
+    std::string isEtb;   // "true" / "false", any case
     std::string gender;  // "0" male, "1" female, else not chosen
     std::string residentialAddress;
     std::string residentialWard;
@@ -136,8 +136,7 @@ struct LeadInfoResponseModel : BaseResponseModel {
           text("cardRegister", &M::cardRegister),
           text("userNameRegisterLumo", &M::userNameRegisterLumo),
           text("emailRegisterLumo", &M::emailRegisterLumo), text("daoCode", &M::daoCode),
-          text("introducer", &M::introducer),
-          textOr("secretQuestion", &M::secretQuestion, "SQM"),
+          text("introducer", &M::introducer), textOr("secretQuestion", &M::secretQuestion, "SQM"),
           text("answerQuestion", &M::answerQuestion), text("isZQTEmailExist"),
           boolean("isZQTUserNamelExist", &M::isZQTUserNamelExist, false),
           boolean("isCanRegisterCardVirtual"), text("nameInCard", &M::nameInCard),

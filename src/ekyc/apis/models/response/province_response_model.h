@@ -49,8 +49,8 @@ struct DistrictsInfos {
     using namespace wire;
     return wire::fields(text("districtName", &M::districtName),
                         text("districtCode", &M::districtCode),
-                        text("districtType", &M::districtType),
-                        list("wardsInfos", &M::wardsInfos), list("branchInfos", &M::branchInfos));
+                        text("districtType", &M::districtType), list("wardsInfos", &M::wardsInfos),
+                        list("branchInfos", &M::branchInfos));
   }
   EKYC_WIRE_MODEL_METHODS(DistrictsInfos);
 };
@@ -65,11 +65,10 @@ struct ProvinceInfos {
   static constexpr auto fields() {
     using M = ProvinceInfos;
     using namespace wire;
-    return wire::fields(text("provinceName", &M::provinceName),
-                        text("provinceCode", &M::provinceCode),
-                        text("provinceType", &M::provinceType),
-                        list("districtsInfos", &M::districtsInfos),
-                        list("branchInfos", &M::branchInfos));
+    return wire::fields(
+        text("provinceName", &M::provinceName), text("provinceCode", &M::provinceCode),
+        text("provinceType", &M::provinceType), list("districtsInfos", &M::districtsInfos),
+        list("branchInfos", &M::branchInfos));
   }
   EKYC_WIRE_MODEL_METHODS(ProvinceInfos);
 };

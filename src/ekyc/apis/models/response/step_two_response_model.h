@@ -8,7 +8,7 @@ namespace ekyc {
 // One offered special number.
 struct DataItem {
   std::string account;
-  std::string onlineFeeAmount;   // "0" is free; absent is "", not "0"
+  std::string onlineFeeAmount;  // "0" is free; absent is "", not "0"
   std::string offlineFeeAmount;
   std::string feeCurrency;
   double vatAmount = 0.0;

@@ -35,7 +35,8 @@ class Detector {
   // Nothing when there is no interpreter ("Interpreter not initialized" is printed).
   std::optional<std::vector<Detection>> predict(const Image& image);
 
-  void getProcessedImage(const Image& image, const std::vector<int>& inputShape, std::span<float> out);
+  void getProcessedImage(const Image& image, const std::vector<int>& inputShape,
+                         std::span<float> out);
 
  private:
   ModelSource model_;

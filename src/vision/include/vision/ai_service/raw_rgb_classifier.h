@@ -18,7 +18,8 @@ class RawRgbClassifier {
   tflite::Interpreter* interpreter() { return model_.poll(); }
   tflite::Interpreter* waitUntilLoaded() { return model_.wait(); }
 
-  void getProcessedImage(const Image& image, const std::vector<int>& inputShape, std::span<float> out);
+  void getProcessedImage(const Image& image, const std::vector<int>& inputShape,
+                         std::span<float> out);
 
  protected:
   explicit RawRgbClassifier(const char* modelAsset);  // starts loading the model asset

@@ -11,7 +11,8 @@ class CardValidationCallBack {
  public:
   virtual ~CardValidationCallBack() = default;
   // image: the picture to upload (covers 640 x 480).
-  virtual void takePicture(std::optional<Image> image, CardValidationClass result, bool isValid) = 0;
+  virtual void takePicture(std::optional<Image> image, CardValidationClass result,
+                           bool isValid) = 0;
 };
 
 }  // namespace vision

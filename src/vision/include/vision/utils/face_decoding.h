@@ -15,15 +15,18 @@ std::vector<Anchor> getAnchors(const AnchorOption& options);
 double decodeScore(const OptionsFace& options, double raw);
 
 std::vector<Detection> process(const OptionsFace& options, const std::vector<double>& rawScores,
-                               const std::vector<double>& rawBoxes, const std::vector<Anchor>& anchors);
+                               const std::vector<double>& rawBoxes,
+                               const std::vector<Anchor>& anchors);
 
 // numCoords values: [yMin, xMin, yMax, xMax, then x, y of each keypoint].
-std::vector<double> decodeBox(const std::vector<double>& rawBoxes, int i, const std::vector<Anchor>& anchors,
-                              const OptionsFace& options);
+std::vector<double> decodeBox(const std::vector<double>& rawBoxes, int i,
+                              const std::vector<Anchor>& anchors, const OptionsFace& options);
 
-std::vector<Detection> convertToDetections(const std::vector<double>& rawBoxes, const std::vector<Anchor>& anchors,
+std::vector<Detection> convertToDetections(const std::vector<double>& rawBoxes,
+                                           const std::vector<Anchor>& anchors,
                                            const std::vector<double>& detectionScores,
-                                           const std::vector<int>& detectionClasses, const OptionsFace& options);
+                                           const std::vector<int>& detectionClasses,
+                                           const OptionsFace& options);
 
 // Suppression in pixels of a width x height image; kept detections, highest score first.
 std::vector<Detection> origNms(const std::vector<Detection>& detections, int width, int height);

@@ -40,7 +40,8 @@ class ImageUtils {
   static Rect cropRect(int width, int height, const SdkConfig& sdkConfig);
   // cropImage(convertCameraImage(frame)) without converting the rest of the frame; nothing for
   // an unsupported format. The frame is checked as a whole.
-  static std::optional<Image> convertCameraImageCropped(const CameraImage& frame, const SdkConfig& sdkConfig);
+  static std::optional<Image> convertCameraImageCropped(const CameraImage& frame,
+                                                        const SdkConfig& sdkConfig);
   // Covers 640 x 480 keeping the aspect ratio; the size arguments are ignored.
   static Image resize(const Image& image, int width = 640, int height = 480);
 

@@ -22,7 +22,8 @@ using SendPort = std::function<void(M)>;
 template <class M>
 class ReceivePort {
  public:
-  explicit ReceivePort(Poster poster) : poster_(std::move(poster)), state_(std::make_shared<State>()) {}
+  explicit ReceivePort(Poster poster)
+      : poster_(std::move(poster)), state_(std::make_shared<State>()) {}
   ReceivePort(const ReceivePort&) = delete;
   ReceivePort& operator=(const ReceivePort&) = delete;
 
@@ -52,16 +53,19 @@ class Worker {
   using Handler = std::function<void(Request&)>;
 
   Worker(Poster poster, Handler handler, std::string name)
-      : poster_(std::move(poster)), handler_(std::move(handler)), name_(std::move(name)),
-        queue_(std::make_shared<Queue>()), token_(std::make_shared<Token>(Token{this})) {}
+      : poster_(std::move(poster)),
+        handler_(std::move(handler)),
+        name_(std::move(name)),
+        queue_(std::make_shared<Queue>()),
+        token_(std::make_shared<Token>(Token{this})) {}
   Worker(const Worker&) = delete;
   Worker& operator=(const Worker&) = delete;
   ~Worker() { stop(); }
 
   void start() {
     if (thread_.joinable()) return;
-    thread_ = std::thread([q = queue_, handler = handler_, poster = poster_, weak = std::weak_ptr<Token>(token_),
-                           name = name_] {
+    thread_ = std::thread([q = queue_, handler = handler_, poster = poster_,
+                           weak = std::weak_ptr<Token>(token_), name = name_] {
       setThreadName(name);
       poster([weak] {
         if (auto t = weak.lock()) t->owner->announced_ = true;
