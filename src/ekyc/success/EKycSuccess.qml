@@ -1,0 +1,135 @@
+// The opened account: its details, the help link and the hand-over to the host.
+import QtQuick
+import Ekyc
+
+Rectangle {
+    id: page
+    objectName: "successPage"
+    property int routeId: -1
+    property var routeArgs: ({})
+    color: "white"
+
+    SuccessScreen { id: screen; routeArgs: page.routeArgs }
+    Component.onCompleted: screen.created()
+
+    MouseArea {
+        anchors.fill: parent
+        onClicked: page.forceActiveFocus()
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "successScroller"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: column.height
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: column
+            width: scroller.width
+            Image {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 160; height: 160
+                source: "qrc:/Ekyc/assets/images/ic_success.png"
+            }
+            Item { width: 1; height: 8 }
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 10
+                Image {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 26; height: 26
+                    source: "qrc:/Ekyc/assets/images/ic_check_success.png"
+                }
+                Text {
+                    objectName: "successTitle"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Đăng ký thành công"
+                    color: AppConfig.color
+                    font.family: "svn_gilroy_medium"
+                    font.pixelSize: 18
+                    font.bold: true
+                }
+            }
+            Item { width: 1; height: 16 }
+            EKycMediumText {
+                x: 16
+                width: column.width - 32
+                text: "Thông tin về hợp đồng đã được gửi tới email của bạn"
+                fontSize: 14
+                fontWeight: 400
+                textAlign: Text.AlignLeft
+            }
+            Item { width: 1; height: 16 }
+            Rectangle {
+                id: card
+                objectName: "successCard"
+                x: 16
+                width: column.width - 32
+                height: rows.height + 32
+                radius: 8
+                color: "#FFFAFAFA"
+                Column {
+                    id: rows
+                    x: 16; y: 16
+                    width: card.width - 32
+                    Repeater {
+                        model: screen.rows
+                        delegate: Column {
+                            required property var modelData
+                            objectName: modelData.name
+                            width: rows.width
+                            EKycLabelInfo {
+                                visible: modelData.kind === "label"
+                                wrapWidth: rows.width
+                                title: modelData.title
+                                content: modelData.value
+                                contentColor: modelData.tone === "brand" ? AppConfig.color
+                                              : modelData.tone === "red" ? "#FFE10700" : "#FF2B343D"
+                            }
+                            EKycDashedSeperator {
+                                visible: modelData.kind === "separator"
+                                width: rows.width
+                                height: 1
+                                color: "#FFDFE2E3"
+                            }
+                            Item { width: 1; height: 16 }
+                        }
+                    }
+                }
+            }
+            Item { width: 1; height: 16 }
+            Text {
+                objectName: "successNote"
+                x: 16
+                width: column.width - 32
+                wrapMode: Text.Wrap
+                textFormat: Text.StyledText
+                linkColor: AppConfig.color
+                color: "#FF6D767E"
+                font.family: "svn_gilroy_medium"
+                font.pixelSize: 14
+                text: "Lưu ý: Tài khoản số đẹp, dịch vụ ngân hàng điện tử chỉ được mở và kích hoạt"
+                      + " sau khi quý khách đăng ký và thanh toán đầy đủ phí mở tài khoản số đẹp."
+                      + "<a href=\"tutorial\"> Xem hướng dẫn</a>"
+                onLinkActivated: screen.openSupportLink()
+                HoverHandler {
+                    cursorShape: parent.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
+                }
+            }
+            Item { width: 1; height: 24 }
+            EKycButtonAction {
+                objectName: "successLogin"
+                x: 16
+                width: column.width - 32
+                text: "Đăng nhập Halvora LUMO"
+                isEnable: true
+                isLoading: false
+                onTap: screen.successReturn()
+            }
+            Item { width: 1; height: 24 }
+        }
+    }
+}
