@@ -26,7 +26,10 @@
 #include "camera/camera_options.h"
 #endif
 #ifdef EKYC_DEMO_GALLERY
+#include "ekyc_otp/view/otp_screen.h"
 #include "gallery.h"
+#include "journey_robot.h"
+#include "web_engine_setup.h"
 #endif
 
 namespace {
@@ -101,6 +104,10 @@ int main(int argc, char** argv) {
   for (QByteArray& arg : renamed) args.push_back(arg.data());
   args.push_back(nullptr);
   int count = argc;
+#ifdef EKYC_DEMO_GALLERY
+  // The contract page's web engine is set up before the application object exists.
+  ekyc::gallery::prepareWebEngine(qgetenv("QT_QPA_PLATFORM") == "offscreen");
+#endif
   QGuiApplication app(count, args.data());
   QGuiApplication::setApplicationName(QStringLiteral("ekyc-demo"));
   QGuiApplication::setApplicationVersion(QString::fromLatin1(ekyc_version()));
@@ -152,7 +159,24 @@ int main(int argc, char** argv) {
                      "DIR, then quit"),
       QStringLiteral("DIR"));
   parser.addOption(galleryOpt);
+  const QCommandLineOption journeyOpt(
+      QStringLiteral("journey"),
+      QStringLiteral("let the applicant robot walk the flow by taps and typing (happy, special, "
+                     "retry, resume); exits 0 only on success"),
+      QStringLiteral("NAME"));
+  const QCommandLineOption journeyShotsOpt(
+      QStringLiteral("journey-shots"),
+      QStringLiteral("with --journey: one PNG per screen reached into DIR"), QStringLiteral("DIR"));
+  const QCommandLineOption journeyUntilOpt(
+      QStringLiteral("journey-until"),
+      QStringLiteral("with --journey: end with success once ROUTE is reached (a partial walk)"),
+      QStringLiteral("ROUTE"));
+  for (const auto* o : {&journeyOpt, &journeyShotsOpt, &journeyUntilOpt}) parser.addOption(*o);
 #endif
+  const QCommandLineOption exitOnSuccessOpt(
+      QStringLiteral("exit-on-success"),
+      QStringLiteral("quit with status 0 once the host received the \"success\" text"));
+  parser.addOption(exitOnSuccessOpt);
   for (const auto* o : {&configOpt, &platformOpt, &sizeOpt, &shotOpt, &afterOpt, &exitOpt,
                         &noSandboxOpt, &baseUrlOpt, &caOpt, &insetOpt, &measureOpt})
     parser.addOption(*o);
@@ -283,6 +307,10 @@ int main(int argc, char** argv) {
         Qt::QueuedConnection);
   }
 
+#ifdef EKYC_DEMO_GALLERY
+  // The robot's waits (the OTP countdown) run on the controllable clock, not on real time.
+  if (parser.isSet(journeyOpt)) ekyc::OtpCountdown::setManualClock(true);
+#endif
   ekyc_start_options options{};
   options.platform =
       platformName == QLatin1String("ios") ? EKYC_PLATFORM_IOS : EKYC_PLATFORM_ANDROID;
@@ -318,6 +346,30 @@ int main(int argc, char** argv) {
     host.whenServiceKnown([&window, dir] {
       QTimer::singleShot(0, qApp, [&window, dir] {
         QCoreApplication::exit(::runGallery(window, dir) == 0 ? 0 : 1);
+      });
+    });
+  }
+#endif
+  if (parser.isSet(exitOnSuccessOpt))
+    host.onSuccess([](const QString&) { QTimer::singleShot(0, qApp, [] { qApp->exit(0); }); });
+#ifdef EKYC_DEMO_GALLERY
+  if (parser.isSet(journeyOpt)) {
+    const auto journey = ekyc::gallery::journeyNamed(parser.value(journeyOpt));
+    if (!journey) {
+      printError(QStringLiteral("ekyc-demo: no journey %1").arg(parser.value(journeyOpt)));
+      return 2;
+    }
+    ekyc::gallery::JourneyOptions options;
+    options.shotsDir = parser.value(journeyShotsOpt);
+    options.stopAtRoute = parser.value(journeyUntilOpt);
+    options.print = printLine;
+    options.succeeded = [&host] { return host.succeeded(); };
+    host.whenServiceKnown([&window, journey, options] {
+      QTimer::singleShot(0, qApp, [&window, journey, options] {
+        const auto result = ekyc::gallery::runJourney(window, *journey, options);
+        printLine(ekyc::gallery::journeySummary(*journey, result));
+        if (!result.ok) printError(QStringLiteral("ekyc-demo: journey: %1").arg(result.error));
+        QCoreApplication::exit(result.ok ? 0 : 1);
       });
     });
   }

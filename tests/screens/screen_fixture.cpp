@@ -1,6 +1,7 @@
 #include "screen_fixture.h"
 
 #include <QGuiApplication>
+#include <QJsonObject>
 #include <memory>
 
 #include "apis/api_settings.h"
@@ -26,6 +27,8 @@ namespace {
 std::unique_ptr<SandboxProcess> g_sandbox;
 std::unique_ptr<Module> g_module;
 std::unique_ptr<gallery::SceneDriver> g_driver;
+QList<QPair<QString, QString>> g_events;  // name, text
+QStringList g_successTexts;
 
 std::string stripSlashes(const std::string& path) {
   const auto first = path.find_first_not_of('/');
@@ -48,15 +51,18 @@ void Screens::SetUpTestSuite() {
   for (ServiceEnv env : {ServiceEnv::Dev, ServiceEnv::Pilot, ServiceEnv::Prod})
     ApiSettings::setBaseUrlOverride(env, base);
   ApiSettings::setExtraCaFile(QString::fromStdString(g_sandbox->caFile()));
-  // The host: the brand colour on "config", "true" on "close", nothing else.
+  // The host: the brand colour on "config", "true" on "close"; events and success texts kept.
   HostBridge::setHandler(std::make_shared<FunctionHostHandler>(
-      [](const QString& channel, const QString&, const QJsonValue&,
+      [](const QString& channel, const QString& method, const QJsonValue& args,
          std::function<void(HostReply)> reply) {
         if (channel == QLatin1String("config")) {
           reply(HostReply::result(
               QJsonValue(QStringLiteral(R"({"color":"#FF0A5EB0","env":"dev"})"))));
           return;
         }
+        if (channel == QLatin1String("event")) g_events.append({method, args.toString()});
+        if (channel == QLatin1String("success"))
+          g_successTexts.append(args.toObject().value(QStringLiteral("data")).toString());
         reply(HostReply::result(QJsonValue(QStringLiteral("true"))));
       }));
   OtpCountdown::setManualClock(true);
@@ -86,6 +92,8 @@ void Screens::SetUp() {
   registry.stepOne()->setIdNumber(QString());
   registry.stepTwo()->clearData();
   m_toasts.clear();
+  g_events.clear();
+  g_successTexts.clear();
   m_pushed = QObject::connect(&Navigator::instance(), &Navigator::pushed,
                               [this](int id, const QString& name) {
                                 if (name != QLatin1String(ToastHelper::kRouteName)) return;
@@ -169,6 +177,20 @@ void Screens::delay(const std::string& method, const std::string& path, int ms) 
   Json rule{{"method", method}, {"path", path}, {"ms", ms}, {"times", 1}};
   g_sandbox->control("POST", "/__sandbox/delay", rule.dump());
 }
+
+QStringList Screens::events() const {
+  QStringList names;
+  for (const auto& e : g_events) names << e.first;
+  return names;
+}
+
+QStringList Screens::eventTexts() const {
+  QStringList texts;
+  for (const auto& e : g_events) texts << e.first + QLatin1Char(' ') + e.second;
+  return texts;
+}
+
+QStringList Screens::successTexts() const { return g_successTexts; }
 
 std::vector<Json> Screens::requestsTo(const std::string& path) const {
   std::vector<Json> out;

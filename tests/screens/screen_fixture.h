@@ -55,6 +55,10 @@ class Screens : public ::testing::Test {
   void delay(const std::string& method, const std::string& path, int ms);
   std::vector<Json> requestsTo(const std::string& path) const;
   QStringList toasts() const { return m_toasts; }
+  // What the host received since the case began: event names, "name text", "success" texts.
+  QStringList events() const;
+  QStringList eventTexts() const;
+  QStringList successTexts() const;
 
  private:
   QStringList m_toasts;

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QThread>
 #include <algorithm>
@@ -127,6 +128,40 @@ void SceneDriver::tapAt(QQuickItem* item, QPointF offset) const {
                       Qt::NoButton, Qt::NoModifier);
   QGuiApplication::sendEvent(&m_window, &release);
   settle();
+}
+
+bool SceneDriver::tapLink(QQuickItem* text, const QString& href) const {
+  if (!text) return false;
+  layOut();
+  for (double y = 2; y < text->height(); y += 4) {
+    for (double x = 2; x < text->width(); x += 4) {
+      QString link;
+      QMetaObject::invokeMethod(text, "linkAt", Q_RETURN_ARG(QString, link), Q_ARG(qreal, x),
+                                Q_ARG(qreal, y));
+      if (link == href) {
+        tapAt(text, QPointF(x + 2, y));
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void SceneDriver::bringIntoView(QQuickItem* item) const {
+  if (!item) return;
+  layOut();
+  for (QQuickItem* p = item->parentItem(); p; p = p->parentItem()) {
+    if (!p->property("contentY").isValid() || !p->property("contentHeight").isValid()) continue;
+    auto* content = qvariant_cast<QQuickItem*>(p->property("contentItem"));
+    if (!content) continue;
+    const double y = item->mapToItem(content, QPointF(0, 0)).y();
+    const double top = p->property("contentY").toDouble();
+    if (y >= top && y + item->height() <= top + p->height()) return;
+    const double most = std::max(0.0, p->property("contentHeight").toDouble() - p->height());
+    p->setProperty("contentY", std::clamp(y + item->height() - p->height() + 16, 0.0, most));
+    layOut();
+    return;
+  }
 }
 
 void SceneDriver::key(int key, const QString& text) const {

@@ -36,6 +36,11 @@ class SceneDriver {
   // A press and release at the item's centre (or `offset` from its top left).
   void tap(QQuickItem* item) const;
   void tapAt(QQuickItem* item, QPointF offset) const;
+  // Taps the link `href` of a rich text item where it is drawn; false when it shows none.
+  bool tapLink(QQuickItem* text, const QString& href) const;
+  // Scrolls the nearest scrolling ancestor of `item` until the item is on screen, as a person
+  // does before tapping what lies below the fold.
+  void bringIntoView(QQuickItem* item) const;
   void key(int key, const QString& text = {}) const;
   void type(const QString& text) const;
   // Taps the field (it takes the focus) and types.

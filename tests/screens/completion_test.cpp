@@ -1,0 +1,408 @@
+// The confirmation, contract and success screens on screen, with the real controllers against
+// the sandbox.
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QQuickItem>
+#include <memory>
+#include <optional>
+
+#include "apis/api_helper.h"
+#include "apis/models/response/finish_response_model.h"
+#include "apis/step_four_api.h"
+#include "controller_registry.h"
+#include "ekyc_otp/ekyc_otp_notifier.h"
+#include "ekyc_otp/url_launcher.h"
+#include "helpers/app_data.h"
+#include "helpers/console.h"
+#include "helpers/navigator.h"
+#include "helpers/toast_helper.h"
+#include "qt_test_support.h"
+#include "screen_fixture.h"
+#include "step_four/confirm/confirm_screen.h"
+#include "step_four/ekyc_step_four_notifier.h"
+#include "success/success_screen.h"
+
+namespace ekyc::testing {
+namespace {
+
+const QString kId = QStringLiteral("001099000001");
+const QString kConfirm = QString::fromLatin1(StepFourConfirmScreen::kRoute);
+const QString kContract = QString::fromLatin1(StepFourConfirmScreen::kContractRoute);
+const QString kSuccess = QString::fromLatin1(SuccessScreen::kRoute);
+
+// Every Qt message (warnings of the web engine included) while it lives.
+class QtMessages {
+ public:
+  QtMessages() {
+    s_lines = &m_lines;
+    m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+      QMutexLocker lock(&s_mutex);
+      if (s_lines) s_lines->append(m);
+    });
+  }
+  ~QtMessages() {
+    qInstallMessageHandler(m_previous);
+    QMutexLocker lock(&s_mutex);
+    s_lines = nullptr;
+  }
+  QString joined() const {
+    QMutexLocker lock(&s_mutex);
+    return m_lines.join(QLatin1Char('\n'));
+  }
+
+ private:
+  static inline QMutex s_mutex;
+  static inline QStringList* s_lines = nullptr;
+  QStringList m_lines;
+  QtMessageHandler m_previous;
+};
+
+class Completion : public Screens {
+ public:
+  void SetUp() override {
+    Screens::SetUp();
+    UrlLauncher::setInstance(m_launcher);
+  }
+  void TearDown() override {
+    UrlLauncher::setInstance(nullptr);
+    Screens::TearDown();
+  }
+
+  // A new applicant with a token whose personal details and services are submitted, as the
+  // services screen leaves them; then the confirmation, as the step-four controller opens it.
+  void reachConfirmation(const QString& phone = QStringLiteral("0900000041")) {
+    submitStepOne(phone, kId, QStringLiteral("EKycOtp"));
+    d().typeInto(item(QStringLiteral("otpBox1")), QStringLiteral("123456"));
+    d().tap(item(QStringLiteral("otpContinue")));
+    ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepTwo")));
+    ASSERT_FALSE(AppData::instance().getValue().value_or(QString()).isEmpty());
+    StepFourApi api;
+    auto lead41 = runTask(api.getLeadInfo41());
+    ASSERT_TRUE(lead41.value) << lead41.errorText();
+    const auto& d41 = lead41.value->data;
+    FourPointOneRequestModel form41;
+    form41.gender = d41.gender;
+    form41.isUSCitizen = false;
+    form41.residentialProvince = d41.residentialProvince;
+    form41.residentialProvinceCode = d41.residentialProvinceCode;
+    form41.residentialDistrict = d41.residentialDistrict;
+    form41.residentialDistrictCode = d41.residentialDistrictCode;
+    form41.residentialWard = d41.residentialWard;
+    form41.residentialWardCode = d41.residentialWardCode;
+    form41.residentialAddress = d41.residentialAddress;
+    form41.currentProvince = d41.residentialProvince;
+    form41.currentProvinceCode = d41.residentialProvinceCode;
+    form41.currentDistrict = d41.residentialDistrict;
+    form41.currentDistrictCode = d41.residentialDistrictCode;
+    form41.currentWard = d41.residentialWard;
+    form41.currentWardCode = d41.residentialWardCode;
+    form41.currentAddress = d41.residentialAddress;
+    form41.isUseCurAddress = true;
+    form41.uses = d41.uses;
+    auto sent41 = runTask(api.submitFourPointOne(form41));
+    ASSERT_TRUE(sent41.value && sent41.value->status == "SUCCESS") << sent41.errorText();
+    auto lead42 = runTask(api.getLeadInfo42());
+    ASSERT_TRUE(lead42.value) << lead42.errorText();
+    const auto& d42 = lead42.value->data;
+    FourPointTwoRequestModel form42;  // no card wanted; a branch is always chosen
+    form42.daoCode = d42.daoCode;
+    form42.emailRegisterLumo = "an.nguyen@example.vn";
+    form42.isReceiveAtHome = false;
+    form42.isRegisterCard = false;
+    form42.isRegisterCardVirtual = false;
+    form42.receiveCardBranchCode = d42.receiveCardBranchCode;
+    form42.receiveCardBranchAddress = d42.receiveCardBranchAddress;
+    form42.receiveCardBranchProvince = d42.receiveCardBranchProvince;
+    form42.receiveCardBranchProvinceCode = d42.receiveCardBranchProvinceCode;
+    form42.receiveCardBranchDistrict = d42.receiveCardBranchDistrict;
+    form42.receiveCardBranchDistrictCode = d42.receiveCardBranchDistrictCode;
+    form42.receiveCardBranchName = d42.receiveCardBranchName;
+    form42.userNameRegisterLumo = phone.toStdString();
+    auto sent42 = runTask(api.submitFourPointTwo(form42));
+    ASSERT_TRUE(sent42.value && sent42.value->status == "SUCCESS") << sent42.errorText();
+    Navigator::instance().push(kConfirm);
+    ASSERT_TRUE(d().waitForRoute(kConfirm));
+    d().settle(20);
+  }
+
+  void tapLink(const QString& name, const QString& href) {
+    QQuickItem* text = item(name);
+    d().bringIntoView(text);
+    EXPECT_TRUE(d().tapLink(text, href)) << "no link " << href.toStdString();
+  }
+  // Taps what may lie below the fold.
+  void tapScrolled(const QString& name) {
+    QQuickItem* target = item(name);
+    d().bringIntoView(target);
+    d().tap(target);
+  }
+
+  // The success screen for a reply made here.
+  void showSuccess(const FinishResponseModel::Data& data) {
+    FinishResponseModel reply;
+    reply.status = "SUCCESS";
+    reply.code = "SUCCESS";
+    reply.path = "//user-api/lead-auth/private/api/confirmOTP";
+    reply.data = data;
+    // The success event reads the lead first; this applicant has no token, so the lead comes
+    // from a scripted reply.
+    script("GET", "/user-api/lead-auth/private/api/get-lead", 200,
+           R"({"status":"SUCCESS","code":"SUCCESS","message":"","path":"/x","requestId":"1",)"
+           R"("data":{"isEtb":"false"}})");
+    const qsizetype sent = events().size();
+    Navigator::instance().push(kSuccess, successArgs(reply));
+    ASSERT_TRUE(d().waitForRoute(kSuccess));
+    ASSERT_TRUE(d().waitFor([this, sent] { return events().size() > sent; }));
+    d().settle(20);
+  }
+
+  // The rows of the account card as shown: name, or "name=value" for a label.
+  QStringList shownRows() {
+    QStringList out;
+    QQuickItem* card = item(QStringLiteral("successCard"));
+    if (!card) return out;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* it) {
+      if (!it->isVisible()) return;
+      const QString name = it->objectName();
+      if (name.startsWith(QLatin1String("row")) || name.startsWith(QLatin1String("separator"))) {
+        QQuickItem* value = gallery::SceneDriver::findUnder(it, QStringLiteral("labelContent"));
+        out << (value ? name + QLatin1Char('=') + value->property("text").toString() : name);
+        return;
+      }
+      for (QQuickItem* child : it->childItems()) walk(child);
+    };
+    walk(card);
+    return out;
+  }
+
+  std::shared_ptr<RecordingUrlLauncher> m_launcher = std::make_shared<RecordingUrlLauncher>();
+};
+
+FinishResponseModel::Data baseAccount() {
+  FinishResponseModel::Data d;
+  d.fullName = "NGUYỄN VĂN AN";
+  d.accountNumber = "190312345678";
+  d.bankUserName = "0900000041";
+  d.addressBranch = "Halvora Hoàn Kiếm - 12 Tràng Tiền";
+  return d;
+}
+
+TEST_F(Completion, SuccessRowsFollowTheirShowRules) {
+  struct Case {
+    const char* why;
+    std::function<void(FinishResponseModel::Data&)> edit;
+    QStringList rows;
+  };
+  const QString limit = QStringLiteral("rowLimit=100.000.000 VND/Tháng");
+  const std::vector<Case> cases = {
+      {"no fee, no card: no fee rows, 'Không đăng ký', no card address",
+       [](auto&) {},
+       {"rowFullName=NGUYỄN VĂN AN", "rowAccountNumber=190312345678", "separatorAccount",
+        "rowBankUserName=0900000041", limit, "rowCardName=Không đăng ký", "separatorServices",
+        "rowAddressBranch=Halvora Hoàn Kiếm - 12 Tràng Tiền"}},
+      {"paid number: fee as sent with ' VND', the fee account and the holding time",
+       [](auto& d) {
+         d.fee = "50000";
+         d.van = "963000111222";
+         d.timeOfHolding = "23:59 ngày 27/12/2026";
+       },
+       {"rowFullName=NGUYỄN VĂN AN", "rowAccountNumber=190312345678", "rowFee=50000 VND",
+        "rowVan=963000111222", "rowTimeOfHolding=23:59 ngày 27/12/2026", "separatorAccount",
+        "rowBankUserName=0900000041", limit, "rowCardName=Không đăng ký", "separatorServices",
+        "rowAddressBranch=Halvora Hoàn Kiếm - 12 Tràng Tiền"}},
+      {"card at home: the home address and the branch both shown",
+       [](auto& d) {
+         d.cardName = "Thẻ ghi nợ quốc tế Halvora LUMO";
+         d.addressReceiveCard = "12 Phó Đức Chính, Phường Trúc Bạch, Quận Ba Đình, Hà Nội";
+       },
+       {"rowFullName=NGUYỄN VĂN AN", "rowAccountNumber=190312345678", "separatorAccount",
+        "rowBankUserName=0900000041", limit, "rowCardName=Thẻ ghi nợ quốc tế Halvora LUMO",
+        "separatorServices",
+        "rowAddressReceiveCard=12 Phó Đức Chính, Phường Trúc Bạch, Quận Ba Đình, Hà Nội",
+        "rowAddressBranch=Halvora Hoàn Kiếm - 12 Tràng Tiền"}},
+      {"card at the branch, same text in other letter case: no branch row, its gap stays",
+       [](auto& d) {
+         d.cardName = "Thẻ ghi nợ quốc tế Halvora LUMO";
+         d.addressReceiveCard = "HALVORA HOÀN KIẾM - 12 TRÀNG TIỀN";
+       },
+       {"rowFullName=NGUYỄN VĂN AN", "rowAccountNumber=190312345678", "separatorAccount",
+        "rowBankUserName=0900000041", limit, "rowCardName=Thẻ ghi nợ quốc tế Halvora LUMO",
+        "separatorServices", "rowAddressReceiveCard=HALVORA HOÀN KIẾM - 12 TRÀNG TIỀN",
+        "rowAddressBranchGap"}},
+      {"no card but an address to receive it: no address row; no user name: no row",
+       [](auto& d) {
+         d.addressReceiveCard = "12 Phó Đức Chính";
+         d.bankUserName.clear();
+       },
+       {"rowFullName=NGUYỄN VĂN AN", "rowAccountNumber=190312345678", "separatorAccount", limit,
+        "rowCardName=Không đăng ký", "separatorServices",
+        "rowAddressBranch=Halvora Hoàn Kiếm - 12 Tràng Tiền"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    FinishResponseModel::Data data = baseAccount();
+    c.edit(data);
+    showSuccess(data);
+    EXPECT_EQ(shownRows(), c.rows);
+    Navigator::instance().clearForTests();
+    d().settle(20);
+  }
+}
+
+TEST_F(Completion, FeeInBrandColourHoldingTimeInRed) {
+  FinishResponseModel::Data data = baseAccount();
+  data.fee = "50000";
+  data.timeOfHolding = "23:59 ngày 27/12/2026";
+  showSuccess(data);
+  auto valueColour = [&](const QString& row) {
+    QQuickItem* value = gallery::SceneDriver::findUnder(item(row), QStringLiteral("labelContent"));
+    return value ? value->property("color").value<QColor>() : QColor();
+  };
+  EXPECT_EQ(valueColour(QStringLiteral("rowFee")), QColor(QStringLiteral("#FF0A5EB0")));
+  EXPECT_EQ(valueColour(QStringLiteral("rowTimeOfHolding")), QColor(QStringLiteral("#FFE10700")));
+  EXPECT_EQ(valueColour(QStringLiteral("rowFullName")), QColor(QStringLiteral("#FF2B343D")));
+}
+
+TEST_F(Completion, LinksOpenThroughTheLauncherOrShowTheToast) {
+  struct Case {
+    const char* item;
+    const char* href;
+    QUrl url;
+    const char* refusedToast;
+  } cases[] = {
+      {"declarationTermsText", "account",
+       StepFourConfirmScreen::documentUrl(
+           QString::fromLatin1(StepFourConfirmScreen::kAccountTerms)),
+       StepFourConfirmScreen::kNoAppError},
+      {"declarationTermsText", "debitCard",
+       StepFourConfirmScreen::documentUrl(
+           QString::fromLatin1(StepFourConfirmScreen::kDebitCardTerms)),
+       StepFourConfirmScreen::kNoAppError},
+      {"declarationTermsText", "ebanking",
+       StepFourConfirmScreen::documentUrl(
+           QString::fromLatin1(StepFourConfirmScreen::kEbankingTerms)),
+       StepFourConfirmScreen::kNoAppError},
+  };
+  Navigator::instance().push(kConfirm);
+  ASSERT_TRUE(d().waitForRoute(kConfirm));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.href);
+    ASSERT_FALSE(c.url.isEmpty());
+    for (const bool canOpen : {true, false}) {
+      m_launcher->setCanOpen(canOpen);
+      const qsizetype opened = m_launcher->launched().size();
+      const qsizetype toasts = this->toasts().size();
+      tapLink(QString::fromLatin1(c.item), QString::fromLatin1(c.href));
+      d().settle(20);
+      if (canOpen) {
+        ASSERT_EQ(m_launcher->launched().size(), opened + 1);
+        EXPECT_EQ(m_launcher->launched().last(), c.url);
+        EXPECT_EQ(this->toasts().size(), toasts);
+      } else {
+        EXPECT_EQ(m_launcher->launched().size(), opened);
+        ASSERT_EQ(this->toasts().size(), toasts + 1);
+        EXPECT_EQ(this->toasts().last(), QString::fromUtf8(c.refusedToast));
+      }
+      if (Navigator::instance().currentName() == QLatin1String(ToastHelper::kRouteName))
+        Navigator::instance().pop();
+      ASSERT_TRUE(d().waitForRoute(kConfirm));
+    }
+  }
+  EXPECT_EQ(Navigator::instance().currentName(), kConfirm);  // no link leaves the screen
+}
+
+TEST_F(Completion, HelpLinkOpensTheTutorialOrShowsItsToast) {
+  showSuccess(baseAccount());
+  tapLink(QStringLiteral("successNote"), QStringLiteral("tutorial"));
+  ASSERT_EQ(m_launcher->launched().size(), 1);
+  EXPECT_EQ(m_launcher->launched().first(),
+            QUrl(ApiHelper().getUrl() + QStringLiteral("tutorial")));
+  m_launcher->setCanOpen(false);
+  tapLink(QStringLiteral("successNote"), QStringLiteral("tutorial"));
+  EXPECT_EQ(m_launcher->launched().size(), 1);
+  EXPECT_EQ(toasts(), QStringList{QString::fromUtf8(SuccessScreen::kNoLinkError)});
+}
+
+TEST_F(Completion, CancelSendsItsEventAndClosesTheConfirmation) {
+  reachConfirmation(QStringLiteral("0900000042"));
+  d().tap(item(QStringLiteral("cancelButton")));
+  ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepTwo")));
+  EXPECT_FALSE(Navigator::instance().names().contains(kConfirm));
+  EXPECT_EQ(events().last(), QStringLiteral("REGISTER_eKYC_TNC_BACK"));
+  EXPECT_TRUE(requestsTo("/user-api/lead-auth/private/api/registerOTP").empty());
+}
+
+// The main road: contract, final OTP, success, and the text the host receives.
+TEST_F(Completion, ContractFinalOtpSuccessAndTheHostText) {
+  reachConfirmation();
+  const QString token = AppData::instance().getValue().value_or(QString());
+  ASSERT_GE(token.size(), 8);
+  Console::Capture console(true);
+  QtMessages messages;
+
+  tapLink(QStringLiteral("declarationContractText"), QStringLiteral("contract"));
+  ASSERT_TRUE(d().waitForRoute(kContract));
+  // The page of the service, told by its title (load states are unreliable offscreen).
+  ASSERT_TRUE(d().waitFor(
+      [&] {
+        QQuickItem* web = d().find(QStringLiteral("contractWebView"));
+        return web &&
+               web->property("title").toString() == QStringLiteral("Giấy đăng ký kiêm hợp đồng");
+      },
+      60000))
+      << "no contract page";
+  EXPECT_EQ(requestsTo("/contract").size(), 1u);
+  d().tap(item(QStringLiteral("contractAgree")));
+  ASSERT_TRUE(d().waitForRoute(kConfirm));
+
+  d().tap(item(QStringLiteral("confirmButton")));
+  ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycOtp")));
+  EXPECT_EQ(Navigator::instance().current()->args.value(QStringLiteral("type")).toString(),
+            QStringLiteral("OTP_STEP_FOUR"));
+  d().typeInto(item(QStringLiteral("otpBox1")), QStringLiteral("123456"));
+  d().tap(item(QStringLiteral("otpContinue")));
+  ASSERT_TRUE(d().waitForRoute(kSuccess));
+  // The confirmation and the final OTP stay below the success page.
+  const QStringList names = Navigator::instance().names();
+  EXPECT_EQ(names.mid(names.size() - 3),
+            (QStringList{kConfirm, QStringLiteral("EKycOtp"), kSuccess}));
+  ASSERT_TRUE(
+      d().waitFor([&] { return events().contains(QStringLiteral("REGISTER_eKYC_SUCCESS")); }));
+
+  tapScrolled(QStringLiteral("successLogin"));
+  ASSERT_TRUE(d().waitFor([&] { return !successTexts().isEmpty(); }));
+  // The host's text is the finish reply's own model text, byte for byte.
+  QString reply;
+  for (const QString& line : console.texts())
+    if (line.startsWith(QLatin1String("API_RESPONSE: {")) &&
+        line.contains(QLatin1String("confirmOTP")))
+      reply = line.mid(14);
+  ASSERT_FALSE(reply.isEmpty());
+  const FinishResponseModel model = FinishResponseModel::fromJsonText(reply.toStdString());
+  EXPECT_EQ(successTexts(), QStringList{QString::fromStdString(model.toJsonString())});
+  EXPECT_FALSE(model.data.accountNumber.empty());
+
+  const QStringList sent = events();
+  const QStringList tail = sent.mid(sent.indexOf(QStringLiteral("REGISTER_eKYC_TNC_SUCCESS")));
+  EXPECT_EQ(tail, (QStringList{QStringLiteral("REGISTER_eKYC_TNC_SUCCESS"),
+                               QStringLiteral("REGISTER_eKYC_CONFIRM_OTP"),
+                               QStringLiteral("REGISTER_eKYC_SUCCESS")}));
+  // A new applicant (not a bank customer) with an ordinary number of the sandbox.
+  const QString successEvent = QStringLiteral("REGISTER_eKYC_SUCCESS ") +
+                               QStringLiteral(R"({"dataArray": [{"cus_type": "yes"},)") +
+                               QStringLiteral(R"({"account_type": "esodep"},{"transactionid": ")") +
+                               QString::fromStdString(model.data.accountNumberTransactionId) +
+                               QStringLiteral(R"("}]})");
+  EXPECT_EQ(eventTexts().last(), successEvent);
+
+  // The contract address carries the token: not on the console, in a Qt message or an event.
+  EXPECT_FALSE(console.joined().contains(token));
+  EXPECT_FALSE(console.joined().contains(QStringLiteral("contract?token")));
+  EXPECT_FALSE(messages.joined().contains(token));
+  EXPECT_FALSE(eventTexts().join(QLatin1Char('\n')).contains(token));
+}
+
+}  // namespace
+}  // namespace ekyc::testing
