@@ -334,6 +334,36 @@ TEST_F(Completion, CancelSendsItsEventAndClosesTheConfirmation) {
   EXPECT_TRUE(requestsTo("/user-api/lead-auth/private/api/registerOTP").empty());
 }
 
+TEST_F(Completion, ContractBoxStaysEmptyUntilThePageIsThere) {
+  reachConfirmation(QStringLiteral("0900000043"));
+  delay("GET", "/contract", 1500);  // a slow service: the page is not there yet
+  tapLink(QStringLiteral("declarationContractText"), QStringLiteral("contract"));
+  ASSERT_TRUE(d().waitForRoute(kContract));
+  EXPECT_NE(d().find(QStringLiteral("contractBox")), nullptr);
+  EXPECT_EQ(d().find(QStringLiteral("contractWebView")), nullptr);
+  EXPECT_EQ(d().find(QStringLiteral("contractOpenInBrowser")), nullptr);
+  ASSERT_TRUE(d().waitFor([&] { return d().find(QStringLiteral("contractWebView")) != nullptr; }));
+  // "Đồng ý" closes the contract only.
+  d().tap(item(QStringLiteral("contractAgree")));
+  ASSERT_TRUE(d().waitForRoute(kConfirm));
+}
+
+TEST_F(Completion, WrongFinalOtpKeepsTheDigitsAndTheScreen) {
+  reachConfirmation(QStringLiteral("0900000044"));
+  d().tap(item(QStringLiteral("confirmButton")));
+  ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycOtp")));
+  const int otpRoute = Navigator::instance().current()->id;
+  d().typeInto(item(QStringLiteral("otpBox1")), QStringLiteral("000000"));
+  d().tap(item(QStringLiteral("otpContinue")));
+  auto* otp = ControllerRegistry::instance().otp();
+  ASSERT_TRUE(d().waitFor([otp] { return otp->wrongOtpCount() == 1 && !otp->isLoading(); }));
+  d().settle(20);
+  EXPECT_TRUE(Navigator::instance().contains(otpRoute));
+  EXPECT_FALSE(Navigator::instance().names().contains(kSuccess));
+  EXPECT_EQ(otp->otp(), QStringLiteral("000000"));
+  EXPECT_EQ(requestsTo("/user-api/lead-auth/private/api/confirmOTP").size(), 1u);
+}
+
 // The main road: contract, final OTP, success, and the text the host receives.
 TEST_F(Completion, ContractFinalOtpSuccessAndTheHostText) {
   reachConfirmation();
