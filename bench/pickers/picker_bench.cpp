@@ -36,10 +36,10 @@ void pickerSection(const bench::Options& options) {
   std::ifstream in(EKYC_SANDBOX_PROVINCES);
   const auto tree = nlohmann::json::parse(in);
   // The province with the most wards, all of them in one list.
-  std::vector<ekyc::search::SearchEntry> wards;
+  std::vector<ekyc::search::EKycSearchableListModel> wards;
   std::string provinceName;
   for (const auto& p : tree.at("provinceInfos")) {
-    std::vector<ekyc::search::SearchEntry> list;
+    std::vector<ekyc::search::EKycSearchableListModel> list;
     for (const auto& d : p.at("districtsInfos"))
       for (const auto& w : d.at("wardsInfos"))
         list.push_back(ekyc::search::makeEntry(utf16(w.at("wardCode").get<std::string>()),

@@ -109,8 +109,8 @@ TEST_F(SearchableIndexTest, MatchingRule) {
   for (const auto& c : cases) EXPECT_EQ(codes(c.query), c.codes) << c.why;
 }
 
-TEST(SearchEntry, NoAccentNameIsTheFoldedName) {
-  const SearchEntry e = makeEntry(u"00101", u"Phường Phúc Xá");
+TEST(EKycSearchableListModel, NoAccentNameIsTheFoldedName) {
+  const EKycSearchableListModel e = makeEntry(u"00101", u"Phường Phúc Xá");
   EXPECT_EQ(utf8(e.noAccentName), "Phuong Phuc Xa");
   EXPECT_EQ(utf8(e.code), "00101");
 }

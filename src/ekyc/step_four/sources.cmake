@@ -7,3 +7,6 @@ target_sources(ekyc PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/components/choose_address/search_text.cpp
     ${CMAKE_CURRENT_LIST_DIR}/components/choose_address/searchable_index.h
     ${CMAKE_CURRENT_LIST_DIR}/components/choose_address/searchable_index.cpp)
+target_sources(ekyc PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/components/choose_address/searchable_list_filter.h
+    ${CMAKE_CURRENT_LIST_DIR}/components/choose_address/searchable_list_filter.cpp)

@@ -4,15 +4,16 @@
 
 namespace ekyc::search {
 
-SearchEntry makeEntry(std::u16string code, std::u16string name) {
-  SearchEntry e{std::move(code), std::move(name), {}};
+EKycSearchableListModel makeEntry(std::u16string code, std::u16string name) {
+  EKycSearchableListModel e{std::move(code), std::move(name), {}};
   e.noAccentName = foldDiacritics(e.name);
   return e;
 }
 
-SearchableIndex::SearchableIndex(std::vector<SearchEntry> entries) : entries_(std::move(entries)) {
+SearchableIndex::SearchableIndex(std::vector<EKycSearchableListModel> entries)
+    : entries_(std::move(entries)) {
   keys_.reserve(entries_.size());
-  for (const SearchEntry& e : entries_)
+  for (const EKycSearchableListModel& e : entries_)
     keys_.push_back({toLower(e.noAccentName), toLower(composeVietnamese(e.name)), toLower(e.code)});
 }
 
