@@ -86,8 +86,7 @@ Rectangle {
                                 wrapWidth: rows.width
                                 title: modelData.title
                                 content: modelData.value
-                                contentColor: modelData.tone === "brand" ? AppConfig.color
-                                              : modelData.tone === "red" ? "#FFE10700" : "#FF2B343D"
+                                contentColor: modelData.color
                             }
                             EKycDashedSeperator {
                                 visible: modelData.kind === "separator"

@@ -1,5 +1,6 @@
 #include "success/success_screen.h"
 
+#include <QColor>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlEngine>
@@ -10,6 +11,7 @@
 #include "apis/api_helper.h"
 #include "controller_registry.h"
 #include "ekyc_otp/url_launcher.h"
+#include "helpers/app_config.h"
 #include "helpers/console.h"
 #include "helpers/host_bridge.h"
 #include "helpers/toast_helper.h"
@@ -17,34 +19,6 @@
 #include "step_one/qt_text.h"
 
 namespace ekyc {
-
-namespace {
-
-QString toneName(SuccessRow::Tone tone) {
-  switch (tone) {
-    case SuccessRow::Tone::Brand:
-      return QStringLiteral("brand");
-    case SuccessRow::Tone::Red:
-      return QStringLiteral("red");
-    case SuccessRow::Tone::Dark:
-      break;
-  }
-  return QStringLiteral("dark");
-}
-
-QString kindName(SuccessRow::Kind kind) {
-  switch (kind) {
-    case SuccessRow::Kind::Separator:
-      return QStringLiteral("separator");
-    case SuccessRow::Kind::Gap:
-      return QStringLiteral("gap");
-    case SuccessRow::Kind::Label:
-      break;
-  }
-  return QStringLiteral("label");
-}
-
-}  // namespace
 
 void SuccessScreen::setRouteArgs(const QVariantMap& args) {
   m_routeArgs = args;
@@ -100,13 +74,16 @@ std::vector<SuccessRow> SuccessScreen::rowsFor(const FinishResponseModel::Data& 
 }
 
 QVariantList SuccessScreen::rowsVariant() const {
+  static const char* const kinds[] = {"label", "separator", "gap"};
+  const QColor tones[] = {QColor::fromRgba(0xFF2B343D), AppConfig::instance().brandColor(),
+                          QColor::fromRgba(0xFFE10700)};
   QVariantList out;
   for (const SuccessRow& row : rowsFor(m_reply.data))
-    out.append(QVariantMap{{QStringLiteral("kind"), kindName(row.kind)},
+    out.append(QVariantMap{{QStringLiteral("kind"), QString::fromLatin1(kinds[int(row.kind)])},
                            {QStringLiteral("name"), row.name},
                            {QStringLiteral("title"), row.title},
                            {QStringLiteral("value"), row.value},
-                           {QStringLiteral("tone"), toneName(row.tone)}});
+                           {QStringLiteral("color"), tones[int(row.tone)]}});
   return out;
 }
 

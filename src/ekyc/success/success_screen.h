@@ -14,6 +14,7 @@ namespace ekyc {
 
 // One line of the account card, top to bottom.
 struct SuccessRow {
+  // In the order of the names and colours the QML rows receive.
   enum class Kind { Label, Separator, Gap };
   enum class Tone { Dark, Brand, Red };
   Kind kind = Kind::Label;
