@@ -1,5 +1,6 @@
 // One application from the first screen to the success screen, with the console captured:
-// no OTP digits and no bearer token may reach the device log, and no capture stays behind.
+// no OTP digits, no bearer token and none of the applicant's identity (phone, ID number, name,
+// date of birth, e-mail, address) may reach the device log, and no capture stays behind.
 #include "journey_fixture.h"
 
 #include <QDir>
@@ -23,7 +24,7 @@ namespace {
 
 class FullJourney : public Journey {};
 
-TEST_F(FullJourney, FromStepOneToSuccessWithoutSecretsInTheLog) {
+TEST_F(FullJourney, FromStepOneToSuccessWithoutSecretsOrIdentityInTheLog) {
   Console::Capture console;
   auto& registry = ControllerRegistry::instance();
   EKycStepOneNotifier& one = *registry.stepOne();
@@ -116,6 +117,23 @@ TEST_F(FullJourney, FromStepOneToSuccessWithoutSecretsInTheLog) {
   EXPECT_TRUE(log.contains(QStringLiteral("API_REQUEST: ")));  // the capture did see the traffic
   EXPECT_FALSE(log.contains(finalOtp)) << "an OTP reached the console";
   EXPECT_FALSE(log.contains(token)) << "the bearer token reached the console";
+  // The applicant's record at the sandbox (ID number 001099000002).
+  for (const char* personal : {"0900000001", "001099000002", "TRẦN THỊ BÌNH", "02/09/1988",
+                               "binh.tran@example.vn", "45 Lê Thánh Tôn"}) {
+    EXPECT_FALSE(log.contains(QString::fromUtf8(personal), Qt::CaseInsensitive))
+        << personal << " reached the console";
+  }
+  // Still one line per event, with its prefix, and the masked forms say what was there.
+  EXPECT_TRUE(log.contains(QStringLiteral(R"("phone":"*******001")"))) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral(R"("pid":"*********002")")));
+  EXPECT_TRUE(log.contains(QStringLiteral(R"("name":"<13 chars>")")));
+  for (const QString& text : console.texts()) {
+    if (!text.contains(QStringLiteral("API_"))) continue;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("API_REQUEST: ")) ||
+                text.startsWith(QStringLiteral("API_RESPONSE: ")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1Char('\n'))) << text.toStdString();
+  }
   EXPECT_TRUE(QDir(CaptureDirectory::path()).isEmpty())
       << QDir(CaptureDirectory::path()).entryList().join(' ').toStdString();
 }

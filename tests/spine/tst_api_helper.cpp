@@ -306,7 +306,7 @@ class ApiHelperTest : public QObject {
              QStringLiteral(R"({"otp":"482913","phone":"0901234567"})"));
     QCOMPARE(console.texts().mid(0, 2),
              (QStringList{"API_REQUEST: " + ApiHelper().getUrl() + "user-api/spine/confirm",
-                          R"(API_REQUEST: {"otp":"******","phone":"0901234567"})"}));
+                          R"(API_REQUEST: {"otp":"******","phone":"*******567"})"}));
     QVERIFY2(console.contains(R"("jwt":"******")"), qPrintable(console.joined()));
     QVERIFY(console.contains(R"("step":"2")"));
 
