@@ -377,7 +377,8 @@ TEST_F(EndpointClients, TransportFailurePropagates) {
     EXPECT_FALSE(out.value) << journal().dump();
     EXPECT_TRUE(out.failedWith<ApiError>()) << out.errorText();
     EXPECT_NE(out.errorText(), kGeneric);
-    EXPECT_TRUE(toasts.toasts().empty());
+    // The client core shows the generic failure once; the endpoint adds no toast of its own.
+    EXPECT_EQ(toasts.toasts(), (std::vector<Toast>{{kGeneric, true}}));
   }
 }
 

@@ -98,6 +98,8 @@ void log(const QString& text) { Console::write(text); }
 
 QNetworkRequest makeRequest(const QString& url, const HeaderList& headers, bool multipart) {
   QNetworkRequest request{QUrl(url)};
+  request.setTransferTimeout(multipart ? ApiSettings::uploadTimeoutMs()
+                                       : ApiSettings::requestTimeoutMs());
   for (const auto& [name, value] : headers) {
     // The multipart body supplies its own Content-Type with the boundary.
     if (multipart && name == QLatin1String("Content-Type")) continue;
@@ -110,8 +112,12 @@ QNetworkRequest makeRequest(const QString& url, const HeaderList& headers, bool 
 QCoro::Task<HttpResponse> finish(ReplyPtr reply) {
   co_await reply.get();
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  if (!status.isValid())  // no HTTP answer at all: refused, dropped, TLS failure
+  if (!status.isValid()) {
+    // No HTTP answer at all (refused, dropped, timed out, TLS failure): the applicant must
+    // see that it failed, whatever the caller does with the error.
+    ToastHelper::showError(QString::fromUtf8(ApiHelper::kGenericError));
     throw ApiError(reply->errorString().toStdString());
+  }
   HttpResponse response;
   response.statusCode = status.toInt();
   response.body = reply->readAll();
