@@ -55,6 +55,14 @@ class ApiHelperTest : public QObject {
   std::unique_ptr<spine_test::SandboxedModule> m_service;
   QTemporaryDir m_files;
 
+  // A file to upload; empty when it cannot be written.
+  QString writeFile(const QString& name, const QByteArray& content) {
+    const QString file = m_files.filePath(name);
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size()) return {};
+    return file;
+  }
+
  private slots:
   void initTestCase() { m_service = std::make_unique<spine_test::SandboxedModule>(); }
   void cleanupTestCase() { m_service.reset(); }
@@ -273,11 +281,8 @@ class ApiHelperTest : public QObject {
 
   void uploadFailures() {
     const QString path = QStringLiteral("user-api/lead-auth/private/api/pid/back");
-    const QString file = m_files.filePath("back.jpg");
-    QFile out(file);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write("\xff\xd8\xff\xd9");
-    out.close();
+    const QString file = writeFile("back.jpg", "\xff\xd8\xff\xd9");
+    QVERIFY(!file.isEmpty());
     m_service->script(scripted("POST", "/" + path, 500, "text/html", "<html>down</html>"));
     Console::Capture console;
     auto refused = run(ApiHelper().upload(path, file, "back"));
@@ -345,11 +350,8 @@ class ApiHelperTest : public QObject {
     const QString path = kind == QLatin1String("upload")
                              ? QStringLiteral("user-api/lead-auth/private/api/pid/front")
                              : QStringLiteral("user-api/spine/held");
-    const QString file = m_files.filePath("held.jpg");
-    QFile out(file);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write("\xff\xd8\xff\xd9");
-    out.close();
+    const QString file = writeFile("held.jpg", "\xff\xd8\xff\xd9");
+    QVERIFY(!file.isEmpty());
     m_service->script(scripted(kind == QLatin1String("GET") ? "GET" : "POST", "/" + path, 200,
                                "application/json", kEnvelopeOk));
     ekyc::testing::RefusedPort closed;
@@ -374,11 +376,8 @@ class ApiHelperTest : public QObject {
   // service answers after a pause.
   void uploadsHaveTheirOwnBound() {
     const QString path = QStringLiteral("user-api/lead-auth/private/api/pid/front");
-    const QString file = m_files.filePath("slow.jpg");
-    QFile out(file);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write("\xff\xd8\xff\xd9");
-    out.close();
+    const QString file = writeFile("slow.jpg", "\xff\xd8\xff\xd9");
+    QVERIFY(!file.isEmpty());
     m_service->script(scripted("POST", "/" + path, 200, "application/json", kEnvelopeOk));
     ekyc::testing::delayReply(m_service->sandbox, "POST", "/" + path.toStdString(), 1500);
     ApiSettings::setRequestTimeoutMs(300);
