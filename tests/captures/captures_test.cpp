@@ -57,7 +57,7 @@ QTemporaryDir* Captures::s_root = nullptr;
 
 TEST_F(Captures, OnlyTheOwnerCanReadThem) {
   const QString file = CaptureDirectory::createFile(QStringLiteral("front.jpg"));
-  EXPECT_TRUE(file.startsWith(root() + QStringLiteral("/ekyc-capture-")));
+  EXPECT_TRUE(file.startsWith(root() + QStringLiteral("/ekyc-captures-")));
   EXPECT_EQ(modeOf(CaptureDirectory::path()), mode_t(0700));
   EXPECT_EQ(modeOf(file), mode_t(0600));
   // A writer that opens it afterwards keeps the mode; a file of another mode is made private.
@@ -81,13 +81,14 @@ TEST_F(Captures, TheNextStartSweepsWhatAKilledRunLeftAndNothingElse) {
   ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
   keep.close();
   const QStringList others = {
-      QStringLiteral("ekyc-capture-longer1"),  // not a name this module makes
+      QStringLiteral("ekyc-captures-longer1"),  // not a name this module makes
+      QStringLiteral("ekyc-capture-Old001"),    // an older build's, which holds no lock
       QStringLiteral("other-app-ABC123"),
   };
   for (const QString& name : others) ASSERT_TRUE(temp.mkpath(name));
   ASSERT_TRUE(QFile::link(temp.filePath(QStringLiteral("elsewhere")),
-                          temp.filePath(QStringLiteral("ekyc-capture-Link01"))));
-  QFile plain(temp.filePath(QStringLiteral("ekyc-capture-File01")));
+                          temp.filePath(QStringLiteral("ekyc-captures-Link01"))));
+  QFile plain(temp.filePath(QStringLiteral("ekyc-captures-File01")));
   ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
   plain.close();
   const QString ownDirectory = CaptureDirectory::path();  // this run is alive
@@ -109,7 +110,7 @@ TEST_F(Captures, TheNextStartSweepsWhatAKilledRunLeftAndNothingElse) {
       << "a running run's capture was removed";
   EXPECT_TRUE(QFileInfo(ownDirectory).isDir());
   for (const QString& name : others) EXPECT_TRUE(temp.exists(name)) << name.toStdString();
-  EXPECT_TRUE(QFileInfo(temp.filePath(QStringLiteral("ekyc-capture-Link01"))).isSymLink());
+  EXPECT_TRUE(QFileInfo(temp.filePath(QStringLiteral("ekyc-captures-Link01"))).isSymLink());
   EXPECT_TRUE(keep.exists()) << "the sweep followed a link";
   EXPECT_TRUE(plain.exists());
 

@@ -19,7 +19,9 @@
 namespace ekyc {
 namespace {
 
-const QString kPrefix = QStringLiteral("ekyc-capture-");
+// Runs that lock their directory use this name; a directory of an older build, which holds no
+// lock, is never taken for a left-over (it may belong to a run still going).
+const QString kPrefix = QStringLiteral("ekyc-captures-");
 
 struct RunDirectory {
   std::unique_ptr<QTemporaryDir> dir;
@@ -123,7 +125,7 @@ QString CaptureDirectory::createFile(const QString& fileName) {
 QStringList CaptureDirectory::sweepLeftovers() {
   QStringList removed;
 #ifdef Q_OS_UNIX
-  static const QRegularExpression ownName(QStringLiteral("^ekyc-capture-[A-Za-z0-9]{6}$"));
+  static const QRegularExpression ownName(QStringLiteral("^ekyc-captures-[A-Za-z0-9]{6}$"));
   const QDir temp(QDir::tempPath());
   const QStringList names =
       temp.entryList({kPrefix + QLatin1Char('*')},

@@ -10,7 +10,7 @@ namespace ekyc {
 
 class CaptureDirectory {
  public:
-  // The directory (mode 0700, "ekyc-capture-XXXXXX" in the temporary folder), made on first
+  // The directory (mode 0700, "ekyc-captures-XXXXXX" in the temporary folder), made on first
   // use and removed with its contents at a normal exit. The run holds a lock on it while it
   // lives, which the system drops when the process ends in any way.
   static QString path();
