@@ -22,9 +22,12 @@
 namespace ekyc::testing {
 namespace {
 
-class FullJourney : public Journey {};
+// The account: a special number found by its tail, or the phone number itself (which then
+// travels again as the account number, in requests, replies and the result).
+class FullJourney : public Journey, public ::testing::WithParamInterface<bool> {};
 
-TEST_F(FullJourney, FromStepOneToSuccessWithoutSecretsOrIdentityInTheLog) {
+TEST_P(FullJourney, FromStepOneToSuccessWithoutSecretsOrIdentityInTheLog) {
+  const bool phoneAccount = GetParam();
   Console::Capture console;
   auto& registry = ControllerRegistry::instance();
   EKycStepOneNotifier& one = *registry.stepOne();
@@ -45,14 +48,19 @@ TEST_F(FullJourney, FromStepOneToSuccessWithoutSecretsOrIdentityInTheLog) {
   const QString token = AppData::instance().getValue().value_or(QString());
   ASSERT_FALSE(token.isEmpty());
 
-  // Step two: a special number.
+  // Step two: a special number, or the phone number.
   two.setLastStep(QString());
   two.initTailNumberTypeDropDownButtonList();
-  two.setSpecialNumberType(QString::fromLatin1(EKycStepTwoNotifier::kTypeTailNumber));
-  two.onTailNumberChanged(QStringLiteral("6868"));
-  run(two.searchSpecialAccount(0));
-  ASSERT_FALSE(two.lstEKycAccountListModel().isEmpty());
-  run(two.selectSpecialAccount(0, two.lstEKycAccountListModel().front()));
+  if (phoneAccount) {
+    two.setSpecialNumberType(QString::fromLatin1(EKycStepTwoNotifier::kTypePhoneNumber));
+    run(two.searchSpecialAccount(0));
+  } else {
+    two.setSpecialNumberType(QString::fromLatin1(EKycStepTwoNotifier::kTypeTailNumber));
+    two.onTailNumberChanged(QStringLiteral("6868"));
+    run(two.searchSpecialAccount(0));
+    ASSERT_FALSE(two.lstEKycAccountListModel().isEmpty());
+    run(two.selectSpecialAccount(0, two.lstEKycAccountListModel().front()));
+  }
   ASSERT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycStepThree"));
 
   // Step three: both sides and the video.
@@ -111,7 +119,10 @@ TEST_F(FullJourney, FromStepOneToSuccessWithoutSecretsOrIdentityInTheLog) {
   const auto success = eventsNamed(QStringLiteral("REGISTER_eKYC_SUCCESS"));
   ASSERT_EQ(success.size(), 1u);
   EXPECT_TRUE(success[0].text.contains(QStringLiteral("{\"cus_type\": \"no\"}")));  // isEtb "TRUE"
-  EXPECT_TRUE(success[0].text.contains(QStringLiteral("{\"account_type\": \"esodep\"}")));
+  EXPECT_TRUE(success[0].text.contains(phoneAccount
+                                           ? QStringLiteral("{\"account_type\": \"phonenumber\"}")
+                                           : QStringLiteral("{\"account_type\": \"esodep\"}")))
+      << success[0].text.toStdString();
 
   const QString log = console.joined();
   EXPECT_TRUE(log.contains(QStringLiteral("API_REQUEST: ")));  // the capture did see the traffic
@@ -137,6 +148,10 @@ TEST_F(FullJourney, FromStepOneToSuccessWithoutSecretsOrIdentityInTheLog) {
   EXPECT_TRUE(QDir(CaptureDirectory::path()).isEmpty())
       << QDir(CaptureDirectory::path()).entryList().join(' ').toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Accounts, FullJourney, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "PhoneNumber" : "SpecialNumber");
+});
 
 }  // namespace
 }  // namespace ekyc::testing
