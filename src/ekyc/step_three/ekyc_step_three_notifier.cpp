@@ -21,7 +21,7 @@ namespace {
 class TemporaryCapture {
  public:
   TemporaryCapture(const QString& fileName, const QByteArray& bytes)
-      : m_path(CaptureDirectory::filePath(fileName)) {
+      : m_path(CaptureDirectory::createFile(fileName)) {
     QFile file(m_path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
       throw std::runtime_error("cannot write " + m_path.toStdString() + ": " +
