@@ -343,6 +343,46 @@ TEST_F(Completion, WrongFinalOtpKeepsTheDigitsAndTheScreen) {
   EXPECT_EQ(requestsTo("/user-api/lead-auth/private/api/confirmOTP").size(), 1u);
 }
 
+// The host's text is the reply's model text byte for byte: the model's key order whatever the
+// service's, unknown keys dropped, the account nested as a JSON text, quotes escaped.
+TEST_F(Completion, HostTextIsTheFinishReplysModelText) {
+  reachConfirmation(QStringLiteral("0900000045"));
+  script(
+      "POST", "/user-api/lead-auth/private/api/confirmOTP", 200,
+      R"({"data":{"fullName":"NGUYỄN VĂN \"AN\"","code":"00","message":"Mở tài khoản thành công",)"
+      R"("status":"SUCCESS","cif":"10713001","accountNumber":"0900000045","debitCardNumber":"",)"
+      R"("bankUserName":"an.nguyen","bankReason":"","fee":"","registerFATCAStatus":"SUCCESS",)"
+      R"("updateCifStatus":"SUCCESS","bankStatus":"SUCCESS","van":"","holdStatus":"",)"
+      R"("timeOfHolding":"","accountNumberTransactionId":"FT1","sessionId":"s1","cardName":"",)"
+      R"("addressBranch":"Chi nhánh Ba Đình","addressReceiveCard":"","extra":"dropped"},)"
+      R"("requestId":"r-1","status":"SUCCESS","code":"SUCCESS","message":"Xong",)"
+      R"("path":"//user-api/lead-auth/private/api/confirmOTP"})");
+  d().tap(item(QStringLiteral("confirmButton")));
+  ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycOtp")));
+  d().typeInto(item(QStringLiteral("otpBox1")), QStringLiteral("123456"));
+  d().tap(item(QStringLiteral("otpContinue")));
+  ASSERT_TRUE(d().waitForRoute(kSuccess));
+  tapScrolled(QStringLiteral("successLogin"));
+  ASSERT_TRUE(d().waitFor([&] { return !successTexts().isEmpty(); }));
+  EXPECT_EQ(
+      successTexts(),
+      QStringList{QStringLiteral(
+          R"({"status":"SUCCESS","code":"SUCCESS","message":"Xong",)"
+          R"("path":"//user-api/lead-auth/private/api/confirmOTP","requestId":"r-1",)"
+          R"("data":"{\"code\":\"00\",\"message\":\"Mở tài khoản thành công\",)"
+          R"(\"status\":\"SUCCESS\",\"cif\":\"10713001\",\"accountNumber\":\"0900000045\",)"
+          R"(\"debitCardNumber\":\"\",\"bankUserName\":\"an.nguyen\",\"bankReason\":\"\",)"
+          R"(\"fee\":\"\",\"registerFATCAStatus\":\"SUCCESS\",\"updateCifStatus\":\"SUCCESS\",)"
+          R"(\"bankStatus\":\"SUCCESS\",\"van\":\"\",\"holdStatus\":\"\",\"timeOfHolding\":\"\",)"
+          R"(\"accountNumberTransactionId\":\"FT1\",\"sessionId\":\"s1\",)"
+          R"(\"fullName\":\"NGUYỄN VĂN \\\"AN\\\"\",\"cardName\":\"\",)"
+          R"(\"addressBranch\":\"Chi nhánh Ba Đình\",\"addressReceiveCard\":\"\"}"})")});
+  // A ten-digit number beginning with 0 is the phone number as the account.
+  ASSERT_TRUE(
+      d().waitFor([&] { return events().contains(QStringLiteral("REGISTER_eKYC_SUCCESS")); }));
+  EXPECT_TRUE(eventTexts().last().contains(QStringLiteral(R"({"account_type": "phonenumber"})")));
+}
+
 // The main road: contract, final OTP, success, and the text the host receives.
 TEST_F(Completion, ContractFinalOtpSuccessAndTheHostText) {
   reachConfirmation();
@@ -382,16 +422,15 @@ TEST_F(Completion, ContractFinalOtpSuccessAndTheHostText) {
 
   tapScrolled(QStringLiteral("successLogin"));
   ASSERT_TRUE(d().waitFor([&] { return !successTexts().isEmpty(); }));
-  // The host's text is the finish reply's own model text, byte for byte.
-  QString reply;
-  for (const QString& line : console.texts())
-    if (line.startsWith(QLatin1String("API_RESPONSE: {")) &&
-        line.contains(QLatin1String("confirmOTP")))
-      reply = line.mid(14);
-  ASSERT_FALSE(reply.isEmpty());
-  const FinishResponseModel model = FinishResponseModel::fromJsonText(reply.toStdString());
-  EXPECT_EQ(successTexts(), QStringList{QString::fromStdString(model.toJsonString())});
-  EXPECT_FALSE(model.data.accountNumber.empty());
+  // The host's text: the envelope with the account as a JSON text, in the model's key order.
+  const QJsonObject host = QJsonDocument::fromJson(successTexts().first().toUtf8()).object();
+  EXPECT_EQ(host.value(QStringLiteral("status")).toString(), QStringLiteral("SUCCESS"));
+  const FinishResponseModel::Data account = FinishResponseModel::Data::fromJsonText(
+      host.value(QStringLiteral("data")).toString().toStdString());
+  EXPECT_FALSE(account.accountNumber.empty());
+  EXPECT_TRUE(shownRows().contains(QStringLiteral("rowAccountNumber=") +
+                                   QString::fromStdString(account.accountNumber)));
+  EXPECT_TRUE(successTexts().first().contains(QStringLiteral(R"(\"code\":\"00\",\"message\")")));
 
   const QStringList sent = events();
   const QStringList tail = sent.mid(sent.indexOf(QStringLiteral("REGISTER_eKYC_TNC_SUCCESS")));
@@ -402,7 +441,7 @@ TEST_F(Completion, ContractFinalOtpSuccessAndTheHostText) {
   const QString successEvent = QStringLiteral("REGISTER_eKYC_SUCCESS ") +
                                QStringLiteral(R"({"dataArray": [{"cus_type": "yes"},)") +
                                QStringLiteral(R"({"account_type": "esodep"},{"transactionid": ")") +
-                               QString::fromStdString(model.data.accountNumberTransactionId) +
+                               QString::fromStdString(account.accountNumberTransactionId) +
                                QStringLiteral(R"("}]})");
   EXPECT_EQ(eventTexts().last(), successEvent);
 
