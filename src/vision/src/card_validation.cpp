@@ -4,6 +4,7 @@
 
 #include "vision/runtime.h"
 #include "vision/utils/image_utils.h"
+#include "vision/utils/scores.h"
 
 namespace vision {
 
@@ -57,7 +58,10 @@ void CardValidation::detectImage(const Image& image) {
   using C = CardValidationClass;
   const std::optional<std::vector<float>> scores = _cardLiveness->predict(image);
   if (!scores) throw std::runtime_error("Interpreter not initialized");
-  const int index = _getMaxIndex(*scores);
+  // Scores that cannot be ranked (a corrupt model) are no verdict: the capture is rejected.
+  const bool ranked = hasVerdict(*scores);
+  if (!ranked) log("Card model scores have no verdict");
+  const int index = ranked ? _getMaxIndex(*scores) : 0;
   if (index >= kCardModelClassCount)
     throw std::runtime_error("card model index " + std::to_string(index) + " has no class");
   C result = static_cast<C>(index);
