@@ -140,34 +140,6 @@ TEST(FaceChecks, VerdictsOfBothCallbacks) {
        false,
        "Không xác định được khuôn mặt",
        0},
-      // A corrupt liveness model is no verdict, never VALID.
-      {"not a number",
-       {face(0.2, 0.2, 0.6, 0.6)},
-       {kNan, 0, 0, 0, 0},
-       "VALID",
-       true,
-       "NO_FACE",
-       false,
-       "Không xác định được khuôn mặt",
-       1},
-      {"infinite",
-       {face(0.2, 0.2, 0.6, 0.6)},
-       {kInf, 0, 0, 0, 0},
-       "VALID",
-       true,
-       "NO_FACE",
-       false,
-       "Không xác định được khuôn mặt",
-       1},
-      {"equal huge",
-       {face(0.2, 0.2, 0.6, 0.6)},
-       std::vector<float>(5, 3e38f),
-       "VALID",
-       true,
-       "NO_FACE",
-       false,
-       "Không xác định được khuôn mặt",
-       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -303,6 +275,24 @@ TEST(FaceChecks, TriangleAreaFromItsBoundingBox) {
       {{1, 1}, {2, 2}, {3, 3}, 1},  // collinear: the bounding-box form gives 4 - 0.5 - 0.5 - 2
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(_triangle_area(c.p1, c.p2, c.p3), c.want);
+}
+
+// A corrupt liveness model (NaN or huge weights) is no verdict, never VALID.
+TEST(FaceChecks, LivenessScoresWithoutAVerdictAreNoFace) {
+  const std::vector<float> cases[] = {
+      {kNan, 0, 0, 0, 0}, {kInf, 0, 0, 0, 0}, {5, -kInf, 0, 0, 0}, std::vector<float>(5, 3e38f)};
+  for (const std::vector<float>& scores : cases) {
+    SCOPED_TRACE(::testing::Message() << scores[0] << " " << scores[1]);
+    LogCapture logs;
+    FaceFixture f({face(0.2, 0.2, 0.6, 0.6)}, scores);
+    f.check->runDetect(frame());
+    ASSERT_TRUE(f.queue.runUntil([&] { return !f.liveness.empty(); }));
+    EXPECT_EQ(f.detections[0].name, "VALID");
+    EXPECT_EQ(f.liveness[0].name, "NO_FACE");
+    EXPECT_FALSE(f.liveness[0].valid);
+    EXPECT_EQ(f.liveness[0].text, "Không xác định được khuôn mặt");
+    EXPECT_TRUE(logs.has("Face liveness scores have no verdict"));
+  }
 }
 
 // A corrupt detector's outputs would pass the score threshold as faces: no face instead.

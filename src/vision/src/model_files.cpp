@@ -7,6 +7,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "shape_text.h"
 #include "vision/ai_service/card_liveness.h"
 #include "vision/ai_service/detector.h"
 #include "vision/ai_service/face_liveness.h"
@@ -16,14 +17,6 @@ namespace vision {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string shapeText(const std::vector<int>& shape) {
-  std::ostringstream s;
-  s << '[';
-  for (std::size_t i = 0; i < shape.size(); ++i) s << (i ? ", " : "") << shape[i];
-  s << ']';
-  return s.str();
-}
 
 std::string wantedShapeText(const std::vector<int>& shape) {
   std::ostringstream s;
