@@ -115,6 +115,23 @@ TEST(VisionTool, OversizedImagesAreErrors) {
     std::fclose(f);
   }
   EXPECT_THROW(vision::io::readImage(huge), vision::io::ImageFileError);
+  // A real 16 x 16 JPEG whose frame header is patched to 60000 x 60000.
+  const std::string bigJpeg = (dir / "huge.jpg").string();
+  vision::io::writeJpeg(vision::Image(16, 16), bigJpeg);
+  {
+    std::FILE* f = std::fopen(bigJpeg.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    std::vector<unsigned char> jpeg(4096);
+    jpeg.resize(std::fread(jpeg.data(), 1, jpeg.size(), f));
+    std::size_t sof = 2;
+    while (sof + 9 < jpeg.size() && !(jpeg[sof] == 0xFF && jpeg[sof + 1] == 0xC0)) ++sof;
+    ASSERT_LT(sof + 9, jpeg.size());
+    const unsigned char size[] = {0xEA, 0x60, 0xEA, 0x60};  // height, width: 60000
+    std::fseek(f, static_cast<long>(sof + 5), SEEK_SET);
+    std::fwrite(size, 1, sizeof size, f);
+    std::fclose(f);
+  }
+  EXPECT_THROW(vision::io::readImage(bigJpeg), vision::io::ImageFileError);
   const std::string sliver = (dir / "sliver.png").string();
   vision::io::writePng(vision::Image(20000, 1), sliver);
   const std::string cases[] = {"detect " + huge, "card " + huge + " --side front",
