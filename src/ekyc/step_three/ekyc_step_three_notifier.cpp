@@ -12,6 +12,7 @@
 #include "step_one/qt_text.h"
 #include "step_three/capture_directory.h"
 #include "step_three/jpeg_encoder.h"
+#include "vision/utils/model_files.h"
 
 namespace ekyc {
 
@@ -193,6 +194,13 @@ QCoro::Task<> EKycStepThreeNotifier::upload(Side side, QImage image, std::functi
       setIsLoading(false);
     }
   }
+}
+
+void EKycStepThreeNotifier::checkModels() {
+  const QString status = QString::fromStdString(vision::checkModels());
+  if (status == m_modelStatus) return;
+  m_modelStatus = status;
+  emit modelStatusChanged();
 }
 
 }  // namespace ekyc
