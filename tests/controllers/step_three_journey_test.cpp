@@ -30,20 +30,7 @@ QStringList captureFiles() {
   return QDir(CaptureDirectory::path()).entryList(QDir::Files | QDir::NoDotAndDotDot);
 }
 
-// The smallest file the service takes for an MP4: ftyp, moov with mvhd, mdat.
-QByteArray tinyMp4() {
-  auto box = [](const char* type, const QByteArray& payload) {
-    QByteArray out;
-    const quint32 size = quint32(8 + payload.size());
-    out.append(char(size >> 24))
-        .append(char(size >> 16))
-        .append(char(size >> 8))
-        .append(char(size));
-    return out + QByteArray(type, 4) + payload;
-  };
-  return box("ftyp", QByteArray("isom\0\0\2\0isommp41", 16)) +
-         box("moov", box("mvhd", QByteArray(100, '\0'))) + box("mdat", QByteArray(64, '\x11'));
-}
+QByteArray tinyMp4() { return QByteArray::fromStdString(minimalMp4()); }
 
 class StepThreeJourney : public Journey {
  protected:
