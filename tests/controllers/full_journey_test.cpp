@@ -60,12 +60,10 @@ TEST_F(FullJourney, FromStepOneToSuccessWithoutSecretsInTheLog) {
   int restarts = 0;
   run(three.uploadImageFront(
       image, [] {}, [&restarts] { ++restarts; }));
-  ASSERT_EQ(Navigator::instance().currentName(),
-            QString::fromLatin1(EKycStepThreeNotifier::kFrontReview));
+  ASSERT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycStepThreeFrontCameraReview"));
   run(three.uploadImageBack(
       image, [] {}, [&restarts] { ++restarts; }));
-  ASSERT_EQ(Navigator::instance().currentName(),
-            QString::fromLatin1(EKycStepThreeNotifier::kBackReview));
+  ASSERT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycStepThreeBackCameraReview"));
   {
     QFile video(EKycStepThreeLivenessNotifier::livenessVideoPath());
     ASSERT_TRUE(video.open(QIODevice::WriteOnly));

@@ -75,7 +75,7 @@ TEST_F(StepThreeJourney, CardReplyRulesAndReviewRoutes) {
     start(row.pid);
     if (!row.front) {
       upload(true);  // the back review shows the front's expiry date
-      ASSERT_EQ(pushedNamed(QString::fromLatin1(EKycStepThreeNotifier::kFrontReview)).size(), 1u);
+      ASSERT_EQ(pushedNamed(QStringLiteral("EKycStepThreeFrontCameraReview")).size(), 1u);
       Navigator::instance().pop();
       m_pushed.clear();
       released = restarted = 0;
@@ -101,8 +101,8 @@ TEST_F(StepThreeJourney, CardReplyRulesAndReviewRoutes) {
                                         : notifier.captureBackCameraErrorMessage();
     EXPECT_EQ(errorShown, !row.accepted);
     EXPECT_EQ(errorText, QString::fromUtf8(row.error));
-    const QString review = QString::fromLatin1(row.front ? EKycStepThreeNotifier::kFrontReview
-                                                         : EKycStepThreeNotifier::kBackReview);
+    const QString review = row.front ? QStringLiteral("EKycStepThreeFrontCameraReview")
+                                     : QStringLiteral("EKycStepThreeBackCameraReview");
     const auto reviews = pushedNamed(review);
     ASSERT_EQ(reviews.size(), row.accepted ? 1u : 0u);
     EXPECT_EQ(released, row.accepted ? 1 : 0);

@@ -96,8 +96,8 @@ void Screens::SetUp() {
                                   if (r.id == id)
                                     m_toasts << r.args.value(QStringLiteral("message")).toString();
                               });
-  Navigator::instance().push(QString::fromLatin1(StepOneScreen::kRoute));
-  ASSERT_TRUE(d().waitForRoute(QString::fromLatin1(StepOneScreen::kRoute)));
+  Navigator::instance().push(QStringLiteral("step_one/EKycStepOne"));
+  ASSERT_TRUE(d().waitForRoute(QStringLiteral("step_one/EKycStepOne")));
   d().settle(20);
 }
 

@@ -55,14 +55,13 @@ TEST_F(StepOneScreenTest, FieldErrorsAppearUnderTheFieldThatIsWrong) {
     QQuickItem* error = gallery::SceneDriver::findUnder(field, QStringLiteral("errorLine"));
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->property("text").toString(), QString::fromUtf8(c.error));
-    EXPECT_EQ(Navigator::instance().currentName(), QString::fromLatin1(StepOneScreen::kRoute));
+    EXPECT_EQ(Navigator::instance().currentName(), QStringLiteral("step_one/EKycStepOne"));
   }
   EXPECT_TRUE(requestsTo("/user-api/lead-auth/public/api/register").empty());
 }
 
 TEST_F(StepOneScreenTest, Lead02DialogShowsOverStepOneAndItsFirstButtonChangesThePhone) {
-  submitStepOne(QStringLiteral("0900000002"), kId,
-                QString::fromLatin1(EKycStepOneNotifier::kLead02Dialog));
+  submitStepOne(QStringLiteral("0900000002"), kId, QStringLiteral("alert_dialog_lead_02"));
   // A dialog: step one stays drawn below it.
   ASSERT_EQ(d().routeItems().size(), 2);
   EXPECT_EQ(d().routeItems().first()->objectName(), QStringLiteral("stepOnePage"));
@@ -81,7 +80,7 @@ TEST_F(StepOneScreenTest, ButtonSpinnerWhileRegisteringAndASecondTapIsRefused) {
   // The reply is held: the button shows its spinner and a second tap is refused.
   EXPECT_TRUE(prop(QStringLiteral("continueButton"), "isLoading").toBool());
   d().tap(item(QStringLiteral("continueButton")));
-  EXPECT_EQ(Navigator::instance().currentName(), QString::fromLatin1(StepOneScreen::kRoute));
+  EXPECT_EQ(Navigator::instance().currentName(), QStringLiteral("step_one/EKycStepOne"));
   release("POST", kRegisterPath);
   ASSERT_TRUE(d().waitForRoute(kRegister));
   EXPECT_EQ(requestsTo("/user-api/lead-auth/public/api/register").size(), 1u);
@@ -130,7 +129,7 @@ TEST_F(OtpScreenTest, TheFourthResendIsRefusedAndClosesTheScreen) {
   ASSERT_TRUE(d().waitFor([&] { return !toasts().isEmpty(); }));
   EXPECT_FALSE(Navigator::instance().names().contains(kRegister));  // closed under the toast
   clock().advance(1200);
-  ASSERT_TRUE(d().waitForRoute(QString::fromLatin1(StepOneScreen::kRoute)));
+  ASSERT_TRUE(d().waitForRoute(QStringLiteral("step_one/EKycStepOne")));
   EXPECT_EQ(registerCalls(), 4);
   EXPECT_EQ(toasts(), QStringList{QStringLiteral(
                           "Quý khách thực hiện quá số lần cho phép, vui lòng thực hiện lại.")});
@@ -207,7 +206,7 @@ TEST_F(OtpScreenTest, ExplanationByCode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.phone);
     Navigator::instance().popUntilFirst();
-    ASSERT_TRUE(d().waitForRoute(QString::fromLatin1(StepOneScreen::kRoute)));
+    ASSERT_TRUE(d().waitForRoute(QStringLiteral("step_one/EKycStepOne")));
     openOtp(QString::fromLatin1(c.phone));
     const QString shown = text(QStringLiteral("otpExplanation"));
     EXPECT_TRUE(shown.contains(QString::fromUtf8(c.mustContain))) << shown.toStdString();
@@ -226,7 +225,7 @@ TEST_F(OtpScreenTest, BackThenContinueGivesAFreshScreen) {
   typeOtp(QStringLiteral("12"));
   seconds(30);
   d().tap(item(QStringLiteral("otpBack")));
-  ASSERT_TRUE(d().waitForRoute(QString::fromLatin1(StepOneScreen::kRoute)));
+  ASSERT_TRUE(d().waitForRoute(QStringLiteral("step_one/EKycStepOne")));
   EXPECT_EQ(ControllerRegistry::instance().otp()->otp(), QString());
   EXPECT_EQ(OtpCountdown::live().size(), 0);  // the old screen's clock went with it
 

@@ -163,7 +163,7 @@ TEST_F(StepTwoScreenTest, WhileANumberIsHeldItsRowSpinsAndTheOthersArePale) {
 
 TEST_F(StepTwoScreenTest, FeeSheetOverTheScreenWithFourAlternatingRows) {
   d().tap(item(QStringLiteral("feeDetailsLink")));
-  ASSERT_TRUE(d().waitForRoute(QString::fromLatin1(StepTwoScreen::kFeeSheetRoute)));
+  ASSERT_TRUE(d().waitForRoute(QStringLiteral("FeeDetailModal")));
   ASSERT_EQ(d().routeItems().size(), 2);  // step two stays drawn behind
   EXPECT_EQ(d().routeItems().first()->objectName(), QStringLiteral("stepTwoPage"));
   for (int index = 1; index <= 4; ++index) {
