@@ -315,12 +315,15 @@ TEST_F(Completion, CancelSendsItsEventAndClosesTheConfirmation) {
 
 TEST_F(Completion, ContractBoxStaysEmptyUntilThePageIsThere) {
   reachConfirmation(QStringLiteral("0900000043"));
-  delay("GET", "/contract", 1500);  // a slow service: the page is not there yet
+  hold("GET", "/contract");  // the page is asked for but not answered yet
   tapLink(QStringLiteral("declarationContractText"), QStringLiteral("contract"));
   ASSERT_TRUE(d().waitForRoute(kContract));
+  ASSERT_TRUE(d().waitFor([&] { return requestsTo("/contract").size() == 1; }));
+  d().settle(20);
   EXPECT_NE(d().find(QStringLiteral("contractBox")), nullptr);
   EXPECT_EQ(d().find(QStringLiteral("contractWebView")), nullptr);
   EXPECT_EQ(d().find(QStringLiteral("contractOpenInBrowser")), nullptr);
+  release("GET", "/contract");
   ASSERT_TRUE(d().waitFor([&] { return d().find(QStringLiteral("contractWebView")) != nullptr; }));
   // "Đồng ý" closes the contract only.
   d().tap(item(QStringLiteral("contractAgree")));

@@ -48,6 +48,7 @@ TEST_F(EventCatalogue, TheWholeFlowJourneysSendEveryEventOfTheCatalogue) {
     ASSERT_TRUE(journey.has_value());
     gallery::JourneyOptions options;
     options.succeeded = [this] { return !successTexts().isEmpty(); };
+    options.clock = &clock();
     const auto result = gallery::runJourney(d().window(), *journey, options);
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     for (const QString& e : events()) sent.insert(e);

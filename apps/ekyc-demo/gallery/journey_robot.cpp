@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "ekyc_otp/view/otp_screen.h"
+#include "helpers/clock.h"
 #include "helpers/console.h"
 #include "helpers/navigator.h"
 #include "helpers/toast_helper.h"
@@ -278,6 +278,10 @@ class Robot {
 
   QString perform(const Actions& actions) {
     for (const JourneyAction& a : actions) {
+      if (m_options.clock) {
+        m_options.clock->advance(m_options.paceMs);
+        d.settle();
+      }
       using Kind = JourneyAction::Kind;
       switch (a.kind) {
         case Kind::Tap:
@@ -314,8 +318,8 @@ class Robot {
         }
         case Kind::Wait: {
           const int seconds = a.text.toInt();
-          if (OtpCountdown::manualClock())
-            OtpCountdown::advanceAll(seconds);
+          if (m_options.clock)
+            m_options.clock->advance(qint64(seconds) * 1000);
           else
             d.settle(seconds * 1000);
           d.settle();

@@ -11,6 +11,10 @@
 #include <functional>
 #include <optional>
 
+namespace ekyc {
+class ManualClock;
+}
+
 namespace ekyc::gallery {
 
 // One thing a person does on a screen.
@@ -58,6 +62,10 @@ struct JourneyOptions {
   QString shotsDir;     // one PNG per screen reached, when set
   QString stopAtRoute;  // ends with success once this route is reached (a partial walk)
   int screenTimeoutMs = 60000;
+  // The module's clock when it is a manual one: the robot moves it by `paceMs` after each
+  // action (a person's pace: toasts pass, debounced lookups run) and by the waits of the table.
+  ManualClock* clock = nullptr;
+  int paceMs = 1000;
   // Prints one line of the run (SCREEN ..., JOURNEY ...).
   std::function<void(const QString&)> print;
   // True once the host has received the "success" text.
