@@ -82,10 +82,15 @@ std::string box(const std::string& type, const std::string& payload) {
 }
 }  // namespace
 
-std::string makeMp4() {
+std::string makeMp4(int width, int height) {
   const std::string ftyp = box("ftyp", std::string("isom\0\0\x02\0isomiso2avc1mp41", 24));
   const std::string mvhd = box("mvhd", std::string(100, '\0'));
-  const std::string tkhd = box("tkhd", std::string(84, '\0'));
+  std::string track(84, '\0');
+  for (int i = 0; i < 2; ++i) {
+    const uint32_t fixed = static_cast<uint32_t>(i == 0 ? width : height) << 16;  // 16.16
+    for (int b = 0; b < 4; ++b) track[76 + 4 * i + b] = static_cast<char>(fixed >> (24 - 8 * b));
+  }
+  const std::string tkhd = box("tkhd", track);
   const std::string moov = box("moov", mvhd + box("trak", tkhd));
   const std::string mdat = box("mdat", std::string(512, '\x11'));
   return ftyp + mdat + moov;

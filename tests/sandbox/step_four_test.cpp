@@ -352,6 +352,10 @@ TEST_F(StepFour, FinalOtpOpensTheAccountWithTheApplicantsChoices) {
               c.homeAddress);
     EXPECT_NE(d["addressBranch"].get<std::string>().find("Chi nhánh Hải Châu"), std::string::npos);
     EXPECT_FALSE(d["accountNumberTransactionId"].get<std::string>().empty());
+    // The application is complete: its token still reads the record but changes nothing.
+    EXPECT_EQ(get(kApi + "get-lead", token).status, 200);
+    EXPECT_EQ(post(kApi + "registerOTP", nullptr, token).status, 401);
+    EXPECT_EQ(post(kApi + "additional/information", form41(), token).status, 401);
   }
 }
 
