@@ -22,8 +22,8 @@ struct ServerLimits {
   // time of a kept-alive connection between requests).
   std::chrono::milliseconds headerDeadline{5000};
   std::chrono::milliseconds bodyDeadline{60000};  // the whole body after its header
-  int ioThreads = 2;
-  int workers = 64;  // a scripted delay sleeps on one of these
+  int ioThreads = 4;                              // TLS is the I/O threads' work
+  int workers = 64;                               // a scripted delay sleeps on one of these
 };
 
 // What the service answers: fills res; returns false to drop the connection with no reply.
