@@ -175,7 +175,12 @@ net::awaitable<void> HttpsServer::Impl::serve(tcp::socket socket) {
     co_await net::co_spawn(
         workers,
         [&]() -> net::awaitable<void> {
-          answer = handler(req, res);
+          try {
+            answer = handler(req, res);
+          } catch (const std::exception& e) {
+            res = httplib::Response();
+            error(req.path, 500, "INTERNAL-ERROR", e.what(), res);
+          }
           co_return;
         },
         net::use_awaitable);
