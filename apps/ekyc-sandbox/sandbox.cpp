@@ -244,7 +244,10 @@ unsigned long Sandbox::journalDropped() const {
   return journalDropped_;
 }
 
-void Sandbox::record(const httplib::Request& req) {
+namespace {
+
+// One journal entry as JSON text.
+std::string journalEntry(const httplib::Request& req) {
   Json e;
   e["method"] = req.method;
   e["path"] = req.path;
@@ -278,7 +281,12 @@ void Sandbox::record(const httplib::Request& req) {
     parts.push_back(p);
   }
   e["parts"] = parts;
-  std::string entry = e.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return e.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace
+
+void Sandbox::keep(std::string entry) {
   journalBytes_ += entry.size();
   journal_.push_back(std::move(entry));
   while (journal_.size() > kJournalEntries ||
@@ -327,8 +335,10 @@ bool Sandbox::handle(const httplib::Request& req, httplib::Response& res) {
     // A scripted delay waits outside the lock, so other requests go on meanwhile.
     if (const int ms = takeDelay(req); ms > 0)
       std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    // Hashing a large body takes long: done before taking the lock.
+    std::string entry = journalEntry(req);
     std::lock_guard lock(mutex_);
-    record(req);
+    keep(std::move(entry));
     if (settings_.verbose) std::fprintf(stderr, "%s %s\n", req.method.c_str(), req.path.c_str());
     bool answer = true;
     if (playScript(req, res, answer)) return answer;

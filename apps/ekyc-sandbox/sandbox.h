@@ -107,7 +107,7 @@ class Sandbox {
     bool isPrivate = false;
     bool isControl = false;
   };
-  void record(const httplib::Request& req);
+  void keep(std::string entry);  // into the bounded journal
   // false in `answer` when the script drops the connection.
   bool playScript(const httplib::Request& req, httplib::Response& res, bool& answer);
   void dispatch(const httplib::Request& req, httplib::Response& res);
