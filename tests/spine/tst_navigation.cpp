@@ -117,16 +117,17 @@ class NavigationTest : public QObject {
       file.write(qml);
     };
     write("WithRoute.qml",
-          "import QtQuick\nItem { objectName: 'withRoute'; property int routeId: -1; "
-          "property var routeArgs: ({}); property string seen: ''\n"
-          "Component.onCompleted: seen = routeId + ':' + routeArgs.step }\n");
+          "import QtQuick\nItem { objectName: 'withRoute'; required property int routeId; "
+          "required property int step; property string seen: ''\n"
+          "Component.onCompleted: seen = routeId + ':' + step }\n");
     write("Plain.qml", "import QtQuick\nItem { objectName: 'plain' }\n");
     Navigator::registerRoute("test/withRoute", QUrl::fromLocalFile(dir.filePath("WithRoute.qml")));
     Navigator::registerRoute("test/plain", QUrl::fromLocalFile(dir.filePath("Plain.qml")),
                              RouteKind::Dialog);
     Navigator& nav = Navigator::instance();
     const int id = nav.push("test/withRoute", {{"step", 3}});
-    nav.push("test/plain");
+    // Arguments a page does not declare are not set on it.
+    nav.push("test/plain", {{"step", 4}});
     QTRY_COMPARE(itemsNamed(root(), "plain").size(), 1);
     // A dialog keeps the page under it visible.
     QCOMPARE(itemsNamed(root(), "withRoute").size(), 1);

@@ -1,5 +1,6 @@
 // The root of the interface: the navigation stack (pages, sheets, dialogs, toasts) mirrored
 // from Navigator, and above it the global loading overlay.
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ekyc
 
@@ -40,8 +41,10 @@ Item {
             // A page hides what lies below it; sheets and dialogs keep it visible.
             visible: !covered
             asynchronous: false
-            // A screen that declares "routeId" / "routeArgs" has them when it is created.
-            Component.onCompleted: setSource(routeSource, { routeId: routeId, routeArgs: routeArgs })
+            // The route's id and each of its arguments set the page's property of that name
+            // when it is created; a page declares `required property` for what it needs.
+            Component.onCompleted: setSource(routeSource,
+                                             Object.assign({ routeId: routeId }, routeArgs))
             onStatusChanged: if (status === Loader.Error)
                 console.warn("route", routeName, "failed to load", routeSource)
         }
