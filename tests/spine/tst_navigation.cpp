@@ -126,7 +126,8 @@ class NavigationTest : public QObject {
                              RouteKind::Dialog);
     Navigator& nav = Navigator::instance();
     const int id = nav.push("test/withRoute", {{"step", 3}});
-    // Arguments a page does not declare are not set on it.
+    // Arguments a page does not declare are left out, without a warning.
+    QTest::failOnWarning(QRegularExpression("property"));
     nav.push("test/plain", {{"step", 4}});
     QTRY_COMPARE(itemsNamed(root(), "plain").size(), 1);
     // A dialog keeps the page under it visible.
@@ -134,6 +135,21 @@ class NavigationTest : public QObject {
     QCOMPARE(itemsNamed(root(), "withRoute").first()->property("seen").toString(),
              QString::number(id) + ":3");
     QCOMPARE(itemsNamed(root(), "homePage").size(), 0);
+  }
+
+  // A route without an argument its page requires shows nothing and says why.
+  void aMissingRequiredArgumentFailsThePage() {
+    QTemporaryDir dir;
+    QFile file(dir.filePath("NeedsStep.qml"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("import QtQuick\nItem { objectName: 'needsStep'; required property int step }\n");
+    file.close();
+    Navigator::registerRoute("test/needsStep", QUrl::fromLocalFile(file.fileName()));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Required property step"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("route test/needsStep failed to load"));
+    Navigator::instance().push("test/needsStep");
+    QCoreApplication::processEvents();
+    QCOMPARE(itemsNamed(root(), "needsStep").size(), 0);
   }
 
   void popOfTheLastRouteIsRefusedOnlyWhenEmpty() {

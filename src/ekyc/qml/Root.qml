@@ -27,8 +27,7 @@ Item {
     Repeater {
         id: stack
         model: Navigator
-        delegate: Loader {
-            id: routeLoader
+        delegate: RoutePage {
             required property int index
             required property int routeId
             required property string routeName
@@ -40,12 +39,9 @@ Item {
             z: index
             // A page hides what lies below it; sheets and dialogs keep it visible.
             visible: !covered
-            asynchronous: false
-            // The route's id and each of its arguments set the page's property of that name
-            // when it is created; a page declares `required property` for what it needs.
-            Component.onCompleted: setSource(routeSource,
-                                             Object.assign({ routeId: routeId }, routeArgs))
-            onStatusChanged: if (status === Loader.Error)
+            // The route's id and each of its arguments set the page's property of that name;
+            // a page declares `required property` for what it needs.
+            Component.onCompleted: if (!load(routeSource, Object.assign({ routeId: routeId }, routeArgs)))
                 console.warn("route", routeName, "failed to load", routeSource)
         }
     }

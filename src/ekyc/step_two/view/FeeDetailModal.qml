@@ -83,6 +83,7 @@ Item {
                 }
             }
             Column {
+                id: feeRows
                 y: 46
                 width: parent.width
                 Repeater {
@@ -91,7 +92,7 @@ Item {
                         id: feeRow
                         required property var modelData
                         objectName: "feeRow" + modelData.index
-                        width: parent.width
+                        width: feeRows.width
                         height: 73
                         radius: 16
                         color: modelData.index % 2 === 1 ? "white" : Theme.rowTint
