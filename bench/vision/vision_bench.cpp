@@ -114,11 +114,16 @@ void visionSection(const bench::Options& o) {
   face.screenSize = {390, 844};
   face.maskView = {0, 173, 390, 844 - 346};
   if (auto detector = load(o, "models/face_detection_back.tflite")) {
-    IsolateData data{yuv, detector->nativeAddress(), {}, face};
+    const IsolateData data{yuv, *detector, face};
     std::size_t faces = 0;
-    data.responsePort = [&](IsolateMessage m) { faces = m.fullDetections.size(); };
-    bench::printStats("detector_worker_frame",
-                      bench::measure([&] { handleDetectRequest(data); }, o.iterations));
+    bench::printStats("detector_worker_frame", bench::measure(
+                                                   [&] {
+                                                     const FaceAnswer a =
+                                                         DetectIsolate::handle(data);
+                                                     if (auto* d = std::get_if<DetectorAnswer>(&a))
+                                                       faces = d->fullDetections.size();
+                                                   },
+                                                   o.iterations));
     bench::printFigure("detector_worker_faces", static_cast<double>(faces), "faces");
   }
 

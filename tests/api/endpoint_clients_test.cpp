@@ -377,7 +377,8 @@ TEST_F(EndpointClients, TransportFailurePropagates) {
     EXPECT_FALSE(out.value) << journal().dump();
     EXPECT_TRUE(out.failedWith<ApiError>()) << out.errorText();
     EXPECT_NE(out.errorText(), kGeneric);
-    EXPECT_TRUE(toasts.toasts().empty());
+    // The client core shows the generic failure once; the endpoint adds no toast of its own.
+    EXPECT_EQ(toasts.toasts(), (std::vector<Toast>{{kGeneric, true}}));
   }
 }
 
@@ -492,8 +493,10 @@ TEST_F(EndpointClients, StaffCodeIsOneQueryValue) {
     const Json e = journal().at(0);
     EXPECT_EQ(e.at("path"), "/user-api/lead-auth/private/api/daoInfo");
     EXPECT_EQ(e.at("query"), c.query);
-    EXPECT_TRUE(console.texts().contains(QStringLiteral("AAAA: Phạm D")))
+    // The staff member's name is personal data: the line stays, the name is masked.
+    EXPECT_TRUE(console.texts().contains(QStringLiteral("AAAA: <6 chars>")))
         << console.joined().toStdString();
+    EXPECT_FALSE(console.joined().contains(QStringLiteral("Phạm D")));
   }
 }
 

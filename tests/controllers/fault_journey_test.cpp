@@ -1,6 +1,7 @@
 // Every request of the flow, scripted to fail once at the sandbox (HTTP 500 with an HTML
-// page, HTTP 500 with a JSON envelope, a dropped connection): afterwards no busy flag is left
-// set and the same action goes through.
+// page, HTTP 500 with a JSON envelope, a dropped connection, an answer held past the transfer
+// time-out) or sent to a port that refuses it: afterwards no busy flag is left set, a failure
+// without an HTTP answer is shown as the generic error toast, and the same action goes through.
 #include "journey_fixture.h"
 
 #include <QDir>
@@ -21,7 +22,7 @@
 namespace ekyc::testing {
 namespace {
 
-enum class Fault { Html500, Json500, Drop };
+enum class Fault { Html500, Json500, Drop, Held, Refused };
 constexpr int kDrops = 8;
 
 struct Flow {
@@ -235,7 +236,20 @@ TEST_P(FaultJourney, EveryRequestFailsOnceThenGoesThrough) {
         script(c.method, c.path, 500, "", "text/plain", kDrops, true);
         break;
     }
-    c.act(flow);
+    if (fault == Fault::Held) {
+      // Far beyond the bound, so the answer cannot come first.
+      delayReply(sandbox(), c.method, c.path, 5000);
+      ShortTimeouts bound(300);
+      c.act(flow);
+    } else if (fault == Fault::Refused) {
+      RefusedPort closed;
+      const ServiceEnv envs[] = {ServiceEnv::Dev, ServiceEnv::Pilot, ServiceEnv::Prod};
+      for (ServiceEnv env : envs) ApiSettings::setBaseUrlOverride(env, closed.baseUrl());
+      c.act(flow);
+      pointModuleAt(sandbox(), {ServiceEnv::Dev, ServiceEnv::Pilot, ServiceEnv::Prod});
+    } else {
+      c.act(flow);
+    }
     EXPECT_FALSE(c.busy(flow)) << "busy after the failure";
     EXPECT_FALSE(c.done(flow)) << "went on although the request failed; requests seen: "
                                << requestsTo(c.path).size();
@@ -249,6 +263,10 @@ TEST_P(FaultJourney, EveryRequestFailsOnceThenGoesThrough) {
       EXPECT_TRUE(toasts.contains(QStringLiteral("N:Đã có lỗi xảy ra vui lòng thử lại sau")))
           << toasts.join(" | ").toStdString();
     }
+    if (fault == Fault::Drop || fault == Fault::Held || fault == Fault::Refused) {
+      EXPECT_TRUE(allToasts().contains(QStringLiteral("E:Đã có lỗi xảy ra vui lòng thử lại sau")))
+          << allToasts().join(" | ").toStdString();
+    }
     // Drops Qt did not use up by sending again are used up here, before the retry.
     for (int i = 0;
          fault == Fault::Drop && requestsTo(c.path).size() < size_t(kDrops) && i < kDrops; ++i)
@@ -260,13 +278,18 @@ TEST_P(FaultJourney, EveryRequestFailsOnceThenGoesThrough) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultJourney,
-                         ::testing::Values(Fault::Html500, Fault::Json500, Fault::Drop),
+                         ::testing::Values(Fault::Html500, Fault::Json500, Fault::Drop, Fault::Held,
+                                           Fault::Refused),
                          [](const auto& info) {
                            switch (info.param) {
                              case Fault::Html500:
                                return std::string("Http500Html");
                              case Fault::Json500:
                                return std::string("Http500Json");
+                             case Fault::Held:
+                               return std::string("AnswerHeldPastTheTimeout");
+                             case Fault::Refused:
+                               return std::string("ConnectionRefused");
                              default:
                                return std::string("DroppedConnection");
                            }

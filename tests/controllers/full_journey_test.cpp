@@ -1,5 +1,6 @@
 // One application from the first screen to the success screen, with the console captured:
-// no OTP digits and no bearer token may reach the device log, and no capture stays behind.
+// no OTP digits, no bearer token and none of the applicant's identity (phone, ID number, name,
+// date of birth, e-mail, address) may reach the device log, and no capture stays behind.
 #include "journey_fixture.h"
 
 #include <QDir>
@@ -21,9 +22,12 @@
 namespace ekyc::testing {
 namespace {
 
-class FullJourney : public Journey {};
+// The account: a special number found by its tail, or the phone number itself (which then
+// travels again as the account number, in requests, replies and the result).
+class FullJourney : public Journey, public ::testing::WithParamInterface<bool> {};
 
-TEST_F(FullJourney, FromStepOneToSuccessWithoutSecretsInTheLog) {
+TEST_P(FullJourney, FromStepOneToSuccessWithoutSecretsOrIdentityInTheLog) {
+  const bool phoneAccount = GetParam();
   Console::Capture console;
   auto& registry = ControllerRegistry::instance();
   EKycStepOneNotifier& one = *registry.stepOne();
@@ -44,14 +48,19 @@ TEST_F(FullJourney, FromStepOneToSuccessWithoutSecretsInTheLog) {
   const QString token = AppData::instance().getValue().value_or(QString());
   ASSERT_FALSE(token.isEmpty());
 
-  // Step two: a special number.
+  // Step two: a special number, or the phone number.
   two.setLastStep(QString());
   two.initTailNumberTypeDropDownButtonList();
-  two.setSpecialNumberType(QString::fromLatin1(EKycStepTwoNotifier::kTypeTailNumber));
-  two.onTailNumberChanged(QStringLiteral("6868"));
-  run(two.searchSpecialAccount(0));
-  ASSERT_FALSE(two.lstEKycAccountListModel().isEmpty());
-  run(two.selectSpecialAccount(0, two.lstEKycAccountListModel().front()));
+  if (phoneAccount) {
+    two.setSpecialNumberType(QString::fromLatin1(EKycStepTwoNotifier::kTypePhoneNumber));
+    run(two.searchSpecialAccount(0));
+  } else {
+    two.setSpecialNumberType(QString::fromLatin1(EKycStepTwoNotifier::kTypeTailNumber));
+    two.onTailNumberChanged(QStringLiteral("6868"));
+    run(two.searchSpecialAccount(0));
+    ASSERT_FALSE(two.lstEKycAccountListModel().isEmpty());
+    run(two.selectSpecialAccount(0, two.lstEKycAccountListModel().front()));
+  }
   ASSERT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycStepThree"));
 
   // Step three: both sides and the video.
@@ -110,15 +119,39 @@ TEST_F(FullJourney, FromStepOneToSuccessWithoutSecretsInTheLog) {
   const auto success = eventsNamed(QStringLiteral("REGISTER_eKYC_SUCCESS"));
   ASSERT_EQ(success.size(), 1u);
   EXPECT_TRUE(success[0].text.contains(QStringLiteral("{\"cus_type\": \"no\"}")));  // isEtb "TRUE"
-  EXPECT_TRUE(success[0].text.contains(QStringLiteral("{\"account_type\": \"esodep\"}")));
+  EXPECT_TRUE(success[0].text.contains(phoneAccount
+                                           ? QStringLiteral("{\"account_type\": \"phonenumber\"}")
+                                           : QStringLiteral("{\"account_type\": \"esodep\"}")))
+      << success[0].text.toStdString();
 
   const QString log = console.joined();
   EXPECT_TRUE(log.contains(QStringLiteral("API_REQUEST: ")));  // the capture did see the traffic
   EXPECT_FALSE(log.contains(finalOtp)) << "an OTP reached the console";
   EXPECT_FALSE(log.contains(token)) << "the bearer token reached the console";
+  // The applicant's record at the sandbox (ID number 001099000002).
+  for (const char* personal : {"0900000001", "001099000002", "TRẦN THỊ BÌNH", "02/09/1988",
+                               "binh.tran@example.vn", "45 Lê Thánh Tôn"}) {
+    EXPECT_FALSE(log.contains(QString::fromUtf8(personal), Qt::CaseInsensitive))
+        << personal << " reached the console";
+  }
+  // Still one line per event, with its prefix, and the masked forms say what was there.
+  EXPECT_TRUE(log.contains(QStringLiteral(R"("phone":"*******001")"))) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral(R"("pid":"*********002")")));
+  EXPECT_TRUE(log.contains(QStringLiteral(R"("name":"<13 chars>")")));
+  for (const QString& text : console.texts()) {
+    if (!text.contains(QStringLiteral("API_"))) continue;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("API_REQUEST: ")) ||
+                text.startsWith(QStringLiteral("API_RESPONSE: ")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1Char('\n'))) << text.toStdString();
+  }
   EXPECT_TRUE(QDir(CaptureDirectory::path()).isEmpty())
       << QDir(CaptureDirectory::path()).entryList().join(' ').toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Accounts, FullJourney, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "PhoneNumber" : "SpecialNumber");
+});
 
 }  // namespace
 }  // namespace ekyc::testing

@@ -10,9 +10,11 @@
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "step_four/ekyc_step_four_notifier.h"
 #include "step_one/ekyc_step_one_notifier.h"
+#include "step_three/ekyc_step_three_notifier.h"
 #include "step_three/jpeg_encoder.h"
 #include "step_two/ekyc_step_two_notifier.h"
 #include "step_two/fee_modal/fee_detail_modal_notifier.h"
+#include "vision/runtime.h"
 
 namespace ekyc {
 namespace {
@@ -228,4 +230,23 @@ TEST(ScreensCallOperations, AnAsynchronousOperationRunsWhenQmlCallsIt) {
 }
 
 }  // namespace
+
+// The camera screens bind modelStatus: empty with the built models, the refused file otherwise.
+TEST(StepThreeModels, StatusNamesARefusedFileAndNotifiesOnChange) {
+  EKycStepThreeNotifier notifier;
+  QSignalSpy changed(&notifier, &EKycStepThreeNotifier::modelStatusChanged);
+  vision::setModelsDir("/nonexistent-models");
+  notifier.checkModels();
+  EXPECT_TRUE(notifier.modelStatus().contains(
+      QStringLiteral("/nonexistent-models/models/face_detection_back.tflite: cannot be read")))
+      << notifier.modelStatus().toStdString();
+  notifier.checkModels();
+  EXPECT_EQ(changed.count(), 1);  // unchanged: no second notification
+  vision::setModelsDir(qEnvironmentVariable("EKYC_DATA_DIR").toStdString());
+  notifier.checkModels();
+  vision::setModelsDir("");
+  EXPECT_EQ(notifier.modelStatus(), QString());
+  EXPECT_EQ(changed.count(), 2);
+}
+
 }  // namespace ekyc

@@ -55,6 +55,14 @@ class ApiHelperTest : public QObject {
   std::unique_ptr<spine_test::SandboxedModule> m_service;
   QTemporaryDir m_files;
 
+  // A file to upload; empty when it cannot be written.
+  QString writeFile(const QString& name, const QByteArray& content) {
+    const QString file = m_files.filePath(name);
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size()) return {};
+    return file;
+  }
+
  private slots:
   void initTestCase() { m_service = std::make_unique<spine_test::SandboxedModule>(); }
   void cleanupTestCase() { m_service.reset(); }
@@ -178,8 +186,9 @@ class ApiHelperTest : public QObject {
     QTest::newRow("GET array body: fails")
         << "GET" << 200 << "application/json"
         << R"([{"status":"FAIL"}])" << false << true << QStringList{};
-    QTest::newRow("POST dropped connection: fails") << "POST" << 200 << ""
-                                                    << "" << true << true << QStringList{};
+    QTest::newRow("POST dropped connection: fails with the generic toast")
+        << "POST" << 200 << ""
+        << "" << true << true << QStringList{"error:" + generic};
   }
 
   void replyRules() {
@@ -272,11 +281,8 @@ class ApiHelperTest : public QObject {
 
   void uploadFailures() {
     const QString path = QStringLiteral("user-api/lead-auth/private/api/pid/back");
-    const QString file = m_files.filePath("back.jpg");
-    QFile out(file);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write("\xff\xd8\xff\xd9");
-    out.close();
+    const QString file = writeFile("back.jpg", "\xff\xd8\xff\xd9");
+    QVERIFY(!file.isEmpty());
     m_service->script(scripted("POST", "/" + path, 500, "text/html", "<html>down</html>"));
     Console::Capture console;
     auto refused = run(ApiHelper().upload(path, file, "back"));
@@ -306,7 +312,7 @@ class ApiHelperTest : public QObject {
              QStringLiteral(R"({"otp":"482913","phone":"0901234567"})"));
     QCOMPARE(console.texts().mid(0, 2),
              (QStringList{"API_REQUEST: " + ApiHelper().getUrl() + "user-api/spine/confirm",
-                          R"(API_REQUEST: {"otp":"******","phone":"0901234567"})"}));
+                          R"(API_REQUEST: {"otp":"******","phone":"*******567"})"}));
     QVERIFY2(console.contains(R"("jwt":"******")"), qPrintable(console.joined()));
     QVERIFY(console.contains(R"("step":"2")"));
 
@@ -327,6 +333,163 @@ class ApiHelperTest : public QObject {
     QVERIFY(!all.contains("Bearer "));
   }
 
+  // A service that never answers, or no service at all: the call ends with an error and the
+  // applicant sees the generic failure, for every kind of request.
+  void unansweredRequestsFailVisibly_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("refused");  // else: the service holds its answer past the bound
+    for (const char* kind : {"GET", "POST", "upload"}) {
+      QTest::newRow(qPrintable(QStringLiteral("%1 held").arg(kind))) << kind << false;
+      QTest::newRow(qPrintable(QStringLiteral("%1 refused").arg(kind))) << kind << true;
+    }
+  }
+
+  void unansweredRequestsFailVisibly() {
+    QFETCH(QString, kind);
+    QFETCH(bool, refused);
+    const QString path = kind == QLatin1String("upload")
+                             ? QStringLiteral("user-api/lead-auth/private/api/pid/front")
+                             : QStringLiteral("user-api/spine/held");
+    const QString file = writeFile("held.jpg", "\xff\xd8\xff\xd9");
+    QVERIFY(!file.isEmpty());
+    m_service->script(scripted(kind == QLatin1String("GET") ? "GET" : "POST", "/" + path, 200,
+                               "application/json", kEnvelopeOk));
+    ekyc::testing::RefusedPort closed;
+    if (refused) {
+      ApiSettings::setBaseUrlOverride(ServiceEnv::Dev, closed.baseUrl());
+    } else {
+      // Far beyond the bound below, so the answer cannot come first.
+      ekyc::testing::delayReply(m_service->sandbox, kind == QLatin1String("GET") ? "GET" : "POST",
+                                "/" + path.toStdString(), 10000);
+    }
+    ekyc::testing::ShortTimeouts bound(300);
+    Console::Capture console;
+    auto outcome = kind == QLatin1String("GET")    ? run(ApiHelper().get(path))
+                   : kind == QLatin1String("POST") ? run(ApiHelper().post(path, "{}"))
+                                                   : run(ApiHelper().upload(path, file, "front"));
+    QVERIFY(!outcome.timedOut);
+    QVERIFY(outcome.failedWith<ApiError>());
+    QCOMPARE(toastsOnStack(), QStringList{QStringLiteral("error:") + ApiHelper::kGenericError});
+  }
+
+  // Uploads are bounded apart: the bound of JSON requests does not end an upload that the
+  // service answers after a pause.
+  void uploadsHaveTheirOwnBound() {
+    const QString path = QStringLiteral("user-api/lead-auth/private/api/pid/front");
+    const QString file = writeFile("slow.jpg", "\xff\xd8\xff\xd9");
+    QVERIFY(!file.isEmpty());
+    m_service->script(scripted("POST", "/" + path, 200, "application/json", kEnvelopeOk));
+    ekyc::testing::delayReply(m_service->sandbox, "POST", "/" + path.toStdString(), 1500);
+    ApiSettings::setRequestTimeoutMs(300);
+    Console::Capture console;
+    auto upload = run(ApiHelper().upload(path, file, "front"));
+    ApiSettings::setRequestTimeoutMs(0);
+    QVERIFY2(!upload.error, qPrintable(upload.errorText()));
+    QCOMPARE(upload.value->statusCode, 200);
+  }
+
+  void timeoutSettings() {
+    QCOMPARE(ApiSettings::requestTimeoutMs(), 30000);
+    QVERIFY(ApiSettings::uploadTimeoutMs() > ApiSettings::requestTimeoutMs());
+    ApiSettings::setRequestTimeoutMs(1234);
+    QCOMPARE(ApiSettings::requestTimeoutMs(), 1234);
+    ApiSettings::setRequestTimeoutMs(-5);  // nonsense: back to the default, never unbounded
+    QCOMPARE(ApiSettings::requestTimeoutMs(), 30000);
+  }
+
+  // Identity data in request and reply lines: numbers keep their last three digits, texts
+  // become their length; the prefix and the one line per event stay.
+  void personalMembersAreMasked_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("phone") << "phone"
+                           << "0912345678"
+                           << "*******678";
+    QTest::newRow("phone on record") << "phoneDB"
+                                     << "0987654321"
+                                     << "*******321";
+    QTest::newRow("ID number") << "pid"
+                               << "001099000001"
+                               << "*********001";
+    QTest::newRow("old ID number") << "idNumber"
+                                   << "012345678"
+                                   << "******678";
+    QTest::newRow("short number") << "mobile"
+                                  << "123"
+                                  << "***";
+    QTest::newRow("full name") << "fullName"
+                               << "NGUYỄN VĂN AN"
+                               << "<13 chars>";
+    QTest::newRow("name") << "name"
+                          << "Lý Thu Trang"
+                          << "<12 chars>";
+    QTest::newRow("date of birth") << "dob"
+                                   << "01/01/1990"
+                                   << "<10 chars>";
+    QTest::newRow("address") << "residentialAddress"
+                             << "45 Lê Thánh Tôn"
+                             << "<15 chars>";
+    QTest::newRow("street") << "street"
+                            << "Hàng Bạc"
+                            << "<8 chars>";
+    QTest::newRow("e-mail") << "email"
+                            << "an.nguyen@example.vn"
+                            << "<20 chars>";
+    QTest::newRow("security answer") << "answerQuestion"
+                                     << "con mèo"
+                                     << "******";
+  }
+
+  void personalMembersAreMasked() {
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, logged);
+    const QString member = QStringLiteral(R"("%1":"%2")");
+    const QString reply =
+        QStringLiteral(R"({"status":"SUCCESS","code":"00","message":"OK","data":{"lead":[{%1}]}})")
+            .arg(member.arg(key, value));
+    m_service->script(scripted("POST", "/user-api/spine/personal", 200, "application/json", reply));
+    Console::Capture console;
+    const QString body = QStringLiteral(R"({"channel":"SDK",%1})").arg(member.arg(key, value));
+    auto outcome = run(ApiHelper().post(QStringLiteral("user-api/spine/personal"), body));
+    QVERIFY2(!outcome.error, qPrintable(outcome.errorText()));
+    QCOMPARE(m_service->journal().last().toObject().value("body").toString(), body);
+    const QStringList lines = console.texts();
+    QCOMPARE(lines.size(), 4);  // URL, body, reply, message
+    QCOMPARE(lines[1], "API_REQUEST: " +
+                           QStringLiteral(R"({"channel":"SDK",%1})").arg(member.arg(key, logged)));
+    QVERIFY2(lines[2].startsWith("API_RESPONSE: {") && lines[2].contains(member.arg(key, logged)),
+             qPrintable(lines[2]));
+    if (value.size() > 3) QVERIFY2(!console.joined().contains(value), qPrintable(console.joined()));
+  }
+
+  // A value read once under its key is masked wherever it comes back: the phone number held
+  // as the account number, a name inside a message, a controller's own line.
+  void knownValuesAreMaskedEverywhere() {
+    m_service->script(scripted(
+        "POST", "/user-api/spine/known", 200, "application/json",
+        QStringLiteral(
+            R"({"status":"FAIL","code":"X","message":"Trần Thị Bình đã có tài khoản 0912345678",)"
+            R"("data":{"accountNumber":"0912345678","isPhone":true}})")));
+    Console::Capture console;
+    auto outcome = run(
+        ApiHelper().post(QStringLiteral("user-api/spine/known"),
+                         QStringLiteral(R"({"phone":"0912345678","fullName":"TRẦN THỊ BÌNH"})")));
+    QVERIFY2(!outcome.error, qPrintable(outcome.errorText()));
+    Console::write(QStringLiteral("AAAA: hold failed for 0912345678"));
+    const QString all = console.joined();
+    QVERIFY2(!all.contains("0912345678"), qPrintable(all));
+    QVERIFY2(!all.contains("Trần Thị Bình", Qt::CaseInsensitive), qPrintable(all));
+    QVERIFY2(all.contains(R"("accountNumber":"*******678")"), qPrintable(all));
+    QCOMPARE(console.texts().at(3),
+             QStringLiteral("API_RESPONSE: <13 chars> đã có tài khoản *******678"));
+    QCOMPARE(console.texts().last(), QStringLiteral("AAAA: hold failed for *******678"));
+    // The applicant still sees the message as the service wrote it.
+    QCOMPARE(toastsOnStack(),
+             QStringList{QStringLiteral("error:Trần Thị Bình đã có tài khoản 0912345678")});
+  }
+
   void certificatesAreVerified() {
     ApiSettings::setExtraCaFile(QString());  // the sandbox's CA is not trusted now
     // Another host name of the same service, so no verified connection is reused.
@@ -336,7 +499,7 @@ class ApiHelperTest : public QObject {
     Console::Capture console;
     auto outcome = run(ApiHelper().get(QStringLiteral("user-api/spine/tls")));
     QVERIFY(outcome.error);
-    QVERIFY(toastsOnStack().isEmpty());
+    QCOMPARE(toastsOnStack(), QStringList{QStringLiteral("error:") + ApiHelper::kGenericError});
     // The request never reached the service's handlers.
     const QJsonArray journal = m_service->journal();
     for (const QJsonValue& entry : journal)

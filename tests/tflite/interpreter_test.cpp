@@ -59,8 +59,8 @@ TEST(Interpreter, InputBufferWritesGoToTheModel) {
   EXPECT_EQ(viaSpan->output(0), viaCopy->output(0));
 }
 
-// The worker gets only the address of the interpreter loaded on the creating thread.
-TEST(Interpreter, WorkerThreadRunsInterpreterByNativeAddress) {
+// A worker thread runs the interpreter that the creating thread loaded.
+TEST(Interpreter, WorkerThreadRunsInterpreterLoadedElsewhere) {
   auto interpreter = Interpreter::fromFile(shortRangeDetectorPath());
   const auto input = randomFloats(128 * 128 * 3, 4);
   interpreter->setInput(input);
@@ -69,13 +69,11 @@ TEST(Interpreter, WorkerThreadRunsInterpreterByNativeAddress) {
   interpreter->setInput(std::vector<float>(input.size(), 0.f));
   interpreter->invoke();
 
-  const std::intptr_t address = interpreter->nativeAddress();
   std::vector<float> onWorker;
-  std::thread worker([&] {
-    Interpreter* shared = Interpreter::fromNativeAddress(address);
-    shared->setInput(input);
-    shared->invoke();
-    onWorker = shared->output(0);
+  std::thread worker([&shared = *interpreter, &input, &onWorker] {
+    shared.setInput(input);
+    shared.invoke();
+    onWorker = shared.output(0);
   });
   worker.join();
   EXPECT_EQ(onWorker, onMain);

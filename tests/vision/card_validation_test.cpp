@@ -171,3 +171,34 @@ TEST(CardCheck, ModelThatFailsToLoadIsPrinted) {
   EXPECT_THROW(check.detectImage(Image(10, 10)), std::runtime_error);
   EXPECT_EQ(rec.calls, 0);
 }
+
+// A corrupt card model must not pass a capture: scores that cannot be ranked are rejected.
+TEST(CardCheck, ScoresWithoutAVerdictAreRejected) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  auto withPassport = [](float other, float passport) {
+    std::vector<float> s(26, other);
+    s[25] = passport;
+    return s;
+  };
+  struct Case {
+    const char* what;
+    std::vector<float> scores;
+  } cases[] = {
+      {"not a number", withPassport(nan, 1.f)},
+      {"infinite passport", withPassport(0.f, inf)},
+      {"equal huge", std::vector<float>(26, 3e38f)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LogCapture logs;
+    auto model = constantScores(c.scores);
+    Recorder rec;
+    CardValidation check(cardConfig(ValidationStep::CARDFRONT), &rec, model.get());
+    check.detectImage(Image(500, 500));
+    ASSERT_EQ(rec.calls, 1);
+    EXPECT_EQ(rec.result, CardValidationClass::invalid_background);
+    EXPECT_FALSE(rec.isValid);
+    EXPECT_TRUE(logs.has("Card model scores have no verdict"));
+  }
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "vision/face_validation.h"
 #include "vision/io/image_file.h"
@@ -33,7 +34,10 @@ SdkConfig faceConfig() {
 class FaceFixture {
  public:
   FaceFixture(const std::vector<Detection>& faces, const std::vector<float>& livenessScores)
-      : detector(constantDetector(faces)), livenessModel(constantScores(livenessScores)) {
+      : FaceFixture(constantDetector(faces), livenessScores) {}
+  FaceFixture(std::unique_ptr<tflite::Interpreter> detectorModel,
+              const std::vector<float>& livenessScores)
+      : detector(std::move(detectorModel)), livenessModel(constantScores(livenessScores)) {
     FaceValidation::Options o;
     o.poster = queue.poster();
     o.clock = [this] { return now; };
@@ -64,6 +68,8 @@ class FaceFixture {
 };
 
 const std::vector<float> kValid{5, 0, 0, 0, 0};
+const float kNan = std::numeric_limits<float>::quiet_NaN();
+const float kInf = std::numeric_limits<float>::infinity();
 CameraImage frame() { return io::toBgraFrame(Image(360, 640)); }
 
 }  // namespace
@@ -191,24 +197,29 @@ TEST(FaceChecks, AWorkerErrorOnOneFrameDoesNotStopTheChecks) {
   EXPECT_EQ(logs.count("Face detector error: "), 2);
 }
 
-TEST(FaceChecks, FramesBeforeTheWorkersAreReadyAreSkipped) {
+// A face found while the liveness model is missing is judged by the detection check only, and
+// no flag stays set.
+TEST(FaceChecks, WithoutTheLivenessModelOnlyTheDetectionCheckRuns) {
+  LogCapture logs;
+  setModelsDir("/nonexistent-models");
   PostQueue queue;
   auto detector = constantDetector({face(0.2, 0.2, 0.6, 0.6)});
-  auto live = constantScores(kValid);
   auto now = std::chrono::steady_clock::time_point{};
-  FaceValidation::Options o{queue.poster(), [&] { return now; }, detector.get(), live.get()};
-  int reports = 0;
+  FaceValidation::Options o{queue.poster(), [&] { return now; }, detector.get(), nullptr};
+  int detections = 0, verdicts = 0;
   FaceValidation check(
-      faceConfig(), [&](auto&&...) { ++reports; }, [&](auto&&...) { ++reports; }, o);
-  // The workers' announcements are still in the queue.
-  check.runDetect(frame());
-  EXPECT_EQ(check.framesSent(), 0);
-  EXPECT_FALSE(check.isDetecting());
-  ASSERT_TRUE(queue.runUntil([&] { return check.ready(); }));
-  now += std::chrono::milliseconds(300);
-  check.runDetect(frame());
-  EXPECT_EQ(check.framesSent(), 1);
-  ASSERT_TRUE(queue.runUntil([&] { return reports == 2; }));
+      faceConfig(), [&](auto&&...) { ++detections; }, [&](auto&&...) { ++verdicts; }, o);
+  ASSERT_TRUE(logs.waitFor("Error while creating interpreter: "));
+  setModelsDir("");
+  for (int i = 0; i < 2; ++i) {
+    check.runDetect(frame());
+    ASSERT_TRUE(queue.runUntil([&] { return detections == i + 1 && !check.isDetecting(); }));
+    now += std::chrono::milliseconds(300);
+  }
+  EXPECT_EQ(check.framesSent(), 2);
+  EXPECT_FALSE(check.isRecog());
+  EXPECT_EQ(verdicts, 0);
+  EXPECT_FALSE(check.ready());
 }
 
 TEST(FaceChecks, MissingModelsLeaveNoFlagSet) {
@@ -218,8 +229,7 @@ TEST(FaceChecks, MissingModelsLeaveNoFlagSet) {
   auto now = std::chrono::steady_clock::time_point{};
   FaceValidation::Options o{queue.poster(), [&] { return now; }, nullptr, nullptr};
   FaceValidation check(faceConfig(), nullptr, nullptr, o);
-  ASSERT_TRUE(
-      queue.runUntil([&] { return logs.count("Error while creating interpreter: ") == 2; }));
+  ASSERT_TRUE(logs.waitFor("Error while creating interpreter: ", 2));
   queue.drain();
   for (int i = 0; i < 3; ++i) {
     check.runDetect(frame());
@@ -249,16 +259,10 @@ TEST(FaceChecks, PercentFromTheTwoTriangles) {
       {1, 3, CameraLensDirection::front, Platform::android, -83.33333333333333},
       {1, 3, CameraLensDirection::back, Platform::android, -83.33333333333333},
   };
-  FaceFixture f({}, kValid);
-  for (const Case& c : cases) {
-    setPlatform(c.platform);
-    CameraDescription cam;
-    cam.lensDirection = c.lens;
-    f.check->changeCamera(cam);
-    EXPECT_NEAR(f.check->_computePercent(c.a2, c.a1), c.want, 1e-9) << c.a2 << " " << c.a1;
-  }
-  setPlatform(Platform::other);
-  EXPECT_TRUE(std::isnan(f.check->_computePercent(0, 0)));
+  for (const Case& c : cases)
+    EXPECT_NEAR(_computePercent(c.a2, c.a1, c.lens, c.platform), c.want, 1e-9)
+        << c.a2 << " " << c.a1;
+  EXPECT_TRUE(std::isnan(_computePercent(0, 0, CameraLensDirection::front, Platform::ios)));
 }
 
 TEST(FaceChecks, TriangleAreaFromItsBoundingBox) {
@@ -270,6 +274,97 @@ TEST(FaceChecks, TriangleAreaFromItsBoundingBox) {
       {{0, 0}, {2, 1}, {1, 3}, 2.5},
       {{1, 1}, {2, 2}, {3, 3}, 1},  // collinear: the bounding-box form gives 4 - 0.5 - 0.5 - 2
   };
-  for (const Case& c : cases)
-    EXPECT_DOUBLE_EQ(FaceValidation::_triangle_area(c.p1, c.p2, c.p3), c.want);
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(_triangle_area(c.p1, c.p2, c.p3), c.want);
+}
+
+// A corrupt liveness model (NaN or huge weights) is no verdict, never VALID.
+TEST(FaceChecks, LivenessScoresWithoutAVerdictAreNoFace) {
+  const std::vector<float> cases[] = {
+      {kNan, 0, 0, 0, 0}, {kInf, 0, 0, 0, 0}, {5, -kInf, 0, 0, 0}, std::vector<float>(5, 3e38f)};
+  for (const std::vector<float>& scores : cases) {
+    SCOPED_TRACE(::testing::Message() << scores[0] << " " << scores[1]);
+    LogCapture logs;
+    FaceFixture f({face(0.2, 0.2, 0.6, 0.6)}, scores);
+    f.check->runDetect(frame());
+    ASSERT_TRUE(f.queue.runUntil([&] { return !f.liveness.empty(); }));
+    EXPECT_EQ(f.detections[0].name, "VALID");
+    EXPECT_EQ(f.liveness[0].name, "NO_FACE");
+    EXPECT_FALSE(f.liveness[0].valid);
+    EXPECT_EQ(f.liveness[0].text, "Không xác định được khuôn mặt");
+    EXPECT_TRUE(logs.has("Face liveness scores have no verdict"));
+  }
+}
+
+// A corrupt detector's outputs would pass the score threshold as faces: no face instead.
+TEST(FaceChecks, DetectorOutputsThatAreNotFiniteFindNoFace) {
+  const struct {
+    const char* what;
+    float box, score;
+  } cases[] = {
+      {"not a number", kNan, kNan}, {"infinite score", 0.f, kInf}, {"infinite box", kInf, 5.f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LogCapture logs;
+    FaceFixture f(tflite::Interpreter::fromBuffer(constantModel(
+                      {std::vector<float>(896 * 16, c.box), std::vector<float>(896, c.score)})),
+                  kValid);
+    f.check->runDetect(frame());
+    ASSERT_TRUE(f.queue.runUntil([&] { return !f.liveness.empty(); }));
+    ASSERT_EQ(f.detections.size(), 1u);
+    EXPECT_EQ(f.detections[0].name, "NO_FACE");
+    EXPECT_EQ(f.detections[0].faces, 0u);
+    EXPECT_EQ(f.liveness[0].name, "NO_FACE");
+    EXPECT_TRUE(logs.has("Face detector outputs are not finite"));
+  }
+}
+
+TEST(FaceRules, DetectionVerdicts) {
+  const Detection one = face(0.2, 0.2, 0.6, 0.6);
+  struct Case {
+    const char* what;
+    std::vector<Detection> full, guide;
+    const char* want;
+    bool valid;
+  } cases[] = {
+      {"two in the frame, one in the guide", {one, one}, {one}, "TWO_FACE", false},
+      {"one", {one}, {one}, "VALID", true},
+      {"guide face without landmarks", {one}, {Detection{}}, "NO_FACE", false},
+      {"none in the guide", {one}, {}, "NO_FACE", false},
+  };
+  for (const Case& c : cases) {
+    const FaceDetectVerdict v =
+        _faceDetectValidation(c.full, c.guide, CameraLensDirection::front, Platform::ios);
+    EXPECT_EQ(name(v.result), c.want) << c.what;
+    EXPECT_EQ(v.isValid, c.valid) << c.what;
+    if (!c.valid) {
+      EXPECT_EQ(v.percent, 0.0) << c.what;
+    }
+  }
+}
+
+TEST(FaceRules, LivenessVerdicts) {
+  const Detection one = face(0.2, 0.2, 0.6, 0.6);
+  using Scores = std::optional<std::vector<float>>;
+  struct Case {
+    const char* what;
+    std::vector<Detection> full, guide;
+    Scores scores;
+    const char* want;
+  } cases[] = {
+      {"valid", {one}, {one}, kValid, "VALID"},
+      {"cover", {one}, {one}, std::vector<float>{0, 0, 0, 0, 1}, "COVER"},
+      {"index past the table", {one}, {one}, std::vector<float>{0, 0, 0, 0, 0, 9}, "NO_FACE"},
+      {"small face 0.245", {one}, {face(0.25, 0.25, 0.5, 0.49)}, kValid, "SMALL_FACE"},
+      {"no scores, two in the frame", {one, one}, {one}, std::nullopt, "TWO_FACE"},
+      {"two in the guide", {one, one}, {one, one}, kValid, "TWO_FACE"},
+      {"no scores", {one}, {one}, std::nullopt, "NO_FACE"},
+      {"not a number", {one}, {one}, std::vector<float>{kNan, 0, 0, 0, 0}, "NO_FACE"},
+      {"minus infinity elsewhere", {one}, {one}, std::vector<float>{1, -kInf, 0, 0, 0}, "NO_FACE"},
+      {"all equal", {one}, {one}, std::vector<float>(5, 0.2f), "NO_FACE"},
+  };
+  for (const Case& c : cases) {
+    const FaceLivenessVerdict v = _faceLivenessValidation(c.full, c.guide, c.scores);
+    EXPECT_EQ(name(v.result), c.want) << c.what;
+    EXPECT_EQ(v.isValid, std::string(c.want) == "VALID") << c.what;
+  }
 }

@@ -70,8 +70,10 @@ TEST(Yuv2Rgb, HandComputedValues) {
       {0, 128, 128, {1, 0, 0}},     // R = round(0.5) = 1 (half away from zero), G = round(-1.87..)
                                     // clamped
       {10, 128, 128, {11, 8, 10}},  // 10.5 -> 11, not the even 10
-      {255, 128, 128, {255, 253, 255}}, {0, 0, 0, {0, 135, 0}},
-      {255, 255, 255, {255, 117, 255}}, {128, 0, 255, {255, 81, 0}},
+      {255, 128, 128, {255, 253, 255}},
+      {0, 0, 0, {0, 135, 0}},
+      {255, 255, 255, {255, 117, 255}},
+      {128, 0, 255, {255, 81, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "Y=" << c.y << " U=" << c.u << " V=" << c.v);
@@ -211,6 +213,44 @@ TEST(FrameChecks, MalformedFramesAreErrorsNotReads) {
                FrameError);
   none.format = ImageFormatGroup::unknown;
   EXPECT_FALSE(ImageUtils::convertCameraImage(none).has_value());
+}
+
+// A frame's declared size is outside input: a 16-byte plane that claims 20000 x 20000 pixels is
+// refused before the image is made (it used to build 1.6 GB first, or throw bad_alloc).
+TEST(FrameChecks, DeclaredSizesAreRefusedBeforeTheImageIsMade) {
+  auto bgra = [](int w, int h, int stride) {
+    return CameraImage{
+        ImageFormatGroup::bgra8888, w, h, {Plane{std::vector<std::uint8_t>(16), stride, 4, w, h}}};
+  };
+  auto yuv = [](int w, int h) {
+    std::mt19937 rng(2);
+    CameraImage f = randomYuv(4, 4, 4, 2, 1, rng);
+    f.width = w;
+    f.height = h;
+    return f;
+  };
+  const struct {
+    const char* what;
+    CameraImage frame;
+  } cases[] = {
+      {"bgra 20000 x 20000", bgra(20000, 20000, 0)},
+      {"bgra 100000 x 100000", bgra(100000, 100000, 0)},
+      {"bgra under the pixel limit, plane short", bgra(5000, 5000, 20000)},
+      {"bgra padded stride past the plane", bgra(2, 2, 1 << 30)},
+      {"bgra one row past the limit", bgra(kMaxImagePixels + 1, 1, 0)},
+      {"yuv 100000 x 100000", yuv(100000, 100000)},
+      {"yuv just over the limit", yuv(8000, 6251)},
+  };
+  for (const auto& c : cases)
+    EXPECT_THROW(ImageUtils::convertCameraImage(c.frame), FrameError) << c.what;
+  EXPECT_NO_THROW(checkImageSize(8000, 6250, "a 50 MP frame"));
+}
+
+// A sliver of a guide would be scaled to cover 640 x 480 at 960000 x 480.
+TEST(ResizeImage, ASliverIsRefusedNotScaledToGigabytes) {
+  EXPECT_THROW(ImageUtils::resize(Image(2000, 1)), FrameError);
+  EXPECT_THROW(ImageUtils::resize(Image(1, 2000)), FrameError);
+  EXPECT_EQ(ImageUtils::resize(Image(100, 1)).width, 48000);  // 23 MP: still a size we build
 }
 
 TEST(Bgra8888Conversion, SwapsRedAndBlueAndKeepsAlpha) {

@@ -93,3 +93,49 @@ TEST(VisionTool, ErrorsAreExitCodes) {
   };
   for (const Case& c : cases) EXPECT_EQ(run(c.args).status, c.status) << c.args;
 }
+
+// The readers check the header's size before decoding; a sliver decodes but its upload is
+// refused. Both are errors, not bad_alloc.
+TEST(VisionTool, OversizedImagesAreErrors) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("ekyc-vision-big-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  // 65 bytes: a PNG header declaring 20000 x 20000 RGBA pixels and an empty image stream.
+  const unsigned char header[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00,
+                                  0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x4e, 0x20, 0x00, 0x00,
+                                  0x4e, 0x20, 0x08, 0x06, 0x00, 0x00, 0x00, 0xe3, 0x70, 0x46, 0x39,
+                                  0x00, 0x00, 0x00, 0x08, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x03,
+                                  0x00, 0x00, 0x00, 0x00, 0x01, 0x48, 0x06, 0x89, 0xd2, 0x00, 0x00,
+                                  0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+  const std::string huge = (dir / "huge.png").string();
+  {
+    std::FILE* f = std::fopen(huge.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(header, 1, sizeof header, f);
+    std::fclose(f);
+  }
+  EXPECT_THROW(vision::io::readImage(huge), vision::io::ImageFileError);
+  // A real 16 x 16 JPEG whose frame header is patched to 60000 x 60000.
+  const std::string bigJpeg = (dir / "huge.jpg").string();
+  vision::io::writeJpeg(vision::Image(16, 16), bigJpeg);
+  {
+    std::FILE* f = std::fopen(bigJpeg.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    std::vector<unsigned char> jpeg(4096);
+    jpeg.resize(std::fread(jpeg.data(), 1, jpeg.size(), f));
+    std::size_t sof = 2;
+    while (sof + 9 < jpeg.size() && !(jpeg[sof] == 0xFF && jpeg[sof + 1] == 0xC0)) ++sof;
+    ASSERT_LT(sof + 9, jpeg.size());
+    const unsigned char size[] = {0xEA, 0x60, 0xEA, 0x60};  // height, width: 60000
+    std::fseek(f, static_cast<long>(sof + 5), SEEK_SET);
+    std::fwrite(size, 1, sizeof size, f);
+    std::fclose(f);
+  }
+  EXPECT_THROW(vision::io::readImage(bigJpeg), vision::io::ImageFileError);
+  const std::string sliver = (dir / "sliver.png").string();
+  vision::io::writePng(vision::Image(20000, 1), sliver);
+  const std::string cases[] = {"detect " + huge, "card " + huge + " --side front",
+                               "card " + sliver + " --side front"};
+  for (const std::string& args : cases) EXPECT_EQ(run(args + models()).status, 1) << args;
+  fs::remove_all(dir);
+}

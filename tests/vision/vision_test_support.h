@@ -21,11 +21,15 @@ namespace vision::testing {
 // Every line logged while it lives.
 struct LogCapture {
   std::mutex m;
+  std::condition_variable logged;
   std::vector<std::string> lines;
   LogCapture() {
     setLogSink([this](const std::string& l) {
-      std::lock_guard lock(m);
-      lines.push_back(l);
+      {
+        std::lock_guard lock(m);
+        lines.push_back(l);
+      }
+      logged.notify_all();
     });
   }
   ~LogCapture() { setLogSink({}); }
@@ -39,6 +43,16 @@ struct LogCapture {
     return n;
   }
   bool has(const std::string& prefix) { return count(prefix) > 0; }
+  // Waits until `n` lines start with `prefix` (lines logged by other threads); false on timeout.
+  bool waitFor(const std::string& prefix, int n = 1,
+               std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+    std::unique_lock lock(m);
+    return logged.wait_for(lock, timeout, [&] {
+      int k = 0;
+      for (const auto& l : lines) k += l.rfind(prefix, 0) == 0;
+      return k >= n;
+    });
+  }
 };
 
 // Stands in for the interface thread's event loop.

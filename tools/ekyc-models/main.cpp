@@ -1,6 +1,7 @@
 // ekyc-models --out DIR [--bench] [--detector FILE] [--threads N]
 // Writes the vision module's three model files under DIR/models/ (and, with --bench, two
-// MobileNetV2-shaped files for timing), and prints the held-out accuracy of each fitted model.
+// MobileNetV2-shaped files for timing) with their manifest.sha256, and prints the held-out
+// accuracy of each fitted model.
 // ekyc-models --scenes DIR [--size WxH] [--time S] writes one PNG per scene, to look at.
 #include <chrono>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "detector_wrap.h"
 #include "mobilenet.h"
 #include "model_files.h"
+#include "vision/utils/model_files.h"
 
 namespace fs = std::filesystem;
 using namespace ekyc::models;
@@ -27,6 +29,9 @@ std::vector<std::uint8_t> readFile(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Every model file written, with its SHA-256, for the manifest.
+std::vector<std::pair<std::string, std::string>> gWritten;
+
 // Written next to the target and renamed, so a reader never sees half a file.
 void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   fs::path tmp = path;
@@ -38,6 +43,14 @@ void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   }
   fs::rename(tmp, path);
   std::cout << "wrote " << path.string() << " (" << bytes.size() << " bytes)\n";
+  gWritten.emplace_back(vision::sha256Hex(bytes), path.filename().string());
+}
+
+// The manifest that the module checks each model file against when it loads it.
+void writeManifest(const fs::path& dir) {
+  std::string text;
+  for (const auto& [hash, name] : gWritten) text += hash + "  " + name + "\n";
+  writeFile(dir / vision::kModelManifest, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
 void usage() {
@@ -137,6 +150,7 @@ int main(int argc, char** argv) {
       writeFile(dir / kBenchCardFile, buildMobileNetV2(1.0f, 224, scenes::kCardClassCount, 224));
       writeFile(dir / kBenchFaceFile, buildMobileNetV2(0.25f, 128, scenes::kFaceClassCount, 128));
     }
+    writeManifest(dir);
     std::printf("ekyc-models: done in %.1f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     return 0;

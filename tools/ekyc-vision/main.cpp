@@ -152,7 +152,7 @@ int runFace(const Image& image, double screenW, double screenH) {
     }
     return true;
   };
-  if (!pump([&] { return check.ready(); })) throw std::runtime_error("face workers did not start");
+  if (!check.waitUntilReady()) throw std::runtime_error("face models did not load");
   check.runDetect(io::toBgraFrame(image));
   if (!pump(
           [&] { return gotDetection && gotLiveness && !check.isDetecting() && !check.isRecog(); }))

@@ -15,7 +15,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -27,6 +26,7 @@
 #include "camera/media.h"
 #include "camera/scene_control.h"
 #include "scene_source.h"
+#include "vision/utils/blocking_queue.h"
 
 namespace camera {
 namespace {
@@ -69,22 +69,18 @@ class Recorder {
 
   // From the producer: `millis` on the producer's clock.
   void push(Rgb rgb, std::int64_t millis) {
-    std::lock_guard lock(m_);
-    if (done_) return;
-    if (first_ < 0) first_ = millis;
-    // A stalled encoder drops frames rather than holding the whole recording in memory.
-    if (queue_.size() >= 60) return;
-    queue_.push_back({std::move(rgb), millis - first_});
-    cv_.notify_one();
+    std::int64_t at;
+    {
+      std::lock_guard lock(m_);
+      if (first_ < 0) first_ = millis;
+      at = millis - first_;
+    }
+    queue_.push({std::move(rgb), at});
   }
 
   // Blocks until every queued frame is written and the file is closed; the error text or "".
   QString finish() {
-    {
-      std::lock_guard lock(m_);
-      done_ = true;
-      cv_.notify_one();
-    }
+    queue_.close();
     if (thread_.joinable()) thread_.join();
     std::lock_guard lock(m_);
     if (!finished_) {
@@ -104,17 +100,9 @@ class Recorder {
 
  private:
   void run() {
-    for (;;) {
-      std::pair<Rgb, std::int64_t> item;
-      {
-        std::unique_lock lock(m_);
-        cv_.wait(lock, [this] { return done_ || !queue_.empty(); });
-        if (queue_.empty()) return;
-        item = std::move(queue_.front());
-        queue_.pop_front();
-      }
+    while (std::optional<std::pair<Rgb, std::int64_t>> item = queue_.pop()) {
       try {
-        writer_.write(item.first->data(), item.second);
+        writer_.write(item->first->data(), item->second);
       } catch (const std::exception& e) {
         std::lock_guard lock(m_);
         if (error_.isEmpty()) error_ = QString::fromStdString(e.what());
@@ -124,11 +112,10 @@ class Recorder {
 
   QString path_;
   Mp4Writer writer_;
+  // A stalled encoder drops frames rather than holding the whole recording in memory.
+  vision::BlockingQueue<std::pair<Rgb, std::int64_t>> queue_{60};
   std::mutex m_;
-  std::condition_variable cv_;
-  std::deque<std::pair<Rgb, std::int64_t>> queue_;
   std::int64_t first_ = -1;
-  bool done_ = false;
   bool finished_ = false;
   QString error_;
   std::thread thread_;

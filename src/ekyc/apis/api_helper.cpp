@@ -77,23 +77,6 @@ Envelope readEnvelope(const QByteArray& body) {
 }
 #endif
 
-bool maskMember(ordered_json& json, const std::string& key) {
-  bool masked = false;
-  if (json.is_object()) {
-    for (auto& [k, v] : json.items()) {
-      if (k == key && !v.is_null()) {
-        v = "******";
-        masked = true;
-      } else {
-        masked = maskMember(v, key) || masked;
-      }
-    }
-  } else if (json.is_array()) {
-    for (auto& v : json) masked = maskMember(v, key) || masked;
-  }
-  return masked;
-}
-
 QString logUrl(const QString& url) {
   QUrl parsed(url);
   QUrlQuery query(parsed);
@@ -115,6 +98,8 @@ void log(const QString& text) { Console::write(text); }
 
 QNetworkRequest makeRequest(const QString& url, const HeaderList& headers, bool multipart) {
   QNetworkRequest request{QUrl(url)};
+  request.setTransferTimeout(multipart ? ApiSettings::uploadTimeoutMs()
+                                       : ApiSettings::requestTimeoutMs());
   for (const auto& [name, value] : headers) {
     // The multipart body supplies its own Content-Type with the boundary.
     if (multipart && name == QLatin1String("Content-Type")) continue;
@@ -127,8 +112,12 @@ QNetworkRequest makeRequest(const QString& url, const HeaderList& headers, bool 
 QCoro::Task<HttpResponse> finish(ReplyPtr reply) {
   co_await reply.get();
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  if (!status.isValid())  // no HTTP answer at all: refused, dropped, TLS failure
+  if (!status.isValid()) {
+    // No HTTP answer at all (refused, dropped, timed out, TLS failure): the applicant must
+    // see that it failed, whatever the caller does with the error.
+    ToastHelper::showError(QString::fromUtf8(ApiHelper::kGenericError));
     throw ApiError(reply->errorString().toStdString());
+  }
   HttpResponse response;
   response.statusCode = status.toInt();
   response.body = reply->readAll();
@@ -155,18 +144,6 @@ HeaderList headerSet(const char* contentType) {
 
 }  // namespace
 
-QString ApiHelper::maskJsonMember(const QString& jsonText, const QString& key) {
-  const QByteArray bytes = jsonText.toUtf8();
-  ordered_json json;
-  try {
-    json = ordered_json::parse(bytes.begin(), bytes.end());
-  } catch (const ordered_json::exception&) {
-    return jsonText;
-  }
-  if (!maskMember(json, key.toStdString())) return jsonText;  // logged as received
-  return QString::fromStdString(json.dump(-1, ' ', false, ordered_json::error_handler_t::replace));
-}
-
 QString ApiHelper::getUrl() const {
   return ApiSettings::baseUrl(
       ApiSettings::envFromText(AppConfig::instance().env().value_or(QString())));
@@ -191,8 +168,7 @@ QCoro::Task<HttpResponse> ApiHelper::getImpl(QString path, bool logResponse) {
   ReplyPtr reply(network().get(makeRequest(url, headers, false)));
   HttpResponse response = co_await finish(std::move(reply));
   const QString bodyText = QString::fromUtf8(response.body);
-  if (logResponse)
-    log(QStringLiteral("API_RESPONSE: ") + maskJsonMember(bodyText, QStringLiteral("jwt")));
+  if (logResponse) log(QStringLiteral("API_RESPONSE: ") + Console::privateJson(bodyText));
   const Envelope envelope = readEnvelope(response.body);
   if (envelope.status == QLatin1String("FAIL")) ToastHelper::showError(envelope.message);
   co_return response;
@@ -202,14 +178,13 @@ QCoro::Task<HttpResponse> ApiHelper::post(QString path, std::optional<QString> b
   const QString url = getUrl() + path;
   const HeaderList headers = getHeader();
   log(QStringLiteral("API_REQUEST: ") + logUrl(url));
-  if (body) log(QStringLiteral("API_REQUEST: ") + maskJsonMember(*body, QStringLiteral("otp")));
+  if (body) log(QStringLiteral("API_REQUEST: ") + Console::privateJson(*body));
   const QNetworkRequest request = makeRequest(url, headers, false);
   // Without a body the request still says "Content-Length: 0", as HTTP/1.1 servers expect.
   ReplyPtr reply(network().post(request, body ? body->toUtf8() : QByteArray()));
   HttpResponse response = co_await finish(std::move(reply));
   const Envelope envelope = readEnvelope(response.body);
-  log(QStringLiteral("API_RESPONSE: ") +
-      maskJsonMember(QString::fromUtf8(response.body), QStringLiteral("jwt")));
+  log(QStringLiteral("API_RESPONSE: ") + Console::privateJson(QString::fromUtf8(response.body)));
   log(QStringLiteral("API_RESPONSE: ") + envelope.message);
   if (response.statusCode == 200) {
     if (envelope.status == QLatin1String("FAIL")) ToastHelper::showError(envelope.message);
@@ -255,8 +230,7 @@ QCoro::Task<HttpResponse> ApiHelper::uploadImpl(QString path, QString file, QStr
   ReplyPtr reply(network().post(makeRequest(url, headers, true), multipart));
   multipart->setParent(reply.get());
   HttpResponse response = co_await finish(std::move(reply));
-  log(QStringLiteral("API_RESPONSE: ") +
-      maskJsonMember(QString::fromUtf8(response.body), QStringLiteral("jwt")));
+  log(QStringLiteral("API_RESPONSE: ") + Console::privateJson(QString::fromUtf8(response.body)));
   if (response.statusCode != 200) ToastHelper::showError(QString::fromUtf8(kGenericError));
   co_return response;
 }

@@ -45,10 +45,6 @@ class ApiHelper {
   // The liveness video: field "file", file name "liveness.mp4".
   QCoro::Task<HttpResponse> uploadVideo(QString file);
 
-  // The log form of a JSON text: the string value of `key` (at any depth) becomes asterisks.
-  // A text that is not JSON is returned unchanged.
-  static QString maskJsonMember(const QString& jsonText, const QString& key);
-
  private:
   QCoro::Task<HttpResponse> getImpl(QString path, bool logResponse);
   QCoro::Task<HttpResponse> uploadImpl(QString path, QString file, QString fileName,

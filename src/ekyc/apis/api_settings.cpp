@@ -16,6 +16,8 @@ Overrides& overrides() {
 }
 
 bool g_appliedToDefault = false;
+int g_requestTimeoutMs = ApiSettings::kDefaultRequestTimeoutMs;
+int g_uploadTimeoutMs = ApiSettings::kDefaultUploadTimeoutMs;
 
 QString withSlash(QString url) {
   if (!url.endsWith(QLatin1Char('/'))) url += QLatin1Char('/');
@@ -95,6 +97,17 @@ QSslConfiguration ApiSettings::sslConfiguration() {
 void ApiSettings::applyToDefaultSslConfiguration() {
   g_appliedToDefault = true;
   QSslConfiguration::setDefaultConfiguration(sslConfiguration());
+}
+
+int ApiSettings::requestTimeoutMs() { return g_requestTimeoutMs; }
+int ApiSettings::uploadTimeoutMs() { return g_uploadTimeoutMs; }
+
+void ApiSettings::setRequestTimeoutMs(int milliseconds) {
+  g_requestTimeoutMs = milliseconds > 0 ? milliseconds : kDefaultRequestTimeoutMs;
+}
+
+void ApiSettings::setUploadTimeoutMs(int milliseconds) {
+  g_uploadTimeoutMs = milliseconds > 0 ? milliseconds : kDefaultUploadTimeoutMs;
 }
 
 QString ApiSettings::defaultLogoUrl() { return QStringLiteral(EKYC_DEFAULT_LOGO_URL); }

@@ -32,6 +32,16 @@ class ApiSettings {
   // Makes the extra CA part of the process default too (images loaded by QML).
   static void applyToDefaultSslConfiguration();
 
+  // Transfer time-outs: a request is abandoned when no byte moves for this long. Uploads get
+  // more, as the service reads the card or matches the face before it answers. Any build may
+  // change them (a host on a slow network); a value <= 0 restores the default.
+  static constexpr int kDefaultRequestTimeoutMs = 30000;
+  static constexpr int kDefaultUploadTimeoutMs = 90000;
+  static int requestTimeoutMs();
+  static int uploadTimeoutMs();
+  static void setRequestTimeoutMs(int milliseconds);
+  static void setUploadTimeoutMs(int milliseconds);
+
   static QString defaultLogoUrl();
   static QString registrationUrl();
 };

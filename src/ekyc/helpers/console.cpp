@@ -2,7 +2,10 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <algorithm>
 #include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string_view>
 
 namespace ekyc {
 namespace {
@@ -22,6 +25,116 @@ QStringList& secrets() {
   return list;
 }
 
+constexpr int kMinimumSearched = 4;
+constexpr int kMaximumSearched = 256;  // a card photo in a reply is masked by its key only
+constexpr int kKeptPerKind = 64;
+
+struct PersonalValues {
+  QStringList numbers, texts;
+};
+
+PersonalValues& personal() {
+  static PersonalValues values;
+  return values;
+}
+
+void remember(QStringList& list, const QString& value) {
+  if (value.size() < kMinimumSearched || value.size() > kMaximumSearched || list.contains(value))
+    return;
+  list.append(value);
+  if (list.size() > kKeptPerKind) list.removeFirst();
+}
+
+// Longest first, so a value that contains another is masked whole.
+QStringList longestFirst(QStringList list) {
+  std::stable_sort(list.begin(), list.end(),
+                   [](const QString& a, const QString& b) { return a.size() > b.size(); });
+  return list;
+}
+
+// Home: the home province on the card, masked under its key but not looked for elsewhere, or
+// every province name in the log would go.
+enum class MemberKind { Plain, Secret, Number, Text, Home };
+
+// The members of the service's bodies that carry secrets or the applicant's (or staff's)
+// identity, compared without case.
+MemberKind kindOf(std::string_view key) {
+  static const std::pair<std::string_view, MemberKind> kKinds[] = {
+      {"otp", MemberKind::Secret},
+      {"jwt", MemberKind::Secret},
+      {"answerquestion", MemberKind::Secret},
+      {"phone", MemberKind::Number},
+      {"phonenumber", MemberKind::Number},
+      {"mobile", MemberKind::Number},
+      {"phoneinput", MemberKind::Number},
+      {"phonedb", MemberKind::Number},
+      {"phonet24", MemberKind::Number},
+      {"pid", MemberKind::Number},
+      {"idnumber", MemberKind::Number},
+      {"debitcardnumber", MemberKind::Number},
+      {"name", MemberKind::Text},
+      {"fullname", MemberKind::Text},
+      {"t24fullname", MemberKind::Text},
+      {"nameincard", MemberKind::Text},
+      {"cardname", MemberKind::Text},
+      {"dob", MemberKind::Text},
+      {"address", MemberKind::Text},
+      {"home", MemberKind::Home},
+      {"street", MemberKind::Text},
+      {"residentialstreet", MemberKind::Text},
+      {"residentialaddress", MemberKind::Text},
+      {"currentaddress", MemberKind::Text},
+      {"receiveathomedetail", MemberKind::Text},
+      {"addressreceivecard", MemberKind::Text},
+      {"email", MemberKind::Text},
+      {"emailregisterlumo", MemberKind::Text},
+      {"croppedimage", MemberKind::Text},
+  };
+  std::string lower(key);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
+  for (const auto& [name, kind] : kKinds)
+    if (lower == name) return kind;
+  return MemberKind::Plain;
+}
+
+using ordered_json = nlohmann::ordered_json;
+
+// Masks the members of `json` in place; true when anything changed.
+bool maskMembers(ordered_json& json) {
+  bool masked = false;
+  if (json.is_array()) {
+    for (auto& v : json) masked = maskMembers(v) || masked;
+    return masked;
+  }
+  if (!json.is_object()) return false;
+  for (auto& [key, value] : json.items()) {
+    const MemberKind kind = kindOf(key);
+    if (kind == MemberKind::Plain || value.is_null() ||
+        ((value.is_object() || value.is_array()) && kind != MemberKind::Secret)) {
+      masked = maskMembers(value) || masked;
+      continue;
+    }
+    if (kind == MemberKind::Secret) {
+      value = "******";
+      masked = true;
+      continue;
+    }
+    const QString text = value.is_string() ? QString::fromStdString(value.get<std::string>())
+                                           : QString::fromStdString(value.dump());
+    if (text.isEmpty()) continue;
+    if (kind == MemberKind::Number) {
+      Console::addPersonalNumber(text);
+      value = Console::maskNumber(text).toStdString();
+    } else {
+      if (kind == MemberKind::Text) Console::addPersonalText(text);
+      value = Console::maskText(text).toStdString();
+    }
+    masked = true;
+  }
+  return masked;
+}
+
 void writeStdout(const QString& text) {
   const QByteArray bytes = text.toUtf8();
   std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
@@ -38,6 +151,10 @@ void Console::write(const QString& text) {
     QMutexLocker lock(&sinkMutex());
     sink = currentSink();
     for (const QString& secret : secrets()) safe.replace(secret, QStringLiteral("******"));
+    for (const QString& number : longestFirst(personal().numbers))
+      safe.replace(number, maskNumber(number));
+    for (const QString& text : longestFirst(personal().texts))
+      safe.replace(text, maskText(text), Qt::CaseInsensitive);
   }
   if (sink)
     sink(safe);
@@ -54,6 +171,38 @@ void Console::addSecret(const QString& secret) {
 void Console::clearSecretsForTests() {
   QMutexLocker lock(&sinkMutex());
   secrets().clear();
+  personal() = PersonalValues{};
+}
+
+void Console::addPersonalNumber(const QString& value) {
+  QMutexLocker lock(&sinkMutex());
+  remember(personal().numbers, value);
+}
+
+void Console::addPersonalText(const QString& value) {
+  QMutexLocker lock(&sinkMutex());
+  remember(personal().texts, value);
+}
+
+QString Console::maskNumber(const QString& value) {
+  const qsizetype kept = value.size() > 3 ? 3 : 0;
+  return QString(value.size() - kept, QLatin1Char('*')) + value.right(kept);
+}
+
+QString Console::maskText(const QString& value) {
+  return QStringLiteral("<%1 chars>").arg(value.toUcs4().size());
+}
+
+QString Console::privateJson(const QString& jsonText) {
+  const QByteArray bytes = jsonText.toUtf8();
+  ordered_json json;
+  try {
+    json = ordered_json::parse(bytes.begin(), bytes.end());
+  } catch (const ordered_json::exception&) {
+    return jsonText;
+  }
+  if (!maskMembers(json)) return jsonText;  // logged as received
+  return QString::fromStdString(json.dump(-1, ' ', false, ordered_json::error_handler_t::replace));
 }
 
 Console::Sink Console::setSink(Sink sink) {

@@ -21,7 +21,23 @@ class Console {
   // every occurrence in a console text is written as asterisks. Texts under 4 characters are
   // ignored, so that common short texts stay readable.
   static void addSecret(const QString& secret);
-  static void clearSecretsForTests();
+  static void clearSecretsForTests();  // secrets and personal values alike
+
+  // Personal data never reaches the console in the clear, in any build. A phone or ID number
+  // keeps only its last three characters ("*******678"); a name, date of birth, address or
+  // e-mail becomes its length ("<13 chars>"). Once known, a value is masked wherever it
+  // appears (the phone number held as the account number, a name inside a message). Values
+  // under 4 or over 256 characters are not looked for in free text; the last 64 of each kind
+  // are kept.
+  static void addPersonalNumber(const QString& value);
+  static void addPersonalText(const QString& value);
+  static QString maskNumber(const QString& value);
+  static QString maskText(const QString& value);
+
+  // The log form of a JSON text (a request or reply body): the members that carry personal
+  // data are masked as above and their values learnt; "otp", "jwt" and "answerQuestion"
+  // become asterisks. A text that is not JSON, or has nothing to mask, is returned unchanged.
+  static QString privateJson(const QString& jsonText);
 
   // Collects every text written while it lives (and still forwards nothing to stdout unless
   // `echo` is set). Nested captures restore the previous sink when they end.

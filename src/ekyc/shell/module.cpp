@@ -9,6 +9,7 @@
 #include "helpers/toast_helper.h"
 #include "shell/config_loader.h"
 #include "step_one/ekyc_step_one_notifier.h"
+#include "step_three/capture_directory.h"
 
 #ifdef EKYC_HAVE_CAMERA
 #include "camera/camera.h"
@@ -84,6 +85,9 @@ bool Module::start() {
   if (m_options.platform) AppConfig::instance().setPlatform(*m_options.platform);
   AppConfig::instance().setBottomInset(m_options.bottomInset);
   ApiSettings::applyToDefaultSslConfiguration();
+  // Captures of a run that was killed before its uploads ended.
+  for (const QString& leftover : CaptureDirectory::sweepLeftovers())
+    Console::write(QStringLiteral("EKYC removed a capture left behind: ") + leftover);
   registerFonts();
   configurePlatformLayers();
 

@@ -12,6 +12,7 @@
 #include "step_one/qt_text.h"
 #include "step_three/capture_directory.h"
 #include "step_three/jpeg_encoder.h"
+#include "vision/utils/model_files.h"
 
 namespace ekyc {
 
@@ -21,7 +22,7 @@ namespace {
 class TemporaryCapture {
  public:
   TemporaryCapture(const QString& fileName, const QByteArray& bytes)
-      : m_path(CaptureDirectory::filePath(fileName)) {
+      : m_path(CaptureDirectory::createFile(fileName)) {
     QFile file(m_path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
       throw std::runtime_error("cannot write " + m_path.toStdString() + ": " +
@@ -193,6 +194,13 @@ QCoro::Task<> EKycStepThreeNotifier::upload(Side side, QImage image, std::functi
       setIsLoading(false);
     }
   }
+}
+
+void EKycStepThreeNotifier::checkModels() {
+  const QString status = QString::fromStdString(vision::checkModels());
+  if (status == m_modelStatus) return;
+  m_modelStatus = status;
+  emit modelStatusChanged();
 }
 
 }  // namespace ekyc

@@ -26,6 +26,9 @@ class EKycStepThreeNotifier : public QObject {
       QString captureBackCameraErrorMessage READ captureBackCameraErrorMessage NOTIFY changed)
   Q_PROPERTY(bool isCaptureBackCameraError READ isCaptureBackCameraError NOTIFY changed)
   Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+  // "" while the model files load and fit; otherwise what is wrong, one line per file. The
+  // camera screens show it instead of running the checks.
+  Q_PROPERTY(QString modelStatus READ modelStatus NOTIFY modelStatusChanged)
 
  public:
   static constexpr const char* kFrontPath = "user-api/lead-auth/private/api/pid/front";
@@ -62,6 +65,9 @@ class EKycStepThreeNotifier : public QObject {
   Q_INVOKABLE void setIsCaptureBackCameraError(bool flag);
   Q_INVOKABLE void setCaptureBackCameraErrorMessage(const QString& text);
   Q_INVOKABLE void setIsLoading(bool flag);
+  QString modelStatus() const { return m_modelStatus; }
+  // Reads and checks the three model files (manifest and contract) on this thread.
+  Q_INVOKABLE void checkModels();
   // Only tells the listeners; the frame is not kept.
   void setLatestCameraImage();
 
@@ -74,6 +80,7 @@ class EKycStepThreeNotifier : public QObject {
 
  signals:
   void changed();
+  void modelStatusChanged();
 
  private:
   enum class Side { Front, Back };
@@ -89,6 +96,7 @@ class EKycStepThreeNotifier : public QObject {
   QString m_captureBackCameraErrorMessage;
   bool m_isCaptureBackCameraError = false;
   bool m_isLoading = false;
+  QString m_modelStatus;
   std::optional<CaptureFrontResponseModel> _captureFrontResponseModel;
 };
 

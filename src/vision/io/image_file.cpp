@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "vision/utils/image_utils.h"
+
 namespace vision::io {
 namespace {
 
@@ -20,11 +22,23 @@ std::vector<unsigned char> readAll(const std::string& path) {
   return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
 }
 
+// The header's size is checked before anything is decoded: a few hundred bytes can declare
+// gigapixels.
+template <class Cleanup>
+void checkHeaderSize(std::int64_t w, std::int64_t h, const std::string& path, Cleanup cleanup) {
+  if (w > 0 && h > 0 && w <= kMaxImagePixels && h <= kMaxImagePixels && w * h <= kMaxImagePixels)
+    return;
+  cleanup();
+  throw ImageFileError(path + ": image of " + std::to_string(w) + " x " + std::to_string(h) +
+                       " pixels (at most " + std::to_string(kMaxImagePixels) + " pixels)");
+}
+
 Image decodePng(const std::vector<unsigned char>& bytes, const std::string& path) {
   png_image img{};
   img.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size()))
     throw ImageFileError(path + ": " + img.message);
+  checkHeaderSize(img.width, img.height, path, [&] { png_image_free(&img); });
   img.format = PNG_FORMAT_RGBA;
   Image out(static_cast<int>(img.width), static_cast<int>(img.height));
   // RGBA bytes in memory are exactly our word layout on a little-endian machine.
@@ -42,6 +56,7 @@ Image decodeJpeg(const std::vector<unsigned char>& bytes, const std::string& pat
   int w = 0, h = 0, sub = 0, cs = 0;
   if (tjDecompressHeader3(tj.get(), bytes.data(), bytes.size(), &w, &h, &sub, &cs) != 0)
     throw ImageFileError(path + ": " + tjGetErrorStr2(tj.get()));
+  checkHeaderSize(w, h, path, [] {});
   Image out(w, h);
   if (tjDecompress2(tj.get(), bytes.data(), bytes.size(),
                     reinterpret_cast<unsigned char*>(out.data.data()), w, 0, h, TJPF_RGBA, 0) != 0)

@@ -4,30 +4,31 @@
 
 #include "vision/runtime.h"
 #include "vision/utils/image_utils.h"
+#include "vision/utils/scores.h"
 
 namespace vision {
 
 CardValidation::CardValidation(SdkConfig sdkConfig, CardValidationCallBack* callBack)
-    : _validationCallBack(callBack),
-      _cardLiveness(std::make_unique<CardLiveness>()),
-      _sdkConfig(std::move(sdkConfig)) {}
+    : validationCallBack_(callBack),
+      cardLiveness_(std::make_unique<CardLiveness>()),
+      sdkConfig_(std::move(sdkConfig)) {}
 
 CardValidation::CardValidation(SdkConfig sdkConfig, CardValidationCallBack* callBack,
                                tflite::Interpreter* interpreter)
-    : _validationCallBack(callBack),
-      _cardLiveness(std::make_unique<CardLiveness>(interpreter)),
-      _sdkConfig(std::move(sdkConfig)) {}
+    : validationCallBack_(callBack),
+      cardLiveness_(std::make_unique<CardLiveness>(interpreter)),
+      sdkConfig_(std::move(sdkConfig)) {}
 
-void CardValidation::changeCamera(const CameraDescription& camera) { _sdkConfig.camera = camera; }
+void CardValidation::changeCamera(const CameraDescription& camera) { sdkConfig_.camera = camera; }
 
 void CardValidation::detect(const CameraImage& frame) {
-  if (isAndroid() && _sdkConfig.camera.sensorOrientation % 360 != 0) {
-    const Image full = ImageUtils::prepareFrame(frame, _sdkConfig);
-    detectImage(ImageUtils::cropImage(full, _sdkConfig));
+  if (isAndroid() && sdkConfig_.camera.sensorOrientation % 360 != 0) {
+    const Image full = ImageUtils::prepareFrame(frame, sdkConfig_);
+    detectImage(ImageUtils::cropImage(full, sdkConfig_));
     return;
   }
   // Unrotated, only the guide area needs converting; the result is the same.
-  std::optional<Image> guide = ImageUtils::convertCameraImageCropped(frame, _sdkConfig);
+  std::optional<Image> guide = ImageUtils::convertCameraImageCropped(frame, sdkConfig_);
   if (!guide) throw FrameError("unsupported camera image format");
   detectImage(*guide);
 }
@@ -48,16 +49,19 @@ int CardValidation::_getMaxIndex(const std::vector<float>& scores) {
 bool CardValidation::_validation(CardValidationClass r) const {
   using C = CardValidationClass;
   if (r == C::valid_PASSPORT) return true;
-  if (_sdkConfig.validationStep == ValidationStep::CARDFRONT)
+  if (sdkConfig_.validationStep == ValidationStep::CARDFRONT)
     return r == C::valid_front_CCCD || r == C::valid_front_CMND || r == C::valid_front_chip;
   return r == C::valid_back_CCCD || r == C::valid_back_CMND || r == C::valid_back_chip;
 }
 
 void CardValidation::detectImage(const Image& image) {
   using C = CardValidationClass;
-  const std::optional<std::vector<float>> scores = _cardLiveness->predict(image);
+  const std::optional<std::vector<float>> scores = cardLiveness_->predict(image);
   if (!scores) throw std::runtime_error("Interpreter not initialized");
-  const int index = _getMaxIndex(*scores);
+  // Scores that cannot be ranked (a corrupt model) are no verdict: the capture is rejected.
+  const bool ranked = hasVerdict(*scores);
+  if (!ranked) log("Card model scores have no verdict");
+  const int index = ranked ? _getMaxIndex(*scores) : 0;
   if (index >= kCardModelClassCount)
     throw std::runtime_error("card model index " + std::to_string(index) + " has no class");
   C result = static_cast<C>(index);
@@ -67,7 +71,7 @@ void CardValidation::detectImage(const Image& image) {
                    result == C::valid_back_CMND || result == C::valid_back_chip))
     result = C::invalid_SIDE;
   Image upload = ImageUtils::resize(image, 640, 480);
-  if (_validationCallBack) _validationCallBack->takePicture(std::move(upload), result, isValid);
+  if (validationCallBack_) validationCallBack_->takePicture(std::move(upload), result, isValid);
 }
 
 }  // namespace vision

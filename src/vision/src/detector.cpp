@@ -1,5 +1,8 @@
 #include "vision/ai_service/detector.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "vision/runtime.h"
 #include "vision/utils/face_decoding.h"
 
@@ -27,6 +30,13 @@ std::optional<std::vector<Detection>> Detector::predict(const Image& image) {
   in->invoke();
   const std::vector<float> boxes = in->output(0);
   const std::vector<float> scores = in->output(1);
+  // A corrupt model's NaN or infinite outputs would pass the score threshold: no face instead.
+  const auto finite = [](float v) { return std::isfinite(v); };
+  if (!std::all_of(boxes.begin(), boxes.end(), finite) ||
+      !std::all_of(scores.begin(), scores.end(), finite)) {
+    log("Face detector outputs are not finite");
+    return std::vector<Detection>{};
+  }
   const std::vector<double> rawBoxes(boxes.begin(), boxes.end());
   const std::vector<double> rawScores(scores.begin(), scores.end());
   std::vector<Detection> detections = process(options(), rawScores, rawBoxes, anchors_);

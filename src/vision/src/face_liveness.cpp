@@ -1,20 +1,13 @@
 #include "vision/ai_service/face_liveness.h"
 
 #include <chrono>
-#include <sstream>
 
+#include "shape_text.h"
 #include "vision/runtime.h"
 
 namespace vision {
 
 namespace {
-std::string shapeText(const std::vector<int>& shape) {
-  std::ostringstream s;
-  s << '[';
-  for (std::size_t i = 0; i < shape.size(); ++i) s << (i ? ", " : "") << shape[i];
-  s << ']';
-  return s.str();
-}
 double secondsSince(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }

@@ -12,6 +12,14 @@ namespace vision {
 
 double roundHalfAway(double x) { return std::round(x); }
 
+void checkImageSize(std::int64_t width, std::int64_t height, const char* what) {
+  if (width < 0 || height < 0) throw FrameError(std::string(what) + " has a negative size");
+  if (width > kMaxImagePixels || height > kMaxImagePixels || width * height > kMaxImagePixels)
+    throw FrameError(std::string(what) + " of " + std::to_string(width) + " x " +
+                     std::to_string(height) + " pixels is larger than " +
+                     std::to_string(kMaxImagePixels) + " pixels");
+}
+
 namespace {
 
 int toIntChecked(double v, const char* what) {
@@ -28,13 +36,13 @@ struct YuvLayout {
 
 // Checks that every index the conversion reads lies inside its plane.
 YuvLayout checkYuv420(const CameraImage& frame) {
-  if (frame.width < 0 || frame.height < 0) throw FrameError("yuv420 frame has a negative size");
+  checkImageSize(frame.width, frame.height, "yuv420 frame");
   if (frame.planes.size() < 3) throw FrameError("yuv420 frame needs 3 planes");
   const Plane& p0 = frame.planes[0];
   const Plane& p1 = frame.planes[1];
   const Plane& p2 = frame.planes[2];
   if (!p1.bytesPerPixel) throw FrameError("yuv420 frame: plane 1 has no bytesPerPixel");
-  if (*p1.bytesPerPixel < 0 || p1.bytesPerRow < 0)
+  if (*p1.bytesPerPixel < 0 || p1.bytesPerRow < 0 || p0.bytesPerRow < 0)
     throw FrameError("yuv420 frame: negative stride");
   YuvLayout l{frame.width, frame.height, frame.width, p1.bytesPerRow, *p1.bytesPerPixel};
   // A padded luma row stride is honoured; a tightly packed plane reads the same either way.
@@ -114,16 +122,17 @@ void ImageUtils::convertBGRA8888ToImage(const CameraImage& frame, Image& img) {
   const Plane& p0 = frame.planes[0];
   if (!p0.width || !p0.height) throw FrameError("bgra8888 frame: plane 0 has no width or height");
   const int w = *p0.width, h = *p0.height;
-  if (w < 0 || h < 0) throw FrameError("bgra8888 frame has a negative size");
-  if (img.width != w || img.height != h || img.data.size() != static_cast<std::size_t>(w) * h)
-    img = Image(w, h);
-  if (img.empty()) return;
+  checkImageSize(w, h, "bgra8888 frame");
+  // The plane is checked before the image is made: its declared size is outside input.
   // A padded row stride is honoured; a tightly packed plane reads the same either way.
   const std::int64_t stride = p0.bytesPerRow > 4LL * w ? p0.bytesPerRow : 4LL * w;
-  const std::int64_t need = (h - 1) * stride + 4LL * w;
+  const std::int64_t need = w == 0 || h == 0 ? 0 : (h - 1) * stride + 4LL * w;
   if (static_cast<std::int64_t>(p0.bytes.size()) < need)
     throw FrameError("bgra8888 frame: plane 0 holds " + std::to_string(p0.bytes.size()) +
                      " bytes, needs " + std::to_string(need));
+  if (img.width != w || img.height != h || img.data.size() != static_cast<std::size_t>(w) * h)
+    img = Image(w, h);
+  if (img.empty()) return;
   const yuvrows::SwapFn swap = yuvrows::swapKernel();
   for (int y = 0; y < h; ++y)
     swap(p0.bytes.data() + y * stride, img.data.data() + static_cast<std::size_t>(y) * w, w);
@@ -267,6 +276,8 @@ Image ImageUtils::resize(const Image& image, int, int) {
     nw = 640;
     nh = toIntChecked(roundHalfAway(640 * H / W), "resize height");
   }
+  // A sliver of a guide (2000 x 1) would be scaled to hundreds of millions of pixels.
+  checkImageSize(nw, nh, "upload image");
   return copyResizeNearest(image, nw, nh);
 }
 

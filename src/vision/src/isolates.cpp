@@ -4,6 +4,7 @@
 
 #include "vision/ai_service/detector.h"
 #include "vision/ai_service/face_liveness.h"
+#include "vision/runtime.h"
 #include "vision/utils/image_utils.h"
 
 namespace vision {
@@ -12,11 +13,18 @@ void setCurrentThreadName(const std::string& name) {
   pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
 }
 
-void handleDetectRequest(IsolateData& data) {
-  IsolateMessage answer;
-  answer.tag = 1;
+void logWorkerError(const std::string& worker, const char* what) {
+  log(worker + " error: " + what);
+}
+
+namespace {
+constexpr const char* kWorkerName = "InferenceIsolate";
+}
+
+FaceAnswer DetectIsolate::handle(const IsolateData& data) {
   try {
-    Detector detector(tflite::Interpreter::fromNativeAddress(data.interpreterAddress));
+    Detector detector(&data.interpreter.get());
+    DetectorAnswer answer;
     answer.fullImage = ImageUtils::prepareFrame(data.cameraImage, data.sdkConfig);
     auto full = detector.predict(answer.fullImage);
     if (!full) throw std::runtime_error("no detector result");
@@ -25,56 +33,29 @@ void handleDetectRequest(IsolateData& data) {
     auto guide = detector.predict(answer.guideImage);
     if (!guide) throw std::runtime_error("no detector result");
     answer.guideDetections = std::move(*guide);
+    return answer;
   } catch (const std::exception& e) {
-    answer = IsolateMessage{};
-    answer.tag = 1;
-    answer.failed = true;
-    answer.error = e.what();
-  }
-  if (data.responsePort) data.responsePort(std::move(answer));
-}
-
-void handleLivenessRequest(FaceLivenessIsolateData& data) {
-  auto fail = [&](const std::string& error) {
-    IsolateMessage answer;
-    answer.tag = 2;
-    answer.failed = true;
-    answer.error = error;
-    if (data.responsePort) data.responsePort(std::move(answer));
-  };
-  if (data.detections.empty()) {
-    IsolateMessage answer;
-    answer.tag = 2;
-    answer.guideImage = std::move(data.guideImage);
-    if (data.responsePort) data.responsePort(std::move(answer));
-    return;
-  }
-  for (std::size_t i = 0; i < data.detections.size(); ++i) {
-    try {
-      FaceLiveness liveness(tflite::Interpreter::fromNativeAddress(data.interpreterAddress));
-      IsolateMessage answer;
-      answer.tag = 2;
-      answer.scores = liveness.predict(data.guideImage);
-      if (!answer.scores) throw std::runtime_error("no liveness result");
-      answer.guideImage = data.guideImage;
-      if (data.responsePort) data.responsePort(std::move(answer));
-    } catch (const std::exception& e) {
-      fail(e.what());
-    }
+    return DetectorFailure{e.what()};
   }
 }
 
-DetectIsolate::DetectIsolate(Poster poster)
-    : worker_(
-          std::move(poster), [](IsolateData& d) { handleDetectRequest(d); }, "InferenceIsolate") {}
+FaceAnswer FaceLivenessIsolate::handle(const FaceLivenessIsolateData& data) {
+  if (data.detections.empty()) return LivenessAnswer{std::nullopt, data.guideImage};
+  try {
+    FaceLiveness liveness(&data.interpreter.get());
+    std::optional<std::vector<float>> scores = liveness.predict(data.guideImage);
+    if (!scores) throw std::runtime_error("no liveness result");
+    return LivenessAnswer{std::move(scores), data.guideImage};
+  } catch (const std::exception& e) {
+    return LivenessFailure{e.what()};
+  }
+}
 
-void DetectIsolate::start() { worker_.start(); }
+DetectIsolate::DetectIsolate(AnswerSink answer)
+    : worker_(kWorkerName, [answer = std::move(answer)](IsolateData& d) { answer(handle(d)); }) {}
 
-FaceLivenessIsolate::FaceLivenessIsolate(Poster poster)
-    : worker_(
-          std::move(poster), [](FaceLivenessIsolateData& d) { handleLivenessRequest(d); },
-          "InferenceIsolate") {}
-
-void FaceLivenessIsolate::start() { worker_.start(); }
+FaceLivenessIsolate::FaceLivenessIsolate(AnswerSink answer)
+    : worker_(kWorkerName,
+              [answer = std::move(answer)](FaceLivenessIsolateData& d) { answer(handle(d)); }) {}
 
 }  // namespace vision

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "vision/runtime.h"
+#include "vision/utils/model_files.h"
 
 namespace vision {
 
@@ -10,9 +11,7 @@ ModelLoader::ModelLoader(std::string key) {
   future_ = std::async(std::launch::async,
                        [key = std::move(key)]() -> std::unique_ptr<tflite::Interpreter> {
                          try {
-                           auto interpreter = tflite::Interpreter::fromFile(assetPath(key));
-                           interpreter->allocate();
-                           return interpreter;
+                           return loadModel(key);
                          } catch (const std::exception& e) {
                            log(std::string("Error while creating interpreter: ") + e.what());
                            return nullptr;

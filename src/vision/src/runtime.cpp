@@ -31,8 +31,10 @@ std::string modelsDir() {
     std::lock_guard lock(gMutex);
     if (!gModelsDir.empty()) return gModelsDir;
   }
+#ifdef EKYC_DEV_BUILD
   if (const char* d = std::getenv("EKYC_MODELS_DIR"); d && *d) return d;
   if (const char* d = std::getenv("EKYC_DATA_DIR"); d && *d) return d;
+#endif
   return EKYC_DEFAULT_DATA_DIR;
 }
 

@@ -1,6 +1,12 @@
 #include "qt_test_support.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "helpers/app_config.h"
 #include "helpers/app_data.h"
@@ -36,6 +42,41 @@ void scriptReply(SandboxProcess& sandbox, const std::string& method, const std::
   rule["drop"] = drop;
   rule["times"] = times;
   sandbox.control("POST", "/__sandbox/script", rule.dump());
+}
+
+void delayReply(SandboxProcess& sandbox, const std::string& method, const std::string& path, int ms,
+                int times) {
+  const nlohmann::ordered_json rule{
+      {"method", method}, {"path", path}, {"ms", ms}, {"times", times}};
+  sandbox.control("POST", "/__sandbox/delay", rule.dump());
+}
+
+RefusedPort::RefusedPort() {
+  m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    throw std::runtime_error("cannot reserve a loopback port");
+  m_port = ntohs(address.sin_port);
+}
+
+RefusedPort::~RefusedPort() {
+  if (m_fd >= 0) ::close(m_fd);
+}
+
+QString RefusedPort::baseUrl() const { return QStringLiteral("https://127.0.0.1:%1/").arg(m_port); }
+
+ShortTimeouts::ShortTimeouts(int milliseconds) {
+  ApiSettings::setRequestTimeoutMs(milliseconds);
+  ApiSettings::setUploadTimeoutMs(milliseconds);
+}
+
+ShortTimeouts::~ShortTimeouts() {
+  ApiSettings::setRequestTimeoutMs(0);
+  ApiSettings::setUploadTimeoutMs(0);
 }
 
 PushRecorder::PushRecorder() {

@@ -101,6 +101,35 @@ void scriptReply(SandboxProcess& sandbox, const std::string& method, const std::
                  int status, const std::string& body, const std::string& contentType = {},
                  int times = 1, bool drop = false);
 
+// The next `times` requests to (method, path) are answered `ms` later.
+void delayReply(SandboxProcess& sandbox, const std::string& method, const std::string& path, int ms,
+                int times = 1);
+
+// A loopback port that refuses every connection: bound, never listening, so no other program
+// can take it while the object lives.
+class RefusedPort {
+ public:
+  RefusedPort();
+  ~RefusedPort();
+  RefusedPort(const RefusedPort&) = delete;
+  RefusedPort& operator=(const RefusedPort&) = delete;
+  int port() const { return m_port; }
+  QString baseUrl() const;  // "https://127.0.0.1:PORT/"
+
+ private:
+  int m_fd = -1;
+  int m_port = 0;
+};
+
+// Short transfer time-outs while it lives (requests and uploads alike); the defaults after.
+class ShortTimeouts {
+ public:
+  explicit ShortTimeouts(int milliseconds);
+  ~ShortTimeouts();
+  ShortTimeouts(const ShortTimeouts&) = delete;
+  ShortTimeouts& operator=(const ShortTimeouts&) = delete;
+};
+
 struct PushedRoute {
   int id = 0;
   QString name;

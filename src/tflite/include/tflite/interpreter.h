@@ -1,8 +1,7 @@
 // Runtime for TensorFlow Lite model files (float32 kernels), no Qt.
 //
-// Threading: an Interpreter may be handed to another thread by pointer (see
-// nativeAddress / fromNativeAddress), but it must never be invoked by two threads
-// at once. The owner keeps it alive for as long as any worker may use it.
+// Threading: an Interpreter may be handed to another thread by reference, but it must never be
+// invoked by two threads at once. The owner keeps it alive for as long as any worker may use it.
 #pragma once
 
 #include <cstddef>
@@ -70,12 +69,6 @@ class Interpreter {
 
   // Output `index` as float32: float32 tensors as they are, uint8/int32 as their integer values.
   virtual std::vector<float> output(std::size_t index) const = 0;
-
-  // The "native address" handed to worker threads.
-  std::intptr_t nativeAddress() const { return reinterpret_cast<std::intptr_t>(this); }
-  static Interpreter* fromNativeAddress(std::intptr_t address) {
-    return reinterpret_cast<Interpreter*>(address);
-  }
 };
 
 }  // namespace tflite

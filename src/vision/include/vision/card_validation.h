@@ -29,13 +29,13 @@ class CardValidation {
   // Highest score, ties to the lowest index; a not-a-number score never wins.
   static int _getMaxIndex(const std::vector<float>& scores);
 
-  CardLiveness& cardLiveness() { return *_cardLiveness; }
-  const SdkConfig& sdkConfig() const { return _sdkConfig; }
+  CardLiveness& cardLiveness() { return *cardLiveness_; }
+  const SdkConfig& sdkConfig() const { return sdkConfig_; }
 
  private:
-  CardValidationCallBack* _validationCallBack;
-  std::unique_ptr<CardLiveness> _cardLiveness;
-  SdkConfig _sdkConfig;
+  CardValidationCallBack* validationCallBack_;
+  std::unique_ptr<CardLiveness> cardLiveness_;
+  SdkConfig sdkConfig_;
 };
 
 }  // namespace vision

@@ -1,6 +1,6 @@
 // The face checks of the liveness screen. Frames are offered on the interface thread; at most
 // one per 300 ms goes to the detector worker and at most one is out at a time. Both callbacks
-// run on the interface thread (the poster's thread).
+// and every flag change run on the interface thread (the poster's thread).
 #pragma once
 
 #include <functional>
@@ -12,6 +12,7 @@
 #include "vision/ai_service/detector.h"
 #include "vision/ai_service/face_liveness.h"
 #include "vision/camera_image.h"
+#include "vision/utils/face_rules.h"
 #include "vision/utils/face_validation_class.h"
 #include "vision/utils/isolates.h"
 #include "vision/utils/sdk_config.h"
@@ -30,13 +31,15 @@ class FaceValidation {
   struct Options {
     Poster poster;           // required: runs answers on the interface thread
     Throttler::Clock clock;  // default steady_clock
-    // Loaded interpreters to use instead of loading the model assets (not owned).
+    // Loaded interpreters to use instead of loading the model assets (not owned; they must
+    // outlive the checker).
     tflite::Interpreter* detectorInterpreter = nullptr;
     tflite::Interpreter* livenessInterpreter = nullptr;
   };
 
   FaceValidation(SdkConfig sdkConfig, FaceDetectionCallback faceDetectionCallback,
                  FaceLivenessCallback faceLivenessCallback, Options options);
+  // Stops both workers (waiting for the request each is handling); later answers are dropped.
   ~FaceValidation();
   FaceValidation(const FaceValidation&) = delete;
   FaceValidation& operator=(const FaceValidation&) = delete;
@@ -45,40 +48,41 @@ class FaceValidation {
   void runDetect(const CameraImage& frame);
   void changeCamera(const CameraDescription& camera);
 
-  // Both models loaded (or failed) and both workers announced.
+  // Both models have loaded.
   bool ready();
-  bool isDetecting() const { return _isDetecting; }
-  bool isRecog() const { return _isRecog; }
+  // Blocks until both models have finished loading; ready() then.
+  bool waitUntilReady();
+  bool isDetecting() const { return isDetecting_; }
+  bool isRecog() const { return isRecog_; }
   int framesSent() const { return framesSent_; }
-  const SdkConfig& sdkConfig() const { return _sdkConfig; }
-
-  // The judgements, public so that they can be checked on their own.
-  void _faceDetectValidation(const std::vector<Detection>& full,
-                             const std::vector<Detection>& guide, const Image& guideImage);
-  void _faceLivenessValidation(const std::optional<std::vector<float>>& scores);
-  double _computePercent(double a, double b) const;
-  static double _triangle_area(const Landmark& p1, const Landmark& p2, const Landmark& p3);
-
-  double currentSmallFaceThreshold = 0.25;
-  std::vector<Detection> _forRecogDetections;
-  std::vector<Detection> _forRecogFaceInCenterBox;
-  Image _forRecogBoxImage;
+  const SdkConfig& sdkConfig() const { return sdkConfig_; }
 
  private:
-  void onMessage(IsolateMessage message);
+  void onAnswer(FaceAnswer answer);
+  void onDetection(DetectorAnswer answer);
+  void reportDetection(const std::vector<Detection>& full, const std::vector<Detection>& guide,
+                       const Image& guideImage);
+  void reportLiveness(const std::optional<std::vector<float>>& scores);
 
-  std::unique_ptr<Detector> _detector;
-  std::unique_ptr<DetectIsolate> _isolateUtils;
-  std::unique_ptr<FaceLivenessIsolate> _faceLivenessIsolate;
-  std::unique_ptr<ReceivePort<IsolateMessage>> _receivePort;
-  bool _isDetecting = false;
-  bool _isRecog = false;
-  SdkConfig _sdkConfig;
-  FaceDetectionCallback faceDetectionCallback;
-  FaceLivenessCallback faceLivenessCallback;
-  std::unique_ptr<FaceLiveness> _faceLiveness;
-  std::unique_ptr<Throttler> throttler;
+  // Declared before the workers: the interpreters they run outlive them.
+  std::unique_ptr<Detector> detector_;
+  std::unique_ptr<FaceLiveness> faceLiveness_;
+  SdkConfig sdkConfig_;
+  FaceDetectionCallback faceDetectionCallback_;
+  FaceLivenessCallback faceLivenessCallback_;
+  Throttler throttler_;
+  bool isDetecting_ = false;
+  bool isRecog_ = false;
   int framesSent_ = 0;
+  // What was last handed to the liveness worker.
+  std::vector<Detection> forRecogDetections_;
+  std::vector<Detection> forRecogFaceInCenterBox_;
+  Image forRecogBoxImage_;
+  // Answers posted to the interface thread find the checker through this; it is cleared first
+  // thing in the destructor, so an answer still in the event queue is dropped.
+  std::shared_ptr<FaceValidation*> self_;
+  std::unique_ptr<DetectIsolate> isolateUtils_;
+  std::unique_ptr<FaceLivenessIsolate> faceLivenessIsolate_;
 };
 
 }  // namespace vision

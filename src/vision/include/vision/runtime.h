@@ -15,8 +15,9 @@ void setPlatform(Platform p);
 inline bool isAndroid() { return platform() == Platform::android; }
 inline bool isIOS() { return platform() == Platform::ios; }
 
-// Root under which asset keys such as "models/face_detection_back.tflite" are looked up.
-// Order: setModelsDir(), then $EKYC_MODELS_DIR, then $EKYC_DATA_DIR, then the build's data dir.
+// Root under which asset keys such as "models/face_detection_back.tflite" are looked up; the
+// host sets it. Order: setModelsDir(), then (development builds only) $EKYC_MODELS_DIR and
+// $EKYC_DATA_DIR, then the build's data dir.
 void setModelsDir(const std::string& dir);
 std::string modelsDir();
 // Path of an asset key. "models/x.tflite" is found as DIR/models/x.tflite or DIR/x.tflite.

@@ -17,6 +17,7 @@ class RawRgbClassifier {
  public:
   tflite::Interpreter* interpreter() { return model_.poll(); }
   tflite::Interpreter* waitUntilLoaded() { return model_.wait(); }
+  bool loading() { return model_.loading(); }
 
   void getProcessedImage(const Image& image, const std::vector<int>& inputShape,
                          std::span<float> out);

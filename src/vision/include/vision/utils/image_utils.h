@@ -18,6 +18,14 @@ class FrameError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The largest image the module builds, frames and derived images alike: 50 million pixels
+// (200 MB as RGB words). A 48 MP phone sensor's full frame, 8000 x 6000, fits; preview frames
+// are far smaller. Sizes are checked against it before anything is allocated.
+inline constexpr std::int64_t kMaxImagePixels = 50'000'000;
+
+// Throws FrameError unless width x height is a size the module builds (zero sizes pass).
+void checkImageSize(std::int64_t width, std::int64_t height, const char* what);
+
 // Rounds halves away from zero.
 double roundHalfAway(double x);
 

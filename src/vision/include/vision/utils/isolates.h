@@ -1,59 +1,70 @@
-// The two face workers. Each runs on its own thread with an interpreter that the interface
-// thread loaded and whose address it passes; answers go to the face checker's port tagged
-// 1 (detections) or 2 (liveness scores).
+// The two face workers. Each is a thread with a queue of typed requests; the answers go back
+// to the face checker as one variant that it visits on the interface thread.
+//
+// Interpreters are passed by reference. They belong to the face checker's Detector and
+// FaceLiveness, which outlive both workers (the checker stops the workers first), and each is
+// run only by its own worker while a request is out.
 #pragma once
 
-#include <cstdint>
-#include <memory>
+#include <functional>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "tflite/interpreter.h"
 #include "vision/ai_service/models/detection.h"
 #include "vision/camera_image.h"
 #include "vision/image.h"
-#include "vision/utils/port.h"
 #include "vision/utils/sdk_config.h"
+#include "vision/utils/worker.h"
 
 namespace vision {
 
-// What a worker answers. A worker that fails on a request still answers, with `failed` set,
-// so that the checker never waits for an answer that does not come.
-struct IsolateMessage {
-  int tag = 0;  // 1 detector answer, 2 liveness answer
-  bool failed = false;
-  std::string error;
-  std::vector<Detection> fullDetections;
-  Image fullImage;
-  std::vector<Detection> guideDetections;
-  Image guideImage;
-  std::optional<std::vector<float>> scores;
-};
-
 struct IsolateData {
   CameraImage cameraImage;
-  std::intptr_t interpreterAddress = 0;
-  SendPort<IsolateMessage> responsePort;
+  std::reference_wrapper<tflite::Interpreter> interpreter;
   SdkConfig sdkConfig;
 };
 
 struct FaceLivenessIsolateData {
   Image guideImage;
-  std::intptr_t interpreterAddress = 0;
-  SendPort<IsolateMessage> responsePort;
-  std::vector<Detection> detections;
+  std::reference_wrapper<tflite::Interpreter> interpreter;
+  std::vector<Detection> detections;  // of the guide image
 };
 
-// Per-request work of the workers, also usable without a thread.
-void handleDetectRequest(IsolateData& data);
-void handleLivenessRequest(FaceLivenessIsolateData& data);
+// The detector worker's answer: the faces in the whole frame and in the guide area.
+struct DetectorAnswer {
+  std::vector<Detection> fullDetections;
+  Image fullImage;
+  std::vector<Detection> guideDetections;
+  Image guideImage;
+};
+// The liveness worker's answer; no scores when there was no face to judge.
+struct LivenessAnswer {
+  std::optional<std::vector<float>> scores;
+  Image guideImage;
+};
+// A request that failed still gets an answer, so the checker never waits for one that does not
+// come.
+struct DetectorFailure {
+  std::string error;
+};
+struct LivenessFailure {
+  std::string error;
+};
+
+using FaceAnswer = std::variant<DetectorAnswer, DetectorFailure, LivenessAnswer, LivenessFailure>;
+using AnswerSink = std::function<void(FaceAnswer)>;
 
 class DetectIsolate {
  public:
-  explicit DetectIsolate(Poster poster);
-  void start();
-  bool hasSendPort() const { return worker_.hasSendPort(); }
-  void send(IsolateData data) { worker_.send(std::move(data)); }
+  // `answer` is called on the worker's thread.
+  explicit DetectIsolate(AnswerSink answer);
+  void send(IsolateData data) { worker_.post(std::move(data)); }
+
+  // One request's work, on the caller's thread: convert, detect in the frame and in the guide.
+  static FaceAnswer handle(const IsolateData& data);
 
  private:
   Worker<IsolateData> worker_;
@@ -61,10 +72,10 @@ class DetectIsolate {
 
 class FaceLivenessIsolate {
  public:
-  explicit FaceLivenessIsolate(Poster poster);
-  void start();
-  bool hasSendPort() const { return worker_.hasSendPort(); }
-  void send(FaceLivenessIsolateData data) { worker_.send(std::move(data)); }
+  explicit FaceLivenessIsolate(AnswerSink answer);
+  void send(FaceLivenessIsolateData data) { worker_.post(std::move(data)); }
+
+  static FaceAnswer handle(const FaceLivenessIsolateData& data);
 
  private:
   Worker<FaceLivenessIsolateData> worker_;
