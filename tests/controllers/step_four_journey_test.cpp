@@ -5,7 +5,7 @@
 
 #include "helpers/navigator.h"
 #include "step_four/ekyc_step_four_notifier.h"
-#include "step_one/qt_text.h"
+#include "helpers/qt_text.h"
 
 namespace ekyc::testing {
 namespace {

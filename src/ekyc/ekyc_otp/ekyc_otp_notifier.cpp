@@ -18,7 +18,7 @@
 #include "helpers/toast_helper.h"
 #include "step_one/ekyc_dialog.h"
 #include "step_one/ekyc_step_one_notifier.h"
-#include "step_one/qt_text.h"
+#include "helpers/qt_text.h"
 
 namespace ekyc {
 

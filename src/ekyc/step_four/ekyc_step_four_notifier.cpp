@@ -1,12 +1,11 @@
 #include "step_four/ekyc_step_four_notifier.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QPointer>
 #include <QRegularExpression>
 #include <exception>
 #include <stdexcept>
 
+#include "apis/json_variant.h"
 #include "apis/step_four_api.h"
 #include "controller_registry.h"
 #include "helpers/console.h"
@@ -15,28 +14,17 @@
 #include "helpers/toast_helper.h"
 #include "step_one/ekyc_dialog.h"
 #include "step_one/ekyc_step_one_notifier.h"
-#include "step_one/qt_text.h"
+#include "helpers/qt_text.h"
 
 namespace ekyc {
 
 namespace {
 
-QVariant jsonToVariant(const Json& json) {
-  const QJsonDocument doc =
-      QJsonDocument::fromJson(QByteArray::fromStdString(wire::dump(Json::array({json}))));
-  return doc.array().isEmpty() ? QVariant() : doc.array().first().toVariant();
-}
-
-Json variantToJson(const QVariant& value) {
-  const QJsonDocument doc(QJsonArray{QJsonValue::fromVariant(value)});
-  return wire::parse(doc.toJson(QJsonDocument::Compact).toStdString()).at(0);
-}
-
+// One member of a form written from QML, by the member's reading rules (no round trip through
+// the whole model).
 template <class M>
 void setMember(M& model, const QString& key, const QVariant& value) {
-  Json json = model.toJson();
-  json[u8(key)] = variantToJson(value);
-  model = M::fromJson(json);
+  wire::setField(model, u8(key), variantToJson(value));
 }
 
 void logError(const std::exception& e) { Console::write(QString::fromUtf8(e.what())); }

@@ -19,7 +19,7 @@
 #include "helpers/toast_helper.h"
 #include "shell/config_loader.h"
 #include "step_one/ekyc_dialog.h"
-#include "step_one/qt_text.h"
+#include "helpers/qt_text.h"
 
 namespace ekyc {
 

@@ -9,7 +9,7 @@
 #include "helpers/console.h"
 #include "helpers/navigator.h"
 #include "step_one/ekyc_dialog.h"
-#include "step_one/qt_text.h"
+#include "helpers/qt_text.h"
 #include "step_three/capture_directory.h"
 #include "step_three/jpeg_encoder.h"
 

@@ -9,7 +9,7 @@
 #include "helpers/event_helper.h"
 #include "helpers/navigator.h"
 #include "step_one/ekyc_step_one_notifier.h"
-#include "step_one/qt_text.h"
+#include "helpers/qt_text.h"
 
 namespace ekyc {
 
