@@ -14,7 +14,10 @@ Rectangle {
     property int buildKey: 0
     Connections {
         target: EKycStepOneNotifier
-        function onChanged() { page.buildKey++ }
+        function onPhoneNumberChanged() { page.buildKey++ }
+        function onIdNumberChanged() { page.buildKey++ }
+        function onLoadingChanged() { page.buildKey++ }
+        function onReplyChanged() { page.buildKey++ }
     }
 
     Component.onCompleted: StepOneScreen.created()

@@ -20,15 +20,21 @@ Rectangle {
 
     // The field shows the controller's digits after every change there (e.g. cleared by the
     // phone-number choice), with the cursor at the end.
+    function syncFromController() {
+        page.buildKey++
+        if (tail.text !== EKycStepTwoNotifier.tailNumber) {
+            tail.text = EKycStepTwoNotifier.tailNumber
+            tail.cursorPosition = tail.text.length
+        }
+    }
     Connections {
         target: EKycStepTwoNotifier
-        function onChanged() {
-            page.buildKey++
-            if (tail.text !== EKycStepTwoNotifier.tailNumber) {
-                tail.text = EKycStepTwoNotifier.tailNumber
-                tail.cursorPosition = tail.text.length
-            }
-        }
+        function onLastStepChanged() { page.syncFromController() }
+        function onSearchChanged() { page.syncFromController() }
+        function onListsChanged() { page.syncFromController() }
+        function onLoadingChanged() { page.syncFromController() }
+        function onReleaseLoadingChanged() { page.syncFromController() }
+        function onSelectingChanged() { page.syncFromController() }
     }
 
     MouseArea {
