@@ -86,10 +86,12 @@ class Completion : public Screens {
     };
     auto load41 = done(stepFour->loadLeadInfo41());
     ASSERT_TRUE(runTask(std::move(load41)).value);
-    FourPointOneRequestModel form41 = stepFour->fourPointOneRequestModel();
+    ASSERT_NE(stepFour->fourPointOneRequestModel(), nullptr);
+    FourPointOneRequestModel form41 = *stepFour->fourPointOneRequestModel();
     auto load42 = done(stepFour->loadLeadInfo42());
     ASSERT_TRUE(runTask(std::move(load42)).value);
-    FourPointTwoRequestModel form42 = stepFour->fourPointTwoRequestModel();
+    ASSERT_NE(stepFour->fourPointTwoRequestModel(), nullptr);
+    FourPointTwoRequestModel form42 = *stepFour->fourPointTwoRequestModel();
     // No card wanted; the e-mail goes out as the online-banking one; a branch is prefilled.
     form42.isRegisterCard = false;
     form42.isRegisterCardVirtual = false;

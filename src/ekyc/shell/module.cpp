@@ -20,11 +20,6 @@
 #include "step_one/view/step_one_screen.h"
 #define EKYC_HAVE_FIRST_SCREENS 1
 #endif
-#if __has_include("success/success_screen.h")
-#include "step_four/confirm/confirm_screen.h"
-#include "success/success_screen.h"
-#define EKYC_HAVE_COMPLETION_SCREENS 1
-#endif
 
 #include <QFile>
 #include <QGuiApplication>
@@ -106,10 +101,6 @@ bool Module::start() {
   ToastHelper::registerRoute();
 #ifdef EKYC_HAVE_FIRST_SCREENS
   registerFirstScreens();
-#endif
-#ifdef EKYC_HAVE_COMPLETION_SCREENS
-  registerConfirmScreens();
-  registerSuccessScreen();
 #endif
 
   m_engine = std::make_unique<QQmlEngine>();

@@ -1,15 +1,18 @@
 // The opened account: its details, the help link and the hand-over to the host.
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ekyc
 
 Rectangle {
     id: page
     objectName: "successPage"
-    property int routeId: -1
-    property var routeArgs: ({})
-    color: "white"
+    required property int routeId
+    // The reply of the final OTP as an object, and its text for the host (successArgs).
+    required property var reply
+    required property string dataJson
+    color: Theme.white
 
-    SuccessScreen { id: screen; routeArgs: page.routeArgs }
+    SuccessScreen { id: screen; reply: page.reply; dataJson: page.dataJson }
     Component.onCompleted: screen.created()
 
     MouseArea {
@@ -47,8 +50,8 @@ Rectangle {
                     objectName: "successTitle"
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Đăng ký thành công"
-                    color: AppConfig.color
-                    font.family: "svn_gilroy_medium"
+                    color: Theme.brand
+                    font.family: Theme.mediumFont
                     font.pixelSize: 18
                     font.bold: true
                 }
@@ -70,7 +73,7 @@ Rectangle {
                 width: column.width - 32
                 height: rows.height + 32
                 radius: 8
-                color: "#FFFAFAFA"
+                color: Theme.cardFill
                 Column {
                     id: rows
                     x: 16; y: 16
@@ -78,21 +81,23 @@ Rectangle {
                     Repeater {
                         model: screen.rows
                         delegate: Column {
+                            id: row
                             required property var modelData
-                            objectName: modelData.name
+                            objectName: row.modelData.name
                             width: rows.width
                             EKycLabelInfo {
-                                visible: modelData.kind === "label"
+                                visible: row.modelData.kind === "label"
                                 wrapWidth: rows.width
-                                title: modelData.title
-                                content: modelData.value
-                                contentColor: modelData.color
+                                title: row.modelData.title
+                                content: row.modelData.value
+                                contentColor: row.modelData.tone === "brand" ? Theme.brand
+                                              : row.modelData.tone === "red" ? Theme.red : Theme.dark
                             }
                             EKycDashedSeperator {
-                                visible: modelData.kind === "separator"
+                                visible: row.modelData.kind === "separator"
                                 width: rows.width
                                 height: 1
-                                color: "#FFDFE2E3"
+                                color: Theme.dash
                             }
                             Item { width: 1; height: 16 }
                         }
@@ -106,9 +111,9 @@ Rectangle {
                 width: column.width - 32
                 wrapMode: Text.Wrap
                 textFormat: Text.StyledText
-                linkColor: AppConfig.color
-                color: "#FF6D767E"
-                font.family: "svn_gilroy_medium"
+                linkColor: Theme.brand
+                color: Theme.medium
+                font.family: Theme.mediumFont
                 font.pixelSize: 14
                 text: "Lưu ý: Tài khoản số đẹp, dịch vụ ngân hàng điện tử chỉ được mở và kích hoạt"
                       + " sau khi quý khách đăng ký và thanh toán đầy đủ phí mở tài khoản số đẹp."

@@ -1,36 +1,36 @@
 #include "success/success_screen.h"
 
-#include <QColor>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QQmlEngine>
 #include <QUrl>
-#include <QtQml>
 #include <exception>
 
 #include "apis/api_helper.h"
 #include "controller_registry.h"
 #include "ekyc_otp/url_launcher.h"
-#include "helpers/app_config.h"
 #include "helpers/console.h"
 #include "helpers/host_bridge.h"
+#include "helpers/qt_text.h"
 #include "helpers/toast_helper.h"
 #include "step_four/ekyc_step_four_notifier.h"
-#include "step_one/qt_text.h"
 
 namespace ekyc {
 
-void SuccessScreen::setRouteArgs(const QVariantMap& args) {
-  m_routeArgs = args;
-  m_hostText = args.value(QStringLiteral("dataJson")).toString();
-  const QJsonObject reply = QJsonObject::fromVariantMap(args.value(QStringLiteral("data")).toMap());
+void SuccessScreen::setReply(const QVariantMap& reply) {
+  m_replyMap = reply;
   try {
-    m_reply = FinishResponseModel::fromJsonText(
-        QJsonDocument(reply).toJson(QJsonDocument::Compact).toStdString());
+    m_reply = FinishResponseModel::fromJsonText(QJsonDocument(QJsonObject::fromVariantMap(reply))
+                                                    .toJson(QJsonDocument::Compact)
+                                                    .toStdString());
   } catch (const std::exception& e) {
     Console::write(QString::fromUtf8(e.what()));
     m_reply = {};
   }
+  emit changed();
+}
+
+void SuccessScreen::setDataJson(const QString& text) {
+  m_hostText = text;
   emit changed();
 }
 
@@ -75,15 +75,14 @@ std::vector<SuccessRow> SuccessScreen::rowsFor(const FinishResponseModel::Data& 
 
 QVariantList SuccessScreen::rowsVariant() const {
   static const char* const kinds[] = {"label", "separator", "gap"};
-  const QColor tones[] = {QColor::fromRgba(0xFF2B343D), AppConfig::instance().brandColor(),
-                          QColor::fromRgba(0xFFE10700)};
+  static const char* const tones[] = {"dark", "brand", "red"};
   QVariantList out;
   for (const SuccessRow& row : rowsFor(m_reply.data))
     out.append(QVariantMap{{QStringLiteral("kind"), QString::fromLatin1(kinds[int(row.kind)])},
                            {QStringLiteral("name"), row.name},
                            {QStringLiteral("title"), row.title},
                            {QStringLiteral("value"), row.value},
-                           {QStringLiteral("color"), tones[int(row.tone)]}});
+                           {QStringLiteral("tone"), QString::fromLatin1(tones[int(row.tone)])}});
   return out;
 }
 
@@ -110,13 +109,6 @@ void SuccessScreen::openSupportLink() {
 void SuccessScreen::successReturn() {
   HostBridge::send(QStringLiteral("success"), QStringLiteral("success"),
                    QJsonObject{{QStringLiteral("data"), m_hostText}});
-}
-
-void registerSuccessScreen() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  qmlRegisterType<SuccessScreen>("Ekyc", 1, 0, "SuccessScreen");
 }
 
 }  // namespace ekyc

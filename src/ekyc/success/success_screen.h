@@ -2,6 +2,7 @@
 // shows, the success event at creation, the help link and the text handed to the host.
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -14,7 +15,7 @@ namespace ekyc {
 
 // One line of the account card, top to bottom.
 struct SuccessRow {
-  // In the order of the names and colours the QML rows receive.
+  // In the order of the names the QML rows receive (the tones are Theme colours).
   enum class Kind { Label, Separator, Gap };
   enum class Tone { Dark, Brand, Red };
   Kind kind = Kind::Label;
@@ -25,10 +26,13 @@ struct SuccessRow {
   bool operator==(const SuccessRow&) const = default;
 };
 
-// QML type "SuccessScreen"; its input is the success route's arguments.
+// The success page's part; its inputs are the success route's arguments (successArgs): "reply",
+// the final OTP's reply as an object, and "dataJson", its text for the host.
 class SuccessScreen : public QObject {
   Q_OBJECT
-  Q_PROPERTY(QVariantMap routeArgs READ routeArgs WRITE setRouteArgs NOTIFY changed)
+  QML_ELEMENT
+  Q_PROPERTY(QVariantMap reply READ reply WRITE setReply NOTIFY changed)
+  Q_PROPERTY(QString dataJson READ dataJson WRITE setDataJson NOTIFY changed)
   Q_PROPERTY(QVariantList rows READ rowsVariant NOTIFY changed)
   Q_PROPERTY(QString baseUrl READ baseUrl NOTIFY changed)
   Q_PROPERTY(bool isBaseUrlLoaded READ isBaseUrlLoaded NOTIFY changed)
@@ -40,9 +44,10 @@ class SuccessScreen : public QObject {
 
   explicit SuccessScreen(QObject* parent = nullptr) : QObject(parent) {}
 
-  QVariantMap routeArgs() const { return m_routeArgs; }
-  // {"data": the reply as an object, "dataJson": its text for the host} (successArgs).
-  void setRouteArgs(const QVariantMap& args);
+  QVariantMap reply() const { return m_replyMap; }
+  void setReply(const QVariantMap& reply);
+  QString dataJson() const { return m_hostText; }
+  void setDataJson(const QString& text);
   QString baseUrl() const { return m_baseUrl; }
   bool isBaseUrlLoaded() const { return m_isBaseUrlLoaded; }
   const FinishResponseModel::Data& data() const { return m_reply.data; }
@@ -62,13 +67,11 @@ class SuccessScreen : public QObject {
  private:
   QVariantList rowsVariant() const;
 
-  QVariantMap m_routeArgs;
+  QVariantMap m_replyMap;
   FinishResponseModel m_reply;
   QString m_hostText;
   QString m_baseUrl;
   bool m_isBaseUrlLoaded = false;
 };
-
-void registerSuccessScreen();
 
 }  // namespace ekyc

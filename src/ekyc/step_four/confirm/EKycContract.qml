@@ -5,9 +5,8 @@ import Ekyc
 Rectangle {
     id: page
     objectName: "contractPage"
-    property int routeId: -1
-    property var routeArgs: ({})
-    color: "white"
+    required property int routeId
+    color: Theme.white
 
     ContractScreen { id: screen }
     Component.onCompleted: screen.loadBaseUrl()
@@ -26,7 +25,7 @@ Rectangle {
             text: "Thông tin hợp đồng"
             fontSize: 18
             fontWeight: 700
-            color: "#FF2B343D"
+            color: Theme.dark
             textAlign: Text.AlignLeft
         }
         Item { width: 1; height: 24 }
@@ -37,7 +36,7 @@ Rectangle {
             width: page.width * 0.9
             height: page.height * 0.7
             radius: 20
-            border.color: "#FFD0D0D0"
+            border.color: Theme.frame
             border.width: 1
             color: "transparent"
             // The web view lives in a file of its own: where the web engine is missing, only
@@ -48,8 +47,9 @@ Rectangle {
                 anchors.fill: parent
                 anchors.margins: 16
                 active: screen.isLoaded
-                source: "ContractWebView.qml"
-                onLoaded: item.loadHtml(screen.html, screen.pageBaseUrl)
+                onActiveChanged: if (active) setSource("ContractWebView.qml",
+                                                       { html: screen.html,
+                                                         baseUrl: screen.pageBaseUrl })
             }
             Text {
                 objectName: "contractOpenInBrowser"
@@ -58,10 +58,10 @@ Rectangle {
                 visible: web.status === Loader.Error
                 text: "<a href=\"open\">Mở hợp đồng trong trình duyệt</a>"
                 textFormat: Text.StyledText
-                linkColor: AppConfig.color
+                linkColor: Theme.brand
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                font.family: ScreenLook.medium_font
+                font.family: Theme.mediumFont
                 font.pixelSize: 14
                 onLinkActivated: screen.openInBrowser()
             }

@@ -5,9 +5,10 @@ import Ekyc
 Rectangle {
     id: page
     objectName: "confirmPage"
-    property int routeId: -1
-    property var routeArgs: ({})
-    color: "#FF2B343D"
+    required property int routeId
+    color: Theme.dark
+
+    StepFourConfirmScreen { id: screen }
 
     MouseArea {
         anchors.fill: parent
@@ -18,14 +19,12 @@ Rectangle {
     component Declaration: Row {
         id: line
         property string text
-        x: 16
-        width: card.width - 32
-        spacing: 0
+        signal linkTapped(string link)
         Text {
             id: bullet
             text: "•"
-            color: "#FF2B343D"
-            font.family: ScreenLook.medium_font
+            color: Theme.dark
+            font.family: Theme.mediumFont
             font.pixelSize: 14
         }
         Text {
@@ -34,12 +33,12 @@ Rectangle {
             text: line.text
             textFormat: Text.StyledText
             wrapMode: Text.Wrap
-            linkColor: AppConfig.color
-            color: "#FF2B343D"
-            font.family: ScreenLook.medium_font
+            linkColor: Theme.brand
+            color: Theme.dark
+            font.family: Theme.mediumFont
             font.pixelSize: 14
             font.weight: 400
-            onLinkActivated: (link) => StepFourConfirmScreen.openLink(link)
+            onLinkActivated: (link) => line.linkTapped(link)
             HoverHandler {
                 cursorShape: parent.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
             }
@@ -53,50 +52,54 @@ Rectangle {
         width: page.width * 0.9
         height: content.height
         radius: 20
-        color: "white"
+        color: Theme.white
 
         Column {
             id: content
             width: card.width
-            spacing: 0
             Item { width: 1; height: 20 }
             EKycMediumText {
                 width: card.width
                 text: "Xác nhận thông tin"
                 fontSize: 18
                 fontWeight: 700
-                color: "#FF2B343D"
+                color: Theme.dark
                 textAlign: Text.AlignHCenter
             }
             Item { width: 1; height: 8 }
-            Rectangle { width: card.width; height: 1; color: "#FFA7ADB2" }
+            Rectangle { width: card.width; height: 1; color: Theme.grey }
             Item { width: 1; height: 16 }
             Column {
-                width: card.width
+                x: 16
+                width: card.width - 32
                 spacing: 4
                 Text {
-                    x: 16
                     text: "Tôi xác nhận"
-                    color: "#FF2B343D"
-                    font.family: ScreenLook.medium_font
+                    color: Theme.dark
+                    font.family: Theme.mediumFont
                     font.pixelSize: 14
                 }
                 Declaration {
                     objectName: "declarationOwner"
+                    width: card.width - 32
                     text: " Tôi là người duy nhất kiểm soát các hoạt động và hưởng lợi từ tài khoản"
                 }
                 Declaration {
                     objectName: "declarationTerms"
+                    width: card.width - 32
                     text: " Đã đọc và đồng ý với các Điều kiện giao dịch chung về"
                           + "<a href=\"account\"> Tài khoản thanh toán</a>, "
                           + "<a href=\"debitCard\"> Thẻ ghi nợ</a> và "
                           + "<a href=\"ebanking\"> Dịch vụ ngân hàng điện tử</a>"
+                    onLinkTapped: (link) => screen.openLink(link)
                 }
                 Declaration {
                     objectName: "declarationContract"
+                    width: card.width - 32
                     text: " Đã đọc và đồng ý với các nội dung"
                           + "<a href=\"contract\"> Giấy đăng ký kiêm hợp đồng</a>"
                           + ". Bằng việc bấm Xác nhận Tôi đồng ý với các nội dung nêu trên"
+                    onLinkTapped: (link) => screen.openLink(link)
                 }
             }
             Item { width: 1; height: 24 }
@@ -107,7 +110,7 @@ Rectangle {
                 text: "Xác nhận"
                 isEnable: true
                 isLoading: EKycStepFourNotifier.isLoadingRegisterOtp
-                onTap: StepFourConfirmScreen.confirm(page.routeId)
+                onTap: screen.confirm(page.routeId)
             }
             Item { width: 1; height: 8 }
             EKycButtonActionNoBg {
@@ -115,7 +118,7 @@ Rectangle {
                 x: 16
                 width: card.width - 32
                 text: "Hủy"
-                onTap: StepFourConfirmScreen.cancel(page.routeId)
+                onTap: screen.cancel(page.routeId)
             }
             Item { width: 1; height: 24 }
         }

@@ -5,8 +5,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QQmlEngine>
-#include <QtQml>
 #include <memory>
 
 #include "apis/api_helper.h"
@@ -93,16 +91,6 @@ void ContractScreen::close(int routeId) { Navigator::instance().close(routeId); 
 
 void ContractScreen::openInBrowser() {
   if (m_isLoaded) StepFourConfirmScreen::openUrl(m_url);
-}
-
-void registerConfirmScreens() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  static StepFourConfirmScreen* screen = new StepFourConfirmScreen;
-  QQmlEngine::setObjectOwnership(screen, QQmlEngine::CppOwnership);
-  qmlRegisterSingletonInstance("Ekyc", 1, 0, "StepFourConfirmScreen", screen);
-  qmlRegisterType<ContractScreen>("Ekyc", 1, 0, "ContractScreen");
 }
 
 }  // namespace ekyc

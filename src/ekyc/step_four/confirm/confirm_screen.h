@@ -2,6 +2,7 @@
 // of the confirmation's buttons and links, and the contract page's address.
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 #include <QObject>
 #include <QString>
@@ -9,9 +10,10 @@
 
 namespace ekyc {
 
-// The confirmation screen's actions (QML type "StepFourConfirmScreen").
+// The confirmation screen's actions.
 class StepFourConfirmScreen : public QObject {
   Q_OBJECT
+  QML_ELEMENT
 
  public:
   static constexpr const char* kRoute = "EKycStepFourConfirm";
@@ -38,12 +40,13 @@ class StepFourConfirmScreen : public QObject {
   static void openUrl(const QUrl& url);
 };
 
-// The contract screen's state (QML type "ContractScreen"). The page's address carries the
+// The contract screen's state. The page's address carries the
 // bearer token: the screen fetches the page itself over the module's verified HTTPS (the same
 // CAs as every other request) and hands only its HTML and the token-free base URL to the web
 // view, so the address is never written anywhere nor kept by the web engine.
 class ContractScreen : public QObject {
   Q_OBJECT
+  QML_ELEMENT
   Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY changed)
   Q_PROPERTY(QString html READ html NOTIFY changed)
   Q_PROPERTY(QUrl pageBaseUrl READ pageBaseUrl NOTIFY changed)
@@ -76,7 +79,5 @@ class ContractScreen : public QObject {
   QString m_html;
   bool m_isLoaded = false;
 };
-
-void registerConfirmScreens();
 
 }  // namespace ekyc
