@@ -35,9 +35,10 @@ std::vector<std::uint8_t> oneOpModel(const std::vector<int>& inShape,
 }
 
 std::vector<float> run(const std::vector<std::uint8_t>& model, const std::vector<float>& input,
-                       bool reference) {
+                       bool reference, int threads = 1) {
   InterpreterOptions options;
   options.referenceKernels = reference;
+  options.threads = threads;
   auto interpreter = Interpreter::fromBuffer(model, options);
   interpreter->setInput(input);
   interpreter->invoke();
@@ -276,6 +277,8 @@ TEST_P(FastMatchesReference, OnRandomData) {
   ASSERT_EQ(actual.size(), expected.size());
   for (std::size_t i = 0; i < actual.size(); ++i)
     ASSERT_NEAR(actual[i], expected[i], 1e-4f + 1e-5f * std::fabs(expected[i])) << "element " << i;
+  // Threads split rows, panels or pixel chunks; every value is summed in the same order.
+  for (int threads : {2, 3}) EXPECT_EQ(run(model, input, false, threads), actual) << threads;
 }
 
 const RandomCase kRandom[] = {
@@ -336,6 +339,25 @@ const RandomCase kRandom[] = {
      {1, 13, 11, 10},
      {1, 7, 6, 10},
      single(BuiltinOperator::MAX_POOL_2D, poolOptions(SAME, 3, 2))},
+    // The detectors' halving in front: 3 channels, an odd width whose last column drops out.
+    {"average_pool_2x2_stride_2_three_channels",
+     {2, 10, 13, 3},
+     {2, 5, 6, 3},
+     single(BuiltinOperator::AVERAGE_POOL_2D, poolOptions(VALID, 2, 2))},
+    {"average_pool_2x2_stride_2_same_odd",
+     {1, 7, 9, 5},
+     {1, 4, 5, 5},
+     single(BuiltinOperator::AVERAGE_POOL_2D, poolOptions(SAME, 2, 2))},
+    // Few rows and many panels: threads split the columns.
+    {"fully_connected_wide",
+     {2, 64},
+     {2, 200},
+     [](ModelBuilder& b, int in, int out) {
+       b.op(BuiltinOperator::FULLY_CONNECTED,
+            {in, b.constant("w", {200, 64}, randomFloats(200 * 64, 17)),
+             b.constant("b", {200}, randomFloats(200, 18))},
+            {out}, options(fbt::FullyConnectedOptionsT{}));
+     }},
     {"average_pool_global",
      {1, 7, 7, 20},
      {1, 1, 1, 20},

@@ -2,24 +2,29 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "graph.h"
 #include "kernels/kernel.h"
+#include "thread_pool.h"
 
 namespace tflite {
 namespace {
 
 using namespace detail;
 
-constexpr std::size_t kAlignFloats = 16;  // 64-byte alignment of every arena tensor
+constexpr std::size_t kAlignFloats = 16;
+using Clock = std::chrono::steady_clock;  // 64-byte alignment of every arena tensor
 
 class RuntimeInterpreter final : public Interpreter {
  public:
   RuntimeInterpreter(Graph graph, const InterpreterOptions& options)
-      : graph_(std::move(graph)), options_(options) {
+      : graph_(std::move(graph)),
+        options_(options),
+        pool_(std::make_unique<ThreadPool>(std::max(1, options.threads))) {
     prepareNodes();
     for (int index : graph_.inputs) inputs_.push_back(info(index));
     for (int index : graph_.outputs) outputs_.push_back(info(index));
@@ -53,15 +58,23 @@ class RuntimeInterpreter final : public Interpreter {
 
   void invoke() override {
     allocate();
+    std::size_t step = 0;
     for (Node& node : graph_.nodes) {
       if (node.reg == nullptr) continue;  // folded at load
-      KernelContext ctx{graph_, node, scratch_.data()};
+      KernelContext ctx{graph_, node, scratch_.data(), pool_.get()};
+      const auto start = options_.profile ? Clock::now() : Clock::time_point{};
       if (options_.referenceKernels || node.reg->eval == nullptr)
         node.reg->evalReference(ctx);
       else
         node.reg->eval(ctx);
+      if (options_.profile)
+        profile_[step].milliseconds =
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      ++step;
     }
   }
+
+  std::vector<OperatorProfile> profile() const override { return profile_; }
 
   std::vector<float> output(std::size_t index) const override {
     const Tensor& t = graph_.tensors[graph_.outputs.at(index)];
@@ -93,7 +106,7 @@ class RuntimeInterpreter final : public Interpreter {
       if (t.constant && t.type == ElementType::Float32) t.data = t.f32.data();
     std::size_t index = 0;
     for (Node& node : graph_.nodes) {
-      KernelContext ctx{graph_, node, nullptr};
+      KernelContext ctx{graph_, node, nullptr, pool_.get()};
       try {
         node.reg->prepare(ctx);
       } catch (const ModelError& e) {
@@ -106,6 +119,31 @@ class RuntimeInterpreter final : public Interpreter {
       ++index;
     }
     if (!options_.referenceKernels) fuseActivations();
+    for (const Node& node : graph_.nodes)
+      if (node.reg != nullptr) profile_.push_back({node.reg->name, flops(node), 0.0});
+  }
+
+  // Arithmetic of one operator: multiply-adds count 2, other operators one per output value
+  // and window cell.
+  double flops(const Node& node) const {
+    const Tensor& out = graph_.tensors[node.outputs[0]];
+    const double values = static_cast<double>(out.count());
+    const Shape& w = node.inputs.size() > 1 && node.inputs[1] >= 0
+                         ? graph_.tensors[node.inputs[1]].shape
+                         : Shape{};
+    switch (node.code) {
+      case kConv:
+        return 2.0 * values * w[1] * w[2] * w[3];
+      case kDepthwise:
+        return 2.0 * values * w[1] * w[2];
+      case kFullyConnected:
+        return 2.0 * values * w[1];
+      case kAveragePool:
+      case kMaxPool:
+        return values * node.params.filterH * node.params.filterW;
+      default:
+        return values;
+    }
   }
 
   // RELU / RELU6 right after an operator with a fused-activation slot: the producer clamps and
@@ -157,8 +195,11 @@ class RuntimeInterpreter final : public Interpreter {
         last[out] = std::max(last[out], s);
       }
     }
+    // Inputs stay intact across invoke() (callers may run again without refilling), and
+    // outputs stay readable after it: both live over the whole run.
     for (int index : graph_.outputs)
       if (!graph_.tensors[index].constant) last[index] = steps;
+    for (int index : graph_.inputs) last[index] = steps;
     struct Item {
       int tensor;
       std::size_t size, offset;
@@ -206,9 +247,11 @@ class RuntimeInterpreter final : public Interpreter {
 
   Graph graph_;
   InterpreterOptions options_;
+  std::unique_ptr<ThreadPool> pool_;
   std::vector<TensorInfo> inputs_, outputs_;
   std::vector<float> arena_, scratch_;
   std::size_t scratchFloats_ = 0;
+  std::vector<OperatorProfile> profile_;
   bool allocated_ = false;
 };
 
