@@ -253,6 +253,19 @@ Build randomConv(std::vector<int> filter, fbt::Conv2DOptionsT o, bool bias = tru
   };
 }
 
+// in -> CONV_2D (no activation) -> ADD with `in` (either side) -> RELU6: the fast path adds
+// the residual inside the convolution and applies the ADD's activation there.
+Build residualAdd(std::vector<int> filter, std::vector<int> shape, bool convFirst) {
+  return [=](ModelBuilder& b, int in, int out) {
+    const int conv = b.tensor("conv", shape);
+    randomConv(filter, convOptions(SAME, 1))(b, in, conv);
+    fbt::AddOptionsT add;
+    add.fused_activation_function = fbt::ActivationFunctionType::RELU6;
+    b.op(BuiltinOperator::ADD, convFirst ? std::vector<int>{conv, in} : std::vector<int>{in, conv},
+         {out}, options(add));
+  };
+}
+
 Build randomDepthwise(std::vector<int> filter, fbt::DepthwiseConv2DOptionsT o) {
   return [=](ModelBuilder& b, int in, int out) {
     int count = 1;
@@ -306,6 +319,14 @@ const RandomCase kRandom[] = {
      {1, 11, 11, 4},
      {1, 7, 7, 6},
      randomConv({6, 3, 3, 4}, convOptions(VALID, 1, {}, 2))},
+    {"conv_1x1_residual_add",
+     {1, 9, 7, 20},
+     {1, 9, 7, 20},
+     residualAdd({20, 1, 1, 20}, {1, 9, 7, 20}, true)},
+    {"conv_3x3_residual_add_on_the_left",
+     {2, 6, 5, 12},
+     {2, 6, 5, 12},
+     residualAdd({12, 3, 3, 12}, {2, 6, 5, 12}, false)},
     {"depthwise_3x3_channels_not_multiple_of_8",
      {1, 15, 15, 19},
      {1, 8, 8, 19},

@@ -118,7 +118,10 @@ class RuntimeInterpreter final : public Interpreter {
       scratchFloats_ = std::max(scratchFloats_, node.scratchFloats);
       ++index;
     }
-    if (!options_.referenceKernels) fuseActivations();
+    if (!options_.referenceKernels) {
+      fuseActivations();
+      fuseResidualAdds();
+    }
     for (const Node& node : graph_.nodes)
       if (node.reg != nullptr) profile_.push_back({node.reg->name, flops(node), 0.0});
   }
@@ -171,6 +174,44 @@ class RuntimeInterpreter final : public Interpreter {
       p.outputs[0] = relu.outputs[0];
       producer[relu.outputs[0]] = producer[t];
       relu.reg = nullptr;
+    }
+  }
+
+  // ADD of a CONV_2D's output (no activation, read by the ADD only) and another tensor of
+  // the same shape: the convolution adds it while its results are still in registers and
+  // writes the ADD's output, with the ADD's activation; one pass over the tensor less.
+  void fuseResidualAdds() {
+    std::vector<int> consumers(graph_.tensors.size(), 0), producer(graph_.tensors.size(), -1);
+    for (std::size_t k = 0; k < graph_.nodes.size(); ++k) {
+      const Node& node = graph_.nodes[k];
+      if (node.reg == nullptr) continue;
+      for (int in : node.inputs)
+        if (in >= 0) ++consumers[in];
+      for (int out : node.outputs) producer[out] = static_cast<int>(k);
+    }
+    for (int out : graph_.outputs) ++consumers[out];
+    for (std::size_t k = 0; k < graph_.nodes.size(); ++k) {
+      Node& add = graph_.nodes[k];
+      if (add.reg == nullptr || add.code != kAdd || add.inputs.size() != 2) continue;
+      const Tensor& result = graph_.tensors[add.outputs[0]];
+      for (int side = 0; side < 2; ++side) {
+        const int mine = add.inputs[side], other = add.inputs[1 - side];
+        if (producer[mine] < 0 || consumers[mine] != 1) continue;
+        Node& conv = graph_.nodes[producer[mine]];
+        const Tensor& o = graph_.tensors[other];
+        if (conv.code != kConv || conv.fusedAddend >= 0 ||
+            conv.params.activation != Activation::None || o.constant ||
+            o.type != ElementType::Float32 || o.shape != result.shape ||
+            graph_.tensors[mine].shape != result.shape ||
+            (producer[other] >= 0 && producer[other] > producer[mine]))
+          continue;
+        conv.fusedAddend = other;
+        conv.inputs.push_back(other);  // for the arena: alive until the convolution ran
+        conv.params.activation = add.params.activation;
+        conv.outputs[0] = add.outputs[0];
+        add.reg = nullptr;
+        break;
+      }
     }
   }
 

@@ -8,8 +8,8 @@
 namespace tflite::detail {
 namespace {
 
-// About 100 microseconds of polling.
-constexpr int kSpins = 20000;
+// Some microseconds of polling.
+constexpr int kSpins = 2000;
 
 inline void pause() {
 #if defined(__x86_64__)

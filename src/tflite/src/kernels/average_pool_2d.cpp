@@ -14,6 +14,18 @@ void evalReference(KernelContext& ctx) {
   });
 }
 
+// out[x] = (sum[2x] + sum[2x+1]) / 4 per channel, clamped; Channels 0: `channels` at run time.
+template <int Channels>
+void halveRow(const float* __restrict s, float* __restrict o, int width, float lo, float hi,
+              std::size_t channels = Channels) {
+  const std::size_t C = Channels > 0 ? Channels : channels;
+  for (int ox = 0; ox < width; ++ox)
+    for (std::size_t c = 0; c < C; ++c) {
+      const float v = (s[2 * ox * C + c] + s[(2 * ox + 1) * C + c]) * 0.25f;
+      o[ox * C + c] = std::min(std::max(v, lo), hi);
+    }
+}
+
 // 2x2 windows at stride 2 that all lie inside the input, as in front of the detectors
 // (3 channels, where a loop per pixel over the channels costs more than the sums): each
 // output row is the sum of two input rows, then of neighbouring pixels of that sum.
@@ -38,11 +50,10 @@ bool evalHalving(KernelContext& ctx) {
       for (std::size_t i = 0; i < pair; ++i) s[i] = r0[i] + r1[i];
       float* __restrict o =
           ctx.output(0).data + (static_cast<std::size_t>(b) * pl.outH + oy) * pl.outW * C;
-      for (int ox = 0; ox < pl.outW; ++ox)
-        for (std::size_t c = 0; c < C; ++c) {
-          const float v = (s[2 * ox * C + c] + s[(2 * ox + 1) * C + c]) * 0.25f;
-          o[ox * C + c] = std::min(std::max(v, lo), hi);
-        }
+      if (C == 3)
+        halveRow<3>(s, o, pl.outW, lo, hi);
+      else
+        halveRow<0>(s, o, pl.outW, lo, hi, C);
     }
   return true;
 }

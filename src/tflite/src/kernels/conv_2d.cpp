@@ -77,6 +77,12 @@ void evalReference(KernelContext& ctx) {
         }
 }
 
+// Runs of a few dozen floats: an inline loop, where a call of memmove per run costs more than
+// the copy (the first convolution's runs are 5 pixels of 3 channels).
+inline void copyRun(const float* __restrict from, std::size_t n, float* __restrict to) {
+  for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+}
+
 // Rows r0 .. r0+rows of the im2col matrix of one batch item: per output pixel, its KH x KW
 // window of input pixels (zeros outside the input), CI values each.
 void im2col(const KernelContext& ctx, const float* src, int r0, int rows, float* col) {
@@ -99,8 +105,8 @@ void im2col(const KernelContext& ctx, const float* src, int r0, int rows, float*
       if (iy < 0 || iy >= H) {
         std::fill(cells, cells + static_cast<std::size_t>(KW) * CI, 0.f);
       } else if (run) {
-        const float* from = src + (static_cast<std::size_t>(iy) * W + ix0) * CI;
-        std::copy(from, from + static_cast<std::size_t>(KW) * CI, cells);
+        copyRun(src + (static_cast<std::size_t>(iy) * W + ix0) * CI,
+                static_cast<std::size_t>(KW) * CI, cells);
       } else {
         for (int kx = 0; kx < KW; ++kx) {
           const int ix = ix0 + kx * p.dilationW;
@@ -108,8 +114,7 @@ void im2col(const KernelContext& ctx, const float* src, int r0, int rows, float*
           if (ix < 0 || ix >= W)
             std::fill(cell, cell + CI, 0.f);
           else
-            std::copy(src + (static_cast<std::size_t>(iy) * W + ix) * CI,
-                      src + (static_cast<std::size_t>(iy) * W + ix + 1) * CI, cell);
+            copyRun(src + (static_cast<std::size_t>(iy) * W + ix) * CI, CI, cell);
         }
       }
     }
@@ -134,14 +139,19 @@ void eval(KernelContext& ctx) {
   g.bias = ctx.hasInput(2) ? ctx.input(2).data : nullptr;
   g.ldc = static_cast<std::size_t>(CO);
   activationRange(p.activation, g.lo, g.hi);
+  // A residual ADD fused at load (see the interpreter): its other operand, shaped as out.
+  const float* addend =
+      ctx.node.fusedAddend >= 0 ? ctx.graph.tensors[ctx.node.fusedAddend].data : nullptr;
   for (int b = 0; b < B; ++b) {
     const float* src = in.data + static_cast<std::size_t>(b) * H * W * CI;
     float* dst = out.data + static_cast<std::size_t>(b) * OH * OW * CO;
+    const float* add = addend ? addend + static_cast<std::size_t>(b) * OH * OW * CO : nullptr;
     if (ctx.node.oneByOne) {
       g.m = H * W;
       g.a = src;
       g.lda = static_cast<std::size_t>(CI);
       g.c = dst;
+      g.addend = add;
       gemm(g, ctx.pool);
       continue;
     }
@@ -159,6 +169,7 @@ void eval(KernelContext& ctx) {
         gc.a = col;
         gc.lda = static_cast<std::size_t>(K);
         gc.c = dst + static_cast<std::size_t>(r0) * CO;
+        gc.addend = add ? add + static_cast<std::size_t>(r0) * CO : nullptr;
         gemm(gc);
       }
     };

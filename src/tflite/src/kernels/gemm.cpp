@@ -24,6 +24,10 @@ void packWeights(const float* w, int n, int k, std::vector<float>& packed) {
   }
 }
 
+// Below this many multiply-adds (some 20 microseconds) waking another thread costs more than
+// it saves.
+constexpr double kMinSplitMacs = 1 << 20;
+
 bool cpuHasAvx2Fma() {
 #if defined(__x86_64__)
   // EKYC_TFLITE_NO_SIMD=1 forces the portable kernels (tests run them on AVX2 machines too).
@@ -56,7 +60,7 @@ void gemm(const GemmArgs& g, ThreadPool* pool) {
 #endif
   const int threads = pool ? pool->size() : 1;
   const int panels = panelCount(g.n);
-  if (threads == 1) {
+  if (threads == 1 || static_cast<double>(g.m) * g.n * g.k < kMinSplitMacs) {
     kernel(g);
   } else if (g.m >= 24 * threads || panels < 2 * threads) {
     parallelRanges(pool, g.m, 6, [&](int r0, int r1) {
@@ -64,6 +68,7 @@ void gemm(const GemmArgs& g, ThreadPool* pool) {
       part.m = r1 - r0;
       part.a = g.a + static_cast<std::size_t>(r0) * g.lda;
       part.c = g.c + static_cast<std::size_t>(r0) * g.ldc;
+      if (g.addend) part.addend = g.addend + static_cast<std::size_t>(r0) * g.ldc;
       kernel(part);
     });
   } else {
@@ -74,6 +79,7 @@ void gemm(const GemmArgs& g, ThreadPool* pool) {
       part.packedB = g.packedB + static_cast<std::size_t>(p0) * g.k * kPanel;
       if (g.bias) part.bias = g.bias + p0 * kPanel;
       part.c = g.c + p0 * kPanel;
+      if (g.addend) part.addend = g.addend + p0 * kPanel;
       kernel(part);
     });
   }
@@ -84,6 +90,7 @@ void depthwise(const DepthwiseArgs& d, ThreadPool* pool) {
 #if defined(__x86_64__)
   if (cpuHasAvx2Fma()) kernel = depthwiseAvx2;
 #endif
+  if (static_cast<double>(d.oh) * d.ow * d.c * d.kh * d.kw < kMinSplitMacs) pool = nullptr;
   parallelRanges(pool, d.oh, 1, [&](int y0, int y1) {
     DepthwiseArgs part = d;
     part.rowBegin = y0;
@@ -111,7 +118,10 @@ void block(const GemmArgs& g, int row, int panel) {
     }
   }
   for (int r = 0; r < Rows; ++r) {
-    float* c = g.c + (static_cast<std::size_t>(row) + r) * g.ldc + col0;
+    const std::size_t at = (static_cast<std::size_t>(row) + r) * g.ldc + col0;
+    float* c = g.c + at;
+    if (g.addend)
+      for (int j = 0; j < cols; ++j) acc[r][j] += g.addend[at + j];
     for (int j = 0; j < cols; ++j) c[j] = std::min(std::max(acc[r][j], g.lo), g.hi);
   }
 }

@@ -27,6 +27,8 @@ struct GemmArgs {
   float* c;           // m rows of n floats, row stride ldc
   std::size_t ldc;
   float lo, hi;  // fused activation range
+  // A fused residual ADD: m rows of n floats (row stride ldc) added before the clamp.
+  const float* addend = nullptr;
 };
 
 class ThreadPool;

@@ -54,7 +54,15 @@ inline void block(const GemmArgs& g, int row, int panel) {
   const __m256 lo = _mm256_set1_ps(g.lo), hi = _mm256_set1_ps(g.hi);
 #pragma GCC unroll 8
   for (int r = 0; r < Rows; ++r) {
-    float* c = g.c + (static_cast<std::size_t>(row) + r) * g.ldc + col0;
+    const std::size_t at = (static_cast<std::size_t>(row) + r) * g.ldc + col0;
+    float* c = g.c + at;
+    if (g.addend) {
+      alignas(32) float tmp[width] = {};
+      std::memcpy(tmp, g.addend + at, sizeof(float) * cols);
+#pragma GCC unroll 4
+      for (int v = 0; v < Vecs; ++v)
+        acc[r][v] = _mm256_add_ps(acc[r][v], _mm256_load_ps(tmp + 8 * v));
+    }
     if (cols == width) {
 #pragma GCC unroll 4
       for (int v = 0; v < Vecs; ++v)

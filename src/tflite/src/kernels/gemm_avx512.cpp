@@ -43,10 +43,14 @@ inline void block(const GemmArgs& g, int row, int panel) {
   const __m512 lo = _mm512_set1_ps(g.lo), hi = _mm512_set1_ps(g.hi);
 #pragma GCC unroll 16
   for (int r = 0; r < Rows; ++r) {
-    float* c = g.c + (static_cast<std::size_t>(row) + r) * g.ldc + col0;
+    const std::size_t at = (static_cast<std::size_t>(row) + r) * g.ldc + col0;
+    float* c = g.c + at;
 #pragma GCC unroll 4
-    for (int p = 0; p < Panels; ++p)
-      _mm512_storeu_ps(c + kPanel * p, _mm512_min_ps(_mm512_max_ps(acc[r][p], lo), hi));
+    for (int p = 0; p < Panels; ++p) {
+      __m512 v = acc[r][p];
+      if (g.addend) v = _mm512_add_ps(v, _mm512_loadu_ps(g.addend + at + kPanel * p));
+      _mm512_storeu_ps(c + kPanel * p, _mm512_min_ps(_mm512_max_ps(v, lo), hi));
+    }
   }
 }
 
