@@ -1,8 +1,20 @@
 # Checks the machine code of the micro-kernels: no innermost loop that does FMAs may store
 # a vector register to the stack (accumulators spilled to memory run at a fraction of the
 # speed, and GCC does that silently when a loop over the accumulators is not unrolled).
-#   cmake -DOBJDUMP=... -DOBJECTS=a.o|b.o -DFMA=vfmadd -P register_resident.cmake
+#   cmake -DOBJDUMP=... -DOBJECTS=a.o|b.o -DFMA=vfmadd|fmla -P register_resident.cmake
+# Reads x86-64 and arm64 disassembly.
 string(REPLACE "|" ";" objects "${OBJECTS}")
+# Sets `out` to the target of a jump or branch instruction, or to -1.
+function(jump_target text out)
+  if(text MATCHES "^j[a-z]+ +([0-9a-f]+) <")
+    math(EXPR t "0x${CMAKE_MATCH_1}")
+  elseif(text MATCHES "^(b|b\\.[a-z]+|cbz|cbnz|tbz|tbnz)[ \t]+([^<]*[ ,\t])?([0-9a-f]+) <")
+    math(EXPR t "0x${CMAKE_MATCH_3}")
+  else()
+    set(t -1)
+  endif()
+  set(${out} ${t} PARENT_SCOPE)
+endfunction()
 set(loops 0)
 foreach(object IN LISTS objects)
   execute_process(COMMAND ${OBJDUMP} -d --no-show-raw-insn -C ${object}
@@ -31,11 +43,8 @@ foreach(object IN LISTS objects)
     set(text "${CMAKE_MATCH_2}")
     list(APPEND addrs ${addr})
     list(APPEND texts "${text}")
-    if(NOT text MATCHES "^j[a-z]+ +([0-9a-f]+) <")
-      continue()
-    endif()
-    math(EXPR target "0x${CMAKE_MATCH_1}")
-    if(target GREATER_EQUAL addr)
+    jump_target("${text}" target)
+    if(target LESS 0 OR target GREATER_EQUAL addr)
       continue()
     endif()
     # The loop body: instructions from the target to this jump.
@@ -47,11 +56,9 @@ foreach(object IN LISTS objects)
       list(GET addrs ${i} a)
       if(a GREATER_EQUAL target)
         list(GET texts ${i} t)
-        if(t MATCHES "^j[a-z]+ +([0-9a-f]+) <")
-          math(EXPR t2 "0x${CMAKE_MATCH_1}")
-          if(t2 LESS a)
-            set(inner TRUE)  # holds another loop: not innermost
-          endif()
+        jump_target("${t}" t2)
+        if(t2 GREATER_EQUAL 0 AND t2 LESS a)
+          set(inner TRUE)  # holds another loop: not innermost
         endif()
         string(APPEND body "${t}\n")
       endif()
@@ -60,7 +67,8 @@ foreach(object IN LISTS objects)
       continue()
     endif()
     math(EXPR loops "${loops} + 1")
-    if(body MATCHES "mov[au]p[sd] +%[xyz]mm[0-9]+,[^\n]*\\(%(rsp|rbp)\\)")
+    if(body MATCHES "mov[au]p[sd] +%[xyz]mm[0-9]+,[^\n]*\\(%(rsp|rbp)\\)" OR
+       body MATCHES "(str|stp|stur)[ \t]+q[0-9]+,[^\n]*\\[sp")
       message(FATAL_ERROR "${object}: ${function}: the FMA loop stores to the stack:\n${body}")
     endif()
   endforeach()

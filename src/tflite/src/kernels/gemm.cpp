@@ -50,6 +50,15 @@ bool cpuHasAvx512() {
 #endif
 }
 
+bool useNeon() {
+#if defined(__aarch64__)
+  static const bool use = std::getenv("EKYC_TFLITE_NO_SIMD") == nullptr;
+  return use;
+#else
+  return false;
+#endif
+}
+
 void gemm(const GemmArgs& g, ThreadPool* pool) {
   void (*kernel)(const GemmArgs&) = gemmGeneric;
 #if defined(__x86_64__)
@@ -57,6 +66,8 @@ void gemm(const GemmArgs& g, ThreadPool* pool) {
     kernel = gemmAvx512;
   else if (cpuHasAvx2Fma())
     kernel = gemmAvx2;
+#elif defined(__aarch64__)
+  if (useNeon()) kernel = gemmNeon;
 #endif
   const int threads = pool ? pool->size() : 1;
   const int panels = panelCount(g.n);

@@ -41,8 +41,10 @@ void gemmAvx2(const GemmArgs& args);  // only when the processor has AVX2 and FM
 // Rows [row0, row1) of one panel through the AVX2 kernel.
 void gemmAvx2Panel(const GemmArgs& args, int row0, int row1, int panel);
 void gemmAvx512(const GemmArgs& args);  // only when the processor has AVX-512F
+void gemmNeon(const GemmArgs& args);    // arm64 only
 bool cpuHasAvx2Fma();
 bool cpuHasAvx512();
+bool useNeon();  // arm64, unless EKYC_TFLITE_NO_SIMD is set
 
 // Depthwise convolution rows with a depth multiplier of 1 (see depthwise_conv_2d.cpp).
 struct DepthwiseArgs {
