@@ -35,16 +35,6 @@ std::vector<float> ramp(std::size_t n) {
   return v;
 }
 
-bench::Stats statsOf(std::vector<double> ms) {
-  std::sort(ms.begin(), ms.end());
-  bench::Stats s;
-  if (ms.empty()) return s;
-  s.min = ms.front();
-  s.max = ms.back();
-  s.median = ms.size() % 2 ? ms[ms.size() / 2] : (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
-  return s;
-}
-
 double msSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
@@ -178,7 +168,7 @@ void gemmShapes(const bench::Options& options, double peak) {
     for (const Prepared& p : all) tflite::detail::gemm(p.g);
     if (round >= 0) totals.push_back(msSince(start));
   }
-  const bench::Stats s = statsOf(totals);
+  const bench::Stats s = bench::statsOf(totals);
   bench::printStats("tflite_gemm_mobilenetv2_1x1", s);
   printSpeed("tflite_gemm_mobilenetv2_1x1", flops, s, peak);
 }
@@ -226,14 +216,14 @@ void tfliteSection(const bench::Options& options) {
     }
     const double flops = modelFlops(*single);
     const std::string name = m.name;
-    const bench::Stats s1 = statsOf(ours), s2 = statsOf(ours2);
+    const bench::Stats s1 = bench::statsOf(ours), s2 = bench::statsOf(ours2);
     bench::printStats(name + "_ours", s1);
     printSpeed(name + "_ours", flops, s1, peak);
     if (peak > 0) bench::printFigure(name + "_peak_fraction", flops / s1.median / 1e6 / peak, "");
     bench::printStats(name + "_ours_2threads", s2);
     bench::printRatio(name + "_2threads/1thread_speed", s1.median / s2.median);
     if (reference.size() == ours.size()) {
-      const bench::Stats r = statsOf(reference);
+      const bench::Stats r = bench::statsOf(reference);
       bench::printStats(name + "_oracle", r);
       printSpeed(name + "_oracle", flops, r, peak);
       bench::printRatio(name + "_ours/oracle", s1.median / r.median);

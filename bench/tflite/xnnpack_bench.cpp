@@ -18,16 +18,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bench::Stats statsOf(std::vector<double> ms) {
-  std::sort(ms.begin(), ms.end());
-  bench::Stats s;
-  if (ms.empty()) return s;
-  s.min = ms.front();
-  s.max = ms.back();
-  s.median = ms.size() % 2 ? ms[ms.size() / 2] : (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
-  return s;
-}
-
 std::vector<float> values(std::size_t n, unsigned seed) {
   std::vector<float> v(n);
   for (std::size_t i = 0; i < n; ++i)
@@ -51,7 +41,7 @@ void compare(const std::string& name, double flops, int iterations, Ours ours, T
     a.push_back(ta);
     b.push_back(tb);
   }
-  const bench::Stats sa = statsOf(a), sb = statsOf(b);
+  const bench::Stats sa = bench::statsOf(a), sb = bench::statsOf(b);
   bench::printStats(name + "_ours", sa);
   bench::printStats(name + "_xnnpack", sb);
   bench::printFigure(name + "_ours_gflops", flops / sa.median / 1e6, "GFLOP/s");

@@ -149,18 +149,29 @@ class RuntimeInterpreter final : public Interpreter {
     }
   }
 
-  // RELU / RELU6 right after an operator with a fused-activation slot: the producer clamps and
-  // writes the RELU's output itself, saving one pass over the tensor.
-  void fuseActivations() {
-    std::vector<int> consumers(graph_.tensors.size(), 0), producer(graph_.tensors.size(), -1);
+  // Per tensor: how many running operators (and graph outputs) read it, and which operator
+  // writes it (-1: none).
+  struct Usage {
+    std::vector<int> consumers, producer;
+  };
+  Usage usage() const {
+    Usage u{std::vector<int>(graph_.tensors.size(), 0),
+            std::vector<int>(graph_.tensors.size(), -1)};
     for (std::size_t k = 0; k < graph_.nodes.size(); ++k) {
       const Node& node = graph_.nodes[k];
       if (node.reg == nullptr) continue;
       for (int in : node.inputs)
-        if (in >= 0) ++consumers[in];
-      for (int out : node.outputs) producer[out] = static_cast<int>(k);
+        if (in >= 0) ++u.consumers[in];
+      for (int out : node.outputs) u.producer[out] = static_cast<int>(k);
     }
-    for (int out : graph_.outputs) ++consumers[out];
+    for (int out : graph_.outputs) ++u.consumers[out];
+    return u;
+  }
+
+  // RELU / RELU6 right after an operator with a fused-activation slot: the producer clamps and
+  // writes the RELU's output itself, saving one pass over the tensor.
+  void fuseActivations() {
+    auto [consumers, producer] = usage();
     for (Node& relu : graph_.nodes) {
       if (relu.reg == nullptr || (relu.code != kRelu && relu.code != kRelu6)) continue;
       const int t = relu.inputs[0];
@@ -181,15 +192,7 @@ class RuntimeInterpreter final : public Interpreter {
   // the same shape: the convolution adds it while its results are still in registers and
   // writes the ADD's output, with the ADD's activation; one pass over the tensor less.
   void fuseResidualAdds() {
-    std::vector<int> consumers(graph_.tensors.size(), 0), producer(graph_.tensors.size(), -1);
-    for (std::size_t k = 0; k < graph_.nodes.size(); ++k) {
-      const Node& node = graph_.nodes[k];
-      if (node.reg == nullptr) continue;
-      for (int in : node.inputs)
-        if (in >= 0) ++consumers[in];
-      for (int out : node.outputs) producer[out] = static_cast<int>(k);
-    }
-    for (int out : graph_.outputs) ++consumers[out];
+    auto [consumers, producer] = usage();
     for (std::size_t k = 0; k < graph_.nodes.size(); ++k) {
       Node& add = graph_.nodes[k];
       if (add.reg == nullptr || add.code != kAdd || add.inputs.size() != 2) continue;
