@@ -215,43 +215,54 @@ void depthwiseQuad(const DepthwiseArgs& d, int oy, int ox, int kyLo, int kyHi, _
   }
 }
 
+// One 8-channel block of depthwiseQuadFixed; Masked (the channel tail) is a template
+// argument so that full blocks use plain loads, with no choice per load.
+template <int KW, int S, bool Masked>
+inline void quadBlock(const DepthwiseArgs& d, const float* irow, const float* wrow, float* o,
+                      const float* bias, int kyLo, int kyHi, __m256i mask) {
+  constexpr int span = 3 * S + KW;
+  const std::size_t C = static_cast<std::size_t>(d.c);
+  const std::size_t rowStep = static_cast<std::size_t>(d.dilationH) * d.w * C;
+  const __m256 b = bias ? load(bias, Masked, mask) : _mm256_setzero_ps();
+  __m256 acc[4] = {b, b, b, b};
+  irow += kyLo * rowStep;
+  wrow += static_cast<std::size_t>(kyLo) * KW * C;
+  for (int ky = kyLo; ky < kyHi; ++ky, irow += rowStep, wrow += KW * C) {
+    __m256 w[KW];
+#pragma GCC unroll 8
+    for (int kx = 0; kx < KW; ++kx) w[kx] = load(wrow + kx * C, Masked, mask);
+#pragma GCC unroll 16
+    for (int x = 0; x < span; ++x) {
+      const __m256 v = load(irow + x * C, Masked, mask);
+#pragma GCC unroll 4
+      for (int j = 0; j < 4; ++j) {
+        const int kx = x - j * S;
+        if (kx >= 0 && kx < KW) acc[j] = _mm256_fmadd_ps(v, w[kx], acc[j]);
+      }
+    }
+  }
+  const __m256 lo = _mm256_set1_ps(d.lo), hi = _mm256_set1_ps(d.hi);
+#pragma GCC unroll 4
+  for (int j = 0; j < 4; ++j)
+    store(o + j * C, _mm256_min_ps(_mm256_max_ps(acc[j], lo), hi), Masked, mask);
+}
+
 // depthwiseQuad for a KW-wide filter at stride S without dilation: per filter row, the KW
 // weights and the 3 * S + KW input pixels that the four outputs share are loaded once each,
 // and each input pixel feeds every output whose window holds it.
 template <int KW, int S>
 void depthwiseQuadFixed(const DepthwiseArgs& d, int oy, int ox, int kyLo, int kyHi, __m256i mask) {
-  constexpr int span = 3 * S + KW;
   const int C = d.c;
   const int iy0 = oy * d.strideH - d.padTop, ix0 = ox * S - d.padLeft;
+  const float* irow = d.in + (static_cast<std::ptrdiff_t>(iy0) * d.w + ix0) * C;
   float* o = d.out + (static_cast<std::size_t>(oy) * d.ow + ox) * C;
-  const __m256 lo = _mm256_set1_ps(d.lo), hi = _mm256_set1_ps(d.hi);
-  for (int c = 0; c < C; c += 8) {
-    const bool masked = c + 8 > C;
-    const __m256 b = d.bias ? load(d.bias + c, masked, mask) : _mm256_setzero_ps();
-    __m256 acc[4] = {b, b, b, b};
-    for (int ky = kyLo; ky < kyHi; ++ky) {
-      const float* irow =
-          d.in + (static_cast<std::size_t>(iy0 + ky * d.dilationH) * d.w + ix0) * C + c;
-      const float* wrow = d.weights + static_cast<std::size_t>(ky) * KW * C + c;
-      __m256 w[KW];
-#pragma GCC unroll 8
-      for (int kx = 0; kx < KW; ++kx)
-        w[kx] = load(wrow + static_cast<std::size_t>(kx) * C, masked, mask);
-#pragma GCC unroll 16
-      for (int x = 0; x < span; ++x) {
-        const __m256 v = load(irow + static_cast<std::size_t>(x) * C, masked, mask);
-#pragma GCC unroll 4
-        for (int j = 0; j < 4; ++j) {
-          const int kx = x - j * S;
-          if (kx >= 0 && kx < KW) acc[j] = _mm256_fmadd_ps(v, w[kx], acc[j]);
-        }
-      }
-    }
-#pragma GCC unroll 4
-    for (int j = 0; j < 4; ++j)
-      store(o + static_cast<std::size_t>(j) * C + c, _mm256_min_ps(_mm256_max_ps(acc[j], lo), hi),
-            masked, mask);
-  }
+  int c = 0;
+  for (; c + 8 <= C; c += 8)
+    quadBlock<KW, S, false>(d, irow + c, d.weights + c, o + c, d.bias ? d.bias + c : nullptr, kyLo,
+                            kyHi, mask);
+  if (c < C)
+    quadBlock<KW, S, true>(d, irow + c, d.weights + c, o + c, d.bias ? d.bias + c : nullptr, kyLo,
+                           kyHi, mask);
 }
 
 using QuadFn = void (*)(const DepthwiseArgs&, int, int, int, int, __m256i);
