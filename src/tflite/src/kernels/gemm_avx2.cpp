@@ -265,6 +265,58 @@ void depthwiseQuadFixed(const DepthwiseArgs& d, int oy, int ox, int kyLo, int ky
                            kyHi, mask);
 }
 
+// The four-pixel runs of one output row for a 3x3 filter at stride S without dilation, all
+// three filter rows inside the input, one full 8-channel block at a time: the block's nine
+// weights stay in registers along the row (with 4 accumulators and the input, 14 of 16; the
+// bias and clamp bounds are read from memory so that nothing spills).
+template <int S>
+void depthwiseRow3(const DepthwiseArgs& d, int oy, int ox0, int quads, __m256i mask) {
+  constexpr int span = 3 * S + 3;
+  const std::size_t C = static_cast<std::size_t>(d.c);
+  const std::size_t rowStep = static_cast<std::size_t>(d.dilationH) * d.w * C;
+  const int iy0 = oy * d.strideH - d.padTop;
+  const float* in = d.in + (static_cast<std::ptrdiff_t>(iy0) * d.w + ox0 * S - d.padLeft) *
+                               static_cast<std::ptrdiff_t>(C);
+  float* out = d.out + (static_cast<std::size_t>(oy) * d.ow + ox0) * C;
+  std::size_t c = 0;
+  for (; c + 8 <= C; c += 8) {
+    __m256 w[3][3];
+#pragma GCC unroll 3
+    for (int ky = 0; ky < 3; ++ky)
+#pragma GCC unroll 3
+      for (int kx = 0; kx < 3; ++kx) w[ky][kx] = _mm256_loadu_ps(d.weights + (ky * 3 + kx) * C + c);
+    for (int q = 0; q < quads; ++q) {
+      const float* irow = in + static_cast<std::size_t>(4 * S * q) * C + c;
+      // The bias too is read per quad rather than held.
+      const __m256 b = d.bias ? _mm256_loadu_ps(d.bias + c) : _mm256_setzero_ps();
+      __m256 acc[4] = {b, b, b, b};
+#pragma GCC unroll 3
+      for (int ky = 0; ky < 3; ++ky) {
+        const float* p = irow + ky * rowStep;  // bumped by C: one address register per row
+#pragma GCC unroll 16
+        for (int x = 0; x < span; ++x, p += C) {
+          const __m256 v = _mm256_loadu_ps(p);
+#pragma GCC unroll 4
+          for (int j = 0; j < 4; ++j) {
+            const int kx = x - j * S;
+            if (kx >= 0 && kx < 3) acc[j] = _mm256_fmadd_ps(v, w[ky][kx], acc[j]);
+          }
+        }
+      }
+      float* o = out + static_cast<std::size_t>(4 * q) * C + c;
+      const __m256 lo = _mm256_broadcast_ss(&d.lo), hi = _mm256_broadcast_ss(&d.hi);
+#pragma GCC unroll 4
+      for (int j = 0; j < 4; ++j)
+        _mm256_storeu_ps(o + j * C, _mm256_min_ps(_mm256_max_ps(acc[j], lo), hi));
+    }
+  }
+  if (c < C)  // the channel tail, quad by quad
+    for (int q = 0; q < quads; ++q)
+      quadBlock<3, S, true>(d, in + static_cast<std::size_t>(4 * S * q) * C + c, d.weights + c,
+                            out + static_cast<std::size_t>(4 * q) * C + c,
+                            d.bias ? d.bias + c : nullptr, 0, 3, mask);
+}
+
 using QuadFn = void (*)(const DepthwiseArgs&, int, int, int, int, __m256i);
 
 QuadFn quadFor(const DepthwiseArgs& d) {
@@ -288,6 +340,10 @@ void depthwiseAvx2(const DepthwiseArgs& d) {
   const int oxLo = std::clamp(ceilDiv(d.padLeft, d.strideW), 0, d.ow);
   const int oxHi = std::clamp(floorDiv(d.w - 1 - reach + d.padLeft, d.strideW) + 1, oxLo, d.ow);
   const QuadFn quad = quadFor(d);
+  using RowFn = void (*)(const DepthwiseArgs&, int, int, int, __m256i);
+  RowFn row3 = nullptr;
+  if (d.kw == 3 && d.kh == 3 && d.dilationW == 1)
+    row3 = d.strideW == 1 ? depthwiseRow3<1> : d.strideW == 2 ? depthwiseRow3<2> : nullptr;
   const int rowEnd = d.rowEnd < 0 ? d.oh : d.rowEnd;
   for (int oy = d.rowBegin; oy < rowEnd; ++oy) {
     const int iy0 = oy * d.strideH - d.padTop;
@@ -295,6 +351,11 @@ void depthwiseAvx2(const DepthwiseArgs& d) {
     const int kyHi = std::clamp(floorDiv(d.h - 1 - iy0, d.dilationH) + 1, kyLo, d.kh);
     int ox = 0;
     for (; ox < oxLo; ++ox) depthwisePixel(d, oy, ox, kyLo, kyHi, mask);
+    const int quads = (oxHi - ox) / 4;
+    if (row3 && quads > 0 && kyLo == 0 && kyHi == 3) {
+      row3(d, oy, ox, quads, mask);
+      ox += 4 * quads;
+    }
     for (; ox + 4 <= oxHi; ox += 4) quad(d, oy, ox, kyLo, kyHi, mask);
     for (; ox < d.ow; ++ox) depthwisePixel(d, oy, ox, kyLo, kyHi, mask);
   }
