@@ -88,6 +88,12 @@ class SceneKeys : public QObject {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// The web view's engine (Chromium, a system library) frees some objects with a size other than
+// the one it allocated them with; that is not this program's fault, so that one check is off.
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+#endif
+
 int main(int argc, char** argv) {
   // Qt takes "--platform" for its own window-system plugin; ours names the phone's platform,
   // so it is renamed before Qt sees the arguments.

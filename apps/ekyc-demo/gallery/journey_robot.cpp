@@ -271,6 +271,7 @@ class Robot {
   static QQuickItem* firstWithPrefix(QQuickItem* item, const QString& prefix) {
     if (!item->isVisible()) return nullptr;
     if (item->objectName().startsWith(prefix)) return item;
+    if (!SceneDriver::searchesInside(item)) return nullptr;
     for (QQuickItem* child : item->childItems())
       if (QQuickItem* hit = firstWithPrefix(child, prefix)) return hit;
     return nullptr;

@@ -17,9 +17,14 @@ namespace ekyc::gallery {
 
 namespace {
 
+// Whether a search goes on below `item`: not into a web view, whose items are the web engine's
+// own (types of a plugin that a sanitizer build cannot even check), never the module's.
+bool searchInside(QQuickItem* item) { return !item->inherits("QQuickWebView"); }
+
 QQuickItem* findIn(QQuickItem* item, const QString& name) {
   if (!item || !item->isVisible()) return nullptr;
   if (item->objectName() == name) return item;
+  if (!searchInside(item)) return nullptr;
   for (QQuickItem* child : item->childItems()) {
     if (QQuickItem* hit = findIn(child, name)) return hit;
   }
@@ -29,6 +34,7 @@ QQuickItem* findIn(QQuickItem* item, const QString& name) {
 void findAllIn(QQuickItem* item, const QString& name, QList<QQuickItem*>& out) {
   if (!item || !item->isVisible()) return;
   if (item->objectName() == name) out.append(item);
+  if (!searchInside(item)) return;
   for (QQuickItem* child : item->childItems()) findAllIn(child, name, out);
 }
 
@@ -64,6 +70,8 @@ QQuickItem* SceneDriver::find(const QString& name) const {
   }
   return nullptr;
 }
+
+bool SceneDriver::searchesInside(QQuickItem* item) { return searchInside(item); }
 
 QQuickItem* SceneDriver::findUnder(QQuickItem* under, const QString& name) {
   return findIn(under, name);
