@@ -1,6 +1,5 @@
 // Every analytics event of the catalogue is sent at its moment: the robot's whole-flow journeys
 // together send exactly the catalogue's 24 names.
-#include <QFile>
 #include <QSet>
 
 #include "journey_robot.h"
@@ -32,9 +31,12 @@ class EventCatalogue : public Screens {};
 
 TEST_F(EventCatalogue, TheWholeFlowJourneysSendEveryEventOfTheCatalogue) {
   ASSERT_EQ(QSet<QString>(kCatalogue.begin(), kCatalogue.end()).size(), 24);
+  // The whole flow needs the robot's rows for the screens of steps three and four.
+  const auto happy = gallery::journeyNamed(QStringLiteral("happy"));
+  ASSERT_TRUE(happy.has_value());
   for (const char* screen : {"EKycStepThree", "EKycStepFourPointOne", "EKycStepFourPointTwo"})
-    if (!QFile::exists(QStringLiteral(":/Ekyc/%1.qml").arg(QString::fromLatin1(screen))))
-      GTEST_SKIP() << screen << " is not part of this build yet: no whole-flow journey runs";
+    if (!happy->screens.contains(QString::fromLatin1(screen)))
+      GTEST_SKIP() << "the journeys have no row for " << screen << " yet";
   QSet<QString> sent;
   bool first = true;
   for (const char* name : {"happy", "special", "retry", "resume"}) {

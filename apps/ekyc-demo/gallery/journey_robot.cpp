@@ -34,6 +34,9 @@ JourneyAction typeInto(const QString& item, const QString& text) {
   return {JourneyAction::Kind::TypeInto, item, text};
 }
 JourneyAction waitItem(const QString& name) { return {JourneyAction::Kind::WaitItem, name, {}}; }
+JourneyAction waitTrue(const QString& name, const QString& property) {
+  return {JourneyAction::Kind::WaitTrue, name, property};
+}
 JourneyAction scene(const QString& name) { return {JourneyAction::Kind::Scene, {}, name}; }
 JourneyAction wait(int seconds) {
   return {JourneyAction::Kind::Wait, {}, QString::number(seconds)};
@@ -300,6 +303,17 @@ class Robot {
           d.tap(item);
           if (a.kind == Kind::Fill) d.clearFocused();
           if (a.kind != Kind::Tap) d.type(a.text);
+          break;
+        }
+        case Kind::WaitTrue: {
+          const QByteArray property = a.text.toUtf8();
+          const bool held = d.waitFor(
+              [&] {
+                QQuickItem* item = d.find(a.target);
+                return item && item->property(property.constData()).toBool();
+              },
+              m_options.screenTimeoutMs);
+          if (!held) return a.target + QLatin1Char('.') + a.text + QStringLiteral(" never held");
           break;
         }
         case Kind::TapFirst: {

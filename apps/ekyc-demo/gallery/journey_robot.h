@@ -26,8 +26,9 @@ struct JourneyAction {
     Fill,      // a form field `target` (its "fieldItem"): emptied, then `text` typed
     TypeInto,  // tap `target`, then type `text`
     WaitItem,  // until the item `target` is visible
+    WaitTrue,  // until the property `text` of the item `target` holds (a button enabled)
     Scene,     // the virtual camera now films the scene `text`
-    Wait,      // a person waits `text` seconds (on the controllable clock when it is on)
+    Wait,      // a person waits `text` seconds (on the manual clock when there is one)
   };
   Kind kind = Kind::Tap;
   QString target;
@@ -41,6 +42,7 @@ JourneyAction tapLink(const QString& item, const QString& href);
 JourneyAction fill(const QString& field, const QString& text);
 JourneyAction typeInto(const QString& item, const QString& text);
 JourneyAction waitItem(const QString& name);
+JourneyAction waitTrue(const QString& name, const QString& property);
 JourneyAction scene(const QString& name);
 JourneyAction wait(int seconds);
 }  // namespace act
