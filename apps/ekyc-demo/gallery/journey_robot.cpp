@@ -184,9 +184,14 @@ class Robot {
     while (true) {
       const std::optional<Route> route = waitForNewRoute(lastId);
       if (!route) {
-        result.error =
-            QStringLiteral("no new screen after ") +
-            (result.screens.isEmpty() ? QStringLiteral("the start") : result.screens.last());
+        const std::optional<Route> top = shownRoute();
+        if (top && top->id != lastId)
+          result.error = QStringLiteral("the flow went to ") + top->name +
+                         QStringLiteral(", whose screen could not be shown");
+        else
+          result.error =
+              QStringLiteral("no new screen after ") +
+              (result.screens.isEmpty() ? QStringLiteral("the start") : result.screens.last());
         break;
       }
       lastId = route->id;
