@@ -13,7 +13,7 @@
 #include "helpers/event_helper.h"
 #include "helpers/navigator.h"
 #include "helpers/toast_helper.h"
-#include "step_one/ekyc_dialog.h"
+#include "helpers/ekyc_dialog.h"
 #include "step_one/ekyc_step_one_notifier.h"
 #include "step_one/qt_text.h"
 

@@ -18,7 +18,7 @@
 #include "helpers/navigator.h"
 #include "helpers/toast_helper.h"
 #include "shell/config_loader.h"
-#include "step_one/ekyc_dialog.h"
+#include "helpers/ekyc_dialog.h"
 #include "step_one/qt_text.h"
 
 namespace ekyc {

@@ -8,7 +8,7 @@
 #include "apis/step_three_api.h"
 #include "helpers/console.h"
 #include "helpers/navigator.h"
-#include "step_one/ekyc_dialog.h"
+#include "helpers/ekyc_dialog.h"
 #include "step_one/qt_text.h"
 #include "step_three/capture_directory.h"
 #include "step_three/jpeg_encoder.h"
