@@ -6,10 +6,10 @@
 
 #include "controller_registry.h"
 #include "helpers/console.h"
+#include "helpers/ekyc_dialog.h"
 #include "helpers/event_helper.h"
 #include "helpers/navigator.h"
 #include "helpers/toast_helper.h"
-#include "step_one/ekyc_dialog.h"
 #include "step_three/ekyc_step_three_liveness_notifier.h"
 #include "step_three/ekyc_step_three_notifier.h"
 #include "step_three/view/card_camera_screen.h"
@@ -116,7 +116,9 @@ void LivenessScreen::initVisionSdk(double screenWidth, double screenHeight) {
   config.screenSize = {screenWidth, screenHeight};
   config.maskView = {0, 173, screenWidth, screenHeight - 346};
   config.validationStep = vision::ValidationStep::CARDBACK;
-  if (!cameras.isEmpty()) config.camera = visionCamera(cameras[0]);
+  // The checker turns frames by its camera's sensor: it must be the camera of the preview (the
+  // front one), or every frame reaches the detector upside down and no face is ever found.
+  if (m_cameraIndex < cameras.size()) config.camera = visionCamera(cameras[m_cameraIndex]);
   QPointer<LivenessScreen> self(this);
   vision::FaceValidation::Options options;
   // Answers come from the workers' threads; they run here only while the screen lives.

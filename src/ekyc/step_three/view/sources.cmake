@@ -10,7 +10,6 @@ target_sources(ekyc PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/step_three_screen.h
     ${CMAKE_CURRENT_LIST_DIR}/step_three_screen.cpp)
 target_compile_definitions(ekyc PRIVATE EKYC_GENERAL_CONDITIONS_URL="${EKYC_GENERAL_CONDITIONS_URL}")
-target_include_directories(ekyc PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 set(_step_three_qml
     ${CMAKE_CURRENT_LIST_DIR}/EKycStepThree.qml
     ${CMAKE_CURRENT_LIST_DIR}/EKycStepThreeCardCamera.qml
