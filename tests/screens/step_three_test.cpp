@@ -392,5 +392,53 @@ TEST_F(LivenessScreens, CloseReplacesTheRecordingWithAFreshInstruction) {
   EXPECT_FALSE(Navigator::instance().names().contains(QStringLiteral("EKycStepThreeLiveness")));
 }
 
+// The applicant's road through step three by taps only, from step two to step 4.1.
+TEST_F(LivenessScreens, JourneyFromStepTwoToTheFirstPageOfStepFour) {
+  reachHub();
+  scene("card_chip_front");
+  d().tap(item(QStringLiteral("continueButton")));  // "Bắt đầu"
+  ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepThreeFrontCamera")));
+  captureUntil(cardScreen(), QStringLiteral("EKycStepThreeFrontCameraReview"));
+  EXPECT_EQ(prop(QStringLiteral("reviewName"), "content").toString(),
+            QStringLiteral("NGUYỄN VĂN AN"));
+  scene("card_chip_back");
+  d().tap(item(QStringLiteral("continueButton")));
+  ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepThreeBackCamera")));
+  captureUntil(cardScreen(), QStringLiteral("EKycStepThreeBackCameraReview"));
+  d().tap(item(QStringLiteral("continueButton")));
+  ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepThreeLivenessInstruction")));
+  scene("face_straight");
+  d().tap(item(QStringLiteral("continueButton")));
+  ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepThreeLiveness")));
+  LivenessScreen* screen = part<LivenessScreen>();
+  ASSERT_NE(screen, nullptr);
+  clock().advance(600);
+  ASSERT_TRUE(d().waitFor([screen] { return screen->isCameraInitialized(); }));
+  screen->faceValidation()->waitUntilReady();
+  startRecording(screen);
+  clock().advance(8000);
+  ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepFourPointOne")));
+  EXPECT_EQ(Navigator::instance().names().mid(2),
+            (QStringList{
+                QStringLiteral("EKycStepThree"), QStringLiteral("EKycStepThreeFrontCamera"),
+                QStringLiteral("EKycStepThreeFrontCameraReview"),
+                QStringLiteral("EKycStepThreeBackCamera"),
+                QStringLiteral("EKycStepThreeBackCameraReview"),
+                QStringLiteral("EKycStepThreeLivenessInstruction"),
+                QStringLiteral("EKycStepThreeLiveness"), QStringLiteral("EKycStepFourPointOne")}));
+  EXPECT_EQ(
+      eventsSinceHub(),
+      (QStringList{
+          QStringLiteral("reg_ekyc_gttt_start"), QStringLiteral("REGISTER_eKYC_OCR_CMND_F"),
+          QStringLiteral("REGISTER_eKYC_OCR_CMND_B"), QStringLiteral("REGISTER_eKYC_VIDEO_START"),
+          QStringLiteral("reg_ekyc_liveness_start"), QStringLiteral("REGISTER_eKYC_VIDEO")}));
+  EXPECT_EQ(requestsTo(kFrontPath).size(), 1u);
+  EXPECT_EQ(requestsTo(kBackPath).size(), 1u);
+  EXPECT_EQ(requestsTo(kLivenessPath).size(), 1u);
+  EXPECT_FALSE(captureLeft("front.jpg"));
+  EXPECT_FALSE(captureLeft("back.jpg"));
+  EXPECT_FALSE(QFile::exists(EKycStepThreeLivenessNotifier::livenessVideoPath()));
+}
+
 }  // namespace
 }  // namespace ekyc::testing
