@@ -50,6 +50,12 @@ class StepThreeScreens : public Screens {
     m_hubEvents = int(events().size());
   }
   QStringList eventsSinceHub() const { return events().mid(m_hubEvents); }
+  // "Bắt đầu" on the hub, the front camera showing `sceneName`.
+  void openFrontCamera(const char* sceneName) {
+    scene(sceneName);
+    d().tap(item(QStringLiteral("continueButton")));
+    ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepThreeFrontCamera")));
+  }
   static void scene(const char* name) {
     ASSERT_TRUE(camera::SceneControl::instance()->setSceneForAll(QString::fromLatin1(name)));
   }
@@ -97,9 +103,7 @@ class StepThreeScreens : public Screens {
 
 TEST_F(StepThreeScreens, WrongSideIsRefusedThenAPassportPassesBothSides) {
   reachHub();
-  scene("card_wrong_side");
-  d().tap(item(QStringLiteral("continueButton")));
-  ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepThreeFrontCamera")));
+  openFrontCamera("card_wrong_side");
   CardCameraScreen* front = cardScreen();
   ASSERT_NE(front, nullptr);
   EXPECT_FALSE(front->isBack());
@@ -140,9 +144,7 @@ class BackReviewRows : public StepThreeScreens,
 
 TEST_P(BackReviewRows, ExpiryRowOnlyForCardsThatHaveOne) {
   reachHub(QString::fromLatin1(GetParam().id));
-  scene("card_cccd_front");
-  d().tap(item(QStringLiteral("continueButton")));
-  ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepThreeFrontCamera")));
+  openFrontCamera("card_cccd_front");
   captureUntil(cardScreen(), QStringLiteral("EKycStepThreeFrontCameraReview"));
   scene("card_cccd_back");
   d().tap(item(QStringLiteral("continueButton")));
@@ -160,9 +162,7 @@ INSTANTIATE_TEST_SUITE_P(CardTypes, BackReviewRows,
 
 TEST_F(StepThreeScreens, TwoCameraSwitchesComeBackToTheFirstAndTheCheckerFollows) {
   reachHub();
-  scene("card_cccd_front");
-  d().tap(item(QStringLiteral("continueButton")));
-  ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepThreeFrontCamera")));
+  openFrontCamera("card_cccd_front");
   CardCameraScreen* screen = cardScreen();
   ASSERT_NE(screen, nullptr);
   const auto cameras = AppConfig::instance().cameras();
@@ -182,9 +182,7 @@ TEST_F(StepThreeScreens, TwoCameraSwitchesComeBackToTheFirstAndTheCheckerFollows
 
 TEST_F(StepThreeScreens, RetakeClearsTheGuideAndStartsTheCameraAgain) {
   reachHub();
-  scene("card_cccd_front");
-  d().tap(item(QStringLiteral("continueButton")));
-  ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepThreeFrontCamera")));
+  openFrontCamera("card_cccd_front");
   CardCameraScreen* screen = cardScreen();
   captureUntil(screen, QStringLiteral("EKycStepThreeFrontCameraReview"));
   d().tap(item(QStringLiteral("retakeButton")));
@@ -200,9 +198,7 @@ TEST_F(StepThreeScreens, RetakeClearsTheGuideAndStartsTheCameraAgain) {
 
 TEST_F(StepThreeScreens, BackDuringAnUploadLeavesNoSpinnerForTheNextVisit) {
   reachHub();
-  scene("card_cccd_front");
-  d().tap(item(QStringLiteral("continueButton")));
-  ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepThreeFrontCamera")));
+  openFrontCamera("card_cccd_front");
   CardCameraScreen* screen = cardScreen();
   hold("POST", kFrontPath);
   capture(screen);
@@ -395,9 +391,7 @@ TEST_F(LivenessScreens, CloseReplacesTheRecordingWithAFreshInstruction) {
 // The applicant's road through step three by taps only, from step two to step 4.1.
 TEST_F(LivenessScreens, JourneyFromStepTwoToTheFirstPageOfStepFour) {
   reachHub();
-  scene("card_chip_front");
-  d().tap(item(QStringLiteral("continueButton")));  // "Bắt đầu"
-  ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepThreeFrontCamera")));
+  openFrontCamera("card_chip_front");
   captureUntil(cardScreen(), QStringLiteral("EKycStepThreeFrontCameraReview"));
   EXPECT_EQ(prop(QStringLiteral("reviewName"), "content").toString(),
             QStringLiteral("NGUYỄN VĂN AN"));

@@ -234,17 +234,18 @@ class Run {
 }  // namespace
 
 QStringList stateNames() {
-  return {QStringLiteral("step_one_empty"),
-          QStringLiteral("step_one_field_errors"),
-          QStringLiteral("step_one_lead02_dialog"),
-          QStringLiteral("otp_lead01"),
-          QStringLiteral("otp_lead09"),
-          QStringLiteral("otp_six_digits"),
-          QStringLiteral("otp_wrong_toast"),
-          QStringLiteral("step_two_initial"),
-          QStringLiteral("step_two_tail_results"),
-          QStringLiteral("step_two_fee_sheet"),
-          QStringLiteral("step_two_holding")};
+  return QStringList{QStringLiteral("step_one_empty"),
+                     QStringLiteral("step_one_field_errors"),
+                     QStringLiteral("step_one_lead02_dialog"),
+                     QStringLiteral("otp_lead01"),
+                     QStringLiteral("otp_lead09"),
+                     QStringLiteral("otp_six_digits"),
+                     QStringLiteral("otp_wrong_toast"),
+                     QStringLiteral("step_two_initial"),
+                     QStringLiteral("step_two_tail_results"),
+                     QStringLiteral("step_two_fee_sheet"),
+                     QStringLiteral("step_two_holding")} +
+         stepThreeStateNames();
 }
 
 int runGallery(QQuickWindow& window, const QString& dir, ManualClock* clock) {

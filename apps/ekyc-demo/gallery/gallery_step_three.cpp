@@ -81,7 +81,7 @@ class StepThreeRun {
     d.waitFor([screen] { return screen->isCameraInitialized(); });
     if (screen->faceValidation()) screen->faceValidation()->waitUntilReady();
     shot(QStringLiteral("step_three_liveness_no_face"),
-         messageIs("Vui lòng đưa mặt vào khung hình"));
+         verdict("Vui lòng đưa khuôn mặt vào khung hình"));
     scene("face_mask");
     shot(QStringLiteral("step_three_liveness_mask"), verdict("Vui lòng bỏ khẩu trang"));
     scene("face_head_turns");
@@ -136,8 +136,12 @@ class StepThreeRun {
   void scene(const char* name) {
     camera::SceneControl::instance()->setSceneForAll(QString::fromLatin1(name));
   }
+  // The module's time: moved at once on a manual clock, else waited for.
   void advance(int ms) {
-    if (m_clock) m_clock->advance(ms);
+    if (m_clock)
+      m_clock->advance(ms);
+    else
+      d.settle(ms);
   }
   bool onRoute(const char* name) {
     const bool ok = d.waitForRoute(QString::fromLatin1(name));
@@ -168,12 +172,6 @@ class StepThreeRun {
     d.settle(200);
     return ok;
   }
-  bool messageIs(const char* text) {
-    const QString want = QString::fromUtf8(text);
-    const bool ok = d.waitFor([&want] { return liveness()->livenessMessage() == want; });
-    d.settle(100);
-    return ok;
-  }
   // The checks see the new scene: time moves past the throttles until the text shows.
   bool verdict(const char* text) {
     const QString want = QString::fromUtf8(text);
@@ -192,6 +190,12 @@ class StepThreeRun {
     d.waitFor([] {
       return liveness()->captureButtonState() == EKycStepThreeLivenessNotifier::kRecording;
     });
+    // A few frames into the video before a manual clock ends it.
+    LivenessScreen* screen = d.topRoute() ? d.topRoute()->findChild<LivenessScreen*>() : nullptr;
+    camera::CameraController* controller = screen ? screen->controller() : nullptr;
+    if (!controller) return;
+    const qint64 seen = controller->deliveredFrameCount();
+    d.waitFor([controller, seen] { return controller->deliveredFrameCount() >= seen + 3; });
   }
   void retry(LivenessScreen* screen) {
     d.tap(d.find(QStringLiteral("dialogButton0")));  // "Thử lại"
@@ -219,6 +223,22 @@ bool sandboxControl(const SceneDriver& d, QNetworkAccessManager& network, const 
                   reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
   reply->deleteLater();
   return ok;
+}
+
+QStringList stepThreeStateNames() {
+  return {QStringLiteral("step_three_hub"),
+          QStringLiteral("step_three_front_guide"),
+          QStringLiteral("step_three_front_wrong_side"),
+          QStringLiteral("step_three_front_review"),
+          QStringLiteral("step_three_back_review_old_card"),
+          QStringLiteral("step_three_liveness_instruction"),
+          QStringLiteral("step_three_liveness_no_face"),
+          QStringLiteral("step_three_liveness_mask"),
+          QStringLiteral("step_three_liveness_ready"),
+          QStringLiteral("step_three_liveness_recording"),
+          QStringLiteral("step_three_liveness_uploading"),
+          QStringLiteral("step_three_liveness_refused_dialog"),
+          QStringLiteral("step_three_liveness_limit_dialog")};
 }
 
 void stepThreeStates(const SceneDriver& d, QNetworkAccessManager& network, ManualClock* clock,

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "helpers/clock.h"
@@ -17,6 +18,8 @@ bool sandboxControl(const SceneDriver& d, QNetworkAccessManager& network, const 
                     const QJsonObject& body);
 
 using Shot = std::function<void(const QString& name, bool reached)>;
+
+QStringList stepThreeStateNames();
 
 // Starts on the hub (step two's number taken); ends with the limit dialog closed.
 void stepThreeStates(const SceneDriver& d, QNetworkAccessManager& network, ManualClock* clock,

@@ -1,7 +1,6 @@
 // A card camera screen (front or back): the preview behind a white frame with the card guide,
 // the error box, the capture button with its busy state and the camera switch.
 import QtQuick
-import QtMultimedia
 import Ekyc
 
 Rectangle {
@@ -22,16 +21,15 @@ Rectangle {
     CardCameraScreen {
         id: screen
         back: page.back
-        videoOutput: preview
+        videoOutput: preview.videoSink
     }
     Component.onCompleted: screen.start(page.width, page.height)
 
-    VideoOutput {
+    CameraPreview {
         id: preview
         objectName: "cameraPreview"
         anchors.fill: parent
         visible: screen.isCameraInitialized
-        fillMode: VideoOutput.PreserveAspectCrop
     }
 
     Rectangle {

@@ -1,7 +1,6 @@
 // 3.3, the selfie video: the front camera under the oval, the guidance bubble, the countdown
 // and the record button (0 not ready, 1 ready, 2 recording, 4 uploading).
 import QtQuick
-import QtMultimedia
 import Ekyc
 
 Rectangle {
@@ -14,16 +13,15 @@ Rectangle {
 
     LivenessScreen {
         id: screen
-        videoOutput: preview
+        videoOutput: preview.videoSink
     }
     Component.onCompleted: screen.start(page.routeId, page.width, page.height)
 
-    VideoOutput {
+    CameraPreview {
         id: preview
         objectName: "cameraPreview"
         anchors.fill: parent
         visible: screen.isCameraInitialized
-        fillMode: VideoOutput.PreserveAspectCrop
     }
 
     Image {

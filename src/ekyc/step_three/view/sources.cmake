@@ -1,6 +1,8 @@
 # Step-three screens: the hub, the two card cameras and their reviews, the liveness instruction
 # and recording screens, with their C++ parts.
 target_sources(ekyc PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/camera_preview.h
+    ${CMAKE_CURRENT_LIST_DIR}/camera_preview.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screen_camera.h
     ${CMAKE_CURRENT_LIST_DIR}/screen_camera.cpp
     ${CMAKE_CURRENT_LIST_DIR}/card_camera_screen.h
