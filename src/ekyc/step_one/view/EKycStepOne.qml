@@ -15,7 +15,10 @@ Rectangle {
     // that the applicant's typing had hidden.
     Connections {
         target: EKycStepOneNotifier
-        function onChanged() { idField.errorState = EKycStepOneNotifier.idNumberError }
+        function onPhoneNumberChanged() { idField.errorState = EKycStepOneNotifier.idNumberError }
+        function onIdNumberChanged() { idField.errorState = EKycStepOneNotifier.idNumberError }
+        function onLoadingChanged() { idField.errorState = EKycStepOneNotifier.idNumberError }
+        function onReplyChanged() { idField.errorState = EKycStepOneNotifier.idNumberError }
     }
 
     // A tap outside a field takes the focus away (the keyboard closes).
