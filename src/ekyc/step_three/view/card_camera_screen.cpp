@@ -84,7 +84,10 @@ CardCameraScreen::CardCameraScreen(QObject* parent)
           // Only the newest frame is kept; nothing else happens per frame.
           [this](const vision::CameraImage& frame) { m_latestCameraImage = frame; }, false, this)) {
   connect(m_camera, &ScreenCamera::changed, this, &CardCameraScreen::changed);
-  connect(notifier(), &EKycStepThreeNotifier::changed, this,
+  // The side is set after creation: either side's change is looked at.
+  connect(notifier(), &EKycStepThreeNotifier::frontChanged, this,
+          &CardCameraScreen::updateCapturedImage);
+  connect(notifier(), &EKycStepThreeNotifier::backChanged, this,
           &CardCameraScreen::updateCapturedImage);
 }
 
@@ -151,7 +154,7 @@ void CardCameraScreen::onPushNavigatorBack() {
 }
 
 void CardCameraScreen::takePicture() {
-  notifier()->setLatestCameraImage();
+  notifier()->notifyLatestCameraImage();
   if (!m_cardValidation || m_checking) return;
   if (!m_latestCameraImage) {
     Console::write(QStringLiteral("Card check: no preview frame yet"));
@@ -229,7 +232,7 @@ void CardCameraScreen::onBackPressed(int routeId) {
   _disposeCamera();
   EKycStepThreeNotifier* n = notifier();
   n->setIsLoading(false);
-  m_back ? n->setIsCapturedBackImage() : n->setIsCapturedFrontImage();
+  m_back ? n->clearIsCapturedBackImage() : n->clearIsCapturedFrontImage();
   Navigator::instance().close(routeId);
 }
 
