@@ -309,6 +309,9 @@ TEST_F(LivenessScreens, HeadTurnsCountdownAndTheUploadOnTheEighthTick) {
   EXPECT_EQ(screen->headTurnStep(), -1);
   EXPECT_EQ(eventsSinceHub(), (QStringList{QStringLiteral("REGISTER_eKYC_VIDEO_START"),
                                            QStringLiteral("reg_ekyc_liveness_start")}));
+  // From here on the checks see no face, so that only the detections below turn the head.
+  scene("face_no_face");
+  waitFreshFrames(screen->controller());
   waitChecksIdle(screen);
   struct Turn {
     double percent;
