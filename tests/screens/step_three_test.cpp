@@ -160,6 +160,22 @@ INSTANTIATE_TEST_SUITE_P(CardTypes, BackReviewRows,
                          ::testing::Values(BackReviewCase{"001099000001", true},
                                            BackReviewCase{"012345678", false}));
 
+// A side the service refuses: its reason under the guide, the same screen, no capture file left.
+TEST_F(StepThreeScreens, RefusedFrontShowsTheServiceReasonAndLeavesNoCapture) {
+  reachHub(QStringLiteral("001099000011"));
+  openFrontCamera("card_cccd_front");
+  CardCameraScreen* screen = cardScreen();
+  capture(screen);
+  ASSERT_TRUE(d().waitFor([] { return !cards()->isLoading(); }));
+  d().settle(20);
+  EXPECT_EQ(requestsTo(kFrontPath).size(), 1u);
+  EXPECT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycStepThreeFrontCamera"));
+  EXPECT_EQ(text(QStringLiteral("cameraError")),
+            QStringLiteral("Ảnh mặt trước giấy tờ không hợp lệ, vui lòng chụp lại"));
+  EXPECT_NE(d().find(QStringLiteral("cardGuide")), nullptr);
+  EXPECT_FALSE(captureLeft("front.jpg"));
+}
+
 TEST_F(StepThreeScreens, TwoCameraSwitchesComeBackToTheFirstAndTheCheckerFollows) {
   reachHub();
   openFrontCamera("card_cccd_front");
