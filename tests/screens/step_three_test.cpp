@@ -5,6 +5,7 @@
 
 #include "camera/scene_control.h"
 #include "controller_registry.h"
+#include "ekyc_otp/url_launcher.h"
 #include "helpers/app_config.h"
 #include "helpers/navigator.h"
 #include "screen_fixture.h"
@@ -13,6 +14,7 @@
 #include "step_three/ekyc_step_three_notifier.h"
 #include "step_three/view/card_camera_screen.h"
 #include "step_three/view/liveness_screen.h"
+#include "step_three/view/step_three_screen.h"
 
 namespace ekyc::testing {
 namespace {
@@ -159,6 +161,26 @@ TEST_P(BackReviewRows, ExpiryRowOnlyForCardsThatHaveOne) {
 INSTANTIATE_TEST_SUITE_P(CardTypes, BackReviewRows,
                          ::testing::Values(BackReviewCase{"001099000001", true},
                                            BackReviewCase{"012345678", false}));
+
+// The general-conditions link opens the document of this build, or says it cannot.
+TEST_F(StepThreeScreens, ConditionsLinkOpensTheDocumentOrShowsTheToast) {
+  for (bool canOpen : {true, false}) {
+    SCOPED_TRACE(canOpen);
+    auto launcher = std::make_shared<RecordingUrlLauncher>(canOpen);
+    UrlLauncher::setInstance(launcher);
+    const int hub = Navigator::instance().push(QStringLiteral("EKycStepThree"));
+    ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepThree")));
+    QQuickItem* link = item(QStringLiteral("conditionsText"));
+    ASSERT_NE(link, nullptr);
+    QMetaObject::invokeMethod(link, "linkActivated", Q_ARG(QString, QStringLiteral("conditions")));
+    d().settle(20);
+    EXPECT_EQ(launcher->launched(),
+              canOpen ? QList<QUrl>{QUrl(StepThreeScreen::generalConditionsUrl())} : QList<QUrl>{});
+    EXPECT_EQ(toasts().contains(QStringLiteral("Lỗi không tìm thấy trang web")), !canOpen);
+    UrlLauncher::setInstance(nullptr);
+    Navigator::instance().close(hub);
+  }
+}
 
 // A side the service refuses: its reason under the guide, the same screen, no capture file left.
 TEST_F(StepThreeScreens, RefusedFrontShowsTheServiceReasonAndLeavesNoCapture) {
