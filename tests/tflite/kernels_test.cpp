@@ -299,6 +299,11 @@ const RandomCase kRandom[] = {
      {1, 9, 7, 33},
      {1, 9, 7, 40},
      randomConv({40, 1, 1, 33}, convOptions(SAME, 1, fbt::ActivationFunctionType::RELU))},
+    // 101 rows: two chunks of 50 and 51, remainders taken up by blocks of 5 rows.
+    {"conv_1x1_uneven_row_chunks",
+     {1, 101, 1, 12},
+     {1, 101, 1, 24},
+     randomConv({24, 1, 1, 12}, convOptions(VALID, 1))},
     {"conv_1x1_no_bias_batch_2",
      {2, 5, 5, 16},
      {2, 5, 5, 16},
