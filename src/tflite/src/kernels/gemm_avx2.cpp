@@ -58,7 +58,8 @@ inline void block(const GemmArgs& g, int row, int panel) {
     float* c = g.c + at;
     if (g.addend) {
       alignas(32) float tmp[width] = {};
-      std::memcpy(tmp, g.addend + at, sizeof(float) * cols);
+      if (const int n = addendColsFrom(g, col0, cols); n > 0)
+        std::memcpy(tmp, g.addend + addendRow(g, row + r) + col0, sizeof(float) * n);
 #pragma GCC unroll 4
       for (int v = 0; v < Vecs; ++v)
         acc[r][v] = _mm256_add_ps(acc[r][v], _mm256_load_ps(tmp + 8 * v));
