@@ -11,6 +11,13 @@
 namespace tflite::detail {
 namespace {
 
+// The first `lanes` (1..8) of eight.
+inline __m256i laneMask(int lanes) {
+  alignas(32) static constexpr std::int32_t kOnes[16] = {-1, -1, -1, -1, -1, -1, -1, -1,
+                                                         0,  0,  0,  0,  0,  0,  0,  0};
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kOnes + 8 - lanes));
+}
+
 // Rows x (8 * Vecs) block of C. Every loop over rows and vectors is fully unrolled, so that
 // the Rows * Vecs accumulators stay in registers over the K loop (without the unrolling GCC
 // keeps them in an array on the stack and stores each one after every FMA).
@@ -57,12 +64,17 @@ inline void block(const GemmArgs& g, int row, int panel) {
     const std::size_t at = (static_cast<std::size_t>(row) + r) * g.ldc + col0;
     float* c = g.c + at;
     if (g.addend) {
-      alignas(32) float tmp[width] = {};
-      if (const int n = addendColsFrom(g, col0, cols); n > 0)
-        std::memcpy(tmp, g.addend + addendRow(g, row + r) + col0, sizeof(float) * n);
+      // Plain or masked loads: a call of memcpy per row costs as much as a short K loop.
+      const int n = addendColsFrom(g, col0, cols);
+      const float* add = g.addend + addendRow(g, row + r) + col0;
 #pragma GCC unroll 4
-      for (int v = 0; v < Vecs; ++v)
-        acc[r][v] = _mm256_add_ps(acc[r][v], _mm256_load_ps(tmp + 8 * v));
+      for (int v = 0; v < Vecs; ++v) {
+        const int lanes = n - 8 * v;
+        if (lanes >= 8)
+          acc[r][v] = _mm256_add_ps(acc[r][v], _mm256_loadu_ps(add + 8 * v));
+        else if (lanes > 0)
+          acc[r][v] = _mm256_add_ps(acc[r][v], _mm256_maskload_ps(add + 8 * v, laneMask(lanes)));
+      }
     }
     if (cols == width) {
 #pragma GCC unroll 4
