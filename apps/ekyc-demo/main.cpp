@@ -287,11 +287,14 @@ int main(int argc, char** argv) {
   }
 
   ekyc_start_options options{};
+  options.struct_size = sizeof options;
   options.platform =
       platformName == QLatin1String("ios") ? EKYC_PLATFORM_IOS : EKYC_PLATFORM_ANDROID;
   options.window = &window;
   options.bottom_inset = parser.value(insetOpt).toDouble();
-  options.on_finished = [](void*) { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
+  options.on_finished = [](void*, ekyc_finish_reason) {
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  };
   ekyc_module* module = ekyc_start(&options);
   if (!module) {
     printError(QStringLiteral("ekyc-demo: the module could not start"));
