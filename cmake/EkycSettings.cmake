@@ -31,4 +31,4 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
 endif()
 
 # Every generated file (models, extracted photo) lands here, never in the source tree.
-set(EKYC_DATA_DIR ${CMAKE_BINARY_DIR}/data CACHE INTERNAL "")
+set(EKYC_DATA_DIR ${PROJECT_BINARY_DIR}/data CACHE INTERNAL "")
