@@ -100,6 +100,12 @@ int main(int argc, char** argv) {
   }
   for (QByteArray& arg : renamed) args.push_back(arg.data());
   args.push_back(nullptr);
+  // Help needs no window system: print it where no display exists, too.
+  for (int i = 1; i < argc; ++i) {
+    const QByteArray arg(argv[i]);
+    if (arg == "--help" || arg == "-h" || arg == "--help-all" || arg == "-?")
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
   int count = argc;
   QGuiApplication app(count, args.data());
   QGuiApplication::setApplicationName(QStringLiteral("ekyc-demo"));

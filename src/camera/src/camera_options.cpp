@@ -59,7 +59,9 @@ bool applyCommandLineOptions(const QCommandLineParser& parser, int* exitCode) {
   if (parser.isSet(QStringLiteral("list-cameras"))) {
     QTextStream out(stdout);
     try {
-      for (const QString& line : cameraListLines()) out << line << "\n";
+      const QStringList lines = cameraListLines();
+      if (lines.isEmpty()) out << "No camera found.\n";
+      for (const QString& line : lines) out << line << "\n";
     } catch (const CameraException& e) {
       out.flush();
       err << "Error in fetching the cameras: " << e.what() << "\n";
