@@ -64,7 +64,7 @@ class SceneKeys : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject* watched, QEvent* event) override {
-#ifdef EKYC_DEMO_CAMERA
+#if defined(EKYC_DEMO_CAMERA) && defined(EKYC_VIRTUAL_CAMERA)
     if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
       if (key->key() == Qt::Key_PageDown ||

@@ -113,9 +113,9 @@ void* ekyc_module_window(ekyc_module* module);
  * configuration and every applicant value held in memory. */
 void ekyc_stop(ekyc_module* module);
 
-/* The folder with the vision models (face_detector.tflite, ... and manifest.sha256; see
- * models.md beside this header's package docs). Call before ekyc_start. Returns 0, or -1 for
- * NULL or an empty path. */
+/* The folder with the three vision model files and their manifest.sha256 (names and shapes in
+ * the package's share/doc/ekyc/models.md). Call before ekyc_start. Returns 0, or -1 for NULL or
+ * an empty path. */
 int ekyc_set_models_dir(const char* path);
 
 typedef enum ekyc_log_level {

@@ -7,7 +7,9 @@
 #include <atomic>
 
 #include "system_camera.h"
+#ifdef EKYC_VIRTUAL_CAMERA
 #include "virtual_camera.h"
+#endif
 
 namespace camera {
 namespace {
@@ -56,7 +58,11 @@ CameraBackend cameraBackend() { return gBackend; }
 
 CameraBackend resolveBackend(CameraBackend requested, int systemDeviceCount) {
   if (requested != CameraBackend::automatic) return requested;
+#ifdef EKYC_VIRTUAL_CAMERA
   return systemDeviceCount > 0 ? CameraBackend::system : CameraBackend::virtualCamera;
+#else
+  return CameraBackend::system;
+#endif
 }
 
 CameraBackend activeBackend() {
@@ -71,7 +77,9 @@ void setDefaultImageFormat(vision::ImageFormatGroup format) {
 vision::ImageFormatGroup defaultImageFormat() { return gFormat; }
 
 QList<CameraDescription> availableCameras() {
+#ifdef EKYC_VIRTUAL_CAMERA
   if (activeBackend() == CameraBackend::virtualCamera) return virtualCameras();
+#endif
   return systemCameras();
 }
 
@@ -80,8 +88,10 @@ std::unique_ptr<CameraController> createController(const CameraDescription& came
                                                    vision::ImageFormatGroup format,
                                                    QObject* parent) {
   if (format == vision::ImageFormatGroup::unknown) format = defaultImageFormat();
+#ifdef EKYC_VIRTUAL_CAMERA
   if (isVirtualCamera(camera))
     return std::make_unique<VirtualCameraController>(camera, preset, enableAudio, format, parent);
+#endif
   return std::make_unique<SystemCameraController>(camera, preset, enableAudio, format, parent);
 }
 
