@@ -198,12 +198,23 @@ class LifecycleTest : public QObject {
     for (const auto& line : got.lines) QVERIFY(line.first >= EKYC_LOG_INFO);
   }
 
+  void finishReasonReachesTheHost_data() {
+    QTest::addColumn<bool>("hostToldOfSuccess");
+    QTest::addColumn<int>("reason");
+    QTest::newRow("applicant leaves") << false << int(EKYC_FINISH_CLOSED);
+    QTest::newRow("after the success call") << true << int(EKYC_FINISH_SUCCESS);
+  }
   void finishReasonReachesTheHost() {
+    QFETCH(bool, hostToldOfSuccess);
+    QFETCH(int, reason);
     QVERIFY(start(m_host.options()));
     QTRY_COMPARE(m_host.configCalls, 1);
+    if (hostToldOfSuccess)
+      HostBridge::send(QStringLiteral("success"), QStringLiteral("success"),
+                       QJsonObject{{QStringLiteral("data"), QStringLiteral("{}")}});
     // Back from the first screen on iOS asks the host, which answers "true".
     ControllerRegistry::instance().stepOne()->onStepOneBackPressed();
-    QTRY_COMPARE(m_host.finishReasons, QList<int>{EKYC_FINISH_CLOSED});
+    QTRY_COMPARE(m_host.finishReasons, QList<int>{reason});
   }
 
  private:
