@@ -67,7 +67,7 @@ class SceneKeys : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject* watched, QEvent* event) override {
-#ifdef EKYC_DEMO_CAMERA
+#if defined(EKYC_DEMO_CAMERA) && defined(EKYC_VIRTUAL_CAMERA)
     if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
       if (key->key() == Qt::Key_PageDown ||
@@ -109,6 +109,12 @@ int main(int argc, char** argv) {
   }
   for (QByteArray& arg : renamed) args.push_back(arg.data());
   args.push_back(nullptr);
+  // Help needs no window system: print it where no display exists, too.
+  for (int i = 1; i < argc; ++i) {
+    const QByteArray arg(argv[i]);
+    if (arg == "--help" || arg == "-h" || arg == "--help-all" || arg == "-?")
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
   int count = argc;
 #ifdef EKYC_DEMO_GALLERY
   // The contract page's web engine is set up before the application object exists.
@@ -319,15 +325,19 @@ int main(int argc, char** argv) {
 #ifdef EKYC_DEMO_GALLERY
   // The robot's waits (the OTP countdown, toasts) run on a manual clock, not on real time; it
   // outlives every timer of the module.
-  static ekyc::ManualClock journeyClock;
+  // (never destroyed: what its pending timers hold must not be freed after the application).
+  static ekyc::ManualClock& journeyClock = *new ekyc::ManualClock;
   if (parser.isSet(journeyOpt)) ekyc::Clock::setInstance(&journeyClock);
 #endif
   ekyc_start_options options{};
+  options.struct_size = sizeof options;
   options.platform =
       platformName == QLatin1String("ios") ? EKYC_PLATFORM_IOS : EKYC_PLATFORM_ANDROID;
   options.window = &window;
   options.bottom_inset = parser.value(insetOpt).toDouble();
-  options.on_finished = [](void*) { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
+  options.on_finished = [](void*, ekyc_finish_reason) {
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  };
   ekyc_module* module = ekyc_start(&options);
   if (!module) {
     printError(QStringLiteral("ekyc-demo: the module could not start"));
@@ -401,6 +411,9 @@ int main(int argc, char** argv) {
 
   const int code = app.exec();
   ekyc_stop(module);
+  // Pages the module let go of during its stop are deleted later: now, while the application
+  // (fonts, the scene graph) still exists.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   if (sandbox && sandbox->state() != QProcess::NotRunning) {
     sandbox->terminate();  // ends the one process this program started
     if (!sandbox->waitForFinished(3000)) sandbox->kill();

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "apis/api_settings.h"
+#include "camera/camera.h"
 #include "components/fonts.h"
 #include "controller_registry.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
@@ -27,8 +28,9 @@ namespace {
 std::unique_ptr<SandboxProcess> g_sandbox;
 std::unique_ptr<Module> g_module;
 std::unique_ptr<gallery::SceneDriver> g_driver;
-ManualClock g_clock;                      // outlives every timer of the module
-QList<QPair<QString, QString>> g_events;  // name, text
+ManualClock g_clock;       // outlives every timer of the module
+QStringList g_events;      // names on the host's "event" channel, oldest first
+QStringList g_eventTexts;  // "name text" of the same events
 QStringList g_successTexts;
 
 std::string stripSlashes(const std::string& path) {
@@ -52,21 +54,27 @@ void Screens::SetUpTestSuite() {
   for (ServiceEnv env : {ServiceEnv::Dev, ServiceEnv::Pilot, ServiceEnv::Prod})
     ApiSettings::setBaseUrlOverride(env, base);
   ApiSettings::setExtraCaFile(QString::fromStdString(g_sandbox->caFile()));
-  // The host: the brand colour on "config", "true" on "close"; events and success texts kept.
+  // The host: the brand colour on "config", "true" on "close"; it keeps the events and the
+  // success texts.
   HostBridge::setHandler(std::make_shared<FunctionHostHandler>(
       [](const QString& channel, const QString& method, const QJsonValue& args,
          std::function<void(HostReply)> reply) {
+        if (channel == QLatin1String("event")) {
+          g_events << method;
+          g_eventTexts << method + QLatin1Char(' ') + args.toString();
+        }
         if (channel == QLatin1String("config")) {
           reply(HostReply::result(
               QJsonValue(QStringLiteral(R"({"color":"#FF0A5EB0","env":"dev"})"))));
           return;
         }
-        if (channel == QLatin1String("event")) g_events.append({method, args.toString()});
         if (channel == QLatin1String("success"))
           g_successTexts.append(args.toObject().value(QStringLiteral("data")).toString());
         reply(HostReply::result(QJsonValue(QStringLiteral("true"))));
       }));
   Clock::setInstance(&g_clock);
+  // The scripted cameras: the same scenes give the same verdicts on every machine.
+  camera::setCameraBackend(camera::CameraBackend::virtualCamera);
   registerFonts();
   registerFirstScreens();
   Module::Options options;
@@ -82,6 +90,8 @@ gallery::SceneDriver& Screens::d() { return *g_driver; }
 
 ManualClock& Screens::clock() { return g_clock; }
 
+QStringList Screens::events() { return g_events; }
+
 void Screens::SetUp() {
   g_sandbox->reset();
   Navigator::instance().clearForTests();
@@ -96,6 +106,7 @@ void Screens::SetUp() {
   registry.stepTwo()->clearData();
   m_toasts.clear();
   g_events.clear();
+  g_eventTexts.clear();
   g_successTexts.clear();
   m_pushed = QObject::connect(&Navigator::instance(), &Navigator::pushed,
                               [this](int id, const QString& name) {
@@ -188,19 +199,9 @@ void Screens::release(const std::string& method, const std::string& path) {
   g_sandbox->release(method, path);
 }
 
-QStringList Screens::events() const {
-  QStringList names;
-  for (const auto& e : g_events) names << e.first;
-  return names;
-}
+QStringList Screens::eventTexts() { return g_eventTexts; }
 
-QStringList Screens::eventTexts() const {
-  QStringList texts;
-  for (const auto& e : g_events) texts << e.first + QLatin1Char(' ') + e.second;
-  return texts;
-}
-
-QStringList Screens::successTexts() const { return g_successTexts; }
+QStringList Screens::successTexts() { return g_successTexts; }
 
 std::vector<Json> Screens::requestsTo(const std::string& path) const {
   std::vector<Json> out;

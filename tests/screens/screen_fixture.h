@@ -35,6 +35,8 @@ class Screens : public ::testing::Test {
   gallery::SceneDriver& d();
   // The module's clock in these tests: timers (toasts, countdowns) run only when it advances.
   static ManualClock& clock();
+  // The names of the events the module sent to the host since the case began.
+  static QStringList events();
   // The visible item `name`; fails the test when there is none.
   QQuickItem* item(const QString& name);
   QString text(const QString& name) { return prop(name, "text").toString(); }
@@ -62,10 +64,10 @@ class Screens : public ::testing::Test {
   void release(const std::string& method, const std::string& path);
   std::vector<Json> requestsTo(const std::string& path) const;
   QStringList toasts() const { return m_toasts; }
-  // What the host received since the case began: event names, "name text", "success" texts.
-  QStringList events() const;
-  QStringList eventTexts() const;
-  QStringList successTexts() const;
+  // What else the host received since the case began: "name text" of each event, and the
+  // "success" texts.
+  static QStringList eventTexts();
+  static QStringList successTexts();
 
  private:
   QStringList m_toasts;

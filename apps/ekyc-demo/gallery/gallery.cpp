@@ -13,6 +13,7 @@
 #include "apis/api_settings.h"
 #include "controller_registry.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
+#include "gallery_step_three.h"
 #include "helpers/clock.h"
 #include "helpers/navigator.h"
 #include "helpers/toast_helper.h"
@@ -109,18 +110,9 @@ class Run {
   // The sandbox's control API ("hold", "release") for the next request to a path; false when
   // the service does not answer 200 (e.g. a service that is not the sandbox).
   bool control(const char* call, const char* path) {
-    QNetworkRequest request(
-        QUrl(ApiSettings::baseUrl(ServiceEnv::Dev) + QStringLiteral("__sandbox/") + call));
-    request.setSslConfiguration(ApiSettings::sslConfiguration());
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     const QJsonObject body{{QStringLiteral("method"), QStringLiteral("POST")},
                            {QStringLiteral("path"), QString::fromLatin1(path)}};
-    QNetworkReply* reply = m_network.post(request, QJsonDocument(body).toJson());
-    d.waitFor([reply] { return reply->isFinished(); }, 10000);
-    const bool ok = reply->isFinished() &&
-                    reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
-    reply->deleteLater();
-    return ok;
+    return sandboxControl(d, m_network, QString::fromLatin1(call), body);
   }
 
   int exec() {
@@ -226,6 +218,8 @@ class Run {
     control("release", kSelectPath);
     d.waitFor([stepTwo] { return stepTwo->selectingAccountNumber().isEmpty(); });
     d.settle(300);
+    stepThreeStates(d, m_network, m_clock,
+                    [this](const QString& name, bool reached) { shot(name, reached); });
     return m_failures;
   }
 
@@ -240,17 +234,18 @@ class Run {
 }  // namespace
 
 QStringList stateNames() {
-  return {QStringLiteral("step_one_empty"),
-          QStringLiteral("step_one_field_errors"),
-          QStringLiteral("step_one_lead02_dialog"),
-          QStringLiteral("otp_lead01"),
-          QStringLiteral("otp_lead09"),
-          QStringLiteral("otp_six_digits"),
-          QStringLiteral("otp_wrong_toast"),
-          QStringLiteral("step_two_initial"),
-          QStringLiteral("step_two_tail_results"),
-          QStringLiteral("step_two_fee_sheet"),
-          QStringLiteral("step_two_holding")};
+  return QStringList{QStringLiteral("step_one_empty"),
+                     QStringLiteral("step_one_field_errors"),
+                     QStringLiteral("step_one_lead02_dialog"),
+                     QStringLiteral("otp_lead01"),
+                     QStringLiteral("otp_lead09"),
+                     QStringLiteral("otp_six_digits"),
+                     QStringLiteral("otp_wrong_toast"),
+                     QStringLiteral("step_two_initial"),
+                     QStringLiteral("step_two_tail_results"),
+                     QStringLiteral("step_two_fee_sheet"),
+                     QStringLiteral("step_two_holding")} +
+         stepThreeStateNames();
 }
 
 int runGallery(QQuickWindow& window, const QString& dir, ManualClock* clock) {
