@@ -2,6 +2,7 @@
 // that leave or join, so the list keeps the delegates of every row that stays.
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
 #include <QString>
 #include <QVariantList>
@@ -16,6 +17,7 @@ using search::EKycSearchableListModel;
 
 class SearchableListFilter : public QAbstractListModel {
   Q_OBJECT
+  QML_ELEMENT
   // Entries as maps with "code" and "name" (what the pickers build from the address tree).
   Q_PROPERTY(QVariantList items READ items WRITE setItems NOTIFY itemsChanged)
   Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
