@@ -129,6 +129,9 @@ int main(int argc, char** argv) {
   const QCommandLineOption exitOpt(QStringLiteral("exit-after"),
                                    QStringLiteral("quit after MS milliseconds"),
                                    QStringLiteral("MS"));
+  const QCommandLineOption exitShotOpt(
+      QStringLiteral("exit-on-screenshot"),
+      QStringLiteral("quit once the --screenshot PNG is written (exit code 1 when it is not)"));
   const QCommandLineOption noSandboxOpt(QStringLiteral("no-sandbox"),
                                         QStringLiteral("do not start ekyc-sandbox"));
   const QCommandLineOption baseUrlOpt(
@@ -154,7 +157,7 @@ int main(int argc, char** argv) {
   parser.addOption(galleryOpt);
 #endif
   for (const auto* o : {&configOpt, &platformOpt, &sizeOpt, &shotOpt, &afterOpt, &exitOpt,
-                        &noSandboxOpt, &baseUrlOpt, &caOpt, &insetOpt, &measureOpt})
+                        &exitShotOpt, &noSandboxOpt, &baseUrlOpt, &caOpt, &insetOpt, &measureOpt})
     parser.addOption(*o);
 #ifdef EKYC_DEMO_CAMERA
   camera::addCommandLineOptions(parser);
@@ -298,18 +301,28 @@ int main(int argc, char** argv) {
 
   if (parser.isSet(shotOpt)) {
     const QString file = parser.value(shotOpt);
-    QTimer::singleShot(parser.value(afterOpt).toInt(), &window, [&window, file, windowSize] {
+    const bool exitOnShot = parser.isSet(exitShotOpt);
+    auto shoot = [&window, file, windowSize, exitOnShot] {
       QImage image = window.grabWindow();
       // The PNG is in logical pixels, whatever the screen's scale.
       if (image.size() != windowSize)
         image = image.scaled(windowSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
       image.setDevicePixelRatio(1);
-      if (image.save(file, "PNG"))
+      const bool saved = image.save(file, "PNG");
+      if (saved)
         printLine(
             QStringLiteral("SCREENSHOT %1 %2x%3").arg(file).arg(image.width()).arg(image.height()));
       else
         printError(QStringLiteral("ekyc-demo: cannot write %1").arg(file));
-    });
+      if (exitOnShot) QCoreApplication::exit(saved ? 0 : 1);
+    };
+    const int after = parser.value(afterOpt).toInt();
+    // Ending on the picture: it is taken once the service is known (its line printed and the
+    // configuration answered), so what a caller reads before the exit is complete.
+    if (exitOnShot)
+      host.whenServiceKnown([&window, after, shoot] { QTimer::singleShot(after, &window, shoot); });
+    else
+      QTimer::singleShot(after, &window, shoot);
   }
 #ifdef EKYC_DEMO_GALLERY
   if (parser.isSet(galleryOpt)) {

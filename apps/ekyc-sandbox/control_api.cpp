@@ -1,5 +1,7 @@
 #include "sandbox.h"
 
+#include <chrono>
+
 namespace sandbox {
 
 namespace {
@@ -30,6 +32,41 @@ ScriptedReply readScript(const Json& b) {
 
 }  // namespace
 
+void Holds::hold(const std::string& method, const std::string& path) {
+  ++gates_[{method, canonical(path)}].armed;
+}
+
+int Holds::release(const std::string& method, const std::string& path) {
+  auto it = gates_.find({method, canonical(path)});
+  if (it == gates_.end()) return 0;
+  const int went = it->second.waiting;
+  it->second.armed = 0;
+  ++it->second.generation;
+  released_.notify_all();
+  return went;
+}
+
+void Holds::releaseAll() {
+  for (auto& [key, gate] : gates_) {
+    gate.armed = 0;
+    ++gate.generation;
+  }
+  released_.notify_all();
+}
+
+void Holds::waitIfHeld(std::unique_lock<std::recursive_mutex>& lock, const std::string& method,
+                       const std::string& path) {
+  auto it = gates_.find({method, canonical(path)});
+  if (it == gates_.end() || it->second.armed == 0) return;
+  Gate& gate = it->second;  // map nodes stay put
+  --gate.armed;
+  ++gate.waiting;
+  const unsigned long mine = gate.generation;
+  // A test that never releases must not keep the service's worker forever.
+  released_.wait_for(lock, std::chrono::minutes(2), [&] { return gate.generation != mine; });
+  --gate.waiting;
+}
+
 void installControlApi(Sandbox& sb) {
   sb.route("POST", "/__sandbox/reset", [](Call& c) {
     c.sandbox.reset();
@@ -54,6 +91,18 @@ void installControlApi(Sandbox& sb) {
     if (d.times < 1) throw BadField("times");
     c.sandbox.delay(c.body["method"].get<std::string>(), c.body["path"].get<std::string>(), d);
     c.ok(Json::object());
+  });
+  // The next request to the path waits for /__sandbox/release (received and journaled at once).
+  sb.route("POST", "/__sandbox/hold", [](Call& c) {
+    validate(c.body, {{"method", Kind::NonEmptyString}, {"path", Kind::NonEmptyString}});
+    c.sandbox.holds().hold(c.body["method"].get<std::string>(), c.body["path"].get<std::string>());
+    c.ok(Json::object());
+  });
+  sb.route("POST", "/__sandbox/release", [](Call& c) {
+    validate(c.body, {{"method", Kind::NonEmptyString}, {"path", Kind::NonEmptyString}});
+    const int went = c.sandbox.holds().release(c.body["method"].get<std::string>(),
+                                               c.body["path"].get<std::string>());
+    c.ok(Json{{"released", went}});
   });
   sb.route("GET", "/__sandbox/journal", [](Call& c) { sendJson(c.res, 200, c.sandbox.journal()); });
 }

@@ -32,6 +32,8 @@ bool isLoopback(const std::string& addr) {
   return addr == "127.0.0.1" || addr == "::1" || addr == "::ffff:127.0.0.1";
 }
 
+}  // namespace
+
 // Qt's HTTP stack sends "https://host//a/b" as "/a/b", curl sends "//a/b": both reach the same
 // route and the same scripted reply; the journal keeps the path as it came.
 std::string canonical(const std::string& path) {
@@ -40,6 +42,8 @@ std::string canonical(const std::string& path) {
     if (c != '/' || out.empty() || out.back() != '/') out += c;
   return out;
 }
+
+namespace {
 
 std::string bearerOf(const httplib::Request& req) {
   const std::string h = req.get_header_value("Authorization");
@@ -153,6 +157,7 @@ void Sandbox::reset() {
   std::lock_guard lock(mutex_);
   scripts_.clear();
   delays_.clear();
+  holds_.releaseAll();
   journal_.clear();
   leads_.clear();
 }
@@ -246,7 +251,7 @@ void Sandbox::handle(const httplib::Request& req, httplib::Response& res) {
   if (!control)
     if (const int ms = takeDelay(req); ms > 0)
       std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   if (control && !isLoopback(req.remote_addr)) {
     sendJson(
         res, 403,
@@ -255,6 +260,7 @@ void Sandbox::handle(const httplib::Request& req, httplib::Response& res) {
   }
   if (!control) {
     record(req);
+    holds_.waitIfHeld(lock, req.method, req.path);
     if (settings_.verbose) std::fprintf(stderr, "%s %s\n", req.method.c_str(), req.path.c_str());
     if (playScript(req, res)) return;
   }

@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 
+#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -50,6 +51,29 @@ struct Delay {
   int times = 1;
 };
 
+// Held replies: a test holds the next request to a path and releases it when it has looked at
+// the client's in-flight state. A held request waits with the sandbox lock released, so every
+// other request goes on meanwhile. Guarded by the sandbox lock.
+class Holds {
+ public:
+  void hold(const std::string& method, const std::string& path);
+  // Lets every held request of the path go and disarms a hold not taken yet; how many went.
+  int release(const std::string& method, const std::string& path);
+  void releaseAll();
+  // Called with the sandbox lock held: waits while this request is held.
+  void waitIfHeld(std::unique_lock<std::recursive_mutex>& lock, const std::string& method,
+                  const std::string& path);
+
+ private:
+  struct Gate {
+    int armed = 0;                 // holds not taken by a request yet
+    int waiting = 0;               // requests waiting now
+    unsigned long generation = 0;  // bumped by each release
+  };
+  std::map<std::pair<std::string, std::string>, Gate> gates_;
+  std::condition_variable_any released_;
+};
+
 struct Settings {
   std::filesystem::path dataDir;  // provinces.json
   bool verbose = false;
@@ -72,6 +96,7 @@ class Sandbox {
   void script(const std::string& method, const std::string& path, ScriptedReply reply);
   void delay(const std::string& method, const std::string& path, Delay delay);
   Json journal() const;
+  Holds& holds() { return holds_; }
 
   Leads& leads() { return leads_; }
   const ProvinceTree& provinces() const { return provinces_; }
@@ -97,6 +122,7 @@ class Sandbox {
   Leads leads_;
   ProvinceTree provinces_;
   unsigned long requestCounter_ = 0;
+  Holds holds_;
 };
 
 // Route installers, one per endpoint group.
@@ -108,5 +134,7 @@ void installStepFour(Sandbox& sb);
 void installPages(Sandbox& sb);
 
 std::string sha256Hex(const std::string& bytes);
+// The path with repeated slashes as one (routes, scripts and holds match on it).
+std::string canonical(const std::string& path);
 
 }  // namespace sandbox

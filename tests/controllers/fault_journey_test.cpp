@@ -41,7 +41,7 @@ struct Case {
   const char* path;  // as the service receives it
   std::function<void(Journey&, Flow&)> prepare;
   std::function<void(Flow&)> act;
-  std::function<bool(Flow&)> busy;
+  std::function<bool(Flow&)> busy;  // empty: the call has no busy state to leave set
   std::function<bool(Flow&)> done;
 };
 
@@ -52,22 +52,16 @@ QImage card() {
 }
 
 void writeVideo() {
-  auto box = [](const char* type, const QByteArray& payload) {
-    const quint32 size = quint32(8 + payload.size());
-    QByteArray out;
-    out.append(char(size >> 24))
-        .append(char(size >> 16))
-        .append(char(size >> 8))
-        .append(char(size));
-    return out + QByteArray(type, 4) + payload;
-  };
   QFile file(EKycStepThreeLivenessNotifier::livenessVideoPath());
   file.open(QIODevice::WriteOnly);
-  file.write(box("ftyp", QByteArray("isom\0\0\2\0isom", 12)) +
-             box("moov", box("mvhd", QByteArray(100, '\0'))) + box("mdat", QByteArray(16, '\1')));
+  file.write(QByteArray::fromStdString(minimalMp4()));
 }
 
 bool top(const char* name) { return Navigator::instance().currentName() == QLatin1String(name); }
+
+// The step-four loads (lead, provinces, cards, staff code) show no busy state while they run:
+// their rows check only that nothing went on and that the retry does.
+const std::function<bool(Flow&)> kNoBusyState;
 
 class FaultJourney : public Journey, public ::testing::WithParamInterface<Fault> {
  public:
@@ -92,8 +86,7 @@ const Case kCases[] = {
     {"first OTP", "POST", "//user-api/lead-auth/public/api/confirmOTP",
      [](Journey& j, Flow& f) { static_cast<FaultJourney&>(j).atOtpScreen(f); },
      [](Flow& f) {
-       f.otp.clearOtp();
-       for (QChar d : QStringLiteral("123456")) f.otp.setOtp(QString(d));
+       typeOtp(f.otp);
        run(f.otp.stepOneConfirmOTP(f.screen));
      },
      [](Flow& f) { return f.otp.isLoading(); }, [](Flow&) { return top("EKycStepTwo"); }},
@@ -133,12 +126,12 @@ const Case kCases[] = {
      [](Journey& j, Flow&) { static_cast<FaultJourney&>(j).signInAs("001099000001"); },
      [](Flow& f) { run(f.three.uploadImageFront(card(), {}, {})); },
      [](Flow& f) { return f.three.isLoading() || f.three.isCapturedFrontImage(); },
-     [](Flow&) { return top(EKycStepThreeNotifier::kFrontReview); }},
+     [](Flow&) { return top("EKycStepThreeFrontCameraReview"); }},
     {"card back", "POST", "/user-api/lead-auth/private/api/pid/back",
      [](Journey& j, Flow&) { static_cast<FaultJourney&>(j).signInAs("001099000001"); },
      [](Flow& f) { run(f.three.uploadImageBack(card(), {}, {})); },
      [](Flow& f) { return f.three.isLoading() || f.three.isCapturedBackImage(); },
-     [](Flow&) { return top(EKycStepThreeNotifier::kBackReview); }},
+     [](Flow&) { return top("EKycStepThreeBackCameraReview"); }},
     {"liveness video", "POST", "/user-api/lead-auth/private/api/pid/liveness",
      [](Journey& j, Flow&) { static_cast<FaultJourney&>(j).signInAs("001099000001"); },
      [](Flow& f) {
@@ -157,22 +150,22 @@ const Case kCases[] = {
      [](Flow& f) { return f.livenessAccepted; }},
     {"get-lead", "GET", "/user-api/lead-auth/private/api/get-lead",
      [](Journey& j, Flow&) { static_cast<FaultJourney&>(j).signInAs("001099000001"); },
-     [](Flow& f) { run(f.four.loadLeadInfo41()); }, [](Flow&) { return false; },
+     [](Flow& f) { run(f.four.loadLeadInfo41()); }, kNoBusyState,
      [](Flow& f) { return f.four.isLoadedLeadInfo41(); }},
     {"province tree", "GET", "/user-api/static/province/find-all",
      [](Journey& j, Flow&) { static_cast<FaultJourney&>(j).signInAs("001099000001"); },
-     [](Flow& f) { run(f.four.loadLeadInfo42()); }, [](Flow&) { return false; },
+     [](Flow& f) { run(f.four.loadLeadInfo42()); }, kNoBusyState,
      [](Flow& f) { return f.four.isLoadedLeadInfo42(); }},
     {"card offers", "GET", "/user-api/lead-auth/private/api/cardInfo",
      [](Journey& j, Flow&) { static_cast<FaultJourney&>(j).signInAs("001099000001"); },
-     [](Flow& f) { run(f.four.getListCards()); }, [](Flow&) { return false; },
+     [](Flow& f) { run(f.four.getListCards()); }, kNoBusyState,
      [](Flow& f) { return !f.four.cards().empty(); }},
     {"staff code", "GET", "/user-api/lead-auth/private/api/daoInfo",
      [](Journey& j, Flow& f) {
        static_cast<FaultJourney&>(j).signInAs("001099000001");
        f.four.setDaoNumber(QStringLiteral("1234"));
      },
-     [](Flow& f) { run(f.four.getDAO()); }, [](Flow&) { return false; },
+     [](Flow& f) { run(f.four.getDAO()); }, kNoBusyState,
      [](Flow& f) { return !f.four.daoName().isEmpty(); }},
     {"submit 4.1", "POST", "/user-api/lead-auth/private/api/additional/information",
      [](Journey& j, Flow& f) {
@@ -205,8 +198,7 @@ const Case kCases[] = {
        f.screen = Navigator::instance().current()->id;
      },
      [](Flow& f) {
-       f.otp.clearOtp();
-       for (QChar d : QStringLiteral("123456")) f.otp.setOtp(QString(d));
+       typeOtp(f.otp);
        run(f.otp.stepFourConfirmOTP(f.screen));
      },
      [](Flow& f) { return f.otp.isLoading(); }, [](Flow&) { return top("EKycSuccess"); }},
@@ -250,7 +242,7 @@ TEST_P(FaultJourney, EveryRequestFailsOnceThenGoesThrough) {
     } else {
       c.act(flow);
     }
-    EXPECT_FALSE(c.busy(flow)) << "busy after the failure";
+    if (c.busy) EXPECT_FALSE(c.busy(flow)) << "busy after the failure";
     EXPECT_FALSE(c.done(flow)) << "went on although the request failed; requests seen: "
                                << requestsTo(c.path).size();
     EXPECT_TRUE(QDir(CaptureDirectory::path()).isEmpty());
@@ -272,7 +264,7 @@ TEST_P(FaultJourney, EveryRequestFailsOnceThenGoesThrough) {
          fault == Fault::Drop && requestsTo(c.path).size() < size_t(kDrops) && i < kDrops; ++i)
       c.act(flow);
     c.act(flow);
-    EXPECT_FALSE(c.busy(flow)) << "busy after the retry";
+    if (c.busy) EXPECT_FALSE(c.busy(flow)) << "busy after the retry";
     EXPECT_TRUE(c.done(flow)) << "the retry did not go through";
   }
 }

@@ -42,7 +42,7 @@ TEST_P(FullJourney, FromStepOneToSuccessWithoutSecretsOrIdentityInTheLog) {
   one.setIdNumber(QStringLiteral("001099000002"));
   run(one.onSubmit(pushPage(QStringLiteral("EKycStepOne"))));
   ASSERT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycOtp"));
-  for (QChar d : finalOtp) otp.setOtp(QString(d));
+  typeOtp(otp, finalOtp);
   run(otp.stepOneConfirmOTP(Navigator::instance().current()->id));
   ASSERT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycStepTwo"));
   const QString token = AppData::instance().getValue().value_or(QString());
@@ -69,27 +69,14 @@ TEST_P(FullJourney, FromStepOneToSuccessWithoutSecretsOrIdentityInTheLog) {
   int restarts = 0;
   run(three.uploadImageFront(
       image, [] {}, [&restarts] { ++restarts; }));
-  ASSERT_EQ(Navigator::instance().currentName(),
-            QString::fromLatin1(EKycStepThreeNotifier::kFrontReview));
+  ASSERT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycStepThreeFrontCameraReview"));
   run(three.uploadImageBack(
       image, [] {}, [&restarts] { ++restarts; }));
-  ASSERT_EQ(Navigator::instance().currentName(),
-            QString::fromLatin1(EKycStepThreeNotifier::kBackReview));
+  ASSERT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycStepThreeBackCameraReview"));
   {
-    auto box = [](const char* type, const QByteArray& payload) {
-      const quint32 size = quint32(8 + payload.size());
-      QByteArray out;
-      out.append(char(size >> 24))
-          .append(char(size >> 16))
-          .append(char(size >> 8))
-          .append(char(size));
-      return out + QByteArray(type, 4) + payload;
-    };
     QFile video(EKycStepThreeLivenessNotifier::livenessVideoPath());
     ASSERT_TRUE(video.open(QIODevice::WriteOnly));
-    video.write(box("ftyp", QByteArray("isom\0\0\2\0", 8)) +
-                box("moov", box("mvhd", QByteArray(100, '\0'))) +
-                box("mdat", QByteArray(32, '\2')));
+    video.write(QByteArray::fromStdString(minimalMp4()));
   }
   bool accepted = false;
   run([&]() -> QCoro::Task<> {
@@ -103,8 +90,7 @@ TEST_P(FullJourney, FromStepOneToSuccessWithoutSecretsOrIdentityInTheLog) {
   completeStepFour(four);
   run(four.registerOTPFinalStep(0));
   ASSERT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycOtp"));
-  otp.clearOtp();
-  for (QChar d : finalOtp) otp.setOtp(QString(d));
+  typeOtp(otp, finalOtp);
   run(otp.stepFourConfirmOTP(Navigator::instance().current()->id));
   ASSERT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycSuccess"));
   const Json host = Json::parse(pushedNamed(QStringLiteral("EKycSuccess"))

@@ -54,6 +54,11 @@ void settle(int milliseconds) {
   } while (clock.elapsed() < milliseconds);
 }
 
+void typeOtp(EKycOTPNotifier& otp, const QString& digits) {
+  otp.clearOtp();
+  for (QChar digit : digits) otp.setOtp(QString(digit));
+}
+
 SandboxProcess& sandbox() {
   static std::unique_ptr<SandboxProcess> process = [] {
     auto p = std::make_unique<SandboxProcess>();
@@ -189,7 +194,7 @@ void Journey::signIn(const QString& phone, const QString& pid) {
   ASSERT_TRUE(current && current->name == QLatin1String("EKycOtp"))
       << "no OTP screen after step one";
   otp->clearData();
-  for (QChar digit : QStringLiteral("123456")) otp->setOtp(QString(digit));
+  typeOtp(*otp);
   run(otp->stepOneConfirmOTP(current->id));
   ASSERT_TRUE(AppData::instance().getValue().has_value()) << "no token after the first OTP";
 }

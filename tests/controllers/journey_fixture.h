@@ -15,6 +15,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "helpers/host_bridge.h"
+#include "media_files.h"
 #include "qt_test_support.h"
 #include "sandbox_process.h"
 
@@ -27,8 +28,9 @@ inline void PrintTo(const QStringList& list, std::ostream* os) {
 }
 
 namespace ekyc {
+class EKycOTPNotifier;
 class EKycStepFourNotifier;
-}
+}  // namespace ekyc
 
 namespace ekyc::testing {
 
@@ -43,6 +45,8 @@ struct SentEvent {
 void run(QCoro::Task<> task);
 // Lets queued work (timers at 0, deferred deletes) run.
 void settle(int milliseconds = 0);
+// Empties the OTP controller's digits, then types `digits` one box at a time as the screen does.
+void typeOtp(EKycOTPNotifier& otp, const QString& digits = QStringLiteral("123456"));
 
 // What the host answers on "close" (the text "true" unless a test changes it).
 HostReply& closeReply();

@@ -19,12 +19,16 @@
 namespace ekyc {
 namespace {
 
+// The applicant's texts, as the product defines them (not the code's constants).
+const QString kPhoneError = QStringLiteral("Định dạng số điện thoại không đúng, vui lòng thử lại.");
+const QString kIdError = QStringLiteral("Số CMND không đúng định dạng");
+
 TEST(StepOneFields, PhoneSetterKeepsTenCharactersAndNotifiesOnlyOnTheTenth) {
   EKycStepOneNotifier n;
   QSignalSpy spy(&n, &EKycStepOneNotifier::changed);
   n.setPhoneNumber(QStringLiteral("091234567"));
   n.validatePhoneNumber();
-  EXPECT_EQ(n.phoneNumberError(), QString::fromUtf8(EKycStepOneNotifier::kPhoneError));
+  EXPECT_EQ(n.phoneNumberError(), kPhoneError);
   EXPECT_EQ(spy.count(), 1);  // the validation only
   n.setPhoneNumber(QStringLiteral("0912345678"));
   EXPECT_TRUE(n.phoneNumberError().isEmpty());
@@ -39,7 +43,7 @@ TEST(StepOneFields, IdSetterClearsItsErrorSilentlyAndNotifiesOnTwelve) {
   n.setPhoneNumber(QStringLiteral("0912345678"));
   n.setIdNumber(QStringLiteral("0123456789"));  // ten characters
   QCoro::waitFor(n.onSubmit(0));
-  EXPECT_EQ(n.idNumberError(), QString::fromUtf8(EKycStepOneNotifier::kIdError));
+  EXPECT_EQ(n.idNumberError(), kIdError);
   QSignalSpy spy(&n, &EKycStepOneNotifier::changed);
   n.setIdNumber(QStringLiteral("01234567890"));
   EXPECT_TRUE(n.idNumberError().isEmpty());
@@ -226,7 +230,7 @@ TEST(ScreensCallOperations, AnAsynchronousOperationRunsWhenQmlCallsIt) {
       QUrl());
   std::unique_ptr<QObject> object(component.create());
   ASSERT_TRUE(object) << component.errorString().toStdString();
-  EXPECT_EQ(n.phoneNumberError(), QString::fromUtf8(EKycStepOneNotifier::kPhoneError));
+  EXPECT_EQ(n.phoneNumberError(), kPhoneError);
 }
 
 }  // namespace

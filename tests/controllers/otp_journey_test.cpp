@@ -29,10 +29,7 @@ class OtpJourney : public Journey {
     EXPECT_TRUE(top && top->name == QLatin1String("EKycOtp"));
     return top ? top->id : 0;
   }
-  void typeOtp(const QString& digits) {
-    otp().clearOtp();
-    for (QChar d : digits) otp().setOtp(QString(d));
-  }
+  void typeOtp(const QString& digits) { testing::typeOtp(otp(), digits); }
 };
 
 TEST_F(OtpJourney, ResumeTableOfTheFirstConfirmation) {

@@ -30,20 +30,7 @@ QStringList captureFiles() {
   return QDir(CaptureDirectory::path()).entryList(QDir::Files | QDir::NoDotAndDotDot);
 }
 
-// The smallest file the service takes for an MP4: ftyp, moov with mvhd, mdat.
-QByteArray tinyMp4() {
-  auto box = [](const char* type, const QByteArray& payload) {
-    QByteArray out;
-    const quint32 size = quint32(8 + payload.size());
-    out.append(char(size >> 24))
-        .append(char(size >> 16))
-        .append(char(size >> 8))
-        .append(char(size));
-    return out + QByteArray(type, 4) + payload;
-  };
-  return box("ftyp", QByteArray("isom\0\0\2\0isommp41", 16)) +
-         box("moov", box("mvhd", QByteArray(100, '\0'))) + box("mdat", QByteArray(64, '\x11'));
-}
+QByteArray tinyMp4() { return QByteArray::fromStdString(minimalMp4()); }
 
 class StepThreeJourney : public Journey {
  protected:
@@ -88,7 +75,7 @@ TEST_F(StepThreeJourney, CardReplyRulesAndReviewRoutes) {
     start(row.pid);
     if (!row.front) {
       upload(true);  // the back review shows the front's expiry date
-      ASSERT_EQ(pushedNamed(QString::fromLatin1(EKycStepThreeNotifier::kFrontReview)).size(), 1u);
+      ASSERT_EQ(pushedNamed(QStringLiteral("EKycStepThreeFrontCameraReview")).size(), 1u);
       Navigator::instance().pop();
       m_pushed.clear();
       released = restarted = 0;
@@ -114,8 +101,8 @@ TEST_F(StepThreeJourney, CardReplyRulesAndReviewRoutes) {
                                         : notifier.captureBackCameraErrorMessage();
     EXPECT_EQ(errorShown, !row.accepted);
     EXPECT_EQ(errorText, QString::fromUtf8(row.error));
-    const QString review = QString::fromLatin1(row.front ? EKycStepThreeNotifier::kFrontReview
-                                                         : EKycStepThreeNotifier::kBackReview);
+    const QString review = row.front ? QStringLiteral("EKycStepThreeFrontCameraReview")
+                                     : QStringLiteral("EKycStepThreeBackCameraReview");
     const auto reviews = pushedNamed(review);
     ASSERT_EQ(reviews.size(), row.accepted ? 1u : 0u);
     EXPECT_EQ(released, row.accepted ? 1 : 0);

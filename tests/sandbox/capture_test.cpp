@@ -97,11 +97,7 @@ TEST_F(Capture, PartsMustBeRealImagesAndVideo) {
   };
   for (const auto& [path, field, filename, content] : cases) {
     SCOPED_TRACE(path + " " + field + " " + std::to_string(content.size()));
-    const HttpReply r = upload(path, token, filename, "file/jpeg", content, field);
-    EXPECT_EQ(r.status, 400);
-    const Json j = json(r);
-    EXPECT_EQ(j["status"], "FAIL");
-    EXPECT_NE(j["message"].get<std::string>().find("file"), std::string::npos);
+    EXPECT_TRUE(refusedNaming(upload(path, token, filename, "file/jpeg", content, field), "file"));
   }
 }
 

@@ -4,7 +4,10 @@
 #include <openssl/evp.h>
 
 #include <chrono>
+#include <future>
 #include <initializer_list>
+#include <thread>
+#include <tuple>
 
 namespace sandbox_test {
 namespace {
@@ -104,25 +107,48 @@ TEST_F(ControlApi, DropClosesTheConnectionWithoutAReply) {
   EXPECT_EQ(journal().size(), 2u);  // the dropped request was still received
 }
 
-TEST_F(ControlApi, DelayHoldsTheNextAnswerThenTheServiceIsQuickAgain) {
+TEST_F(ControlApi, HeldReplyWaitsForItsReleaseWhileOtherRequestsAreAnswered) {
+  sandbox().hold("POST", kRegister);
+  auto held = std::async(std::launch::async, [] { return post(kRegister, kRegisterBody); });
+  // The held request is received and journaled at once; waiting for that is an event, not time.
+  while (journal().size() < 1u) std::this_thread::yield();
+  // Only the next request is held: the same path answers the one after it meanwhile.
+  const HttpReply next = post(kRegister, kRegisterBody);
+  EXPECT_EQ(next.status, 200);
+  EXPECT_EQ(held.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+
+  EXPECT_EQ(sandbox().release("POST", kRegister), 1);
+  const HttpReply r = held.get();
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(json(r)["code"], "LEAD-01");  // the scenario's own answer, only later
+  EXPECT_EQ(sandbox().release("POST", kRegister), 0);
+
+  // A hold released before its request came holds nothing.
+  sandbox().hold("POST", kRegister);
+  EXPECT_EQ(sandbox().release("POST", kRegister), 0);
+  EXPECT_EQ(post(kRegister, kRegisterBody).status, 200);
+}
+
+TEST_F(ControlApi, DelayedAnswerIsTheScenariosOwn) {
   sandbox().control("POST", "/__sandbox/delay",
-                    Json({{"method", "POST"}, {"path", kRegister}, {"ms", 400}}).dump());
-  auto timed = [&] {
-    const auto start = std::chrono::steady_clock::now();
-    const HttpReply r = post(kRegister, kRegisterBody);
-    EXPECT_EQ(r.status, 200);
-    EXPECT_EQ(json(r)["code"], "LEAD-01");  // the scenario's own answer, only later
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
+                    Json({{"method", "POST"}, {"path", kRegister}, {"ms", 50}}).dump());
+  const HttpReply r = post(kRegister, kRegisterBody);
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(json(r)["code"], "LEAD-01");
+}
+
+TEST_F(ControlApi, BadDelayOrHoldIsRefusedNamingTheKey) {
+  const std::tuple<const char*, Json, const char*> cases[] = {
+      {"/__sandbox/delay", {{"method", "POST"}, {"path", kRegister}, {"ms", 0}}, "ms"},
+      {"/__sandbox/delay",
+       {{"method", "POST"}, {"path", kRegister}, {"ms", 10}, {"times", 0}},
+       "times"},
+      {"/__sandbox/hold", {{"method", "POST"}}, "path"},
+      {"/__sandbox/release", {{"path", kRegister}}, "method"},
   };
-  EXPECT_GE(timed(), 400.0);
-  EXPECT_LT(timed(), 400.0);
-  for (const auto& [body, key] : std::initializer_list<std::pair<Json, const char*>>{
-           {{{"method", "POST"}, {"path", kRegister}, {"ms", 0}}, "ms"},
-           {{{"method", "POST"}, {"path", kRegister}, {"ms", 10}, {"times", 0}}, "times"}}) {
-    const HttpReply r = sandbox().request("POST", "/__sandbox/delay", body.dump());
-    EXPECT_EQ(r.status, 400);
-    EXPECT_NE(json(r)["message"].get<std::string>().find(key), std::string::npos);
+  for (const auto& [call, body, key] : cases) {
+    SCOPED_TRACE(call);
+    EXPECT_TRUE(refusedNaming(sandbox().request("POST", call, body.dump()), key));
   }
 }
 
@@ -136,11 +162,7 @@ TEST_F(ControlApi, BadScriptIsRefusedNamingTheKey) {
   };
   for (const auto& [body, key] : cases) {
     SCOPED_TRACE(key);
-    const HttpReply r = sandbox().request("POST", "/__sandbox/script", body.dump());
-    ASSERT_EQ(r.status, 400);
-    const Json j = json(r);
-    EXPECT_EQ(j["status"], "FAIL");
-    EXPECT_NE(j["message"].get<std::string>().find(key), std::string::npos) << j["message"];
+    EXPECT_TRUE(refusedNaming(sandbox().request("POST", "/__sandbox/script", body.dump()), key));
   }
 }
 

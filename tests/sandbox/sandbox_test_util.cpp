@@ -1,5 +1,7 @@
 #include "sandbox_test_util.h"
 
+#include "media_files.h"
+
 #include <turbojpeg.h>
 
 #include <vector>
@@ -43,6 +45,17 @@ Json SandboxTest::json(const HttpReply& r) {
   return j.is_discarded() ? Json() : j;
 }
 
+::testing::AssertionResult SandboxTest::refusedNaming(const HttpReply& r, const std::string& key) {
+  const Json j = Json::parse(r.body, nullptr, false);
+  if (r.status != 400 || j.is_discarded() || j.value("status", "") != "FAIL")
+    return ::testing::AssertionFailure() << "not a 400 FAIL: " << r.status << " " << r.body;
+  const std::string message = j.value("message", "");
+  const std::string named = "Dữ liệu không hợp lệ: " + key;
+  if (message != named && message.rfind(named + " (", 0) != 0)
+    return ::testing::AssertionFailure() << "message does not name " << key << ": " << message;
+  return ::testing::AssertionSuccess();
+}
+
 std::string SandboxTest::signIn(const std::string& phone, const std::string& idNumber) {
   const Json reg = {
       {"phone", phone}, {"pid", idNumber}, {"channel", "MOBILE_ZQT/android"}, {"partnerCode", ""}};
@@ -73,22 +86,6 @@ std::string makeJpeg(int width, int height) {
   return jpeg;
 }
 
-namespace {
-std::string box(const std::string& type, const std::string& payload) {
-  const uint32_t size = static_cast<uint32_t>(payload.size() + 8);
-  std::string b;
-  for (int i = 3; i >= 0; --i) b += static_cast<char>(size >> (8 * i) & 0xff);
-  return b + type + payload;
-}
-}  // namespace
-
-std::string makeMp4() {
-  const std::string ftyp = box("ftyp", std::string("isom\0\0\x02\0isomiso2avc1mp41", 24));
-  const std::string mvhd = box("mvhd", std::string(100, '\0'));
-  const std::string tkhd = box("tkhd", std::string(84, '\0'));
-  const std::string moov = box("moov", mvhd + box("trak", tkhd));
-  const std::string mdat = box("mdat", std::string(512, '\x11'));
-  return ftyp + mdat + moov;
-}
+std::string makeMp4() { return ekyc::testing::minimalMp4(); }
 
 }  // namespace sandbox_test

@@ -27,6 +27,9 @@ class SandboxTest : public ::testing::Test {
   static HttpReply post(const std::string& path, const Json& body, const std::string& token = "");
   static HttpReply get(const std::string& path, const std::string& token = "");
   static Json json(const HttpReply& r);  // parsed body; fails the test when it is not JSON
+  // HTTP 400 with a FAIL envelope whose message is "Dữ liệu không hợp lệ: <key>" (an upload's
+  // may say why after the key).
+  static ::testing::AssertionResult refusedNaming(const HttpReply& r, const std::string& key);
 
   // Registers phone + id and confirms OTP "123456"; returns the token.
   static std::string signIn(const std::string& phone, const std::string& idNumber);

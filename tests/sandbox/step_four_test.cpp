@@ -253,11 +253,7 @@ TEST_F(StepFour, BadFormsAre400NamingTheKey) {
   };
   for (const auto& [path, body, key] : cases) {
     SCOPED_TRACE(path + " " + key);
-    const HttpReply r = post(kApi + path, body, token);
-    EXPECT_EQ(r.status, 400);
-    const Json j = json(r);
-    EXPECT_EQ(j["status"], "FAIL");
-    EXPECT_NE(j["message"].get<std::string>().find(key), std::string::npos) << j["message"];
+    EXPECT_TRUE(refusedNaming(post(kApi + path, body, token), key));
   }
 }
 

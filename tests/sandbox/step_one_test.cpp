@@ -169,12 +169,7 @@ TEST_F(StepOne, BadBodiesAre400NamingTheKey) {
   };
   for (const auto& [path, body, key] : cases) {
     SCOPED_TRACE(path + " " + key);
-    const HttpReply r = post(path, body);
-    EXPECT_EQ(r.status, 400);
-    const Json j = json(r);
-    EXPECT_EQ(j["status"], "FAIL");
-    const std::string message = j["message"];
-    EXPECT_NE(message.find(key), std::string::npos) << message;
+    EXPECT_TRUE(refusedNaming(post(path, body), key));
   }
   const HttpReply notJson =
       sandbox().request("POST", kRegister, "{\"phone\":", {{"Content-Type", "application/json"}});

@@ -140,11 +140,7 @@ TEST_F(StepTwo, BadBodiesAre400NamingTheKey) {
   };
   for (const auto& [path, body, key] : cases) {
     SCOPED_TRACE(path + " " + key);
-    const HttpReply r = post(path, body, token);
-    EXPECT_EQ(r.status, 400);
-    const Json j = json(r);
-    EXPECT_EQ(j["status"], "FAIL");
-    EXPECT_NE(j["message"].get<std::string>().find(key), std::string::npos) << j["message"];
+    EXPECT_TRUE(refusedNaming(post(path, body, token), key));
   }
 }
 

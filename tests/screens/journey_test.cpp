@@ -20,13 +20,10 @@ TEST_F(JourneyOnScreen, StepOneOtpStepTwoHeldNumber) {
   d().tap(item(QStringLiteral("choose_") + number));
   ASSERT_TRUE(d().waitFor([stepTwo] { return stepTwo->selectingAccountNumber().isEmpty(); }));
   d().settle(20);
-  // Where the controller sends a new lead after a hold; step one and step two stay below it.
-  const auto target = EKycStepTwoNotifier::nextStep(QString());
-  ASSERT_TRUE(target.has_value());
-  EXPECT_EQ(Navigator::instance().currentName(), target->name);
+  // A new lead goes on to the step-three screen after a hold; step one and step two stay below.
   EXPECT_EQ(Navigator::instance().names(),
             (QStringList{QStringLiteral("step_one/EKycStepOne"), QStringLiteral("EKycStepTwo"),
-                         target->name}));
+                         QStringLiteral("EKycStepThree")}));
   EXPECT_EQ(requestsTo("/user-api/lead-auth/private/api/select/special-account").size(), 1u);
 }
 

@@ -26,6 +26,7 @@ namespace {
 std::unique_ptr<SandboxProcess> g_sandbox;
 std::unique_ptr<Module> g_module;
 std::unique_ptr<gallery::SceneDriver> g_driver;
+ManualClock g_clock;  // outlives every timer of the module
 
 std::string stripSlashes(const std::string& path) {
   const auto first = path.find_first_not_of('/');
@@ -59,7 +60,7 @@ void Screens::SetUpTestSuite() {
         }
         reply(HostReply::result(QJsonValue(QStringLiteral("true"))));
       }));
-  OtpCountdown::setManualClock(true);
+  Clock::setInstance(&g_clock);
   registerFonts();
   registerFirstScreens();
   Module::Options options;
@@ -72,6 +73,8 @@ void Screens::SetUpTestSuite() {
 }
 
 gallery::SceneDriver& Screens::d() { return *g_driver; }
+
+ManualClock& Screens::clock() { return g_clock; }
 
 void Screens::SetUp() {
   g_sandbox->reset();
@@ -93,8 +96,8 @@ void Screens::SetUp() {
                                   if (r.id == id)
                                     m_toasts << r.args.value(QStringLiteral("message")).toString();
                               });
-  Navigator::instance().push(QString::fromLatin1(StepOneScreen::kRoute));
-  ASSERT_TRUE(d().waitForRoute(QString::fromLatin1(StepOneScreen::kRoute)));
+  Navigator::instance().push(QStringLiteral("step_one/EKycStepOne"));
+  ASSERT_TRUE(d().waitForRoute(QStringLiteral("step_one/EKycStepOne")));
   d().settle(20);
 }
 
@@ -142,10 +145,14 @@ void Screens::submitStepOne(const QString& phone, const QString& id, const QStri
 
 void Screens::reachStepTwo(const QString& phone) {
   submitStepOne(phone, QStringLiteral("001099000001"), QStringLiteral("EKycOtp"));
-  d().tap(item(QStringLiteral("otpBox1")));
-  d().type(QStringLiteral("123456"));
+  typeOtp(QStringLiteral("123456"));
   d().tap(item(QStringLiteral("otpContinue")));
   ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepTwo")));
+}
+
+void Screens::typeOtp(const QString& digits) {
+  d().tap(item(QStringLiteral("otpBox1")));
+  d().type(digits);
 }
 
 void Screens::searchTail(const QString& digits) {
@@ -165,9 +172,12 @@ void Screens::script(const std::string& method, const std::string& path, int sta
   g_sandbox->control("POST", "/__sandbox/script", rule.dump());
 }
 
-void Screens::delay(const std::string& method, const std::string& path, int ms) {
-  Json rule{{"method", method}, {"path", path}, {"ms", ms}, {"times", 1}};
-  g_sandbox->control("POST", "/__sandbox/delay", rule.dump());
+void Screens::hold(const std::string& method, const std::string& path) {
+  g_sandbox->hold(method, path);
+}
+
+void Screens::release(const std::string& method, const std::string& path) {
+  g_sandbox->release(method, path);
 }
 
 std::vector<Json> Screens::requestsTo(const std::string& path) const {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "helpers/clock.h"
 #include "scene_driver.h"
 
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -32,6 +33,8 @@ class Screens : public ::testing::Test {
   void TearDown() override;
 
   gallery::SceneDriver& d();
+  // The module's clock in these tests: timers (toasts, countdowns) run only when it advances.
+  static ManualClock& clock();
   // The visible item `name`; fails the test when there is none.
   QQuickItem* item(const QString& name);
   QString text(const QString& name) { return prop(name, "text").toString(); }
@@ -48,11 +51,15 @@ class Screens : public ::testing::Test {
   // Step one, then the OTP with "123456": ends on step two.
   void reachStepTwo(const QString& phone = QStringLiteral("0900000001"));
   void searchTail(const QString& digits);
+  // Taps the first OTP box and types `digits` (the focus moves on by itself).
+  void typeOtp(const QString& digits);
 
   void script(const std::string& method, const std::string& path, int status,
               const std::string& body);
-  // The next request to the path is answered `ms` later than usual (a slow service).
-  void delay(const std::string& method, const std::string& path, int ms);
+  // The next request to the path gets no answer until release(): the screen's in-flight state
+  // can be looked at without racing the reply.
+  void hold(const std::string& method, const std::string& path);
+  void release(const std::string& method, const std::string& path);
   std::vector<Json> requestsTo(const std::string& path) const;
   QStringList toasts() const { return m_toasts; }
 

@@ -15,6 +15,7 @@ namespace {
 
 const QString kId = QStringLiteral("001099000001");
 const QString kRegister = QStringLiteral("EKycOtp");
+const std::string kRegisterPath = "/user-api/lead-auth/public/api/register";
 
 class StepOneScreenTest : public Screens {};
 class OtpScreenTest : public Screens {
@@ -27,7 +28,9 @@ class OtpScreenTest : public Screens {
     for (int box = 1; box <= 6; ++box) out += text(QStringLiteral("otpBox%1").arg(box));
     return out;
   }
-  int registerCalls() { return int(requestsTo("/user-api/lead-auth/public/api/register").size()); }
+  int registerCalls() { return int(requestsTo(kRegisterPath).size()); }
+  // The countdown ticks once a second.
+  static void seconds(int n) { clock().advance(n * 1000); }
 };
 
 TEST_F(StepOneScreenTest, FieldErrorsAppearUnderTheFieldThatIsWrong) {
@@ -37,8 +40,9 @@ TEST_F(StepOneScreenTest, FieldErrorsAppearUnderTheFieldThatIsWrong) {
     const char* field;
     const char* error;
   } cases[] = {
-      {"0123", "001099000001", "phoneField", EKycStepOneNotifier::kPhoneError},
-      {"0900000001", "12345", "idField", EKycStepOneNotifier::kIdError},
+      {"0123", "001099000001", "phoneField",
+       "Định dạng số điện thoại không đúng, vui lòng thử lại."},
+      {"0900000001", "12345", "idField", "Số CMND không đúng định dạng"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
@@ -51,14 +55,13 @@ TEST_F(StepOneScreenTest, FieldErrorsAppearUnderTheFieldThatIsWrong) {
     QQuickItem* error = gallery::SceneDriver::findUnder(field, QStringLiteral("errorLine"));
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->property("text").toString(), QString::fromUtf8(c.error));
-    EXPECT_EQ(Navigator::instance().currentName(), QString::fromLatin1(StepOneScreen::kRoute));
+    EXPECT_EQ(Navigator::instance().currentName(), QStringLiteral("step_one/EKycStepOne"));
   }
   EXPECT_TRUE(requestsTo("/user-api/lead-auth/public/api/register").empty());
 }
 
 TEST_F(StepOneScreenTest, Lead02DialogShowsOverStepOneAndItsFirstButtonChangesThePhone) {
-  submitStepOne(QStringLiteral("0900000002"), kId,
-                QString::fromLatin1(EKycStepOneNotifier::kLead02Dialog));
+  submitStepOne(QStringLiteral("0900000002"), kId, QStringLiteral("alert_dialog_lead_02"));
   // A dialog: step one stays drawn below it.
   ASSERT_EQ(d().routeItems().size(), 2);
   EXPECT_EQ(d().routeItems().first()->objectName(), QStringLiteral("stepOnePage"));
@@ -72,10 +75,13 @@ TEST_F(StepOneScreenTest, Lead02DialogShowsOverStepOneAndItsFirstButtonChangesTh
 TEST_F(StepOneScreenTest, ButtonSpinnerWhileRegisteringAndASecondTapIsRefused) {
   fill(QStringLiteral("phoneField"), QStringLiteral("0900000001"));
   fill(QStringLiteral("idField"), kId);
+  hold("POST", kRegisterPath);
   d().tap(item(QStringLiteral("continueButton")));
-  // Before the reply can arrive: the button shows its spinner and a second tap is refused.
+  // The reply is held: the button shows its spinner and a second tap is refused.
   EXPECT_TRUE(prop(QStringLiteral("continueButton"), "isLoading").toBool());
   d().tap(item(QStringLiteral("continueButton")));
+  EXPECT_EQ(Navigator::instance().currentName(), QStringLiteral("step_one/EKycStepOne"));
+  release("POST", kRegisterPath);
   ASSERT_TRUE(d().waitForRoute(kRegister));
   EXPECT_EQ(requestsTo("/user-api/lead-auth/public/api/register").size(), 1u);
 }
@@ -89,40 +95,44 @@ TEST_F(OtpScreenTest, CountdownFrom180ThenResendInBrandColourThenGreyAgain) {
   EXPECT_EQ(colour(QStringLiteral("otpResend")), grey);
 
   // Resend before the end: nothing happens.
-  OtpCountdown::advanceAll(100);
+  seconds(100);
   d().tap(item(QStringLiteral("otpResendArea")));
   d().settle(50);
   EXPECT_EQ(text(QStringLiteral("otpCountdownText")), QStringLiteral(" 80 "));
   EXPECT_EQ(registerCalls(), 1);
 
-  OtpCountdown::advanceAll(80);
+  seconds(80);
   EXPECT_EQ(text(QStringLiteral("otpCountdownText")), QStringLiteral(" 0 "));
-  OtpCountdown::advanceAll(1);  // the tick after 0 allows the resend
+  seconds(1);  // the tick after 0 allows the resend
   EXPECT_EQ(colour(QStringLiteral("otpResend")), brand);
-  OtpCountdown::advanceAll(5);  // the clock stopped
+  seconds(5);  // the clock stopped
   EXPECT_EQ(text(QStringLiteral("otpCountdownText")), QStringLiteral(" 0 "));
 
   d().tap(item(QStringLiteral("otpResendArea")));
   EXPECT_EQ(text(QStringLiteral("otpCountdownText")), QStringLiteral(" 180 "));
   EXPECT_EQ(colour(QStringLiteral("otpResend")), grey);
   ASSERT_TRUE(d().waitFor([&] { return registerCalls() == 2; }));
-  OtpCountdown::advanceAll(1);
+  seconds(1);
   EXPECT_EQ(text(QStringLiteral("otpCountdownText")), QStringLiteral(" 179 "));
 }
 
 TEST_F(OtpScreenTest, TheFourthResendIsRefusedAndClosesTheScreen) {
   openOtp();
   for (int resend = 1; resend <= 3; ++resend) {
-    OtpCountdown::advanceAll(OtpCountdown::kStart + 1);
+    seconds(181);
     d().tap(item(QStringLiteral("otpResendArea")));
     ASSERT_TRUE(d().waitFor([&] { return registerCalls() == 1 + resend; }));
     EXPECT_EQ(Navigator::instance().currentName(), kRegister);
   }
-  OtpCountdown::advanceAll(OtpCountdown::kStart + 1);
+  seconds(181);
   d().tap(item(QStringLiteral("otpResendArea")));
-  ASSERT_TRUE(d().waitForRoute(QString::fromLatin1(StepOneScreen::kRoute)));
+  ASSERT_TRUE(d().waitFor([&] { return !toasts().isEmpty(); }));
+  EXPECT_FALSE(Navigator::instance().names().contains(kRegister));  // closed under the toast
+  clock().advance(1200);
+  ASSERT_TRUE(d().waitForRoute(QStringLiteral("step_one/EKycStepOne")));
   EXPECT_EQ(registerCalls(), 4);
-  EXPECT_EQ(toasts(), QStringList{QString::fromUtf8(EKycOTPNotifier::kLimitError)});
+  EXPECT_EQ(toasts(), QStringList{QStringLiteral(
+                          "Quý khách thực hiện quá số lần cho phép, vui lòng thực hiện lại.")});
 }
 
 TEST_F(OtpScreenTest, FocusMovesWithEachDigitTypedOrDeleted) {
@@ -156,8 +166,7 @@ TEST_F(OtpScreenTest, FocusMovesWithEachDigitTypedOrDeleted) {
 
 TEST_F(OtpScreenTest, SixDigitsEnableContinueAndStayVisibleThroughTicksAndAWrongReply) {
   openOtp();
-  d().tap(item(QStringLiteral("otpBox1")));
-  d().type(QStringLiteral("00000"));
+  typeOtp(QStringLiteral("00000"));
   EXPECT_FALSE(prop(QStringLiteral("otpContinue"), "isEnable").toBool());
   d().type(QStringLiteral("0"));
   EXPECT_TRUE(prop(QStringLiteral("otpContinue"), "isEnable").toBool());
@@ -165,7 +174,7 @@ TEST_F(OtpScreenTest, SixDigitsEnableContinueAndStayVisibleThroughTicksAndAWrong
             AppConfig::instance().brandColor());
 
   // Every tick redraws the screen; the boxes keep what was typed.
-  OtpCountdown::advanceAll(3);
+  seconds(3);
   EXPECT_EQ(shownDigits(), QStringLiteral("000000"));
 
   d().tap(item(QStringLiteral("otpContinue")));
@@ -174,11 +183,14 @@ TEST_F(OtpScreenTest, SixDigitsEnableContinueAndStayVisibleThroughTicksAndAWrong
   // The controller emptied its digits; the applicant still sees them.
   EXPECT_EQ(ControllerRegistry::instance().otp()->otp(), QString());
   EXPECT_EQ(shownDigits(), QStringLiteral("000000"));
-  // A tap while the toast shows only closes the toast: wait for it to go.
-  ASSERT_TRUE(d().waitFor([] { return !ToastHelper::isShowing(); }));
+  // A tap while the toast shows only closes the toast; it closes itself after 1.2 s.
+  clock().advance(1199);
+  EXPECT_TRUE(ToastHelper::isShowing());
+  clock().advance(1);
+  EXPECT_FALSE(ToastHelper::isShowing());
   d().tap(item(QStringLiteral("otpContinue")));
   ASSERT_TRUE(d().waitFor([&] { return toasts().size() == 2; }));
-  EXPECT_EQ(toasts().last(), QString::fromUtf8(EKycOTPNotifier::kOtpLengthError));
+  EXPECT_EQ(toasts().last(), QStringLiteral("Mã OTP phải có độ dài 6 ký tự."));
 }
 
 TEST_F(OtpScreenTest, ExplanationByCode) {
@@ -194,7 +206,7 @@ TEST_F(OtpScreenTest, ExplanationByCode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.phone);
     Navigator::instance().popUntilFirst();
-    ASSERT_TRUE(d().waitForRoute(QString::fromLatin1(StepOneScreen::kRoute)));
+    ASSERT_TRUE(d().waitForRoute(QStringLiteral("step_one/EKycStepOne")));
     openOtp(QString::fromLatin1(c.phone));
     const QString shown = text(QStringLiteral("otpExplanation"));
     EXPECT_TRUE(shown.contains(QString::fromUtf8(c.mustContain))) << shown.toStdString();
@@ -210,11 +222,10 @@ TEST_F(OtpScreenTest, ExplanationByCode) {
 
 TEST_F(OtpScreenTest, BackThenContinueGivesAFreshScreen) {
   openOtp();
-  d().tap(item(QStringLiteral("otpBox1")));
-  d().type(QStringLiteral("12"));
-  OtpCountdown::advanceAll(30);
+  typeOtp(QStringLiteral("12"));
+  seconds(30);
   d().tap(item(QStringLiteral("otpBack")));
-  ASSERT_TRUE(d().waitForRoute(QString::fromLatin1(StepOneScreen::kRoute)));
+  ASSERT_TRUE(d().waitForRoute(QStringLiteral("step_one/EKycStepOne")));
   EXPECT_EQ(ControllerRegistry::instance().otp()->otp(), QString());
   EXPECT_EQ(OtpCountdown::live().size(), 0);  // the old screen's clock went with it
 

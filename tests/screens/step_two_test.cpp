@@ -145,12 +145,13 @@ TEST_F(StepTwoScreenTest, WhileANumberIsHeldItsRowSpinsAndTheOthersArePale) {
   ASSERT_GE(numbers.size(), 2);
   QQuickItem* first = item(QStringLiteral("choose_") + numbers[0]);
   QQuickItem* second = item(QStringLiteral("choose_") + numbers[1]);
-  delay("POST", kSelect, 1500);  // the hold stays in flight while the rows are looked at
+  hold("POST", kSelect);  // the number's hold stays in flight while the rows are looked at
   d().tap(first);
   EXPECT_TRUE(first->property("isLoading").toBool());
   EXPECT_FALSE(second->property("isLoading").toBool());
   EXPECT_FALSE(second->property("isEnable").toBool());
   d().tap(second);  // ignored
+  release("POST", kSelect);
   ASSERT_TRUE(d().waitFor([&] { return stepTwo()->selectingAccountNumber().isEmpty(); }));
   d().settle(20);
   const auto holds = requestsTo(kSelect);
@@ -162,7 +163,7 @@ TEST_F(StepTwoScreenTest, WhileANumberIsHeldItsRowSpinsAndTheOthersArePale) {
 
 TEST_F(StepTwoScreenTest, FeeSheetOverTheScreenWithFourAlternatingRows) {
   d().tap(item(QStringLiteral("feeDetailsLink")));
-  ASSERT_TRUE(d().waitForRoute(QString::fromLatin1(StepTwoScreen::kFeeSheetRoute)));
+  ASSERT_TRUE(d().waitForRoute(QStringLiteral("FeeDetailModal")));
   ASSERT_EQ(d().routeItems().size(), 2);  // step two stays drawn behind
   EXPECT_EQ(d().routeItems().first()->objectName(), QStringLiteral("stepTwoPage"));
   for (int index = 1; index <= 4; ++index) {

@@ -52,7 +52,8 @@ class DemoTest : public QObject {
 
     const QString shot =
         m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_') + ".png");
-    QStringList args{"--screenshot", shot, "--after", "1500", "--exit-after", "2500"};
+    // The demo ends on its own event: the picture written.
+    QStringList args{"--screenshot", shot, "--after", "500", "--exit-on-screenshot"};
     if (!config.isEmpty()) {
       const QString file = m_dir.filePath("config.json");
       QFile out(file);
@@ -71,6 +72,7 @@ class DemoTest : public QObject {
     QCOMPARE(demo.exitStatus(), QProcess::NormalExit);
     QCOMPARE(demo.exitCode(), 0);
 
+    QVERIFY2(out.contains("SCREENSHOT " + shot), qPrintable(out));
     const QStringList lines = out.split('\n');
     int from = 0;
     for (const QString& expected : expectedLines) {  // in this order

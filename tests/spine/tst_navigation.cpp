@@ -2,6 +2,7 @@
 // built by the module's own start-up.
 #include "controller_registry.h"
 #include "helpers/app_func.h"
+#include "helpers/clock.h"
 #include "helpers/console.h"
 #include "helpers/loading_overlay.h"
 #include "helpers/navigator.h"
@@ -46,6 +47,7 @@ class NavigationTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<Module> m_module;
+  ManualClock m_clock;  // the module's timers run only when a case moves it
 
   QQuickWindow* window() const { return m_module->window(); }
   QQuickItem* root() const { return m_module->rootItem(); }
@@ -58,6 +60,7 @@ class NavigationTest : public QObject {
   void initTestCase() {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     spine_test::resetModule();
+    Clock::setInstance(&m_clock);
     Console::Capture quiet;
     m_module = std::make_unique<Module>(Module::Options{});
     QVERIFY(m_module->start());
@@ -75,7 +78,10 @@ class NavigationTest : public QObject {
     LoadingOverlay::instance().hide();
   }
 
-  void cleanupTestCase() { m_module.reset(); }
+  void cleanupTestCase() {
+    m_module.reset();
+    Clock::setInstance(nullptr);
+  }
 
   void startUpBuiltTheRootAndTheControllers() {
     QCOMPARE(AppConfig::instance().buildContext(), root());
@@ -184,7 +190,7 @@ class NavigationTest : public QObject {
     QCOMPARE(Navigator::instance().depth(), 1);
     QVERIFY(!ToastHelper::isShowing());
     const int page = Navigator::instance().push(QStringLiteral("qml/HomePage"));
-    QTest::qWait(ToastHelper::kDurationMs + 200);
+    m_clock.advance(1200);
     QVERIFY(Navigator::instance().contains(page));
   }
 
@@ -192,7 +198,7 @@ class NavigationTest : public QObject {
     Navigator& nav = Navigator::instance();
     ToastHelper::show(QStringLiteral("đã lưu"));
     const int page = nav.push(QStringLiteral("qml/HomePage"));
-    QTest::qWait(ToastHelper::kDurationMs + 200);
+    m_clock.advance(1200);
     QVERIFY(nav.contains(page));
     QCOMPARE(nav.names().mid(1), (QStringList{"toast", "qml/HomePage"}));
     QVERIFY(!ToastHelper::isShowing());
@@ -201,14 +207,17 @@ class NavigationTest : public QObject {
   void toastsStack() {
     Navigator& nav = Navigator::instance();
     ToastHelper::show(QStringLiteral("first"));
-    QTest::qWait(300);
+    m_clock.advance(300);
     ToastHelper::show(QStringLiteral("second"));
     QCOMPARE(nav.depth(), 3);
-    // The first timer closes the top sheet; the lower one stays for the user to dismiss.
-    QTRY_COMPARE_WITH_TIMEOUT(nav.depth(), 2, ToastHelper::kDurationMs);
+    m_clock.advance(899);
+    QCOMPARE(nav.depth(), 3);
+    // 1200 ms after the first: its timer closes the top sheet; the lower one stays for the user.
+    m_clock.advance(1);
+    QCOMPARE(nav.depth(), 2);
     QCOMPARE(nav.routes().last().args.value("message").toString(), QStringLiteral("first"));
     QVERIFY(!ToastHelper::isShowing());
-    QTest::qWait(600);  // past the second timer
+    m_clock.advance(300);  // the second timer
     QCOMPARE(nav.depth(), 2);
     QVERIFY(nav.pop());
   }
@@ -219,7 +228,12 @@ class NavigationTest : public QObject {
     TimeoutHandle kept = AppFunc::setTimeout([&ran] { ran += 10; }, 20);
     QVERIFY(cancelled.isPending());
     cancelled.cancel();
-    QTRY_COMPARE(ran, 10);
+    QVERIFY(!cancelled.isPending());
+    m_clock.advance(19);
+    QCOMPARE(ran, 0);
+    QVERIFY(kept.isPending());
+    m_clock.advance(1);
+    QCOMPARE(ran, 10);
     QVERIFY(!kept.isPending());
     kept.cancel();  // harmless after it ran
   }

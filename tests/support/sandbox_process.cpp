@@ -159,6 +159,28 @@ void SandboxProcess::reset() { control("POST", "/__sandbox/reset"); }
 
 std::string SandboxProcess::journal() { return control("GET", "/__sandbox/journal"); }
 
+namespace {
+std::string methodAndPath(const std::string& method, const std::string& path) {
+  std::string body = "{\"method\":\"" + method + "\",\"path\":\"";
+  for (char c : path) {
+    if (c == '"' || c == '\\') body += '\\';
+    body += c;
+  }
+  return body + "\"}";
+}
+}  // namespace
+
+void SandboxProcess::hold(const std::string& method, const std::string& path) {
+  control("POST", "/__sandbox/hold", methodAndPath(method, path));
+}
+
+int SandboxProcess::release(const std::string& method, const std::string& path) {
+  const std::string reply = control("POST", "/__sandbox/release", methodAndPath(method, path));
+  const std::string key = "\"released\":";
+  const auto at = reply.find(key);
+  return at == std::string::npos ? -1 : std::atoi(reply.c_str() + at + key.size());
+}
+
 HttpReply SandboxProcess::request(const std::string& method, const std::string& path,
                                   const std::string& body, const HeaderList& headers) const {
   auto cli = client(port_, caFile());

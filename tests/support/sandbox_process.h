@@ -60,6 +60,11 @@ class SandboxProcess {
   // Shorthands of the control API.
   void reset();
   std::string journal();
+  // Holds the next request to `path`: it is received (and journaled) but not answered until
+  // release(). For asserting a client's in-flight state without racing the reply.
+  void hold(const std::string& method, const std::string& path);
+  // Lets the held request go (or disarms the hold if none came yet); how many were waiting.
+  int release(const std::string& method, const std::string& path);
 
   // A request to the service. path is sent exactly as given ("/user-api/..." or
   // "//user-api/..."); a JSON body gets "Content-Type: application/json" unless headers set it.

@@ -155,20 +155,31 @@ TEST_F(RealModels, BlankFrameIsNoFaceWithAnEmptyList) {
   EXPECT_EQ(run.liveness[0], "NO_FACE");
 }
 
-TEST_F(RealModels, FaceInsideTheGuideRunsTheLivenessModel) {
-  // The head of the photo, enlarged into the face guide of a 720 x 1280 portrait frame.
-  const Image head = copyResizeNearest(copyCrop(photo, 130, 20, 240, 240), 560, 560);
-  Image frame(720, 1280);
-  for (int y = 0; y < head.height; ++y)
-    for (int x = 0; x < head.width; ++x) frame.setPixel(80 + x, 340 + y, head.getPixel(x, y));
-  const Run run = check(io::toYuv420Frame(frame, 1), liveness(390, 844));
-  ASSERT_EQ(run.detection.size(), 1u);
-  EXPECT_EQ(run.detection[0], "VALID");
-  EXPECT_EQ(run.guideFaces[0], 1u);
-  ASSERT_EQ(run.liveness.size(), 1u);
-  EXPECT_EQ(run.livenessRuns, 1);
-  const std::vector<std::string> verdicts{"VALID",      "HAND",  "MASK",
-                                          "SUNGLASSES", "COVER", "SMALL_FACE"};
-  EXPECT_NE(std::find(verdicts.begin(), verdicts.end(), run.liveness[0]), verdicts.end())
-      << run.liveness[0];
+TEST_F(RealModels, FaceInsideTheGuideGetsTheLivenessVerdictOfItsSize) {
+  // The photo's uncovered face, enlarged into the face guide of a 720 x 1280 portrait frame:
+  // the model runs on it either way; it is a live face once it fills enough of the guide.
+  struct Case {
+    const char* name;
+    int cropX, cropY, cropSide, side, atX, atY;
+    const char* verdict;
+  } cases[] = {
+      {"head with shoulders, far", 130, 20, 240, 560, 80, 340, "SMALL_FACE"},
+      {"face close up", 150, 60, 150, 700, 10, 290, "VALID"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Image head = copyResizeNearest(copyCrop(photo, c.cropX, c.cropY, c.cropSide, c.cropSide),
+                                         c.side, c.side);
+    Image frame(720, 1280);
+    for (int y = 0; y < head.height; ++y)
+      for (int x = 0; x < head.width; ++x)
+        frame.setPixel(c.atX + x, c.atY + y, head.getPixel(x, y));
+    const Run run = check(io::toYuv420Frame(frame, 1), liveness(390, 844));
+    ASSERT_EQ(run.detection.size(), 1u);
+    EXPECT_EQ(run.detection[0], "VALID");
+    EXPECT_EQ(run.guideFaces[0], 1u);
+    ASSERT_EQ(run.liveness.size(), 1u);
+    EXPECT_EQ(run.livenessRuns, 1);
+    EXPECT_EQ(run.liveness[0], c.verdict);
+  }
 }

@@ -57,15 +57,22 @@ TEST(VisionTool, CommandsPrintJson) {
   const Result card = run("card " + photo() + " --side back" + models());
   ASSERT_EQ(card.status, 0) << card.out;
   const auto c = nlohmann::json::parse(card.out);
-  for (const char* key : {"class", "message", "screenText", "isValid"})
-    EXPECT_TRUE(c.contains(key)) << key;
+  // A portrait is no card: the card check sends the applicant back to the frame.
+  EXPECT_EQ(c["class"], "invalid_cut_edge_CCCD_back");
+  EXPECT_EQ(c["message"], "Hãy đặt thẻ bên trong khung chụp");
+  EXPECT_EQ(c["screenText"], "Vui lòng đưa giấy tờ tùy thân vào khung");
+  EXPECT_EQ(c["isValid"], false);
   EXPECT_EQ(c["upload"]["height"], 640);  // 512 x 512 covers 640 x 480 as 640 x 640
 
   const Result both = run("face " + photo() + models());
   ASSERT_EQ(both.status, 0) << both.out;
   const auto f = nlohmann::json::parse(both.out);
-  EXPECT_TRUE(f["detection"].contains("percent"));
-  EXPECT_TRUE(f["liveness"].contains("name"));
+  // The face of the square photo lies outside the portrait guide.
+  EXPECT_EQ(f["detection"]["name"], "NO_FACE");
+  EXPECT_EQ(f["detection"]["isValid"], false);
+  EXPECT_EQ(f["detection"]["percent"], 0.0);
+  EXPECT_EQ(f["liveness"]["name"], "NO_FACE");
+  EXPECT_EQ(f["liveness"]["message"], "Không xác định được khuôn mặt");
 }
 
 TEST(VisionTool, ReadsJpegToo) {

@@ -1,6 +1,11 @@
 #include "gallery.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
@@ -8,6 +13,7 @@
 #include "apis/api_settings.h"
 #include "controller_registry.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
+#include "helpers/clock.h"
 #include "helpers/navigator.h"
 #include "helpers/toast_helper.h"
 #include "scene_driver.h"
@@ -26,10 +32,12 @@ const QString kPhoneLead09 = QStringLiteral("0900000009");
 const QString kRightOtp = QStringLiteral("123456");
 const QString kWrongOtp = QStringLiteral("000000");
 const QString kTail = QStringLiteral("888");
+const char* const kSelectPath = "/user-api/lead-auth/private/api/select/special-account";
 
 class Run {
  public:
-  Run(QQuickWindow& window, QString dir) : d(window), m_dir(std::move(dir)) {}
+  Run(QQuickWindow& window, QString dir, ManualClock* clock)
+      : d(window), m_dir(std::move(dir)), m_clock(clock) {}
 
   void shot(const QString& name, bool reached) {
     if (!reached) {
@@ -81,6 +89,7 @@ class Run {
            d.waitForRoute(QString::fromLatin1(ToastHelper::kRouteName));
   }
   void waitToastGone() {
+    if (m_clock) m_clock->advance(ToastHelper::kDurationMs);
     d.waitFor([] { return !ToastHelper::isShowing(); }, 5000);
     d.settle(50);
   }
@@ -95,6 +104,23 @@ class Run {
       d.key(Qt::Key_Backspace);
     }
     d.settle();
+  }
+
+  // The sandbox's control API ("hold", "release") for the next request to a path; false when
+  // the service does not answer 200 (e.g. a service that is not the sandbox).
+  bool control(const char* call, const char* path) {
+    QNetworkRequest request(
+        QUrl(ApiSettings::baseUrl(ServiceEnv::Dev) + QStringLiteral("__sandbox/") + call));
+    request.setSslConfiguration(ApiSettings::sslConfiguration());
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    const QJsonObject body{{QStringLiteral("method"), QStringLiteral("POST")},
+                           {QStringLiteral("path"), QString::fromLatin1(path)}};
+    QNetworkReply* reply = m_network.post(request, QJsonDocument(body).toJson());
+    d.waitFor([reply] { return reply->isFinished(); }, 10000);
+    const bool ok = reply->isFinished() &&
+                    reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+    reply->deleteLater();
+    return ok;
   }
 
   int exec() {
@@ -192,9 +218,12 @@ class Run {
         break;
       }
     }
+    // The number's hold is held by the sandbox while the row shows its spinner and the others
+    // are pale.
+    const bool held = control("hold", kSelectPath);
     d.tap(choose);
-    // Shot before the hold's reply can arrive: the row shows its spinner, the others are pale.
-    shot(QStringLiteral("step_two_holding"), !stepTwo->selectingAccountNumber().isEmpty());
+    shot(QStringLiteral("step_two_holding"), held && !stepTwo->selectingAccountNumber().isEmpty());
+    control("release", kSelectPath);
     d.waitFor([stepTwo] { return stepTwo->selectingAccountNumber().isEmpty(); });
     d.settle(300);
     return m_failures;
@@ -202,7 +231,9 @@ class Run {
 
  private:
   SceneDriver d;
+  QNetworkAccessManager m_network;
   QString m_dir;
+  ManualClock* m_clock;
   int m_failures = 0;
 };
 
@@ -222,8 +253,8 @@ QStringList stateNames() {
           QStringLiteral("step_two_holding")};
 }
 
-int runGallery(QQuickWindow& window, const QString& dir) {
-  Run run(window, dir);
+int runGallery(QQuickWindow& window, const QString& dir, ManualClock* clock) {
+  Run run(window, dir, clock);
   return run.exec();
 }
 

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace ekyc {
+class ManualClock;
+}
+
 namespace ekyc::gallery {
 
 // The states, in the order they are shot; each file is DIR/<name>.png.
@@ -13,8 +17,9 @@ QStringList stateNames();
 
 // Runs the flow from the step-one screen (the module must be started in `window`, and its
 // "dev" service set). Returns 0 when every state was written; otherwise the number of states
-// that could not be reached or written (each is named on stderr).
-int runGallery(QQuickWindow& window, const QString& dir);
+// that could not be reached or written (each is named on stderr). With `clock` (the module's
+// clock in a test) the gallery moves time itself instead of waiting for a toast to close.
+int runGallery(QQuickWindow& window, const QString& dir, ManualClock* clock = nullptr);
 
 }  // namespace ekyc::gallery
 

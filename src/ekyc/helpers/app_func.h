@@ -1,16 +1,17 @@
-// One-shot delays on the interface thread, cancellable before they run.
+// One-shot delays on the interface thread, cancellable before they run, on the module's clock
+// (helpers/clock.h).
 #pragma once
 
-#include <QPointer>
-#include <QTimer>
 #include <functional>
+
+#include "helpers/clock.h"
 
 namespace ekyc {
 
 class TimeoutHandle {
  public:
   TimeoutHandle() = default;
-  explicit TimeoutHandle(QTimer* timer) : m_timer(timer) {}
+  TimeoutHandle(Clock* clock, Clock::Id id) : m_clock(clock), m_id(id) {}
 
   // Stops the action from running; harmless after it ran or was cancelled.
   void cancel();
@@ -18,7 +19,8 @@ class TimeoutHandle {
   bool isPending() const;
 
  private:
-  QPointer<QTimer> m_timer;
+  Clock* m_clock = nullptr;
+  Clock::Id m_id = 0;
 };
 
 class AppFunc {

@@ -13,8 +13,6 @@ namespace ekyc {
 
 namespace {
 
-bool g_manualClock = false;
-
 QList<OtpCountdown*>& liveCountdowns() {
   static QList<OtpCountdown*> list;
   return list;
@@ -23,8 +21,6 @@ QList<OtpCountdown*>& liveCountdowns() {
 }  // namespace
 
 OtpCountdown::OtpCountdown(QObject* parent) : QObject(parent) {
-  m_timer.setInterval(kTickMs);
-  connect(&m_timer, &QTimer::timeout, this, &OtpCountdown::tick);
   liveCountdowns().append(this);
   startClock();
 }
@@ -33,7 +29,7 @@ OtpCountdown::~OtpCountdown() { liveCountdowns().removeAll(this); }
 
 void OtpCountdown::startClock() {
   m_running = true;
-  if (!g_manualClock) m_timer.start();
+  m_timer.startRepeating(kTickMs, [this] { tick(); });
 }
 
 void OtpCountdown::tick() {
@@ -60,15 +56,6 @@ bool OtpCountdown::restart() {
 void OtpCountdown::stop() {
   m_timer.stop();
   m_running = false;
-}
-
-void OtpCountdown::setManualClock(bool manual) { g_manualClock = manual; }
-bool OtpCountdown::manualClock() { return g_manualClock; }
-
-void OtpCountdown::advanceAll(int ticks) {
-  for (int i = 0; i < ticks; ++i) {
-    for (OtpCountdown* c : QList<OtpCountdown*>(liveCountdowns())) c->tick();
-  }
 }
 
 QList<OtpCountdown*> OtpCountdown::live() { return liveCountdowns(); }

@@ -5,12 +5,13 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QTimer>
+
+#include "helpers/clock.h"
 
 namespace ekyc {
 
-// One countdown per OTP screen: 180 at creation, one step per tick; the tick after 0 allows the
-// resend and stops the clock.
+// One countdown per OTP screen: 180 at creation, one step per tick (a second on the module's
+// clock); the tick after 0 allows the resend and stops the clock.
 class OtpCountdown : public QObject {
   Q_OBJECT
   Q_PROPERTY(int countdown READ countdown NOTIFY changed)
@@ -33,10 +34,7 @@ class OtpCountdown : public QObject {
   Q_INVOKABLE bool restart();
   Q_INVOKABLE void stop();
 
-  // Tests: with a manual clock no timer runs and ticks come only from advanceAll().
-  static void setManualClock(bool manual);
-  static bool manualClock();
-  static void advanceAll(int ticks);
+  // Tests: the countdowns of the screens alive now.
   static QList<OtpCountdown*> live();
 
  signals:
@@ -45,7 +43,7 @@ class OtpCountdown : public QObject {
  private:
   void startClock();
 
-  QTimer m_timer;
+  ClockTimer m_timer;
   int m_countdown = kStart;
   bool m_canResend = false;
   bool m_running = false;
