@@ -43,13 +43,33 @@ Json frontData(Call& c, const Lead& lead) {
   return d;
 }
 
-void refuseUnless(bool ok, const char* what) {
-  if (!ok)
-    throw Refusal(400, "INVALID-FILE", std::string("Dữ liệu không hợp lệ: file (") + what + ")");
+[[noreturn]] void refuseFile(const std::string& what) {
+  throw Refusal(400, "INVALID-FILE", "Dữ liệu không hợp lệ: file (" + what + ")");
+}
+
+// The upload checks run before the handler, without the service lock.
+void checkPart(const httplib::Request& req, Media (*check)(const std::string&),
+               const char* unreadable, long long maxPixels) {
+  if (!req.is_multipart_form_data() || !req.has_file("file")) return;  // the handler refuses
+  switch (check(req.files.find("file")->second.content)) {
+    case Media::Ok:
+      return;
+    case Media::Unreadable:
+      refuseFile(unreadable);
+    case Media::TooManyPixels:
+      refuseFile("vượt quá " + std::to_string(maxPixels) + " điểm ảnh");
+  }
+}
+
+void checkPhoto(const httplib::Request& req) {
+  checkPart(req, checkJpeg, "không phải ảnh JPEG", kMaxImagePixels);
+}
+void checkVideo(const httplib::Request& req) {
+  checkPart(req, checkMp4, "không phải video MP4", kMaxVideoPixels);
 }
 
 void front(Call& c) {
-  refuseUnless(isJpeg(filePart(c).content), "không phải ảnh JPEG");
+  filePart(c);
   Lead& lead = *c.lead;
   const ProfileScenario& p = *lead.profile;
   if (*p.frontStatus) {
@@ -64,7 +84,7 @@ void front(Call& c) {
 }
 
 void back(Call& c) {
-  refuseUnless(isJpeg(filePart(c).content), "không phải ảnh JPEG");
+  filePart(c);
   Lead& lead = *c.lead;
   const ProfileScenario& p = *lead.profile;
   Json d;
@@ -83,7 +103,7 @@ void back(Call& c) {
 }
 
 void liveness(Call& c) {
-  refuseUnless(isMp4(filePart(c).content), "không phải video MP4");
+  filePart(c);
   Lead& lead = *c.lead;
   const ProfileScenario& p = *lead.profile;
   if (*p.livenessStatus) {
@@ -101,9 +121,9 @@ void liveness(Call& c) {
 }  // namespace
 
 void installCapture(Sandbox& sb) {
-  sb.route("POST", "/user-api/lead-auth/private/api/pid/front", front);
-  sb.route("POST", "/user-api/lead-auth/private/api/pid/back", back);
-  sb.route("POST", "/user-api/lead-auth/private/api/pid/liveness", liveness);
+  sb.route("POST", "/user-api/lead-auth/private/api/pid/front", front, checkPhoto);
+  sb.route("POST", "/user-api/lead-auth/private/api/pid/back", back, checkPhoto);
+  sb.route("POST", "/user-api/lead-auth/private/api/pid/liveness", liveness, checkVideo);
 }
 
 }  // namespace sandbox

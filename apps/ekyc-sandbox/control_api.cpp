@@ -104,7 +104,27 @@ void installControlApi(Sandbox& sb) {
                                                c.body["path"].get<std::string>());
     c.ok(Json{{"released", went}});
   });
-  sb.route("GET", "/__sandbox/journal", [](Call& c) { sendJson(c.res, 200, c.sandbox.journal()); });
+  sb.route("GET", "/__sandbox/journal", [](Call& c) {
+    c.res.status = 200;
+    c.res.set_header("X-Journal-Dropped", std::to_string(c.sandbox.journalDropped()));
+    c.res.set_content(c.sandbox.journalText(), "application/json; charset=utf-8");
+  });
+  // Ends a token now (by the token, or every token of a phone number), as its expiry would.
+  sb.route("POST", "/__sandbox/expire-token", [](Call& c) {
+    validate(c.body, {{"token", Kind::OptionalString}, {"phone", Kind::OptionalString}});
+    const std::string token = text(c.body, "token"), phone = text(c.body, "phone");
+    if (token.empty() && phone.empty()) throw BadField("token");
+    Json d = {{"expired", c.sandbox.leads().expire(token, phone)}};
+    c.ok(d);
+  });
+  // How many wrong OTPs lock a handle, until the next reset.
+  sb.route("POST", "/__sandbox/otp-lockout", [](Call& c) {
+    validate(c.body, {{"wrongTries", Kind::Number}});
+    const int n = c.body["wrongTries"].get<int>();
+    if (n < 1 || n > 1000) throw BadField("wrongTries");
+    c.sandbox.setOtpWrongTries(n);
+    c.ok(Json::object());
+  });
 }
 
 }  // namespace sandbox

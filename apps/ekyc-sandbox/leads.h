@@ -3,6 +3,8 @@
 #include "envelope.h"
 #include "scenarios.h"
 
+#include <chrono>
+#include <deque>
 #include <map>
 #include <string>
 
@@ -38,32 +40,64 @@ struct Lead {
   Json info42;
   std::string finalSession;
   Json finish;  // the opened account, once the final OTP is confirmed
+  int finalWrongOtps = 0;
+
+  // The token works until this time; once the account is opened it only reads (GET).
+  std::chrono::steady_clock::time_point tokenExpires;
+  bool accountOpened = false;
 };
 
 // A register reply's OTP handle, waiting for its confirmation.
 struct PendingOtp {
   std::string phone;
   std::string pid;
+  int wrongOtps = 0;
 };
 
 class Leads {
  public:
+  static constexpr std::size_t kMaxPending = 10000;
+
   void clear() {
     byToken_.clear();
     pending_.clear();
+    pendingOrder_.clear();
   }
+  // The applicant of a token that is still valid.
   Lead* findByToken(const std::string& token) {
     if (token.empty()) return nullptr;
     auto it = byToken_.find(token);
-    return it == byToken_.end() ? nullptr : &it->second;
+    if (it == byToken_.end() || std::chrono::steady_clock::now() >= it->second.tokenExpires)
+      return nullptr;
+    return &it->second;
   }
+  // Ends the tokens that match now; returns how many were valid.
+  int expire(const std::string& token, const std::string& phone) {
+    int n = 0;
+    for (auto& [t, lead] : byToken_) {
+      const bool match = (!token.empty() && t == token) || (!phone.empty() && lead.phone == phone);
+      if (!match) continue;
+      if (findByToken(t)) ++n;
+      lead.tokenExpires = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+    }
+    return n;
+  }
+  void setTokenLifetime(std::chrono::seconds s) { lifetime_ = s; }
   Lead& add(Lead lead) {
     lead.id = nextId_++;
+    lead.tokenExpires = std::chrono::steady_clock::now() + lifetime_;
     std::string key = lead.token;
     return byToken_[key] = std::move(lead);
   }
-  void addPending(const std::string& session, PendingOtp p) { pending_[session] = std::move(p); }
-  const PendingOtp* pending(const std::string& session) const {
+  // Unconfirmed handles are bounded: the oldest go first (a register loop cannot fill memory).
+  void addPending(const std::string& session, PendingOtp p) {
+    if (pending_.emplace(session, std::move(p)).second) pendingOrder_.push_back(session);
+    while (pendingOrder_.size() > kMaxPending) {
+      pending_.erase(pendingOrder_.front());
+      pendingOrder_.pop_front();
+    }
+  }
+  PendingOtp* pending(const std::string& session) {
     auto it = pending_.find(session);
     return it == pending_.end() ? nullptr : &it->second;
   }
@@ -72,10 +106,12 @@ class Leads {
  private:
   std::map<std::string, Lead> byToken_;
   std::map<std::string, PendingOtp> pending_;
+  std::deque<std::string> pendingOrder_;  // may name handles already confirmed
   long nextId_ = 20817;
+  std::chrono::seconds lifetime_{1800};
 };
 
-// Random identifiers for handles, tokens and request ids.
+// Random identifiers for handles, tokens and request ids, from OpenSSL's generator.
 std::string randomHex(int chars);
 std::string base64Url(const std::string& bytes);
 std::string todayText(int plusDays = 0);  // dd/MM/yyyy

@@ -1,9 +1,11 @@
 // ekyc-sandbox: the onboarding service with scenario data, over HTTPS on 127.0.0.1 only.
 #include "certificates.h"
 #include "sandbox.h"
+#include "server.h"
 
-#include <httplib.h>
+#include <sys/resource.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,10 +21,16 @@ namespace {
 void usage() {
   std::fprintf(
       stderr,
-      "usage: ekyc-sandbox [--port N] [--state-dir DIR] [--data-dir DIR] [--verbose]\n"
-      "  --port N       port on 127.0.0.1 (0: a free port; default 8443)\n"
-      "  --state-dir D  where ca.pem and the server certificate live (default ./sandbox-state)\n"
-      "  --data-dir D   folder of provinces.json (default: next to the program)\n");
+      "usage: ekyc-sandbox [--port N] [--state-dir DIR] [--data-dir DIR] [--token-lifetime S]\n"
+      "                    [--otp-wrong-tries N] [--header-deadline-ms N] [--verbose]\n"
+      "  --port N             port on 127.0.0.1 (0: a free port; default 8443)\n"
+      "  --state-dir D        where ca.pem and the server certificate live (default "
+      "./sandbox-state)\n"
+      "  --data-dir D         folder of provinces.json (default: next to the program)\n"
+      "  --token-lifetime S   seconds a bearer token stays valid (default 1800)\n"
+      "  --otp-wrong-tries N  wrong OTPs that lock a handle (default 5)\n"
+      "  --header-deadline-ms N  time for the TLS handshake, then each whole request header;\n"
+      "                          also the keep-alive idle time (default 5000)\n");
 }
 
 fs::path defaultDataDir(const char* argv0) {
@@ -41,6 +49,8 @@ int main(int argc, char** argv) {
   fs::path stateDir = "sandbox-state";
   fs::path dataDir;
   bool verbose = false;
+  sandbox::Settings settings;
+  sandbox::ServerLimits limits;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -50,15 +60,24 @@ int main(int argc, char** argv) {
       }
       return argv[++i];
     };
-    if (a == "--port") {
+    auto number = [&](const char* what, long lo, long hi) -> long {
       const std::string v = value();
       char* end = nullptr;
-      long p = std::strtol(v.c_str(), &end, 10);
-      if (!end || *end || p < 0 || p > 65535) {
-        std::fprintf(stderr, "ekyc-sandbox: bad port %s\n", v.c_str());
-        return 2;
+      long n = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || !end || *end || n < lo || n > hi) {
+        std::fprintf(stderr, "ekyc-sandbox: bad %s %s\n", what, v.c_str());
+        std::exit(2);
       }
-      port = static_cast<int>(p);
+      return n;
+    };
+    if (a == "--port") {
+      port = static_cast<int>(number("port", 0, 65535));
+    } else if (a == "--token-lifetime") {
+      settings.tokenLifetime = std::chrono::seconds(number("token lifetime", 1, 86400 * 365));
+    } else if (a == "--header-deadline-ms") {
+      limits.headerDeadline = std::chrono::milliseconds(number("header deadline", 100, 3600000));
+    } else if (a == "--otp-wrong-tries") {
+      settings.otpWrongTries = static_cast<int>(number("OTP wrong tries", 1, 1000));
     } else if (a == "--state-dir") {
       stateDir = value();
     } else if (a == "--data-dir") {
@@ -75,6 +94,11 @@ int main(int argc, char** argv) {
   }
   if (dataDir.empty()) dataDir = defaultDataDir(argv[0]);
   std::signal(SIGPIPE, SIG_IGN);
+  // Every connection is a descriptor: allow as many as the hard limit does.
+  if (rlimit fds{}; ::getrlimit(RLIMIT_NOFILE, &fds) == 0 && fds.rlim_cur < fds.rlim_max) {
+    fds.rlim_cur = fds.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &fds);
+  }
 
   sandbox::ServerIdentity id;
   try {
@@ -85,37 +109,34 @@ int main(int argc, char** argv) {
   }
 
   std::unique_ptr<sandbox::Sandbox> sb;
+  settings.dataDir = dataDir;
+  settings.verbose = verbose;
   try {
-    sb = std::make_unique<sandbox::Sandbox>(sandbox::Settings{dataDir, verbose});
+    sb = std::make_unique<sandbox::Sandbox>(settings);
     sb->installAll();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "ekyc-sandbox: %s\n", e.what());
     return 1;
   }
 
-  httplib::SSLServer server(id.serverCert.get(), id.serverKey.get());
-  if (!server.is_valid()) {
-    std::fprintf(stderr, "ekyc-sandbox: TLS set-up failed\n");
+  std::unique_ptr<sandbox::HttpsServer> server;
+  try {
+    server = std::make_unique<sandbox::HttpsServer>(
+        id.serverCert.get(), id.serverKey.get(),
+        [&](httplib::Request& req, httplib::Response& res) { return sb->handle(req, res); },
+        [&](const std::string& path, int status, const std::string& code,
+            const std::string& message,
+            httplib::Response& res) { sb->refuse(path, status, code, message, res); },
+        limits);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ekyc-sandbox: %s\n", e.what());
     return 1;
   }
-  auto handler = [&](const httplib::Request& req, httplib::Response& res) { sb->handle(req, res); };
-  server.Get(".*", handler);
-  server.Post(".*", handler);
-  server.Put(".*", handler);
-  server.Delete(".*", handler);
-  server.Patch(".*", handler);
-  server.set_payload_max_length(64u * 1024 * 1024);
-
-  int bound = port;
-  if (port == 0) {
-    bound = server.bind_to_any_port("127.0.0.1");
-  } else if (!server.bind_to_port("127.0.0.1", port)) {
-    bound = -1;
-  }
+  const int bound = server->bind("127.0.0.1", port);
   if (bound <= 0) {
     std::fprintf(stderr, "ekyc-sandbox: cannot listen on 127.0.0.1:%d\n", port);
     return 1;
   }
   std::cout << "listening on https://127.0.0.1:" << bound << "/" << std::endl;
-  return server.listen_after_bind() ? 0 : 1;
+  return server->run() ? 0 : 1;
 }

@@ -4,10 +4,20 @@
 
 namespace sandbox {
 
-// True when bytes decode as a complete JPEG image.
-bool isJpeg(const std::string& bytes);
-// True when bytes are an ISO base media file: top-level boxes that tile the file exactly,
-// starting with "ftyp", with a "moov" holding an "mvhd" and an "mdat".
-bool isMp4(const std::string& bytes);
+// Uploads whose header states more pixels than these are refused before any decoding.
+inline constexpr long long kMaxImagePixels = 25'000'000;     // a 6000x4000 photo fits
+inline constexpr long long kMaxVideoPixels = 3840LL * 2160;  // 4K
+
+enum class Media { Ok, Unreadable, TooManyPixels };
+
+// Ok when bytes decode as a complete JPEG image of at most kMaxImagePixels.
+Media checkJpeg(const std::string& bytes);
+// Ok when bytes are an ISO base media file: top-level boxes that tile the file exactly,
+// starting with "ftyp", with a "moov" holding an "mvhd" and an "mdat"; no track's header may
+// state more than kMaxVideoPixels.
+Media checkMp4(const std::string& bytes);
+
+inline bool isJpeg(const std::string& bytes) { return checkJpeg(bytes) == Media::Ok; }
+inline bool isMp4(const std::string& bytes) { return checkMp4(bytes) == Media::Ok; }
 
 }  // namespace sandbox

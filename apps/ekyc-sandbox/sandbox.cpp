@@ -4,14 +4,12 @@
 #include <thread>
 
 #include <openssl/evp.h>
-#include <openssl/ssl.h>
-#include <sys/socket.h>
-
+#include <openssl/rand.h>
 #include <strings.h>
 
 #include <cstdio>
 #include <ctime>
-#include <random>
+#include <stdexcept>
 
 namespace sandbox {
 
@@ -45,19 +43,44 @@ std::string canonical(const std::string& path) {
 
 namespace {
 
+// The scheme name is case-insensitive: "Bearer", "bearer" and "BEARER" all carry the token.
 std::string bearerOf(const httplib::Request& req) {
   const std::string h = req.get_header_value("Authorization");
-  const std::string prefix = "Bearer ";
-  return h.rfind(prefix, 0) == 0 ? h.substr(prefix.size()) : std::string();
+  if (h.size() <= 7 || strncasecmp(h.c_str(), "bearer ", 7) != 0) return {};
+  const auto from = h.find_first_not_of(' ', 7);
+  if (from == std::string::npos) return {};
+  return h.substr(from, h.find_last_not_of(' ') - from + 1);
+}
+
+// The media type of a Content-Type header, lower case, without parameters.
+std::string mediaType(const httplib::Request& req) {
+  std::string t = req.get_header_value("Content-Type");
+  t = t.substr(0, t.find(';'));
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.pop_back();
+  const auto from = t.find_first_not_of(" \t");
+  t = from == std::string::npos ? "" : t.substr(from);
+  for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return t;
+}
+
+bool isJsonType(const std::string& t) {
+  return t == "application/json" || (t.size() > 5 && t.ends_with("+json"));
 }
 
 }  // namespace
 
 std::string randomHex(int chars) {
-  static thread_local std::mt19937_64 rng{std::random_device{}()};
   static const char* hex = "0123456789abcdef";
+  std::string bytes(static_cast<std::size_t>(chars + 1) / 2, '\0');
+  if (RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(bytes.size())) !=
+      1)
+    throw std::runtime_error("no random bytes");
   std::string out;
-  for (int i = 0; i < chars; ++i) out += hex[rng() & 15];
+  for (unsigned char b : bytes) {
+    out += hex[b >> 4];
+    out += hex[b & 15];
+  }
+  out.resize(static_cast<std::size_t>(chars));
   return out;
 }
 
@@ -133,12 +156,29 @@ void Call::ok(const Json& data, const std::string& message) {
   reply(kSuccess, "SUCCESS", message, &data);
 }
 
-Sandbox::Sandbox(Settings settings)
-    : settings_(std::move(settings)), provinces_(settings_.dataDir / "provinces.json") {}
+bool checkOtp(Call& c, const std::string& otp, int& wrongSoFar) {
+  const int limit = c.sandbox.otpWrongTries();
+  if (wrongSoFar < limit && otp == kRightOtp) return true;
+  if (wrongSoFar < limit) ++wrongSoFar;
+  if (wrongSoFar >= limit)
+    c.reply(kFail, "OTP-LOCKED", kOtpLockedMessage);
+  else
+    c.reply(kFail, "OTP-INVALID", kOtpInvalidMessage);
+  return false;
+}
 
-void Sandbox::route(const std::string& method, const std::string& path, Handler handler) {
+Sandbox::Sandbox(Settings settings)
+    : settings_(std::move(settings)),
+      otpWrongTries_(settings_.otpWrongTries),
+      provinces_(settings_.dataDir / "provinces.json") {
+  leads_.setTokenLifetime(settings_.tokenLifetime);
+}
+
+void Sandbox::route(const std::string& method, const std::string& path, Handler handler,
+                    Check check) {
   Route r;
   r.handler = std::move(handler);
+  r.check = std::move(check);
   r.isPrivate = path.find("private") != std::string::npos;
   r.isControl = path.rfind("/__sandbox/", 0) == 0;
   routes_[{method, canonical(path)}] = std::move(r);
@@ -159,7 +199,15 @@ void Sandbox::reset() {
   delays_.clear();
   holds_.releaseAll();
   journal_.clear();
+  journalBytes_ = 0;
+  journalDropped_ = 0;
   leads_.clear();
+  otpWrongTries_ = settings_.otpWrongTries;
+}
+
+void Sandbox::setOtpWrongTries(int n) {
+  std::lock_guard lock(mutex_);
+  otpWrongTries_ = n;
 }
 
 void Sandbox::script(const std::string& method, const std::string& path, ScriptedReply reply) {
@@ -183,14 +231,28 @@ int Sandbox::takeDelay(const httplib::Request& req) {
   return ms;
 }
 
-Json Sandbox::journal() const {
+std::string Sandbox::journalText() const {
   std::lock_guard lock(mutex_);
-  Json arr = Json::array();
-  for (const Json& e : journal_) arr.push_back(e);
-  return arr;
+  std::string out;
+  out.reserve(journalBytes_ + journal_.size() + 2);
+  out += '[';
+  for (const std::string& e : journal_) {
+    if (out.size() > 1) out += ',';
+    out += e;
+  }
+  out += ']';
+  return out;
 }
 
-void Sandbox::record(const httplib::Request& req) {
+unsigned long Sandbox::journalDropped() const {
+  std::lock_guard lock(mutex_);
+  return journalDropped_;
+}
+
+namespace {
+
+// One journal entry as JSON text.
+std::string journalEntry(const httplib::Request& req) {
   Json e;
   e["method"] = req.method;
   e["path"] = req.path;
@@ -206,7 +268,13 @@ void Sandbox::record(const httplib::Request& req) {
       headers[k] = v;
   }
   e["headers"] = headers;
-  e["body"] = req.body;
+  if (req.body.size() <= kJournalBodyBytes) {
+    e["body"] = req.body;
+  } else {
+    e["body"] = "";
+    e["bodySize"] = req.body.size();
+    e["bodySha256"] = sha256Hex(req.body);
+  }
   Json parts = Json::array();
   for (const auto& [name, f] : req.files) {
     Json p;
@@ -218,19 +286,31 @@ void Sandbox::record(const httplib::Request& req) {
     parts.push_back(p);
   }
   e["parts"] = parts;
-  journal_.push_back(std::move(e));
+  return e.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-bool Sandbox::playScript(const httplib::Request& req, httplib::Response& res) {
+}  // namespace
+
+void Sandbox::keep(std::string entry) {
+  journalBytes_ += entry.size();
+  journal_.push_back(std::move(entry));
+  while (journal_.size() > kJournalEntries ||
+         (journalBytes_ > kJournalBytes && journal_.size() > 1)) {
+    journalBytes_ -= journal_.front().size();
+    journal_.pop_front();
+    ++journalDropped_;
+  }
+}
+
+bool Sandbox::playScript(const httplib::Request& req, httplib::Response& res, bool& answer) {
   auto it = scripts_.find({req.method, canonical(req.path)});
   if (it == scripts_.end() || it->second.empty()) return false;
   ScriptedReply& s = it->second.front();
   const ScriptedReply now = s;
   if (--s.times <= 0) it->second.pop_front();
   if (now.drop) {
-    // Close the connection with no reply at all, as a failing network would.
-    if (req.ssl) ::shutdown(SSL_get_fd(const_cast<SSL*>(req.ssl)), SHUT_RDWR);
-    res.status = 500;
+    // The server closes the connection with no reply at all, as a failing network would.
+    answer = false;
     return true;
   }
   res.status = now.status;
@@ -245,31 +325,38 @@ bool Sandbox::playScript(const httplib::Request& req, httplib::Response& res) {
   return true;
 }
 
-void Sandbox::handle(const httplib::Request& req, httplib::Response& res) {
+void Sandbox::refuse(const std::string& path, int httpStatus, const std::string& code,
+                     const std::string& message, httplib::Response& res) const {
+  sendJson(res, httpStatus, envelope(kFail, code, message, path, newRequestId()));
+}
+
+bool Sandbox::handle(const httplib::Request& req, httplib::Response& res) {
   const bool control = req.path.rfind("/__sandbox/", 0) == 0;
-  // A scripted delay waits outside the lock, so other requests go on meanwhile.
-  if (!control)
-    if (const int ms = takeDelay(req); ms > 0)
-      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-  std::unique_lock lock(mutex_);
   if (control && !isLoopback(req.remote_addr)) {
-    sendJson(
-        res, 403,
-        envelope(kFail, "FORBIDDEN", "Control API is loopback only", req.path, newRequestId()));
-    return;
+    refuse(req.path, 403, "FORBIDDEN", "Control API is loopback only", res);
+    return true;
   }
   if (!control) {
-    record(req);
+    // A scripted delay waits outside the lock, so other requests go on meanwhile.
+    if (const int ms = takeDelay(req); ms > 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    // Hashing a large body takes long: done before taking the lock.
+    std::string entry = journalEntry(req);
+    std::unique_lock lock(mutex_);
+    keep(std::move(entry));
     holds_.waitIfHeld(lock, req.method, req.path);
     if (settings_.verbose) std::fprintf(stderr, "%s %s\n", req.method.c_str(), req.path.c_str());
-    if (playScript(req, res)) return;
+    bool answer = true;
+    if (playScript(req, res, answer)) return answer;
   }
   dispatch(req, res);
+  return true;
 }
 
 void Sandbox::dispatch(const httplib::Request& req, httplib::Response& res) {
   Call call{req, res, *this, newRequestId(), nullptr, nullptr};
   try {
+    // The routes are fixed once installed: finding one needs no lock.
     const std::string path = canonical(req.path);
     auto it = routes_.find({req.method, path});
     if (it == routes_.end()) {
@@ -279,14 +366,30 @@ void Sandbox::dispatch(const httplib::Request& req, httplib::Response& res) {
       throw Refusal(404, "NOT-FOUND", "Không tìm thấy đường dẫn " + req.path);
     }
     const Route& route = it->second;
-    if (route.isPrivate) {
-      call.lead = leads_.findByToken(bearerOf(req));
-      if (!call.lead)
-        throw Refusal(401, "UNAUTHORIZED", "Phiên làm việc không hợp lệ hoặc đã hết hạn");
-    }
-    if (!req.body.empty() && !req.is_multipart_form_data()) {
+    const std::string type = mediaType(req);
+    if (!req.body.empty() && !route.check) {
+      if (!isJsonType(type))
+        throw Refusal(415, "UNSUPPORTED-MEDIA-TYPE", "Kiểu dữ liệu không được hỗ trợ: " + type);
       call.body = Json::parse(req.body, nullptr, false);
       if (call.body.is_discarded()) throw BadField("body");
+    }
+    std::unique_lock lock(mutex_);
+    auto authorise = [&] {
+      if (!route.isPrivate) return;
+      call.lead = leads_.findByToken(bearerOf(req));
+      // An opened account's application is closed: its token still reads the record (the
+      // module reads it for the success event) but changes nothing.
+      if (call.lead && call.lead->accountOpened && req.method != "GET") call.lead = nullptr;
+      if (!call.lead)
+        throw Refusal(401, "UNAUTHORIZED", "Phiên làm việc không hợp lệ hoặc đã hết hạn");
+    };
+    authorise();
+    if (route.check) {
+      // Decoding an upload takes long: others are served meanwhile.
+      lock.unlock();
+      route.check(req);
+      lock.lock();
+      authorise();  // the state may have been reset meanwhile
     }
     route.handler(call);
   } catch (const Refusal& r) {

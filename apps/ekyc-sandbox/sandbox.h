@@ -7,6 +7,7 @@
 #include <httplib.h>
 
 #include <condition_variable>
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -19,7 +20,8 @@ namespace sandbox {
 
 class Sandbox;
 
-// One request being answered. Handlers run under the sandbox lock.
+// One request being answered. Handlers run under the sandbox lock; a route's check runs
+// before it, without the lock.
 struct Call {
   const httplib::Request& req;
   httplib::Response& res;
@@ -36,6 +38,8 @@ struct Call {
 };
 
 using Handler = std::function<void(Call&)>;
+// A check of the request alone (an upload's media): throws Refusal; runs without the lock.
+using Check = std::function<void(const httplib::Request&)>;
 
 struct ScriptedReply {
   int status = 200;
@@ -77,25 +81,44 @@ class Holds {
 struct Settings {
   std::filesystem::path dataDir;  // provinces.json
   bool verbose = false;
+  std::chrono::seconds tokenLifetime{1800};
+  int otpWrongTries = 5;  // wrong OTPs that lock a handle
 };
+
+// The journal keeps the newest requests within both bounds; a body above kJournalBodyBytes is
+// kept as its size and SHA-256 only.
+inline constexpr std::size_t kJournalEntries = 1000;
+inline constexpr std::size_t kJournalBytes = 8u * 1024 * 1024;
+inline constexpr std::size_t kJournalBodyBytes = 64u * 1024;
 
 class Sandbox {
  public:
   explicit Sandbox(Settings settings);
 
-  // Exact-path routes; a path with "private" in it needs the applicant's bearer token.
-  void route(const std::string& method, const std::string& path, Handler handler);
+  // Exact-path routes; a path with "private" in it needs the applicant's bearer token. A route
+  // with a check takes uploads; every other route takes JSON bodies only.
+  void route(const std::string& method, const std::string& path, Handler handler,
+             Check check = nullptr);
   // Routes for every endpoint and the control API.
   void installAll();
 
-  // Entry point for every request the HTTP server receives.
-  void handle(const httplib::Request& req, httplib::Response& res);
+  // Entry point for every request the HTTP server receives; false: drop the connection with
+  // no reply.
+  bool handle(const httplib::Request& req, httplib::Response& res);
+  // A "FAIL" envelope for an error found before any route (by the transport).
+  void refuse(const std::string& path, int httpStatus, const std::string& code,
+              const std::string& message, httplib::Response& res) const;
 
   // Control operations (also reachable over /__sandbox/).
   void reset();
   void script(const std::string& method, const std::string& path, ScriptedReply reply);
   void delay(const std::string& method, const std::string& path, Delay delay);
-  Json journal() const;
+  // The journal as a JSON array, and how many entries the bounds have dropped since the reset.
+  std::string journalText() const;
+  unsigned long journalDropped() const;
+  // Wrong OTPs that lock a handle (back to the setting on reset).
+  void setOtpWrongTries(int n);
+  int otpWrongTries() const { return otpWrongTries_; }
   Holds& holds() { return holds_; }
 
   Leads& leads() { return leads_; }
@@ -105,11 +128,13 @@ class Sandbox {
  private:
   struct Route {
     Handler handler;
+    Check check;
     bool isPrivate = false;
     bool isControl = false;
   };
-  void record(const httplib::Request& req);
-  bool playScript(const httplib::Request& req, httplib::Response& res);
+  void keep(std::string entry);  // into the bounded journal
+  // false in `answer` when the script drops the connection.
+  bool playScript(const httplib::Request& req, httplib::Response& res, bool& answer);
   void dispatch(const httplib::Request& req, httplib::Response& res);
 
   Settings settings_;
@@ -118,7 +143,10 @@ class Sandbox {
   std::map<std::pair<std::string, std::string>, std::deque<ScriptedReply>> scripts_;
   std::map<std::pair<std::string, std::string>, std::deque<Delay>> delays_;
   int takeDelay(const httplib::Request& req);
-  std::vector<Json> journal_;
+  std::deque<std::string> journal_;  // entries as JSON text
+  std::size_t journalBytes_ = 0;
+  unsigned long journalDropped_ = 0;
+  int otpWrongTries_;
   Leads leads_;
   ProvinceTree provinces_;
   unsigned long requestCounter_ = 0;
@@ -136,5 +164,9 @@ void installPages(Sandbox& sb);
 std::string sha256Hex(const std::string& bytes);
 // The path with repeated slashes as one (routes, scripts and holds match on it).
 std::string canonical(const std::string& path);
+
+// True for the right OTP on a handle that is not locked; otherwise replies "OTP-INVALID", or
+// "OTP-LOCKED" once `wrongSoFar` reaches the lockout, and returns false.
+bool checkOtp(Call& c, const std::string& otp, int& wrongSoFar);
 
 }  // namespace sandbox

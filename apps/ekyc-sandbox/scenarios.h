@@ -84,6 +84,11 @@ struct CardOffer {
 };
 
 inline constexpr const char* kRightOtp = "123456";
+// The reply to a wrong OTP, and to every try on a handle that too many wrong ones locked: the
+// module shows the message and counts the try as wrong.
+inline constexpr const char* kOtpInvalidMessage = "Mã OTP không chính xác, vui lòng kiểm tra lại";
+inline constexpr const char* kOtpLockedMessage =
+    "Quý khách đã nhập sai mã OTP quá số lần cho phép, vui lòng thực hiện lại.";
 
 const std::vector<PhoneScenario>& phoneScenarios();
 const PhoneScenario& phoneScenario(

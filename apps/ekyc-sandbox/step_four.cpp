@@ -335,6 +335,7 @@ void registerOtp(Call& c) {
     return;
   }
   lead.finalSession = randomHex(32);
+  lead.finalWrongOtps = 0;
   Json d;
   d["jwt"] = "";
   d["sessionToConfirmed"] = lead.finalSession;
@@ -409,12 +410,11 @@ void confirmFinal(Call& c) {
             "Phiên xác thực OTP không hợp lệ hoặc đã hết hạn, vui lòng thực hiện lại");
     return;
   }
-  if (otp != kRightOtp) {
-    c.reply(kFail, "OTP-INVALID", "Mã OTP không chính xác, vui lòng kiểm tra lại");
-    return;
-  }
+  if (!checkOtp(c, otp, lead.finalWrongOtps)) return;
   lead.finish = finishData(c, lead);
   lead.finalSession.clear();
+  // The application is complete: its token changes nothing more.
+  lead.accountOpened = true;
   lead.lastStep = "5-0";
   c.reply(kSuccess, "SUCCESS", "Mở tài khoản thành công", &lead.finish);
 }

@@ -106,16 +106,13 @@ void confirmOtp(Call& c) {
   const std::string session = text(c.body, "sessionToConfirmed"), otp = text(c.body, "otp");
   if (otp.size() != 6 || otp.find_first_not_of("0123456789") != std::string::npos)
     throw BadField("otp");
-  const PendingOtp* p = c.sandbox.leads().pending(session);
+  PendingOtp* p = c.sandbox.leads().pending(session);
   if (!p || p->phone != phone || p->pid != pid) {
     c.reply(kFail, "LEAD-SESSION",
             "Phiên xác thực OTP không hợp lệ hoặc đã hết hạn, vui lòng thực hiện lại");
     return;
   }
-  if (otp != kRightOtp) {
-    c.reply(kFail, "OTP-INVALID", "Mã OTP không chính xác, vui lòng kiểm tra lại");
-    return;
-  }
+  if (!checkOtp(c, otp, p->wrongOtps)) return;
   c.sandbox.leads().dropPending(session);
   const PhoneScenario& row = phoneScenario(phone);
   Lead& lead = openLead(c.sandbox, phone, pid);

@@ -177,6 +177,40 @@ TEST_F(OtpJourney, FourthWrongOtpClosesTheScreenAndStartsTheCountAgain) {
             (QStringList{QStringLiteral("EKycStepOne"), QStringLiteral("EKycStepTwo")}));
 }
 
+// A handle the service has locked refuses the right OTP too: the module shows the service's
+// message for each try, counts every one as wrong, and its own limit closes the screen.
+TEST_F(OtpJourney, LockedHandleShowsTheServicesMessageUntilTheLimitClosesTheScreen) {
+  sandbox().control("POST", "/__sandbox/otp-lockout", R"({"wrongTries":2})");
+  const int otpScreen = reachOtpScreen(QStringLiteral("0900000001"));
+  const QString invalid = QStringLiteral("Mã OTP không chính xác, vui lòng kiểm tra lại");
+  const QString locked =
+      QStringLiteral("Quý khách đã nhập sai mã OTP quá số lần cho phép, vui lòng thực hiện lại.");
+  for (const char* digits : {"654321", "654321", "123456"}) {
+    SCOPED_TRACE(digits);
+    typeOtp(QString::fromLatin1(digits));
+    run(otp().stepOneConfirmOTP(otpScreen));
+    EXPECT_TRUE(Navigator::instance().contains(otpScreen));
+  }
+  EXPECT_EQ(otp().wrongOtpCount(), 3);
+  EXPECT_FALSE(AppData::instance().getValue().has_value());
+  EXPECT_EQ(toastMessages(true), (QStringList{invalid, locked, locked}));
+
+  typeOtp(QStringLiteral("123456"));
+  run(otp().stepOneConfirmOTP(otpScreen));
+  EXPECT_FALSE(Navigator::instance().contains(otpScreen));
+  EXPECT_EQ(toastMessages(true).mid(3),
+            (QStringList{locked, QStringLiteral("Quý khách thực hiện quá số lần cho phép, vui "
+                                                "lòng thực hiện lại.")}));
+  EXPECT_FALSE(AppData::instance().getValue().has_value());
+
+  // Registering again gives a new handle, and the right OTP goes through.
+  run(stepOne().onSubmit(Navigator::instance().routes().front().id));
+  typeOtp(QStringLiteral("123456"));
+  run(otp().stepOneConfirmOTP(Navigator::instance().current()->id));
+  EXPECT_EQ(stackWithoutToasts(),
+            (QStringList{QStringLiteral("EKycStepOne"), QStringLiteral("EKycStepTwo")}));
+}
+
 TEST_F(OtpJourney, FinalOtpOpensTheSuccessScreenAboveTheOtpScreen) {
   signIn(QStringLiteral("0900000001"), QStringLiteral("001099000001"));
   EKycStepFourNotifier stepFour;

@@ -86,6 +86,6 @@ std::string makeJpeg(int width, int height) {
   return jpeg;
 }
 
-std::string makeMp4() { return ekyc::testing::minimalMp4(); }
+std::string makeMp4(int width, int height) { return ekyc::testing::minimalMp4(width, height); }
 
 }  // namespace sandbox_test

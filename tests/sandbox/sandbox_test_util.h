@@ -41,6 +41,7 @@ class SandboxTest : public ::testing::Test {
 
 // Minimal real media files for the upload checks.
 std::string makeJpeg(int width, int height);
-std::string makeMp4();
+// A video whose track header states width x height (0 x 0 by default).
+std::string makeMp4(int width = 0, int height = 0);
 
 }  // namespace sandbox_test

@@ -348,7 +348,35 @@ TEST_F(StepFour, FinalOtpOpensTheAccountWithTheApplicantsChoices) {
               c.homeAddress);
     EXPECT_NE(d["addressBranch"].get<std::string>().find("Chi nhánh Hải Châu"), std::string::npos);
     EXPECT_FALSE(d["accountNumberTransactionId"].get<std::string>().empty());
+    // The application is complete: its token still reads the record but changes nothing.
+    EXPECT_EQ(get(kApi + "get-lead", token).status, 200);
+    EXPECT_EQ(post(kApi + "registerOTP", nullptr, token).status, 401);
+    EXPECT_EQ(post(kApi + "additional/information", form41(), token).status, 401);
   }
+}
+
+// The final OTP's handle locks like the first one's; asking for a new final OTP unlocks.
+TEST_F(StepFour, WrongFinalOtpsLockTheHandleUntilANewOneIsRequested) {
+  sandbox().control("POST", "/__sandbox/otp-lockout", R"({"wrongTries":2})");
+  const std::string token = signIn("0900000001", "001099000001");
+  ASSERT_EQ(json(post(kApi + "select/special-account",
+                      {{"accountNumber", "0900000001"}, {"isPhone", true}}, token))["status"],
+            "SUCCESS");
+  ASSERT_EQ(json(post(kApi + "additional/information", form41(), token))["status"], "SUCCESS");
+  ASSERT_EQ(json(post(kApi + "stepFourSubmit", form42(false, "HV484922"), token))["status"],
+            "SUCCESS");
+  auto handle = [&] {
+    return json(post(kApi + "registerOTP", nullptr, token))["data"]["sessionToConfirmed"]
+        .get<std::string>();
+  };
+  auto confirm = [&](const std::string& session, const char* otp) {
+    return json(post(kFinalConfirm, {{"sessionToConfirmed", session}, {"otp", otp}}, token));
+  };
+  const std::string first = handle();
+  EXPECT_EQ(confirm(first, "000000")["code"], "OTP-INVALID");
+  EXPECT_EQ(confirm(first, "000000")["code"], "OTP-LOCKED");
+  EXPECT_EQ(confirm(first, "123456")["code"], "OTP-LOCKED");
+  EXPECT_EQ(confirm(handle(), "123456")["status"], "SUCCESS");
 }
 
 TEST_F(StepFour, FinalOtpNeedsTheServicesFormFirst) {

@@ -77,7 +77,7 @@ HttpReply toReply(const httplib::Result& r) {
 
 }  // namespace
 
-SandboxProcess::SandboxProcess() {
+SandboxProcess::SandboxProcess(const std::vector<std::string>& extraArgs) {
   char tmpl[] = "/tmp/ekyc-sandbox-XXXXXX";
   if (!::mkdtemp(tmpl)) throw std::runtime_error("cannot create a temporary state dir");
   stateDir_ = tmpl;
@@ -86,6 +86,11 @@ SandboxProcess::SandboxProcess() {
 
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  // Built before the fork: the child only execs.
+  std::vector<const char*> argv = {program.c_str(), "--port", "0", "--state-dir",
+                                   stateDir_.c_str()};
+  for (const std::string& a : extraArgs) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
   const pid_t parent = ::getpid();
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
@@ -94,9 +99,7 @@ SandboxProcess::SandboxProcess() {
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (::getppid() != parent) ::_exit(1);
     ::dup2(fds[1], STDOUT_FILENO);
-    const char* argv[] = {program.c_str(), "--port",          "0",
-                          "--state-dir",   stateDir_.c_str(), nullptr};
-    ::execv(program.c_str(), const_cast<char* const*>(argv));
+    ::execv(program.c_str(), const_cast<char* const*>(argv.data()));
     ::_exit(127);
   }
   ::close(fds[1]);

@@ -40,7 +40,8 @@ class SandboxProcess {
   // Starts ${EKYC_BIN_DIR}/ekyc-sandbox --port 0 in a new temporary state dir and waits for
   // its "listening on" line. Throws std::runtime_error when it does not come up. The service
   // also ends when the thread that created this object ends (create it on the main thread).
-  SandboxProcess();
+  // extraArgs go to the program after those (e.g. {"--otp-wrong-tries", "2"}).
+  explicit SandboxProcess(const std::vector<std::string>& extraArgs = {});
   ~SandboxProcess();
   SandboxProcess(const SandboxProcess&) = delete;
   SandboxProcess& operator=(const SandboxProcess&) = delete;
