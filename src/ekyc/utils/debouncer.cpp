@@ -3,8 +3,7 @@
 namespace ekyc {
 
 void Debouncer::run(std::function<void()> action) {
-  m_timer.cancel();
-  m_timer = AppFunc::setTimeout(std::move(action), m_milliseconds);
+  m_timer.start(m_milliseconds, std::move(action));
 }
 
 }  // namespace ekyc

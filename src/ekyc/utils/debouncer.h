@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "helpers/app_func.h"
+#include "helpers/clock.h"
 
 namespace ekyc {
 
@@ -13,20 +13,16 @@ class Debouncer {
   static constexpr int kDefaultMilliseconds = 700;
 
   explicit Debouncer(int milliseconds = kDefaultMilliseconds) : m_milliseconds(milliseconds) {}
-  ~Debouncer() { m_timer.cancel(); }
-  Debouncer(const Debouncer&) = delete;
-  Debouncer& operator=(const Debouncer&) = delete;
 
   // Drops the pending action, if any, and runs `action` `milliseconds` from now.
   void run(std::function<void()> action);
-  void cancel() { m_timer.cancel(); }
-  bool isPending() const { return m_timer.isPending(); }
+  void cancel() { m_timer.stop(); }
+  bool isPending() const { return m_timer.isActive(); }
   int milliseconds() const { return m_milliseconds; }
 
  private:
   int m_milliseconds;
-  // The module's one-shot timers, so the delay follows whatever clock they run on.
-  TimeoutHandle m_timer;
+  ClockTimer m_timer;  // the module's clock; stops with the owner
 };
 
 }  // namespace ekyc

@@ -47,7 +47,7 @@ Column {
     }
     EKycEditText {
         objectName: "answerField"
-        visible: EKycStepFourNotifier.isLoadedLeadInfo42
+        visible: virtualCard.screen.loaded
         width: virtualCard.width
         title: "Nhập câu trả lời"
         hintText: "Nhập thông tin"

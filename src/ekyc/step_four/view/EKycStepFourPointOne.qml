@@ -7,7 +7,7 @@ Rectangle {
     id: page
     objectName: "stepFourPointOnePage"
     required property int routeId
-    readonly property bool loaded: EKycStepFourNotifier.isLoadedLeadInfo41
+    readonly property bool loaded: screen.loaded
     color: Theme.white
 
     StepFourScreen { id: screen }

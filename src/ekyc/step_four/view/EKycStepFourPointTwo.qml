@@ -8,7 +8,7 @@ Rectangle {
     id: page
     objectName: "stepFourPointTwoPage"
     required property int routeId
-    readonly property bool loaded: EKycStepFourNotifier.isLoadedLeadInfo42
+    readonly property bool loaded: screen.loaded
     readonly property int openCard: EKycStepFourNotifier.openPrimeCard
     readonly property var cards: screen.cards
     property bool showDetail: false

@@ -5,6 +5,7 @@
 #include <QMetaProperty>
 #include <QPointer>
 #include <cmath>
+#include <functional>
 
 #include "apis/api_helper.h"
 #include "components/ekyc_drop_down_button_model.h"
@@ -24,9 +25,11 @@ QString key(const char* text) { return QString::fromLatin1(text); }
 
 // The overlay goes once the load is over, loaded or not: a failed load leaves the continue
 // button inactive, and the back key (which the overlay blocks) still leads away.
-QCoro::Task<> loadBehindOverlay(QCoro::Task<> load) {
+QCoro::Task<> awaitLoad(QCoro::Task<> load, QPointer<QObject> screen,
+                        std::function<void()> done) {
   co_await std::move(load);
   LoadingOverlay::instance().hide();
+  if (screen) done();
 }
 
 int indexOfTag(const QString& value, const QStringList& tags) { return tags.indexOf(value); }
@@ -51,16 +54,34 @@ EKycStepFourNotifier* StepFourScreen::four() const {
   return ControllerRegistry::instance().stepFour();
 }
 
+void StepFourScreen::loadBehindOverlay(QCoro::Task<> load) {
+  m_loadDone = false;
+  LoadingOverlay::instance().show();
+  awaitLoad(std::move(load), this, [this] {
+    m_loadDone = true;
+    emit changed();
+  });
+}
+
+bool StepFourScreen::loaded() const {
+  switch (m_page) {
+    case Page::One: return m_loadDone && four()->isLoadedLeadInfo41();
+    case Page::Two: return m_loadDone && four()->isLoadedLeadInfo42();
+    case Page::None: break;
+  }
+  return false;
+}
+
 // ---- 4.1
 
 int StepFourScreen::genderIndex() const {
-  if (!four()->isLoadedLeadInfo41()) return -1;
+  if (!loaded()) return -1;
   return indexOfTag(q(four()->fourPointOneRequestModel().gender),
                     {QStringLiteral("0"), QStringLiteral("1")});
 }
 
 int StepFourScreen::usCitizenIndex() const {
-  if (!four()->isLoadedLeadInfo41()) return -1;
+  if (!loaded()) return -1;
   return four()->fourPointOneRequestModel().isUSCitizen ? 1 : 0;
 }
 
@@ -68,7 +89,7 @@ QVariantMap StepFourScreen::pointOne() const { return four()->fourPointOneReques
 QVariantMap StepFourScreen::leadOne() const { return four()->leadInfo41Data(); }
 
 void StepFourScreen::openPointOne() {
-  LoadingOverlay::instance().show();
+  m_page = Page::One;
   loadBehindOverlay(four()->loadLeadInfo41());
 }
 
@@ -148,7 +169,7 @@ void StepFourScreen::chooseUses(const QVariant& id) {
 }
 
 void StepFourScreen::submitPointOne(int routeId) {
-  if (!four()->isLoadedLeadInfo41() || four()->isLoading()) return;
+  if (!loaded() || four()->isLoading()) return;
   four()->submitFourPointOne(routeId);
 }
 
@@ -175,14 +196,14 @@ QVariantMap StepFourScreen::pointTwo() const { return four()->fourPointTwoReques
 QVariantMap StepFourScreen::leadTwo() const { return four()->leadInfo42Data(); }
 
 QString StepFourScreen::accountNumberText() const {
-  if (!four()->isLoadedLeadInfo42()) return {};
+  if (!loaded()) return {};
   const auto& lead = four()->leadInfoResponseModel().data;
   if (lead.type == "SPECIAL") return q(lead.accountNumber);
   return QStringLiteral("Số tài khoản sẽ gửi về số\nđiện thoại bạn đăng ký");
 }
 
 QString StepFourScreen::feeText() const {
-  if (!four()->isLoadedLeadInfo42()) return {};
+  if (!loaded()) return {};
   const auto& lead = four()->leadInfoResponseModel().data;
   return feeText(q(lead.onlineFeeAmount), q(lead.feeCurrency));
 }
@@ -239,8 +260,8 @@ int StepFourScreen::selectedCardIndex() const {
 void StepFourScreen::openPointTwo() {
   m_baseUrl = ApiHelper().getUrl();
   m_isBaseUrlLoaded = !m_baseUrl.isEmpty();
+  m_page = Page::Two;
   emit changed();
-  LoadingOverlay::instance().show();
   loadBehindOverlay(four()->loadLeadInfo42());
   four()->getListCards();
 }
@@ -378,7 +399,7 @@ void StepFourScreen::daoLeft() {
 }
 
 void StepFourScreen::submitPointTwo(int routeId) {
-  if (!four()->isLoadedLeadInfo42() || four()->isLoading()) return;
+  if (!loaded() || four()->isLoading()) return;
   four()->submitFourPointTwo(routeId);
 }
 

@@ -8,6 +8,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <qcoro/qcorotask.h>
+
 #include "utils/debouncer.h"
 
 namespace ekyc {
@@ -20,6 +22,9 @@ class EKycStepFourNotifier;
 class StepFourScreen : public QObject {
   Q_OBJECT
   QML_ELEMENT
+  // The controller's lead of this screen is loaded, by a load this screen started: a lead of an
+  // earlier visit is not submitted, nor are pickers created on its codes, while a new one loads.
+  Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
   // 4.1
   Q_PROPERTY(int genderIndex READ genderIndex NOTIFY changed)
   Q_PROPERTY(int usCitizenIndex READ usCitizenIndex NOTIFY changed)
@@ -43,6 +48,7 @@ class StepFourScreen : public QObject {
 
   explicit StepFourScreen(QObject* parent = nullptr);
 
+  bool loaded() const;
   int genderIndex() const;
   int usCitizenIndex() const;
   QVariantMap pointOne() const;
@@ -109,6 +115,11 @@ class StepFourScreen : public QObject {
 
  private:
   EKycStepFourNotifier* four() const;
+  void loadBehindOverlay(QCoro::Task<> load);
+
+  enum class Page { None, One, Two };
+  Page m_page = Page::None;
+  bool m_loadDone = false;
 
   QString m_baseUrl;
   bool m_isBaseUrlLoaded = false;
