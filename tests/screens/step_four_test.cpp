@@ -51,6 +51,7 @@ TEST_F(StepFourScreens, AnEmptyGenderSelectsNothingAndTheSubmitAsksForIt) {
   EXPECT_EQ(toasts().last(), QStringLiteral("Vui lòng nhập đầy đủ thông tin"));
   EXPECT_EQ(text(QStringLiteral("genderError")), QStringLiteral("Vui lòng nhập trường này"));
   EXPECT_TRUE(requestsTo(kSubmit41).empty());
+  clock().advance(1200);  // the toast goes
   // Choosing clears the message.
   tapOn(QStringLiteral("genderFemale"));
   EXPECT_EQ(d().find(QStringLiteral("genderError")), nullptr);
@@ -187,10 +188,18 @@ TEST_F(StepFourScreens, SeveralOffersAskForOneAndRememberTheChoice) {
   openPointTwo();
   ASSERT_NE(d().find(QStringLiteral("multipleCards")), nullptr);
   EXPECT_EQ(d().findAll(QStringLiteral("cardRadio")).size(), 3);
+  // The lead's card is the one marked when the list is first shown.
+  ASSERT_EQ(four()->fourPointTwoRequestModel().cardRegister, "LUMO_DEBIT");
+  EXPECT_TRUE(item(QStringLiteral("card_LUMO_DEBIT"))->property("chosen").toBool());
+  EXPECT_FALSE(item(QStringLiteral("card_PLATINUM_DEBIT"))->property("chosen").toBool());
+  // A card wanted and none chosen: the dialog asks for one.
+  four()->fourPointTwoRequestModel().cardRegister.clear();
   tapOn(QStringLiteral("openCardYes"));
   tapOn(QStringLiteral("continueButton"));
+  clock().advance(1200);  // the toast of the other messages goes
   ASSERT_TRUE(d().waitForRoute(QStringLiteral("alert_dialog_choose_card")));
-  EXPECT_NE(d().find(QStringLiteral("dialogButton0")), nullptr);
+  EXPECT_EQ(Navigator::instance().current()->args.value(QStringLiteral("paragraphs")).toStringList(),
+            QStringList{QStringLiteral("Vui lòng chọn một loại thẻ")});
   d().tap(item(QStringLiteral("dialogButton0")));
   ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepFourPointTwo")));
   tapOn(QStringLiteral("card_PLATINUM_DEBIT"));
@@ -227,6 +236,7 @@ TEST_F(StepFourScreens, ANewBranchProvinceClearsDistrictAndBranch) {
   EXPECT_EQ(m.receiveCardBranchAddress, "");
   tapOn(QStringLiteral("continueButton"));
   EXPECT_EQ(text(QStringLiteral("branchBranchError")), QStringLiteral("Vui lòng nhập trường này"));
+  clock().advance(1200);  // the toast goes
   // A branch again: its address shows and the message goes.
   pick(QStringLiteral("branchBranch"), QStringLiteral("HV484921"));
   EXPECT_EQ(text(QStringLiteral("branchBranchError")), QString());

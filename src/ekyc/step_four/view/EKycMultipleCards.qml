@@ -13,7 +13,7 @@ Column {
 
     // The card of the form's cardRegister when the list is first shown.
     property int selectedIndex: -1
-    Component.onCompleted: selectedIndex = screen.selectedCardIndex
+    Component.onCompleted: selectedIndex = multiple.screen.selectedCardIndex
     spacing: 16
 
     Repeater {
@@ -47,8 +47,8 @@ Column {
                 groups: block.modelData.groups
                 EKycCardPicture {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    visible: multiple.screen.isBaseUrlLoaded
-                    source: multiple.screen.cardImageUrl(block.modelData.cardImage)
+                    visible: multiple.screen !== null && multiple.screen.isBaseUrlLoaded
+                    source: visible ? multiple.screen.cardImageUrl(block.modelData.cardImage) : ""
                 }
                 Item { width: 1; height: 32 }
             }

@@ -52,7 +52,7 @@ Column {
         title: "Nhập câu trả lời"
         hintText: "Nhập thông tin"
         maxLength: 35
-        text: virtualCard.screen.pointTwo.answerQuestion !== undefined ? virtualCard.screen.pointTwo.answerQuestion : ""
+        text: virtualCard.screen.loaded ? virtualCard.screen.pointTwoText("answerQuestion") : ""
         onCallback: (text) => virtualCard.screen.answerEdited(text)
     }
     Text {

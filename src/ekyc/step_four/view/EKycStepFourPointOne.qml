@@ -1,5 +1,6 @@
 // Screen 4.1: gender, the US-person question, the permanent and current addresses and the
 // purpose of the account. Everything shown comes from the step-four controller.
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ekyc
 
@@ -11,6 +12,10 @@ Rectangle {
     color: Theme.white
 
     StepFourScreen { id: screen }
+    // A text member of one of the screen's maps ("" when absent).
+    function field(map: var, key: string): string {
+        return map && map[key] !== undefined && map[key] !== null ? String(map[key]) : ""
+    }
     Component.onCompleted: screen.openPointOne()
 
     MouseArea {
@@ -81,9 +86,24 @@ Rectangle {
                 Item { width: 1; height: 16 }
                 EKycMediumText { text: "1. Địa chỉ thường trú"; color: Theme.dark; fontSize: 14; fontWeight: 700 }
                 Item { width: 1; height: 16 }
-                Loader {
-                    width: parent.width
-                    sourceComponent: page.loaded ? permanentPicker : pickerLoading
+                EKycChooseAddressLoading { visible: !page.loaded; width: parent.width }
+                // Created once the lead is in, so it starts from the lead's codes.
+                Repeater {
+                    model: page.loaded ? 1 : 0
+                    EKycChooseAddress {
+                        width: column.width - 32
+                        name: "permanent"
+                        provinceCode: page.field(screen.leadOne, "residentialProvinceCode")
+                        districtCode: page.field(screen.leadOne, "residentialDistrictCode")
+                        wardCode: page.field(screen.leadOne, "residentialWardCode")
+                        address: page.field(screen.leadOne, "residentialAddress")
+                        isAddressError: EKycStepFourNotifier.residentalFourPointOneAddressError
+                        onCityChanged: (entry) => screen.permanentChosen("province", entry.code, entry.name)
+                        onDistrictChanged: (entry) => screen.permanentChosen("district", entry.code, entry.name)
+                        onWardChanged: (entry) => screen.permanentChosen("ward", entry.code, entry.name)
+                        onAddressEdited: (text) => screen.permanentStreetEdited(text)
+                        onAddressLostFocus: screen.permanentStreetLeft()
+                    }
                 }
                 Item { width: 1; height: 16 }
                 EKycMediumText { text: "2. Địa chỉ nơi ở hiện tại"; color: Theme.dark; fontSize: 14; fontWeight: 700 }
@@ -104,11 +124,22 @@ Rectangle {
                     TapHandler { onTapped: screen.toggleSameAddress() }
                 }
                 Item { width: 1; height: 16 }
-                Loader {
-                    width: parent.width
-                    active: page.loaded && !EKycStepFourNotifier.usePermantAddressAsCurrentAddress
-                    visible: active
-                    sourceComponent: currentPicker
+                Repeater {
+                    model: page.loaded && !EKycStepFourNotifier.usePermantAddressAsCurrentAddress ? 1 : 0
+                    EKycChooseAddress {
+                        width: column.width - 32
+                        name: "current"
+                        provinceCode: page.field(screen.pointOne, "currentProvinceCode")
+                        districtCode: page.field(screen.pointOne, "currentDistrictCode")
+                        wardCode: page.field(screen.pointOne, "currentWardCode")
+                        address: page.field(screen.pointOne, "currentAddress")
+                        onCityChanged: (entry) => screen.currentChosen("province", entry.code, entry.name)
+                        onDistrictChanged: (entry) => screen.currentChosen("district", entry.code, entry.name)
+                        onWardChanged: (entry) => screen.currentChosen("ward", entry.code, entry.name)
+                        onAddressEdited: (text) => screen.currentStreetEdited(text)
+                        onAddressLostFocus: screen.currentStreetLeft()
+                        isAddressError: EKycStepFourNotifier.currentFourPointOneAddressError
+                    }
                 }
                 Item { width: 1; height: 16; visible: !EKycStepFourNotifier.usePermantAddressAsCurrentAddress }
                 EKycStepFourTitleText { width: parent.width; text: "III. Thông tin giao dịch" }
@@ -139,40 +170,4 @@ Rectangle {
         }
     }
 
-    Component {
-        id: pickerLoading
-        EKycChooseAddressLoading {}
-    }
-    Component {
-        id: permanentPicker
-        EKycChooseAddress {
-            name: "permanent"
-            provinceCode: screen.leadOne.residentialProvinceCode
-            districtCode: screen.leadOne.residentialDistrictCode
-            wardCode: screen.leadOne.residentialWardCode
-            address: screen.leadOne.residentialAddress
-            isAddressError: EKycStepFourNotifier.residentalFourPointOneAddressError
-            onCityChanged: (entry) => screen.permanentChosen("province", entry.code, entry.name)
-            onDistrictChanged: (entry) => screen.permanentChosen("district", entry.code, entry.name)
-            onWardChanged: (entry) => screen.permanentChosen("ward", entry.code, entry.name)
-            onAddressEdited: (text) => screen.permanentStreetEdited(text)
-            onAddressLostFocus: screen.permanentStreetLeft()
-        }
-    }
-    Component {
-        id: currentPicker
-        EKycChooseAddress {
-            name: "current"
-            provinceCode: screen.pointOne.currentProvinceCode
-            districtCode: screen.pointOne.currentDistrictCode
-            wardCode: screen.pointOne.currentWardCode
-            address: screen.pointOne.currentAddress
-            onCityChanged: (entry) => screen.currentChosen("province", entry.code, entry.name)
-            onDistrictChanged: (entry) => screen.currentChosen("district", entry.code, entry.name)
-            onWardChanged: (entry) => screen.currentChosen("ward", entry.code, entry.name)
-            onAddressEdited: (text) => screen.currentStreetEdited(text)
-            onAddressLostFocus: screen.currentStreetLeft()
-            isAddressError: EKycStepFourNotifier.currentFourPointOneAddressError
-        }
-    }
 }

@@ -1,6 +1,7 @@
 // Screen 4.2: the account and its fee, the online-banking user name and e-mail, the debit
 // card with its virtual card and security question, where to receive it, a branch and the
 // staff code. The form is the controller's, edited in place.
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ekyc
 
@@ -15,6 +16,8 @@ Rectangle {
     color: Theme.white
 
     StepFourScreen { id: screen }
+    // For the parts that take it as their `screen` input.
+    readonly property StepFourScreen part: screen
     Component.onCompleted: screen.openPointTwo()
 
     function text(map, key) {
@@ -159,12 +162,12 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: page.cards.length === 0 && screen.isBaseUrlLoaded && page.openCard !== 1
             }
-            Loader {
-                width: column.width
-                active: page.cards.length >= 2 && page.openCard !== 1
-                visible: active
-                sourceComponent: EKycMultipleCards {
-                    screen: screen
+            // Created when shown, so it starts from the form's card.
+            Repeater {
+                model: page.cards.length >= 2 && page.openCard !== 1 ? 1 : 0
+                EKycMultipleCards {
+                    width: column.width
+                    screen: page.part
                     cards: page.cards
                     onSelect: (card, index) => screen.chooseCard(index)
                 }
@@ -173,7 +176,7 @@ Rectangle {
             EKycOpenVirtualCard {
                 visible: page.openCard !== 1
                 width: column.width
-                screen: screen
+                screen: page.part
             }
             Item { width: 1; height: 16; visible: page.openCard !== 1 }
             // Where to receive the card, and a branch.
@@ -193,11 +196,29 @@ Rectangle {
                     onChanged: (model) => screen.chooseReceiveAt(model.index)
                 }
                 Item { width: 1; height: 16 }
-                Loader {
+                EKycChooseAddressLoading {
+                    visible: !page.loaded && EKycStepFourNotifier.receiveCardAt === 0
                     width: column.width
-                    active: page.openCard === 0 && EKycStepFourNotifier.receiveCardAt === 0
-                    visible: active
-                    sourceComponent: page.loaded ? homePicker : pickerLoading
+                }
+                Repeater {
+                    model: page.loaded && page.openCard === 0 && EKycStepFourNotifier.receiveCardAt === 0 ? 1 : 0
+                    EKycChooseAddress {
+                        width: column.width
+                        name: "home"
+                        provinceCode: page.text(screen.pointTwo, "receiveAtHomeProvinceCode")
+                        districtCode: page.text(screen.pointTwo, "receiveAtHomeDistrictCode")
+                        wardCode: page.text(screen.pointTwo, "receiveAtHomeWardsCode")
+                        address: page.text(screen.pointTwo, "receiveAtHomeDetail")
+                        isCityError: EKycStepFourNotifier.isReceiveAtCurrentAddressProvinceError
+                        isDistrictError: EKycStepFourNotifier.isReceiveAtCurrentAddressDistrictError
+                        isWardError: EKycStepFourNotifier.isReceiveAtCurrentAddressWardError
+                        isAddressError: EKycStepFourNotifier.isReceiveAtCurrentAddressAddressError
+                        onCityChanged: (entry) => screen.homeChosen("province", entry.code, entry.name)
+                        onDistrictChanged: (entry) => screen.homeChosen("district", entry.code, entry.name)
+                        onWardChanged: (entry) => screen.homeChosen("ward", entry.code, entry.name)
+                        onAddressEdited: (text) => screen.homeStreetEdited(text)
+                        onAddressLostFocus: screen.homeStreetLeft()
+                    }
                 }
                 Item { width: 1; height: 16; visible: EKycStepFourNotifier.receiveCardAt === 0 }
             }
@@ -206,11 +227,20 @@ Rectangle {
                 title: "Lựa chọn chi nhánh thuận tiện giao dịch"
             }
             Item { width: 1; height: 16 }
-            Loader {
-                width: column.width
-                active: page.loaded
-                visible: active
-                sourceComponent: branchPicker
+            Repeater {
+                model: page.loaded ? 1 : 0
+                EKycChooseBranch {
+                    width: column.width
+                    name: "branch"
+                    provinceCode: page.text(screen.pointTwo, "receiveCardBranchProvinceCode")
+                    districtCode: page.text(screen.pointTwo, "receiveCardBranchDistrictCode")
+                    branchCode: page.text(screen.pointTwo, "receiveCardBranchCode")
+                    branchAddress: page.text(screen.pointTwo, "receiveCardBranchAddress")
+                    isBranchError: EKycStepFourNotifier.errorReceiveCardBrannchCode
+                    onCityChanged: (entry) => screen.branchProvinceChosen(entry.code, entry.name)
+                    onDistrictChanged: (entry) => screen.branchDistrictChosen(entry.code, entry.name)
+                    onBranchChanged: (entry, address, branchName) => screen.branchChosen(entry.code, address, branchName)
+                }
             }
             Item { width: 1; height: 16 }
             EKycStepFourTitleWithPerson {}
@@ -253,41 +283,4 @@ Rectangle {
         }
     }
 
-    Component {
-        id: pickerLoading
-        EKycChooseAddressLoading {}
-    }
-    Component {
-        id: homePicker
-        EKycChooseAddress {
-            name: "home"
-            provinceCode: page.text(screen.pointTwo, "receiveAtHomeProvinceCode")
-            districtCode: page.text(screen.pointTwo, "receiveAtHomeDistrictCode")
-            wardCode: page.text(screen.pointTwo, "receiveAtHomeWardsCode")
-            address: page.text(screen.pointTwo, "receiveAtHomeDetail")
-            isCityError: EKycStepFourNotifier.isReceiveAtCurrentAddressProvinceError
-            isDistrictError: EKycStepFourNotifier.isReceiveAtCurrentAddressDistrictError
-            isWardError: EKycStepFourNotifier.isReceiveAtCurrentAddressWardError
-            isAddressError: EKycStepFourNotifier.isReceiveAtCurrentAddressAddressError
-            onCityChanged: (entry) => screen.homeChosen("province", entry.code, entry.name)
-            onDistrictChanged: (entry) => screen.homeChosen("district", entry.code, entry.name)
-            onWardChanged: (entry) => screen.homeChosen("ward", entry.code, entry.name)
-            onAddressEdited: (text) => screen.homeStreetEdited(text)
-            onAddressLostFocus: screen.homeStreetLeft()
-        }
-    }
-    Component {
-        id: branchPicker
-        EKycChooseBranch {
-            name: "branch"
-            provinceCode: page.text(screen.pointTwo, "receiveCardBranchProvinceCode")
-            districtCode: page.text(screen.pointTwo, "receiveCardBranchDistrictCode")
-            branchCode: page.text(screen.pointTwo, "receiveCardBranchCode")
-            branchAddress: page.text(screen.pointTwo, "receiveCardBranchAddress")
-            isBranchError: EKycStepFourNotifier.errorReceiveCardBrannchCode
-            onCityChanged: (entry) => screen.branchProvinceChosen(entry.code, entry.name)
-            onDistrictChanged: (entry) => screen.branchDistrictChosen(entry.code, entry.name)
-            onBranchChanged: (entry, address, branchName) => screen.branchChosen(entry.code, address, branchName)
-        }
-    }
 }

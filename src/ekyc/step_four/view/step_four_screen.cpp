@@ -193,6 +193,10 @@ QVariantList StepFourScreen::usesEntries() {
 // ---- 4.2
 
 QVariantMap StepFourScreen::pointTwo() const { return four()->fourPointTwoRequest(); }
+QString StepFourScreen::pointTwoText(const QString& key) const {
+  return loaded() ? pointTwo().value(key).toString() : QString();
+}
+
 QVariantMap StepFourScreen::leadTwo() const { return four()->leadInfo42Data(); }
 
 QString StepFourScreen::accountNumberText() const {

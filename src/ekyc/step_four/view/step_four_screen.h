@@ -56,6 +56,8 @@ class StepFourScreen : public QObject {
   QString baseUrl() const { return m_baseUrl; }
   bool isBaseUrlLoaded() const { return m_isBaseUrlLoaded; }
   QVariantMap pointTwo() const;
+  // One text member of the 4.2 form ("" when absent or not loaded).
+  Q_INVOKABLE QString pointTwoText(const QString& key) const;
   QVariantMap leadTwo() const;
   QString accountNumberText() const;
   QString feeText() const;
