@@ -26,6 +26,10 @@ Stats measure(const std::function<void()>& fn, int iterations, int warmup) {
     auto end = std::chrono::steady_clock::now();
     ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
   }
+  return statsOf(std::move(ms));
+}
+
+Stats statsOf(std::vector<double> ms) {
   std::sort(ms.begin(), ms.end());
   Stats s;
   if (ms.empty()) return s;

@@ -20,6 +20,8 @@ struct Stats {
 
 // Runs fn `warmup` times untimed, then `iterations` times, and returns the spread.
 Stats measure(const std::function<void()>& fn, int iterations, int warmup = 3);
+// The spread of times measured elsewhere (e.g. interleaved rounds), in ms.
+Stats statsOf(std::vector<double> ms);
 
 void printFigure(const std::string& name, double value, const std::string& unit);
 // Prints name_median, name_min and name_max in ms.

@@ -1,6 +1,13 @@
-// Section "tflite": inference time of our runtime and of the TFLite WebAssembly build (single
-// thread, SIMD) on the same models and input, and their ratio.
+// Section "tflite": our runtime against the TFLite WebAssembly build (single thread, SIMD) on
+// the same models. The engines alternate run by run in one bench run, each run on the same
+// input refilled just before it, so that both see the same machine load; min/median/max of
+// each. A peak probe in the same run gives each model's speed as a fraction of one core's
+// FMA peak at its widest vectors (tflite_<model>_peak_fraction).
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -8,11 +15,14 @@
 #include <vector>
 
 #include "bench.h"
+#include "kernels/gemm.h"
+#include "peak_probe.h"
 #include "tflite/interpreter.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 struct BenchModel {
   const char* name;
@@ -25,47 +35,147 @@ std::vector<float> ramp(std::size_t n) {
   return v;
 }
 
-// Runs the oracle script's timing mode and reads its {"times_ms":[...]} line.
-bool oracleTimes(const std::string& model, int iterations, std::vector<double>& times,
-                 std::string& error) {
-  const std::string script =
-      std::string(EKYC_TFLITE_SOURCE_DIR) + "/tools/tflite-oracle/tflite-oracle.js";
-  const std::string command = "node '" + script + "' '" + model + "' --ramp --bench " +
-                              std::to_string(iterations) + " 2>/dev/null";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) {
-    error = "cannot start node";
-    return false;
-  }
-  std::string out;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe.get())) out.append(buf, n);
-  const auto open = out.find('['), close = out.find(']');
-  if (open == std::string::npos || close == std::string::npos) {
-    error = "oracle gave no timings (is node and tools/npm installed?)";
-    return false;
-  }
-  std::string list = out.substr(open + 1, close - open - 1);
-  std::replace(list.begin(), list.end(), ',', ' ');
-  const char* p = list.c_str();
-  char* end = nullptr;
-  for (double v = std::strtod(p, &end); end != p; v = std::strtod(p, &end)) {
-    times.push_back(v);
-    p = end;
-  }
-  return !times.empty();
+double msSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-bench::Stats statsOf(std::vector<double> ms) {
-  std::sort(ms.begin(), ms.end());
-  bench::Stats s;
-  s.min = ms.front();
-  s.max = ms.back();
-  s.median = ms.size() % 2 ? ms[ms.size() / 2] : (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
-  return s;
+// The oracle script in its serving mode: one timed inference (input refilled with the same
+// ramp first) per request line, so that its runs interleave with ours.
+class Oracle {
+ public:
+  explicit Oracle(const std::string& model) {
+    const std::string script =
+        std::string(EKYC_TFLITE_SOURCE_DIR) + "/tools/tflite-oracle/tflite-oracle.js";
+    int toChild[2], fromChild[2];
+    if (pipe(toChild) != 0) return;
+    if (pipe(fromChild) != 0) {
+      close(toChild[0]);
+      close(toChild[1]);
+      return;
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(toChild[0], 0);
+      dup2(fromChild[1], 1);
+      close(toChild[1]);
+      close(fromChild[0]);
+      std::freopen("/dev/null", "w", stderr);
+      execlp("node", "node", script.c_str(), model.c_str(), "--ramp", "--serve",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    if (pid_ < 0) {
+      close(toChild[1]);
+      close(fromChild[0]);
+      return;
+    }
+    in_ = fdopen(toChild[1], "w");
+    out_ = fdopen(fromChild[0], "r");
+    char line[64];
+    ready_ = out_ && std::fgets(line, sizeof line, out_) && std::string(line) == "ready\n";
+  }
+  ~Oracle() {
+    if (in_) {
+      std::fputs("quit\n", in_);
+      std::fclose(in_);
+    }
+    if (out_) std::fclose(out_);
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  }
+  bool ready() const { return ready_; }
+  // Milliseconds of one inference, or a negative value when the oracle failed.
+  double run() {
+    char line[64];
+    if (!ready_ || std::fputs("run\n", in_) < 0 || std::fflush(in_) != 0 ||
+        !std::fgets(line, sizeof line, out_)) {
+      ready_ = false;
+      return -1;
+    }
+    return std::strtod(line, nullptr);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  FILE* in_ = nullptr;
+  FILE* out_ = nullptr;
+  bool ready_ = false;
+};
+
+double modelFlops(const tflite::Interpreter& interpreter) {
+  double flops = 0;
+  for (const auto& op : interpreter.profile()) flops += op.flops;
+  return flops;
+}
+
+// The widest vectors of this processor; the kernels' figures are fractions of it.
+double measurePeak() {
+  const double avx512 = tflite_bench::fmaPeakAvx512();
+  const double avx2 = tflite_bench::fmaPeakAvx2();
+  bench::printFigure("tflite_peak_avx2", avx2, "GFLOP/s");
+  if (avx512 > 0) bench::printFigure("tflite_peak_avx512", avx512, "GFLOP/s");
+  const double peak = std::max(avx512, avx2);
+  bench::printFigure("tflite_peak", peak, "GFLOP/s");
+  return peak;
+}
+
+void printSpeed(const std::string& name, double flops, const bench::Stats& s, double peak) {
+  const double gflops = flops / s.median / 1e6;
+  bench::printFigure(name + "_gflops", gflops, "GFLOP/s");
+  if (peak > 0) bench::printRatio(name + "_peak", gflops / peak);
+}
+
+// The matrix products of MobileNetV2-1.0-224's 1x1 convolutions, alone (rows = pixels).
+void gemmShapes(const bench::Options& options, double peak) {
+  struct Shape {
+    int m, n, k;
+  };
+  const Shape shapes[] = {{12544, 16, 32}, {12544, 96, 16}, {3136, 24, 96}, {3136, 144, 24},
+                          {784, 32, 144},  {784, 192, 32},  {196, 64, 192}, {196, 384, 64},
+                          {196, 96, 384},  {196, 576, 96},  {49, 160, 576}, {49, 960, 160},
+                          {49, 320, 960},  {49, 1280, 320}, {784, 24, 144}, {3136, 32, 192}};
+  double flops = 0;
+  std::vector<double> totals;
+  struct Prepared {
+    std::vector<float> a, packed, bias, c;
+    tflite::detail::GemmArgs g;
+  };
+  std::vector<Prepared> all(std::size(shapes));
+  for (std::size_t i = 0; i < std::size(shapes); ++i) {
+    const Shape& s = shapes[i];
+    Prepared& p = all[i];
+    p.a = ramp(static_cast<std::size_t>(s.m) * s.k);
+    const std::vector<float> w = ramp(static_cast<std::size_t>(s.n) * s.k);
+    tflite::detail::packWeights(w.data(), s.n, s.k, p.packed);
+    p.bias.assign(s.n, 0.1f);
+    p.c.assign(static_cast<std::size_t>(s.m) * s.n, 0.f);
+    p.g = {s.m,
+           s.n,
+           s.k,
+           p.a.data(),
+           static_cast<std::size_t>(s.k),
+           p.packed.data(),
+           p.bias.data(),
+           p.c.data(),
+           static_cast<std::size_t>(s.n),
+           0.f,
+           6.f};
+    flops += 2.0 * s.m * s.n * s.k;
+  }
+  for (int round = -3; round < options.iterations; ++round) {
+    const auto start = Clock::now();
+    for (const Prepared& p : all) tflite::detail::gemm(p.g);
+    if (round >= 0) totals.push_back(msSince(start));
+  }
+  const bench::Stats s = bench::statsOf(totals);
+  bench::printStats("tflite_gemm_mobilenetv2_1x1", s);
+  printSpeed("tflite_gemm_mobilenetv2_1x1", flops, s, peak);
 }
 
 void tfliteSection(const bench::Options& options) {
+  const double peak = measurePeak();
+  gemmShapes(options, peak);
   const std::string models = options.dataDir + "/models/";
   const BenchModel list[] = {
       {"tflite_face_short_range_128",
@@ -80,19 +190,46 @@ void tfliteSection(const bench::Options& options) {
       std::printf("%s: skipped, %s is missing\n", m.name, m.path.c_str());
       continue;
     }
-    auto interpreter = tflite::Interpreter::fromFile(m.path);
-    interpreter->setInput(ramp(interpreter->inputInfo(0).elementCount()));
-    const bench::Stats ours = bench::measure([&] { interpreter->invoke(); }, options.iterations);
-    bench::printStats(std::string(m.name) + "_ours", ours);
-    std::vector<double> times;
-    std::string error;
-    if (!oracleTimes(m.path, options.iterations, times, error)) {
-      std::printf("%s_oracle: skipped, %s\n", m.name, error.c_str());
-      continue;
+    tflite::InterpreterOptions one, two;
+    two.threads = 2;
+    auto single = tflite::Interpreter::fromFile(m.path, one);
+    auto pair = tflite::Interpreter::fromFile(m.path, two);
+    const std::vector<float> input = ramp(single->inputInfo(0).elementCount());
+    Oracle oracle(m.path);
+    if (!oracle.ready()) std::printf("%s_oracle: skipped, node or tools/npm missing\n", m.name);
+    // Rounds alternate the engines: ours on one thread, ours on two, the oracle.
+    std::vector<double> ours, ours2, reference;
+    for (int round = -3; round < options.iterations; ++round) {
+      single->setInput(input);
+      auto start = Clock::now();
+      single->invoke();
+      const double t1 = msSince(start);
+      pair->setInput(input);
+      start = Clock::now();
+      pair->invoke();
+      const double t2 = msSince(start);
+      const double t3 = oracle.ready() ? oracle.run() : -1;
+      if (round < 0) continue;
+      ours.push_back(t1);
+      ours2.push_back(t2);
+      if (t3 >= 0) reference.push_back(t3);
     }
-    const bench::Stats oracle = statsOf(times);
-    bench::printStats(std::string(m.name) + "_oracle", oracle);
-    bench::printRatio(std::string(m.name) + "_ours/oracle", ours.median / oracle.median);
+    const double flops = modelFlops(*single);
+    const std::string name = m.name;
+    const bench::Stats s1 = bench::statsOf(ours), s2 = bench::statsOf(ours2);
+    bench::printStats(name + "_ours", s1);
+    printSpeed(name + "_ours", flops, s1, peak);
+    if (peak > 0) bench::printFigure(name + "_peak_fraction", flops / s1.median / 1e6 / peak, "");
+    bench::printStats(name + "_ours_2threads", s2);
+    bench::printRatio(name + "_2threads/1thread_speed", s1.median / s2.median);
+    if (reference.size() == ours.size()) {
+      const bench::Stats r = bench::statsOf(reference);
+      bench::printStats(name + "_oracle", r);
+      printSpeed(name + "_oracle", flops, r, peak);
+      bench::printRatio(name + "_ours/oracle", s1.median / r.median);
+    } else if (oracle.ready() || !reference.empty()) {
+      std::printf("%s_oracle: failed during the rounds\n", m.name);
+    }
   }
 }
 

@@ -8,9 +8,6 @@
 #include "step_two/ekyc_step_two_notifier.h"
 #include "step_two/fee_modal/fee_detail_modal_notifier.h"
 
-#include <QQmlEngine>
-#include <QtQml>
-
 namespace ekyc {
 
 ControllerRegistry& ControllerRegistry::instance() {
@@ -38,21 +35,6 @@ ControllerRegistry::ControllerRegistry()
 QList<QObject*> ControllerRegistry::controllers() const {
   return {m_stepOne,  m_otp,       m_feeDetailModal,   m_stepTwo,
           m_stepFour, m_stepThree, m_stepThreeLiveness};
-}
-
-void ControllerRegistry::registerQmlTypes() {
-  ControllerRegistry& r = instance();
-  const QList<QObject*> objects = r.controllers();
-  for (int i = 0; i < objects.size(); ++i)
-    QQmlEngine::setObjectOwnership(objects[i], QQmlEngine::CppOwnership);
-  qmlRegisterSingletonInstance("Ekyc", 1, 0, "EKycStepOneNotifier", r.m_stepOne);
-  qmlRegisterSingletonInstance("Ekyc", 1, 0, "EKycOTPNotifier", r.m_otp);
-  qmlRegisterSingletonInstance("Ekyc", 1, 0, "FeeDetailModalNotifier", r.m_feeDetailModal);
-  qmlRegisterSingletonInstance("Ekyc", 1, 0, "EKycStepTwoNotifier", r.m_stepTwo);
-  qmlRegisterSingletonInstance("Ekyc", 1, 0, "EKycStepFourNotifier", r.m_stepFour);
-  qmlRegisterSingletonInstance("Ekyc", 1, 0, "EKycStepThreeNotifier", r.m_stepThree);
-  qmlRegisterSingletonInstance("Ekyc", 1, 0, "EKycStepThreeLivenessNotifier",
-                               r.m_stepThreeLiveness);
 }
 
 }  // namespace ekyc

@@ -5,8 +5,6 @@
 #include <QObject>
 #include <QStringList>
 
-class QQmlEngine;
-
 namespace ekyc {
 
 class EKycStepOneNotifier;
@@ -34,9 +32,6 @@ class ControllerRegistry {
 
   // In creation order.
   QList<QObject*> controllers() const;
-
-  // Makes each reachable from QML by its class name (singleton of the "Ekyc" module).
-  static void registerQmlTypes();
 
  private:
   ControllerRegistry();

@@ -110,7 +110,6 @@ class FormComponentsTest : public QObject {
   void initTestCase() {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QVERIFY(registerFonts());
-    Module::registerQmlTypes();
     m_engine = new QQmlEngine(this);
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     m_rules = m_engine->importModule(QStringLiteral(":/Ekyc/components/form_rules.mjs"));
@@ -218,11 +217,11 @@ class FormComponentsTest : public QObject {
     QFETCH(QString, subTitle);
     Scene scene(*m_engine,
                 "Column { width: 400\n"
-                "  EKycEditText { objectName: \"edit\"; width: 368; key: 1; text: \"Nguyen\"\n"
+                "  EKycEditText { objectName: \"edit\"; width: 368; text: \"Nguyen\"\n"
                 "    title: \"Họ và tên\"; errorText: \"Vui lòng nhập họ tên\"; subTitle: \"" +
                     subTitle.toUtf8() +
                     "\" }\n"
-                    "  EKycEditText { objectName: \"other\"; width: 368; key: 2; text: \"\" } }");
+                    "  EKycEditText { objectName: \"other\"; width: 368; text: \"\" } }");
     QVERIFY(scene.item && scene.exposed);
     QQuickItem* edit = scene.named("edit");
     QQuickItem* errorLine = findNamed(edit, "errorLine");
@@ -247,20 +246,25 @@ class FormComponentsTest : public QObject {
     QCOMPARE(colorOf(border->property("border").value<QObject*>()), QColor(Qt::white));
   }
 
-  void editTextRereadsOnNewKey() {
-    Scene scene(*m_engine, "EKycEditText { width: 368; key: 1; text: \"first\"; errorText: \"\" }");
+  // The caller's new text and error show at once; a keystroke hides the error until the
+  // caller gives another.
+  void editTextFollowsItsInputs() {
+    Scene scene(*m_engine, "EKycEditText { width: 368; text: \"first\"; errorText: \"\" }");
     QVERIFY(scene.item && scene.exposed);
     scene.item->setProperty("text", QStringLiteral("second"));
-    QCOMPARE(scene.item->property("currentText").toString(), QStringLiteral("first"));
-    scene.item->setProperty("errorText", QStringLiteral("Sai"));
-    scene.item->setProperty("key", 2);
     QCOMPARE(scene.item->property("currentText").toString(), QStringLiteral("second"));
+    scene.item->setProperty("errorText", QStringLiteral("Sai"));
     QVERIFY(scene.named("errorLine")->isVisible());
+    scene.tap(scene.named("field"));
+    scene.type(QStringLiteral("x"));
+    QVERIFY(!scene.named("errorLine")->isVisible());
+    QCOMPARE(scene.item->property("currentText").toString(), QStringLiteral("secondx"));
+    scene.item->setProperty("errorText", QStringLiteral("Sai nữa"));
+    QCOMPARE(scene.named("errorLine")->property("text").toString(), QStringLiteral("Sai nữa"));
   }
 
   void disabledEditTextCannotBeEdited() {
-    Scene scene(*m_engine,
-                "EKycEditText { width: 368; key: 1; text: \"012345678901\"; enabled: false }");
+    Scene scene(*m_engine, "EKycEditText { width: 368; text: \"012345678901\"; enabled: false }");
     QVERIFY(scene.item && scene.exposed);
     QSignalSpy changes(scene.item.get(), SIGNAL(callback(QString)));
     QQuickItem* field = scene.named("field");
@@ -272,7 +276,7 @@ class FormComponentsTest : public QObject {
   }
 
   void editTextMaxLength() {
-    Scene scene(*m_engine, "EKycEditText { width: 368; key: 1; text: \"\"; maxLength: 3 }");
+    Scene scene(*m_engine, "EKycEditText { width: 368; text: \"\"; maxLength: 3 }");
     QVERIFY(scene.item && scene.exposed);
     scene.tap(scene.named("field"));
     scene.type(QStringLiteral("12345"));
@@ -302,9 +306,8 @@ class FormComponentsTest : public QObject {
     QFETCH(QString, content);
     QFETCH(QString, counter);
     QFETCH(int, callbacks);
-    Scene scene(*m_engine,
-                "EKycEditTextPhoneNumber { width: 368; key: 1; errorText: \"\"; text: \"" +
-                    initial.toUtf8() + "\" }");
+    Scene scene(*m_engine, "EKycEditTextPhoneNumber { width: 368; errorText: \"\"; text: \"" +
+                               initial.toUtf8() + "\" }");
     QVERIFY(scene.item && scene.exposed);
     QSignalSpy changes(scene.item.get(), SIGNAL(callback(QString)));
     scene.tap(scene.named("field"));
@@ -317,7 +320,7 @@ class FormComponentsTest : public QObject {
 
   void phoneErrorFollowsCaller() {
     Scene scene(*m_engine,
-                "EKycEditTextPhoneNumber { width: 368; key: 1; text: \"09\"; errorText: \"Số điện "
+                "EKycEditTextPhoneNumber { width: 368; text: \"09\"; errorText: \"Số điện "
                 "thoại không hợp lệ\" }");
     QVERIFY(scene.item && scene.exposed);
     scene.tap(scene.named("field"));
@@ -549,11 +552,11 @@ class FormComponentsTest : public QObject {
          260},
         {"fields",
          "Column { x: 16; y: 16; width: 368; spacing: 16\n"
-         " EKycEditTextPhoneNumber { width: parent.width; key: 1; text: \"0912\"; errorText: \"\" "
+         " EKycEditTextPhoneNumber { width: parent.width; text: \"0912\"; errorText: \"\" "
          "}\n"
-         " EKycEditText { width: parent.width; key: 2; title: \"Số CMND/CCCD\"; text: \"\"; "
+         " EKycEditText { width: parent.width; title: \"Số CMND/CCCD\"; text: \"\"; "
          "hintText: \"Nhập số CMND/CCCD\"; errorText: \"Số CMND/CCCD không hợp lệ\" }\n"
-         " EKycEditText { width: parent.width; key: 3; title: \"Email\"; text: "
+         " EKycEditText { width: parent.width; title: \"Email\"; text: "
          "\"an.nguyen@example.vn\"; subTitle: \"Dùng để nhận sao kê\" } }",
          360},
         {"choices_and_labels",

@@ -179,7 +179,8 @@ const Case kCases[] = {
        static_cast<FaultJourney&>(j).signInAs("001099000001");
        run(f.four.loadLeadInfo42());
        f.four.setOpenPrimeCard(1);
-       f.four.fourPointTwoRequestModel().isRegisterCard = false;
+       ASSERT_TRUE(f.four.fourPointTwoRequestModel());
+       f.four.fourPointTwoRequestModel()->isRegisterCard = false;
      },
      [](Flow& f) { run(f.four.submitFourPointTwo(0)); }, [](Flow& f) { return f.four.isLoading(); },
      [](Flow&) { return top("EKycStepFourConfirm"); }},

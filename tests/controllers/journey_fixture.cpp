@@ -206,7 +206,8 @@ void Journey::completeStepFour(EKycStepFourNotifier& stepFour) {
   run(stepFour.loadLeadInfo42());
   ASSERT_TRUE(stepFour.isLoadedLeadInfo42());
   stepFour.setOpenPrimeCard(1);
-  stepFour.fourPointTwoRequestModel().isRegisterCard = false;
+  ASSERT_TRUE(stepFour.fourPointTwoRequestModel());
+  stepFour.fourPointTwoRequestModel()->isRegisterCard = false;
   run(stepFour.submitFourPointTwo(0));
   ASSERT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycStepFourConfirm"));
 }

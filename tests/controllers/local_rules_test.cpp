@@ -25,7 +25,7 @@ const QString kIdError = QStringLiteral("Số CMND không đúng định dạng"
 
 TEST(StepOneFields, PhoneSetterKeepsTenCharactersAndNotifiesOnlyOnTheTenth) {
   EKycStepOneNotifier n;
-  QSignalSpy spy(&n, &EKycStepOneNotifier::changed);
+  QSignalSpy spy(&n, &EKycStepOneNotifier::phoneNumberChanged);
   n.setPhoneNumber(QStringLiteral("091234567"));
   n.validatePhoneNumber();
   EXPECT_EQ(n.phoneNumberError(), kPhoneError);
@@ -44,7 +44,7 @@ TEST(StepOneFields, IdSetterClearsItsErrorSilentlyAndNotifiesOnTwelve) {
   n.setIdNumber(QStringLiteral("0123456789"));  // ten characters
   QCoro::waitFor(n.onSubmit(0));
   EXPECT_EQ(n.idNumberError(), kIdError);
-  QSignalSpy spy(&n, &EKycStepOneNotifier::changed);
+  QSignalSpy spy(&n, &EKycStepOneNotifier::idNumberChanged);
   n.setIdNumber(QStringLiteral("01234567890"));
   EXPECT_TRUE(n.idNumberError().isEmpty());
   EXPECT_EQ(spy.count(), 0);

@@ -60,7 +60,8 @@ TEST_F(OtpJourney, ResumeTableOfTheFirstConfirmation) {
     TearDown();
     SetUp();
     const int otpScreen = reachOtpScreen(QString::fromLatin1(row.phone));
-    const QString session = stepOne().sessionToConfirmed();
+    ASSERT_TRUE(stepOne().sessionToConfirmed());
+    const QString session = *stepOne().sessionToConfirmed();
     typeOtp(QStringLiteral("123456"));
     run(otp().stepOneConfirmOTP(otpScreen));
 
@@ -218,7 +219,8 @@ TEST_F(OtpJourney, FinalOtpOpensTheSuccessScreenAboveTheOtpScreen) {
   run(stepFour.registerOTPFinalStep(0));
   ASSERT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycOtp"));
   const int otpScreen = Navigator::instance().current()->id;
-  const QString session = stepOne().sessionToConfirmed();
+  ASSERT_TRUE(stepOne().sessionToConfirmed());
+  const QString session = *stepOne().sessionToConfirmed();
   const char* finalConfirm = "user-api/lead-auth/private/api/confirmOTP";
 
   typeOtp(QStringLiteral("111111"));

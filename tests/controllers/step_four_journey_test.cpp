@@ -4,8 +4,8 @@
 #include "journey_fixture.h"
 
 #include "helpers/navigator.h"
+#include "helpers/qt_text.h"
 #include "step_four/ekyc_step_four_notifier.h"
-#include "step_one/qt_text.h"
 
 namespace ekyc::testing {
 namespace {
@@ -45,14 +45,16 @@ TEST_F(StepFourJourney, PersonalDetailsPrefill) {
     EXPECT_FALSE(fresh.isLoadedLeadInfo42());
     EXPECT_EQ(fresh.usePermantAddressAsCurrentAddress(), row.useCur);
     EXPECT_EQ(fresh.selectedUsesIndex(), row.usesIndex);
-    const auto& m = fresh.fourPointOneRequestModel();
+    ASSERT_TRUE(fresh.fourPointOneRequestModel());
+    const auto& m = *fresh.fourPointOneRequestModel();
     EXPECT_EQ(m.uses, row.uses);
     EXPECT_EQ(m.isUseCurAddress, row.useCur);
     EXPECT_FALSE(m.isUSCitizen);
     EXPECT_EQ(m.currentWardCode, row.currentWardCode);
     EXPECT_FALSE(m.residentialProvinceCode.empty());
-    EXPECT_FALSE(fresh.provinceInfos().empty());
-    EXPECT_FALSE(fresh.provinceInfosHasBrannch().empty());
+    ASSERT_TRUE(fresh.provinceInfos() && fresh.provinceInfosHasBrannch());
+    EXPECT_FALSE(fresh.provinceInfos()->empty());
+    EXPECT_FALSE(fresh.provinceInfosHasBrannch()->empty());
   }
 }
 
@@ -86,7 +88,8 @@ TEST_F(StepFourJourney, ServicesPrefill) {
          i < 200 && !requestsTo(kDao).empty() && fresh.daoName().isEmpty() && *row.daoName; ++i)
       settle(10);
     settle(50);
-    const auto& m = fresh.fourPointTwoRequestModel();
+    ASSERT_TRUE(fresh.fourPointTwoRequestModel());
+    const auto& m = *fresh.fourPointTwoRequestModel();
     EXPECT_EQ(m.userNameRegisterLumo, row.userName);
     EXPECT_EQ(fresh.shouldEnableUserNameRegisterLumo(), row.userNameEditable);
     EXPECT_EQ(fresh.openPrimeCard(), row.openPrimeCard);
@@ -115,15 +118,17 @@ TEST_F(StepFourJourney, CardOffersRaceTheLead) {
   EKycStepFourNotifier offersFirst;
   run(offersFirst.getListCards());
   ASSERT_EQ(offersFirst.cards().size(), 3u);
-  EXPECT_FALSE(offersFirst.hasFourPointTwoRequestModel());
+  EXPECT_FALSE(offersFirst.fourPointTwoRequestModel());
   run(offersFirst.loadLeadInfo42());
-  EXPECT_EQ(offersFirst.fourPointTwoRequestModel().cardRegister,
+  ASSERT_TRUE(offersFirst.fourPointTwoRequestModel());
+  EXPECT_EQ(offersFirst.fourPointTwoRequestModel()->cardRegister,
             "NAPAS_DEBIT");  // the lead's choice stands
 
   EKycStepFourNotifier leadFirst;
   run(leadFirst.loadLeadInfo42());
   run(leadFirst.getListCards());
-  EXPECT_EQ(leadFirst.fourPointTwoRequestModel().cardRegister,
+  ASSERT_TRUE(leadFirst.fourPointTwoRequestModel());
+  EXPECT_EQ(leadFirst.fourPointTwoRequestModel()->cardRegister,
             "LUMO_DEBIT");  // the first offer replaces it
 }
 
@@ -155,7 +160,8 @@ TEST_F(StepFourJourney, StaffCodeLengths) {
     }
     EXPECT_EQ(four.daoName(), QString::fromUtf8(row.name));
     EXPECT_EQ(four.daoError(), QString::fromUtf8(row.error));
-    EXPECT_EQ(four.fourPointTwoRequestModel().daoCode, row.code);
+    ASSERT_TRUE(four.fourPointTwoRequestModel());
+    EXPECT_EQ(four.fourPointTwoRequestModel()->daoCode, row.code);
   }
 }
 
@@ -163,7 +169,8 @@ TEST_F(StepFourJourney, ServicesValidation) {
   start("001099000001");  // three card offers
   run(four.getListCards());
   run(four.loadLeadInfo42());
-  auto& m = four.fourPointTwoRequestModel();
+  ASSERT_TRUE(four.fourPointTwoRequestModel());
+  auto& m = *four.fourPointTwoRequestModel();
   const FourPointTwoRequestModel loaded = m;
 
   struct Case {
@@ -310,12 +317,12 @@ TEST_F(StepFourJourney, ServicesValidation) {
     SCOPED_TRACE(c.what);
     m = loaded;
     four.setReceiveCardAt(0);
-    four.setIsReceiveAtCurrentAddressProvinceError();
-    four.setIsReceiveAtCurrentAddressDistrictError();
-    four.setIsReceiveAtCurrentAddressWardError();
+    four.clearIsReceiveAtCurrentAddressProvinceError();
+    four.clearIsReceiveAtCurrentAddressDistrictError();
+    four.clearIsReceiveAtCurrentAddressWardError();
     four.setIsReceiveAtCurrentAddressAddressError(false);
-    four.setErrCardRegister();
-    four.setErrorVirtualCard();
+    four.clearErrCardRegister();
+    four.clearErrorVirtualCard();
     m_pushed.clear();
     c.edit();
     EXPECT_EQ(four.validateFourPointTwo(0), c.passes);
@@ -329,14 +336,15 @@ TEST_F(StepFourJourney, ServicesValidation) {
 TEST_F(StepFourJourney, SubmitsSendTheExactBodies) {
   start("001099000002");  // current address differs from the permanent one
   run(four.loadLeadInfo41());
-  four.leadInfoResponseModel41().data.residentialAddress =
+  ASSERT_TRUE(four.leadInfoResponseModel41());
+  four.leadInfoResponseModel41()->data.residentialAddress =
       "99 Đồng Khởi";                             // the street typed on 4.1
   four.checkUsePermantAddressAsCurrentAddress();  // ticked: the permanent address is the current
                                                   // one
   ASSERT_TRUE(four.usePermantAddressAsCurrentAddress());
   run(four.submitFourPointOne(0));
   const Json b41 = lastBodyTo(kSubmit41);
-  const auto& lead = four.leadInfoResponseModel41().data;
+  const auto& lead = four.leadInfoResponseModel41()->data;
   const Json expected41 = {{"gender", "1"},
                            {"isUSCitizen", false},
                            {"residentialProvince", lead.residentialProvince},
@@ -362,7 +370,8 @@ TEST_F(StepFourJourney, SubmitsSendTheExactBodies) {
   EXPECT_FALSE(four.isLoading());
 
   run(four.loadLeadInfo42());
-  auto& m = four.fourPointTwoRequestModel();
+  ASSERT_TRUE(four.fourPointTwoRequestModel());
+  auto& m = *four.fourPointTwoRequestModel();
   m.email = "binh@example.vn";
   four.setOpenPrimeCard(1);
   m.isRegisterCard = false;
@@ -427,7 +436,8 @@ TEST_F(StepFourJourney, SubmitsSendTheExactBodies) {
 TEST_F(StepFourJourney, IncompletePersonalDetailsAreNotSent) {
   start("001099000001");
   run(four.loadLeadInfo41());
-  four.fourPointOneRequestModel().gender.clear();
+  ASSERT_TRUE(four.fourPointOneRequestModel());
+  four.fourPointOneRequestModel()->gender.clear();
   run(four.submitFourPointOne(0));
   EXPECT_TRUE(four.errorGender());
   EXPECT_TRUE(requestsTo(kSubmit41).empty());

@@ -91,7 +91,8 @@ TEST_F(StepOneJourney, DecisionTableOfTheRegisterReply) {
                 QStringLiteral("OTP_STEP_ONE"));
       EXPECT_EQ(otp[0].args.value(QStringLiteral("code")).toString(),
                 QString::fromLatin1(row.otpCode));
-      EXPECT_FALSE(stepOne().sessionToConfirmed().isEmpty());
+      ASSERT_TRUE(stepOne().sessionToConfirmed());
+      EXPECT_FALSE(stepOne().sessionToConfirmed()->isEmpty());
     }
     if (std::string(row.route) == "EKycStepTwo") {
       EXPECT_EQ(pushedNamed(QStringLiteral("EKycStepTwo"))[0]
@@ -155,13 +156,14 @@ TEST_F(StepOneJourney, Lead02DialogChangesThePhoneOrKeepsTheOldOne) {
 
 TEST_F(StepOneJourney, ResendGateClosesTheOtpScreenOnTheFourthPress) {
   typeAndSubmit(QStringLiteral("0900000001"));
-  const QString firstSession = stepOne().sessionToConfirmed();
+  ASSERT_TRUE(stepOne().sessionToConfirmed());
+  const QString firstSession = *stepOne().sessionToConfirmed();
   const int otpScreen = Navigator::instance().current()->id;
   for (int i = 1; i <= 3; ++i) {
     run(stepOne().resendOtp(otpScreen));
     EXPECT_EQ(requestsTo(kRegister).size(), size_t(1 + i));
   }
-  EXPECT_EQ(stepOne().sessionToConfirmed(), firstSession);  // a resend keeps the first handle
+  EXPECT_EQ(*stepOne().sessionToConfirmed(), firstSession);  // a resend keeps the first handle
   EXPECT_TRUE(Navigator::instance().contains(otpScreen));
   run(stepOne().resendOtp(otpScreen));
   EXPECT_EQ(requestsTo(kRegister).size(), 4u);
@@ -181,12 +183,13 @@ TEST_F(StepOneJourney, ResendOfTheFinalOtpStoresTheNewHandle) {
   run(stepFour.registerOTPFinalStep(0));
   const int otpScreen = pushPage(QStringLiteral("EKycOtp"),
                                  {{QStringLiteral("type"), QStringLiteral("OTP_STEP_FOUR")}});
-  const QString before = stepOne().sessionToConfirmed();
+  ASSERT_TRUE(stepOne().sessionToConfirmed());
+  const QString before = *stepOne().sessionToConfirmed();
   run(stepOne().resendOtpStepFour(otpScreen));
   ASSERT_EQ(requestsTo("user-api/lead-auth/private/api/registerOTP").size(),
             2u);  // the request, the resend
-  EXPECT_NE(stepOne().sessionToConfirmed(), before);
-  EXPECT_FALSE(stepOne().sessionToConfirmed().isEmpty());
+  EXPECT_NE(*stepOne().sessionToConfirmed(), before);
+  EXPECT_FALSE(stepOne().sessionToConfirmed()->isEmpty());
   EXPECT_EQ(eventsNamed(QStringLiteral("REGISTER_eKYC_CONFIRM_OTP_RESEND")).size(), 1u);
   EXPECT_TRUE(Navigator::instance().contains(otpScreen));
 }
@@ -201,7 +204,8 @@ TEST_F(StepOneJourney, ScreenStartAsksTheHostForTheConfigurationAndKeepsTheCamer
   }
   EXPECT_EQ(std::count(m_hostCalls.begin(), m_hostCalls.end(), QStringLiteral("config/set_config")),
             1);
-  EXPECT_EQ(stepOne().cameras(), cameras);
+  ASSERT_TRUE(stepOne().cameras());
+  EXPECT_EQ(*stepOne().cameras(), cameras);
 }
 
 TEST_F(StepOneJourney, BackArrowAsksTheHostOnIosOnly) {

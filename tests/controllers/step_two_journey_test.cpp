@@ -249,3 +249,20 @@ TEST_F(StepTwoJourney, NavigateStepTableAfterARelease) {
 
 }  // namespace
 }  // namespace ekyc::testing
+
+namespace ekyc::testing {
+namespace {
+
+TEST_F(StepTwoJourney, AControllerGoneBeforeItsReplyLeavesTheReplyUnhandled) {
+  auto* gone = new EKycStepTwoNotifier;
+  QCoro::Task<> release = gone->uselectedSpecialAccount(screen);
+  ASSERT_TRUE(gone->isLoadingUnselectedAccount());
+  delete gone;  // the request is on its way; nothing of the controller may be touched now
+  run(std::move(release));
+  EXPECT_EQ(requestsTo(kRelease).size(), 1u);
+  EXPECT_TRUE(m_events.empty());
+  EXPECT_TRUE(m_pushed.empty());
+}
+
+}  // namespace
+}  // namespace ekyc::testing

@@ -60,6 +60,34 @@ TEST_F(StepOneScreenTest, FieldErrorsAppearUnderTheFieldThatIsWrong) {
   EXPECT_TRUE(requestsTo("/user-api/lead-auth/public/api/register").empty());
 }
 
+// Typing hides the ID error; a second tap with a number still wrong shows the same error again,
+// although the controller's error text is what it was before.
+TEST_F(StepOneScreenTest, TheSameIdErrorShowsAgainAfterTypingHidIt) {
+  fill(QStringLiteral("phoneField"), QStringLiteral("0900000001"));
+  fill(QStringLiteral("idField"), QStringLiteral("12345"));
+  const auto errorLine = [this] {
+    return gallery::SceneDriver::findUnder(item(QStringLiteral("idField")),
+                                           QStringLiteral("errorLine"));
+  };
+  d().tap(item(QStringLiteral("continueButton")));
+  d().settle(20);
+  ASSERT_NE(errorLine(), nullptr);
+  EXPECT_EQ(errorLine()->property("text").toString(),
+            QString::fromUtf8(EKycStepOneNotifier::kIdError));
+
+  d().tap(inputOf(QStringLiteral("idField")));
+  d().type(QStringLiteral("6"));
+  d().settle(20);
+  EXPECT_EQ(errorLine(), nullptr);  // hidden at the first keystroke
+
+  d().tap(item(QStringLiteral("continueButton")));
+  d().settle(20);
+  ASSERT_NE(errorLine(), nullptr);
+  EXPECT_EQ(errorLine()->property("text").toString(),
+            QString::fromUtf8(EKycStepOneNotifier::kIdError));
+  EXPECT_TRUE(requestsTo("/user-api/lead-auth/public/api/register").empty());
+}
+
 TEST_F(StepOneScreenTest, Lead02DialogShowsOverStepOneAndItsFirstButtonChangesThePhone) {
   submitStepOne(QStringLiteral("0900000002"), kId, QStringLiteral("alert_dialog_lead_02"));
   // A dialog: step one stays drawn below it.

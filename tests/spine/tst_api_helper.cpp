@@ -1,6 +1,7 @@
 // The API client core against the real sandbox over HTTPS: base URLs, header sets, the reply
 // rules with their toasts, multipart uploads as the service receives them, and the log.
 #include "apis/api_helper.h"
+#include "helpers/clock.h"
 #include "helpers/console.h"
 #include "spine_support.h"
 
@@ -54,6 +55,8 @@ class ApiHelperTest : public QObject {
 
   std::unique_ptr<spine_test::SandboxedModule> m_service;
   QTemporaryDir m_files;
+  // Toasts stay until a case moves the clock, however long a loaded machine takes to look.
+  ManualClock m_clock;
 
   // A file to upload; empty when it cannot be written.
   QString writeFile(const QString& name, const QByteArray& content) {
@@ -64,7 +67,10 @@ class ApiHelperTest : public QObject {
   }
 
  private slots:
-  void initTestCase() { m_service = std::make_unique<spine_test::SandboxedModule>(); }
+  void initTestCase() {
+    Clock::setInstance(&m_clock);
+    m_service = std::make_unique<spine_test::SandboxedModule>();
+  }
   void cleanupTestCase() { m_service.reset(); }
 
   void init() {

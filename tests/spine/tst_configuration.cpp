@@ -184,7 +184,7 @@ class ConfigurationTest : public QObject {
         << "pilot";
     QTest::newRow("host error: defaults, no rebuild")
         << false << QJsonValue() << false
-        << QStringList{"EKYC SET-CONFIG start version 1.0.4", "PlatformException(UNAVAILABLE"}
+        << QStringList{"EKYC SET-CONFIG start version 1.0.4", "UNAVAILABLE: no configuration"}
         << kUnset;
     QTest::newRow("reply not a text: nothing applied, rebuilt")
         << true << QJsonValue(QJsonObject{{"env", "dev"}}) << true

@@ -145,8 +145,9 @@ class HostBridgeTest : public QObject {
     QTest::addColumn<QJsonValue>("expected");
     QTest::addColumn<QString>("error");  // start of the error text; empty when it succeeds
     QTest::addColumn<bool>("notImplemented");
+    // The JSON text as an ordinary literal: moc's tokenizer loses the class at this raw string.
     QTest::newRow("text result") << int(CHost::Answer::Result)
-                                 << QByteArray(R"("{\"env\":\"dev\"}")")
+                                 << QByteArray("\"{\\\"env\\\":\\\"dev\\\"}\"")
                                  << QJsonValue(R"({"env":"dev"})") << "" << false;
     QTest::newRow("object result")
         << int(CHost::Answer::Result) << QByteArray(R"({"a":[1,true]})")
@@ -155,12 +156,12 @@ class HostBridgeTest : public QObject {
         << int(CHost::Answer::FromOtherThread) << QByteArray(R"("true")") << QJsonValue("true")
         << "" << false;
     QTest::newRow("host error") << int(CHost::Answer::Error) << QByteArray() << QJsonValue()
-                                << "PlatformException(E42, host refused)" << false;
+                                << "E42: host refused" << false;
     QTest::newRow("not implemented")
         << int(CHost::Answer::NotImplemented) << QByteArray() << QJsonValue()
-        << "PlatformException(MissingPluginException" << true;
+        << "not_implemented: No implementation found" << true;
     QTest::newRow("result not JSON") << int(CHost::Answer::BadJson) << QByteArray() << QJsonValue()
-                                     << "PlatformException(invalid_result" << false;
+                                     << "invalid_result: " << false;
   }
 
   void callsThroughTheCEntry() {

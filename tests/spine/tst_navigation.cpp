@@ -123,22 +123,39 @@ class NavigationTest : public QObject {
       file.write(qml);
     };
     write("WithRoute.qml",
-          "import QtQuick\nItem { objectName: 'withRoute'; property int routeId: -1; "
-          "property var routeArgs: ({}); property string seen: ''\n"
-          "Component.onCompleted: seen = routeId + ':' + routeArgs.step }\n");
+          "import QtQuick\nItem { objectName: 'withRoute'; required property int routeId; "
+          "required property int step; property string seen: ''\n"
+          "Component.onCompleted: seen = routeId + ':' + step }\n");
     write("Plain.qml", "import QtQuick\nItem { objectName: 'plain' }\n");
     Navigator::registerRoute("test/withRoute", QUrl::fromLocalFile(dir.filePath("WithRoute.qml")));
     Navigator::registerRoute("test/plain", QUrl::fromLocalFile(dir.filePath("Plain.qml")),
                              RouteKind::Dialog);
     Navigator& nav = Navigator::instance();
     const int id = nav.push("test/withRoute", {{"step", 3}});
-    nav.push("test/plain");
+    // Arguments a page does not declare are left out, without a warning.
+    QTest::failOnWarning(QRegularExpression("property"));
+    nav.push("test/plain", {{"step", 4}});
     QTRY_COMPARE(itemsNamed(root(), "plain").size(), 1);
     // A dialog keeps the page under it visible.
     QCOMPARE(itemsNamed(root(), "withRoute").size(), 1);
     QCOMPARE(itemsNamed(root(), "withRoute").first()->property("seen").toString(),
              QString::number(id) + ":3");
     QCOMPARE(itemsNamed(root(), "homePage").size(), 0);
+  }
+
+  // A route without an argument its page requires shows nothing and says why.
+  void aMissingRequiredArgumentFailsThePage() {
+    QTemporaryDir dir;
+    QFile file(dir.filePath("NeedsStep.qml"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("import QtQuick\nItem { objectName: 'needsStep'; required property int step }\n");
+    file.close();
+    Navigator::registerRoute("test/needsStep", QUrl::fromLocalFile(file.fileName()));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Required property step"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("route test/needsStep failed to load"));
+    Navigator::instance().push("test/needsStep");
+    QCoreApplication::processEvents();
+    QCOMPARE(itemsNamed(root(), "needsStep").size(), 0);
   }
 
   void popOfTheLastRouteIsRefusedOnlyWhenEmpty() {

@@ -2,6 +2,8 @@
 // hand-over to a worker thread by native address.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "model_builder.h"
@@ -46,6 +48,58 @@ TEST(Interpreter, RepeatedRunsDependOnlyOnTheInput) {
   interpreter->invoke();
   EXPECT_EQ(interpreter->output(1), first);
   EXPECT_NE(other, first);
+}
+
+// in -> ADD 1 -> ADD 1 -> out: the last tensor fits where the input lay once the input is
+// read, so an arena that frees the input hands its bytes to the output.
+std::vector<std::uint8_t> addChain() {
+  ModelBuilder b;
+  const int in = b.tensor("in", {1, 8, 8, 4});
+  const int one = b.constant("one", {4}, {1.f, 1.f, 1.f, 1.f});
+  const int mid = b.tensor("mid", {1, 8, 8, 4});
+  const int out = b.tensor("out", {1, 8, 8, 4});
+  b.op(fbt::BuiltinOperator::ADD, {in, one}, {mid}, options(fbt::AddOptionsT{}));
+  b.op(fbt::BuiltinOperator::ADD, {mid, one}, {out}, options(fbt::AddOptionsT{}));
+  b.inputs({in});
+  b.outputs({out});
+  return b.bytes();
+}
+
+// A caller may run again without refilling: the input is left as it was set and the outputs
+// repeat exactly.
+TEST(Interpreter, InputStaysIntactAcrossInvoke) {
+  const std::string back = std::string(EKYC_TEST_DATA_DIR) + "/models/face_detection_back.tflite";
+  using Load = std::function<std::unique_ptr<Interpreter>(const InterpreterOptions&)>;
+  const struct {
+    const char* what;
+    Load load;
+  } cases[] = {
+      {"add chain", [](const auto& o) { return Interpreter::fromBuffer(addChain(), o); }},
+      {"short-range detector",
+       [](const auto& o) { return Interpreter::fromFile(shortRangeDetectorPath(), o); }},
+      {"256 detector", [&](const auto& o) { return Interpreter::fromFile(back, o); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.what == std::string("256 detector") && !std::filesystem::exists(back)) continue;
+    for (bool reference : {false, true}) {
+      SCOPED_TRACE(reference ? "reference kernels" : "fast kernels");
+      InterpreterOptions options;
+      options.referenceKernels = reference;
+      auto interpreter = c.load(options);
+      const auto input = randomFloats(interpreter->inputInfo(0).elementCount(), 5);
+      interpreter->setInput(input);
+      interpreter->invoke();
+      std::vector<std::vector<float>> first;
+      for (std::size_t o = 0; o < interpreter->outputCount(); ++o)
+        first.push_back(interpreter->output(o));
+      for (int run = 0; run < 3; ++run) interpreter->invoke();
+      const auto buffer = interpreter->inputBuffer();
+      EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), input.begin(), input.end()));
+      for (std::size_t o = 0; o < interpreter->outputCount(); ++o)
+        EXPECT_EQ(interpreter->output(o), first[o]) << "output " << o;
+    }
+  }
 }
 
 TEST(Interpreter, InputBufferWritesGoToTheModel) {

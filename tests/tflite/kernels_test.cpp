@@ -35,9 +35,10 @@ std::vector<std::uint8_t> oneOpModel(const std::vector<int>& inShape,
 }
 
 std::vector<float> run(const std::vector<std::uint8_t>& model, const std::vector<float>& input,
-                       bool reference) {
+                       bool reference, int threads = 1) {
   InterpreterOptions options;
   options.referenceKernels = reference;
+  options.threads = threads;
   auto interpreter = Interpreter::fromBuffer(model, options);
   interpreter->setInput(input);
   interpreter->invoke();
@@ -252,6 +253,19 @@ Build randomConv(std::vector<int> filter, fbt::Conv2DOptionsT o, bool bias = tru
   };
 }
 
+// in -> CONV_2D (no activation) -> ADD with `in` (either side) -> RELU6: the fast path adds
+// the residual inside the convolution and applies the ADD's activation there.
+Build residualAdd(std::vector<int> filter, std::vector<int> shape, bool convFirst) {
+  return [=](ModelBuilder& b, int in, int out) {
+    const int conv = b.tensor("conv", shape);
+    randomConv(filter, convOptions(SAME, 1))(b, in, conv);
+    fbt::AddOptionsT add;
+    add.fused_activation_function = fbt::ActivationFunctionType::RELU6;
+    b.op(BuiltinOperator::ADD, convFirst ? std::vector<int>{conv, in} : std::vector<int>{in, conv},
+         {out}, options(add));
+  };
+}
+
 Build randomDepthwise(std::vector<int> filter, fbt::DepthwiseConv2DOptionsT o) {
   return [=](ModelBuilder& b, int in, int out) {
     int count = 1;
@@ -276,6 +290,8 @@ TEST_P(FastMatchesReference, OnRandomData) {
   ASSERT_EQ(actual.size(), expected.size());
   for (std::size_t i = 0; i < actual.size(); ++i)
     ASSERT_NEAR(actual[i], expected[i], 1e-4f + 1e-5f * std::fabs(expected[i])) << "element " << i;
+  // Threads split rows, panels or pixel chunks; every value is summed in the same order.
+  for (int threads : {2, 3}) EXPECT_EQ(run(model, input, false, threads), actual) << threads;
 }
 
 const RandomCase kRandom[] = {
@@ -303,10 +319,22 @@ const RandomCase kRandom[] = {
      {1, 11, 11, 4},
      {1, 7, 7, 6},
      randomConv({6, 3, 3, 4}, convOptions(VALID, 1, {}, 2))},
+    {"conv_1x1_residual_add",
+     {1, 9, 7, 20},
+     {1, 9, 7, 20},
+     residualAdd({20, 1, 1, 20}, {1, 9, 7, 20}, true)},
+    {"conv_3x3_residual_add_on_the_left",
+     {2, 6, 5, 12},
+     {2, 6, 5, 12},
+     residualAdd({12, 3, 3, 12}, {2, 6, 5, 12}, false)},
     {"depthwise_3x3_channels_not_multiple_of_8",
      {1, 15, 15, 19},
      {1, 8, 8, 19},
      randomDepthwise({1, 3, 3, 19}, depthwiseOptions(SAME, 2, 1))},
+    {"depthwise_3x3_stride_1_channel_tail",
+     {1, 10, 14, 20},
+     {1, 10, 14, 20},
+     randomDepthwise({1, 3, 3, 20}, depthwiseOptions(SAME, 1, 1))},
     {"depthwise_5x5_wide",
      {1, 16, 16, 48},
      {1, 16, 16, 48},
@@ -336,6 +364,25 @@ const RandomCase kRandom[] = {
      {1, 13, 11, 10},
      {1, 7, 6, 10},
      single(BuiltinOperator::MAX_POOL_2D, poolOptions(SAME, 3, 2))},
+    // The detectors' halving in front: 3 channels, an odd width whose last column drops out.
+    {"average_pool_2x2_stride_2_three_channels",
+     {2, 10, 13, 3},
+     {2, 5, 6, 3},
+     single(BuiltinOperator::AVERAGE_POOL_2D, poolOptions(VALID, 2, 2))},
+    {"average_pool_2x2_stride_2_same_odd",
+     {1, 7, 9, 5},
+     {1, 4, 5, 5},
+     single(BuiltinOperator::AVERAGE_POOL_2D, poolOptions(SAME, 2, 2))},
+    // Few rows and many panels: threads split the columns.
+    {"fully_connected_wide",
+     {2, 64},
+     {2, 200},
+     [](ModelBuilder& b, int in, int out) {
+       b.op(BuiltinOperator::FULLY_CONNECTED,
+            {in, b.constant("w", {200, 64}, randomFloats(200 * 64, 17)),
+             b.constant("b", {200}, randomFloats(200, 18))},
+            {out}, options(fbt::FullyConnectedOptionsT{}));
+     }},
     {"average_pool_global",
      {1, 7, 7, 20},
      {1, 1, 1, 20},

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,46 @@ class ModelBuilder {
     flatbuffers::FlatBufferBuilder fbb;
     fbt::FinishModelBuffer(fbb, fbt::Model::Pack(fbb, &model_));
     return {fbb.GetBufferPointer(), fbb.GetBufferPointer() + fbb.GetSize()};
+  }
+
+  // The same model with every non-empty buffer kept after the flatbuffer (as large models are
+  // stored), each 16-byte aligned and addressed by offset and size from the file's start.
+  std::vector<std::uint8_t> bytesWithExternalBuffers() const {
+    fbt::ModelT m;
+    std::vector<std::vector<std::uint8_t>> data;
+    {
+      // Deep copy through a round trip: ModelT holds unique_ptrs.
+      const std::vector<std::uint8_t> inline_ = bytes();
+      fbt::GetModel(inline_.data())->UnPackTo(&m);
+    }
+    for (auto& b : m.buffers) {
+      data.push_back(std::move(b->data));
+      b->data.clear();
+      // Non-zero placeholders, so that the fields are written and the size stays the same.
+      b->offset = data.back().empty() ? 0 : 2;
+      b->size = data.back().size();
+    }
+    auto pack = [&m] {
+      flatbuffers::FlatBufferBuilder fbb;
+      fbt::FinishModelBuffer(fbb, fbt::Model::Pack(fbb, &m));
+      return std::vector<std::uint8_t>(fbb.GetBufferPointer(),
+                                       fbb.GetBufferPointer() + fbb.GetSize());
+    };
+    const std::size_t head = pack().size();
+    std::size_t at = (head + 15) / 16 * 16;
+    for (std::size_t i = 0; i < m.buffers.size(); ++i) {
+      if (data[i].empty()) continue;
+      m.buffers[i]->offset = at;
+      at = (at + data[i].size() + 15) / 16 * 16;
+    }
+    std::vector<std::uint8_t> file = pack();
+    if (file.size() != head) throw std::logic_error("flatbuffer size changed with the offsets");
+    for (std::size_t i = 0; i < m.buffers.size(); ++i) {
+      if (data[i].empty()) continue;
+      file.resize(m.buffers[i]->offset, 0);
+      file.insert(file.end(), data[i].begin(), data[i].end());
+    }
+    return file;
   }
 
   std::uint32_t opcode(fbt::BuiltinOperator code) {

@@ -88,6 +88,15 @@ const BadModelCase kBadModels[] = {
      "subgraph output: tensor index 6 out of range"},
     {"buffer index out of range", [](ModelBuilder& b) { tensorNamed(b, "bias").buffer = 40; },
      "buffer index 40 out of range"},
+    // An index equal to the count is the first one out of range.
+    {"buffer index equal to the count", [](ModelBuilder& b) { tensorNamed(b, "bias").buffer = 4; },
+     "buffer index 4 out of range (4 buffers)"},
+    {"tensor index equal to the count",
+     [](ModelBuilder& b) { b.graph().operators[1]->inputs[1] = 6; },
+     "tensor index 6 out of range (6 tensors)"},
+    {"operator code index equal to the count",
+     [](ModelBuilder& b) { b.graph().operators[0]->opcode_index = 2; },
+     "operator code index 2 out of range (2 codes)"},
     {"operator code index out of range",
      [](ModelBuilder& b) { b.graph().operators[1]->opcode_index = 7; },
      "operator code index 7 out of range (2 codes)"},
@@ -215,29 +224,68 @@ TEST(Reader, TruncationsOfRealDetectorAreRefused) {
   }
 }
 
-// Random byte changes: either the file still loads and runs, or a ModelError; no crash.
-TEST(Reader, CorruptedBytesNeverCrash) {
-  const std::vector<std::uint8_t> valid = validModel().bytes();
-  std::mt19937 rng(7);
-  int refused = 0;
-  for (int round = 0; round < 3000; ++round) {
-    std::vector<std::uint8_t> bytes = valid;
-    const int changes = 1 + round % 4;
-    for (int i = 0; i < changes; ++i)
-      bytes[rng() % bytes.size()] = static_cast<std::uint8_t>(rng());
-    try {
-      auto interpreter = Interpreter::fromBuffer(bytes);
-      interpreter->allocate();
-      std::fill(interpreter->inputBuffer().begin(), interpreter->inputBuffer().end(), 0.5f);
-      interpreter->invoke();
-      for (std::size_t o = 0; o < interpreter->outputCount(); ++o) interpreter->output(o);
-    } catch (const ModelError&) {
-      ++refused;
-    } catch (const std::invalid_argument&) {
-      ++refused;  // e.g. a model left with no input
-    }
+// Large models keep their buffers after the flatbuffer; such a file runs like the inline one.
+TEST(Reader, BuffersAfterTheFlatbufferLoad) {
+  const std::vector<std::uint8_t> inlined = validModel().bytes();
+  const std::vector<std::uint8_t> external = validModel().bytesWithExternalBuffers();
+  ASSERT_GT(external.size(), inlined.size());
+  const auto input = randomFloats(32, 9);
+  std::vector<std::vector<float>> outputs;
+  for (const auto* bytes : {&inlined, &external}) {
+    auto interpreter = Interpreter::fromBuffer(*bytes);
+    interpreter->setInput(input);
+    interpreter->invoke();
+    outputs.push_back(interpreter->output(0));
   }
-  EXPECT_GT(refused, 0);
+  EXPECT_EQ(outputs[0], outputs[1]);
+}
+
+// Cuts inside the trailing buffers: the last buffer starts inside the file and ends past it
+// (one byte short at the first cut), or starts at or past the end.
+TEST(Reader, CutsThroughTrailingBuffersAreRefused) {
+  const std::vector<std::uint8_t> inlined = validModel().bytes();
+  const std::vector<std::uint8_t> external = validModel().bytesWithExternalBuffers();
+  const std::size_t lastBuffer = external.size() - 3 * sizeof(float);  // the 3 addend floats
+  for (std::size_t cut = 1; cut <= external.size() - lastBuffer; ++cut) {
+    std::vector<std::uint8_t> bytes(external.begin(), external.end() - cut);
+    EXPECT_NE(loadError(bytes).find("buffer 3 lies outside the file"), std::string::npos)
+        << cut << " bytes cut";
+  }
+}
+
+// Random byte changes, inline and external buffers: each file either loads, runs and gives
+// every output its declared size, or is refused with a reader's error; no crash.
+TEST(Reader, CorruptedBytesNeverCrash) {
+  std::mt19937 rng(7);
+  for (const auto& valid : {validModel().bytes(), validModel().bytesWithExternalBuffers()}) {
+    int refused = 0, ran = 0;
+    for (int round = 0; round < 3000; ++round) {
+      std::vector<std::uint8_t> bytes = valid;
+      const int changes = 1 + round % 4;
+      for (int i = 0; i < changes; ++i)
+        bytes[rng() % bytes.size()] = static_cast<std::uint8_t>(rng());
+      try {
+        auto interpreter = Interpreter::fromBuffer(bytes);
+        interpreter->allocate();
+        std::fill(interpreter->inputBuffer().begin(), interpreter->inputBuffer().end(), 0.5f);
+        interpreter->invoke();
+        for (std::size_t o = 0; o < interpreter->outputCount(); ++o)
+          ASSERT_EQ(interpreter->output(o).size(), interpreter->outputInfo(o).elementCount())
+              << "round " << round << ", output " << o;
+        ++ran;
+      } catch (const ModelError& e) {
+        ASSERT_EQ(std::string(e.what()).rfind("tflite: ", 0), 0u) << e.what();
+        ++refused;
+      } catch (const std::invalid_argument& e) {
+        ASSERT_NE(std::string(e.what()).find("no input"), std::string::npos) << e.what();
+        ++refused;
+      }
+    }
+    // Both outcomes occur: changes in the weights load and run, changes in the structure
+    // are caught.
+    EXPECT_GT(refused, 300);
+    EXPECT_GT(ran, 300);
+  }
 }
 
 TEST(Reader, MissingFileNamesThePath) {

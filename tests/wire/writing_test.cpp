@@ -174,5 +174,50 @@ TEST(ReplyJsonForms, KeyOrders) {
   });
 }
 
+// ---- one member written by its key, as the forms of step four are edited ----------------
+
+// "set" when only `key` changed, to `stored`; "unknown" for a key the model does not read;
+// "!" and the error text for a value that does not fit.
+template <class M>
+std::string setOne(M model, std::string_view key, const Json& value, const Json& stored) {
+  Json expected = model.toJson();
+  try {
+    if (!wire::setField(model, key, value)) return model.toJson() == expected ? "unknown" : "?";
+  } catch (const ReplyFormatError& e) {
+    return std::string("!") + e.what();
+  }
+  expected[std::string(key)] = stored;
+  return model.toJson() == expected ? "set" : "other members changed: " + model.toJsonText();
+}
+
+TEST(MemberSetter, SetsOneMemberByItsReadingRules) {
+  FourPointTwoRequestModel two;
+  two.email = "a@b.vn";
+  two.isRegisterCard = true;
+  two.secretQuestion = "SQM";
+  FourPointOneRequestModel one;
+  one.gender = "1";
+  one.currentWardCode = "w9";
+  EKycCard card;
+  card.cardType = "VISA";
+  card.title = "Thẻ";
+  const Json null = nullptr;
+  runTable({
+      {"text", setOne(two, "answerQuestion", "Hà Nội", "Hà Nội"), "set"},
+      {"text from null is empty", setOne(two, "email", null, ""), "set"},
+      {"optional boolean set", setOne(two, "isReceiveAtHome", true, true), "set"},
+      {"optional boolean back to null", setOne(two, "isRegisterCard", null, null), "set"},
+      {"boolean", setOne(one, "isUseCurAddress", true, true), "set"},
+      {"boolean from null takes its default", setOne(one, "isUSCitizen", null, false), "set"},
+      {"member of a guarded group", setOne(card, "urlImg", "visa.png", "visa.png"), "set"},
+      {"text given a number", setOne(two, "daoCode", 19655, null), "!daoCode: expected string"},
+      {"boolean given a text", setOne(one, "isUseCurAddress", "true", null),
+       "!isUseCurAddress: expected boolean"},
+      {"a guarded member's bad value is an error, not a quiet stop",
+       setOne(card, "title", Json::array(), null), "!title: expected string"},
+      {"key the model does not read", setOne(two, "phone", "0900000001", null), "unknown"},
+  });
+}
+
 }  // namespace
 }  // namespace ekyc

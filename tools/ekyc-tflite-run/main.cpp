@@ -1,6 +1,9 @@
-// ekyc-tflite-run MODEL [--input FILE.f32 | --fill VALUE] [--reference]
+// ekyc-tflite-run MODEL [--input FILE.f32 | --fill VALUE] [--reference] [--threads N]
+//                 [--profile [RUNS]]
 // Runs a .tflite file through the module's runtime and prints a JSON object with each
-// output's name, shape and values.
+// output's name, shape and values; with --profile, a table of every operator's median time
+// and GFLOP/s over RUNS runs (default 20) instead.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +19,8 @@ namespace {
 int usage(const char* message) {
   if (message) std::fprintf(stderr, "ekyc-tflite-run: %s\n", message);
   std::fprintf(stderr,
-               "usage: ekyc-tflite-run MODEL [--input FILE.f32 | --fill VALUE] [--reference]\n");
+               "usage: ekyc-tflite-run MODEL [--input FILE.f32 | --fill VALUE] [--reference] "
+               "[--threads N] [--profile [RUNS]]\n");
   return 2;
 }
 
@@ -44,12 +48,68 @@ void printNumber(float v) {
     std::printf("null");  // JSON has no NaN or infinity
 }
 
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty()      ? 0
+         : v.size() % 2 ? v[v.size() / 2]
+                        : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Median time per operator over `runs` runs, the same input refilled before each.
+void printProfile(tflite::Interpreter& interpreter, const std::vector<float>& input, int runs) {
+  std::vector<std::vector<double>> ms;
+  std::vector<double> totals;
+  std::vector<tflite::OperatorProfile> ops;
+  for (int run = -3; run < runs; ++run) {  // three warm-up runs first
+    if (!input.empty()) interpreter.setInput(input);
+    interpreter.invoke();
+    if (run < 0) continue;
+    ops = interpreter.profile();
+    ms.resize(ops.size());
+    double total = 0;
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+      ms[i].push_back(ops[i].milliseconds);
+      total += ops[i].milliseconds;
+    }
+    totals.push_back(total);
+  }
+  const double total = median(totals);
+  double flops = 0;
+  std::printf("%4s  %-20s %10s %8s %7s\n", "#", "operator", "ms", "GFLOP/s", "time%");
+  for (std::size_t i = 0; i < ops.size(); ++i) {
+    const double t = median(ms[i]);
+    flops += ops[i].flops;
+    std::printf("%4zu  %-20s %10.4f %8.2f %6.1f%%\n", i, ops[i].name.c_str(), t,
+                t > 0 ? ops[i].flops / t / 1e6 : 0.0, total > 0 ? 100 * t / total : 0.0);
+  }
+  // The same per operator name.
+  std::vector<std::string> names;
+  for (const auto& op : ops)
+    if (std::find(names.begin(), names.end(), op.name) == names.end()) names.push_back(op.name);
+  std::printf("\n%-20s %5s %10s %8s %7s\n", "by operator", "count", "ms", "GFLOP/s", "time%");
+  for (const std::string& name : names) {
+    double t = 0, f = 0;
+    int count = 0;
+    for (std::size_t i = 0; i < ops.size(); ++i)
+      if (ops[i].name == name) {
+        t += median(ms[i]);
+        f += ops[i].flops;
+        ++count;
+      }
+    std::printf("%-20s %5d %10.4f %8.2f %6.1f%%\n", name.c_str(), count, t,
+                t > 0 ? f / t / 1e6 : 0.0, total > 0 ? 100 * t / total : 0.0);
+  }
+  std::printf("\ntotal: %.4f ms, %.4g GFLOP, %.2f GFLOP/s\n", total, flops / 1e9,
+              total > 0 ? flops / total / 1e6 : 0.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string model, inputFile;
   float fill = 0.f;
   bool haveFill = false;
+  int profileRuns = 0;
   tflite::InterpreterOptions options;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -60,9 +120,16 @@ int main(int argc, char** argv) {
       fill = std::strtof(argv[++i], &end);
       if (end == argv[i] || *end != '\0') return usage("--fill needs a number");
       haveFill = true;
-    } else if (arg == "--reference")
+    } else if (arg == "--reference") {
       options.referenceKernels = true;
-    else if (!arg.empty() && arg[0] == '-')
+    } else if (arg == "--threads" && i + 1 < argc) {
+      options.threads = std::atoi(argv[++i]);
+      if (options.threads < 1) return usage("--threads needs a count of 1 or more");
+    } else if (arg == "--profile") {
+      profileRuns = 20;
+      if (i + 1 < argc && std::atoi(argv[i + 1]) > 0) profileRuns = std::atoi(argv[++i]);
+      options.profile = true;
+    } else if (!arg.empty() && arg[0] == '-')
       return usage(("unknown option " + arg).c_str());
     else if (model.empty())
       model = arg;
@@ -89,6 +156,15 @@ int main(int argc, char** argv) {
       } else {
         std::fill(input.begin(), input.end(), fill);
       }
+    }
+    if (profileRuns > 0) {
+      std::vector<float> input;
+      if (interpreter->inputCount() > 0) {
+        const std::span<float> in = interpreter->inputBuffer();
+        input.assign(in.begin(), in.end());
+      }
+      printProfile(*interpreter, input, profileRuns);
+      return 0;
     }
     interpreter->invoke();
     std::printf("{\"outputs\":[");

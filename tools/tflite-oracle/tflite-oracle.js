@@ -11,6 +11,8 @@
 // Prints a JSON object {"outputs":[{"name","shape","type","values":[..]}]}; with --out the
 // output tensors are also written, one after the other, as raw little-endian float32.
 // --bench N runs N timed inferences after 3 warm-up runs and prints {"times_ms":[..]} instead.
+// --serve prints "ready", then for each line read on stdin refills the inputs as given, times
+//   one inference and prints its milliseconds on a line (a caller interleaves its own runs).
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -18,12 +20,12 @@ const path = require('path');
 function usage(message) {
   if (message) process.stderr.write(`tflite-oracle: ${message}\n`);
   process.stderr.write('usage: tflite-oracle.js MODEL [--input FILE.f32 | --input-rgb FILE.rgb | --fill VALUE | --ramp] ' +
-                       '[--out FILE.f32] [--bench N] [--no-simd]\n');
+                       '[--out FILE.f32] [--bench N | --serve] [--no-simd]\n');
   process.exit(2);
 }
 
 function parseArgs(argv) {
-  const args = { model: null, input: null, inputRgb: null, fill: null, ramp: false, out: null, bench: 0, simd: true };
+  const args = { model: null, input: null, inputRgb: null, fill: null, ramp: false, out: null, bench: 0, serve: false, simd: true };
   for (let i = 0; i < argv.length; ++i) {
     const a = argv[i];
     const next = () => { if (i + 1 >= argv.length) usage(`${a} needs a value`); return argv[++i]; };
@@ -34,6 +36,7 @@ function parseArgs(argv) {
     else if (a === '--out') args.out = next();
     else if (a === '--bench') args.bench = parseInt(next(), 10);
     else if (a === '--no-simd') args.simd = false;
+    else if (a === '--serve') args.serve = true;
     else if (a.startsWith('--')) usage(`unknown option ${a}`);
     else if (!args.model) args.model = a;
     else usage(`unexpected argument ${a}`);
@@ -111,6 +114,20 @@ async function main() {
   const list = (v) => { const a = []; for (let i = 0; i < v.size(); ++i) a.push(v.get(i)); v.delete(); return a; };
   const inputs = list(runner.GetInputs());
   inputs.forEach((t, i) => fillInput(t.data(), tensorShape(t), args, i));
+
+  if (args.serve) {
+    const readline = require('readline');
+    const lines = readline.createInterface({ input: process.stdin });
+    process.stdout.write('ready\n');
+    for await (const line of lines) {
+      if (line.trim() === 'quit') break;
+      inputs.forEach((t, i) => fillInput(t.data(), tensorShape(t), args, i));
+      const start = process.hrtime.bigint();
+      if (!runner.Infer()) throw new Error('inference failed');
+      process.stdout.write(`${Number(process.hrtime.bigint() - start) / 1e6}\n`);
+    }
+    return;
+  }
 
   if (args.bench > 0) {
     for (let i = 0; i < 3; ++i) runner.Infer();

@@ -58,9 +58,9 @@ Envelope readEnvelope(const QByteArray& body) {
   try {
     json = ordered_json::parse(body.begin(), body.end());
   } catch (const ordered_json::exception& e) {
-    throw ApiError(std::string("FormatException: ") + e.what());
+    throw ApiError(std::string("the reply is not JSON: ") + e.what());
   }
-  if (!json.is_object()) throw ApiError("FormatException: the reply is not a JSON object");
+  if (!json.is_object()) throw ApiError("the reply is not a JSON object");
   const auto text = [&json](const char* key) -> QString {
     auto it = json.find(key);
     if (it == json.end() || it->is_null()) return {};
@@ -128,8 +128,7 @@ HeaderList headerSet(const char* contentType) {
   const AppConfig& config = AppConfig::instance();
   HeaderList headers{
       {QStringLiteral("Content-Type"), QString::fromLatin1(contentType)},
-      {QStringLiteral("clientId"),
-       config.isIos() ? QStringLiteral("MOBILE_ZQT/ios") : QStringLiteral("MOBILE_ZQT/android")},
+      {QStringLiteral("clientId"), ApiHelper::clientId()},
       {QStringLiteral("partnerCode"), config.partnerCode().value_or(QString())},
       {QStringLiteral("campaignCode"), config.campaignId().value_or(QString())},
       {QStringLiteral("deviceType"), config.deviceType().value_or(QStringLiteral("MOBILE"))},
@@ -154,6 +153,11 @@ HeaderList ApiHelper::getHeader() const { return headerSet("application/json"); 
 HeaderList ApiHelper::getHeaderFileUPload() const { return headerSet("multipart/form-data"); }
 
 QString ApiHelper::getJWT() const { return AppData::instance().getValue().value_or(QString()); }
+
+QString ApiHelper::clientId() {
+  return AppConfig::instance().isIos() ? QStringLiteral("MOBILE_ZQT/ios")
+                                       : QStringLiteral("MOBILE_ZQT/android");
+}
 
 QCoro::Task<HttpResponse> ApiHelper::get(QString path) { return getImpl(std::move(path), true); }
 

@@ -35,6 +35,9 @@ class ApiHelper {
   HeaderList getHeader() const;
   HeaderList getHeaderFileUPload() const;
   QString getJWT() const;
+  // "MOBILE_ZQT/ios" on iOS, "MOBILE_ZQT/android" on every other platform: the clientId
+  // header and the clientId member of the step-one bodies.
+  static QString clientId();
 
   QCoro::Task<HttpResponse> get(QString path);
   QCoro::Task<HttpResponse> getNoLog(QString path);

@@ -1,5 +1,6 @@
-// What every endpoint client shares: the client identifier, the non-200 rule and the reading
-// of a reply body into its wire model.
+// What every endpoint client shares: the non-200 rule and the reading of a reply body into its
+// wire model (the client identifier is ApiHelper::clientId, the text conversions
+// helpers/qt_text.h).
 #pragma once
 
 #include <QString>
@@ -7,15 +8,9 @@
 #include <string_view>
 
 #include "apis/api_helper.h"
+#include "helpers/qt_text.h"
 
 namespace ekyc::endpoint {
-
-// "MOBILE_ZQT/ios" on iOS, "MOBILE_ZQT/android" on every other platform (as the clientId header).
-QString clientId();
-
-// The wire models hold UTF-8 std::string; these convert at the Qt boundary.
-inline std::string utf8(const QString& text) { return text.toStdString(); }
-inline QString qt(const std::string& text) { return QString::fromStdString(text); }
 
 // A reply whose HTTP status is not 200: the generic text as a normal-style toast (the client
 // core has already shown its own error toast), then ApiError with that same text.

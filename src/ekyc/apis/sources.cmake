@@ -2,6 +2,8 @@
 target_sources(ekyc PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/endpoint_support.h
     ${CMAKE_CURRENT_LIST_DIR}/endpoint_support.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/json_variant.h
+    ${CMAKE_CURRENT_LIST_DIR}/json_variant.cpp
     ${CMAKE_CURRENT_LIST_DIR}/step_one_api.h
     ${CMAKE_CURRENT_LIST_DIR}/step_one_api.cpp
     ${CMAKE_CURRENT_LIST_DIR}/step_two_api.h

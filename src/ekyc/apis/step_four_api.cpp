@@ -57,7 +57,7 @@ QCoro::Task<ProvinceResponseModel> StepFourApi::getProvinceHasBranch() {
 
 QCoro::Task<DAOResponseModel> StepFourApi::getDAO(QString daoNumber) {
   DAOResponseModel reply = co_await getModel<DAOResponseModel>(daoPath(daoNumber), true);
-  Console::write(QStringLiteral("AAAA: ") + endpoint::qt(reply.data.name));
+  Console::write(QStringLiteral("AAAA: ") + q(reply.data.name));
   co_return reply;
 }
 
@@ -81,8 +81,7 @@ QCoro::Task<StepOneResponseModel> StepFourApi::registerOTPFinalStep() {
 
 QCoro::Task<FinishResponseModel> StepFourApi::stepFourConfirmOtp(QString sessionToConfirmed,
                                                                  QString otp) {
-  const StepFourOTPConfirmRequestModel body{endpoint::utf8(sessionToConfirmed),
-                                            endpoint::utf8(otp)};
+  const StepFourOTPConfirmRequestModel body{u8(sessionToConfirmed), u8(otp)};
   return postModel<FinishResponseModel>(QString::fromLatin1(kConfirmOtpPath),
                                         QString::fromStdString(body.toJsonText()));
 }

@@ -5,8 +5,6 @@
 
 namespace ekyc {
 
-using endpoint::utf8;
-
 QCoro::Task<StepOneResponseModel> StepOneApi::stepOneSubmit(QString phone, QString pid,
                                                             QString partnerCode) {
   return registerAt(QString::fromLatin1(kRegisterPath), std::move(phone), std::move(pid),
@@ -22,8 +20,7 @@ QCoro::Task<StepOneResponseModel> StepOneApi::stepOneSubmitChangePhoneNumber(QSt
 
 QCoro::Task<StepOneResponseModel> StepOneApi::registerAt(QString path, QString phone, QString pid,
                                                          QString partnerCode) {
-  const StepOneRequestModel body{utf8(phone), utf8(pid), utf8(endpoint::clientId()),
-                                 utf8(partnerCode)};
+  const StepOneRequestModel body{u8(phone), u8(pid), u8(ApiHelper::clientId()), u8(partnerCode)};
   const HttpResponse response =
       co_await ApiHelper().post(path, QString::fromStdString(body.toJsonText()));
   endpoint::requireOk(response);
@@ -34,8 +31,8 @@ QCoro::Task<StepOneResponseModel> StepOneApi::registerAt(QString path, QString p
 QCoro::Task<StepOneConfirmOTPResponseModel> StepOneApi::stepOneConfirmOtp(
     QString phone, QString pid, QString sessionToConfirmed, QString otp, QString partnerCode) {
   const StepOneConfirmOTPRequestModel body{
-      utf8(phone), utf8(pid),        utf8(endpoint::clientId()), utf8(sessionToConfirmed),
-      utf8(otp),   utf8(partnerCode)};
+      u8(phone), u8(pid),        u8(ApiHelper::clientId()), u8(sessionToConfirmed),
+      u8(otp),   u8(partnerCode)};
   const HttpResponse response = co_await ApiHelper().post(
       QString::fromLatin1(kConfirmOtpPath), QString::fromStdString(body.toJsonText()));
   endpoint::requireOk(response);

@@ -17,7 +17,7 @@ QCoro::Task<SearchSpecialAccountResponseModel> StepTwoApi::searchSpecialAccount(
 
 QCoro::Task<SelectAccountResponseModel> StepTwoApi::selectSpecialAccount(QString accountNumber,
                                                                          bool isPhone) {
-  const SelectSpecialAccountRequestModel body{endpoint::utf8(accountNumber), isPhone};
+  const SelectSpecialAccountRequestModel body{u8(accountNumber), isPhone};
   const HttpResponse response = co_await ApiHelper().post(
       QString::fromLatin1(kSelectPath), QString::fromStdString(body.toJsonText()));
   endpoint::requireOk(response);

@@ -14,7 +14,7 @@ Item {
     signal tap()
 
     readonly property bool acceptsTap: FormRules.buttonAcceptsTap(isEnable, isLoading)
-    readonly property color backgroundColor: isEnable ? AppConfig.color : "#4CC4C4C4"
+    readonly property color backgroundColor: isEnable ? Theme.brand : Theme.paleButton
 
     implicitWidth: Math.max(label.implicitWidth, spinner.implicitWidth) + 24
     implicitHeight: Math.max(label.implicitHeight, spinner.implicitHeight) + 24
@@ -26,7 +26,7 @@ Item {
         anchors.topMargin: 2
         anchors.bottomMargin: -2
         radius: 8
-        color: "#1F000000"
+        color: Theme.shadow
         visible: button.isEnable
     }
     Rectangle {
@@ -36,11 +36,11 @@ Item {
         radius: 8
         color: button.backgroundColor
         border.width: 1 / Math.max(1, Screen.devicePixelRatio)
-        border.color: "#FFC4C4C4"
+        border.color: Theme.line
         Rectangle {
             anchors.fill: parent
             radius: 8
-            color: "#000000"
+            color: Theme.pressed
             opacity: mouse.pressed && button.acceptsTap ? 0.12 : 0
         }
     }
@@ -52,7 +52,7 @@ Item {
         visible: !button.isLoading
         text: button.text
         color: "white"
-        font.family: "svn_gilroy_medium"
+        font.family: Theme.mediumFont
         font.pixelSize: 16
         font.weight: 700
         horizontalAlignment: Text.AlignHCenter

@@ -1,6 +1,7 @@
 // Secondary button ("Quay lại", "Hủy", "Chụp lại"): white, grey border and caption; every tap
 // counts.
 import QtQuick
+import Ekyc
 
 Item {
     id: button
@@ -14,13 +15,13 @@ Item {
         objectName: "background"
         anchors.fill: parent
         radius: 8
-        color: "#CCFFFFFF"
+        color: Theme.secondaryBg
         border.width: 1
-        border.color: "#FFC4C4C4"
+        border.color: Theme.line
         Rectangle {
             anchors.fill: parent
             radius: 8
-            color: "#000000"
+            color: Theme.pressed
             opacity: mouse.pressed ? 0.06 : 0
         }
     }
@@ -30,8 +31,8 @@ Item {
         anchors.fill: parent
         anchors.margins: 12
         text: button.text
-        color: "#FFC4C4C4"
-        font.family: "svn_gilroy_medium"
+        color: Theme.line
+        font.family: Theme.mediumFont
         font.pixelSize: 16
         font.weight: 700
         horizontalAlignment: Text.AlignHCenter

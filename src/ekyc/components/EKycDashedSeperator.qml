@@ -1,11 +1,13 @@
 // A horizontal dashed line: dashes 5 wide, one per 10 pixels of width, spread edge to edge.
 // Its height is the dashes' thickness.
+pragma ComponentBehavior: Bound
 import QtQuick
 import "form_rules.mjs" as FormRules
+import Ekyc
 
 Item {
     id: separator
-    property color color: "#FFDFE2E3"
+    property color color: Theme.dash
     readonly property int dashCount: FormRules.dashCount(width)
 
     implicitHeight: 1

@@ -1,9 +1,11 @@
 // A drop-down choice. It shows the entry at selectedIndex and reports a choice through
 // onChanged with the entry's id; the caller stores it and passes the new selectedIndex.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
 import QtQuick.Layouts
 import QtQuick.Controls.Basic
+import Ekyc
 
 Rectangle {
     id: dropDown
@@ -18,7 +20,7 @@ Rectangle {
     Layout.fillWidth: true
     implicitWidth: screenWidth
     implicitHeight: 48
-    color: "#FFE7E6E6"
+    color: Theme.fill
     radius: 5
 
     function entryName(index) {
@@ -46,28 +48,29 @@ Rectangle {
             contentItem: Text {
                 objectName: "selectedText"
                 text: dropDown.entryName(dropDown.selectedIndex)
-                color: "#FF2B343D"
-                font.family: "svn_gilroy_medium"
+                color: Theme.dark
+                font.family: Theme.mediumFont
                 font.pixelSize: 14
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight
             }
             delegate: ItemDelegate {
+                id: entryDelegate
                 required property int index
                 required property var modelData
                 width: dropDown.screenWidth - 82
                 height: 40
                 highlighted: combo.highlightedIndex === index
                 contentItem: Text {
-                    text: modelData.name
-                    color: "#FF2B343D"
-                    font.family: "svn_gilroy_medium"
+                    text: entryDelegate.modelData.name
+                    color: Theme.dark
+                    font.family: Theme.mediumFont
                     font.pixelSize: 14
                     verticalAlignment: Text.AlignVCenter
                     elide: Text.ElideRight
                 }
                 background: Rectangle {
-                    color: parent.highlighted ? "#FFF5F6F7" : "white"
+                    color: entryDelegate.highlighted ? Theme.rowTint : "white"
                 }
             }
             popup: Popup {
@@ -77,14 +80,15 @@ Rectangle {
                 padding: 0
                 contentItem: ListView {
                     clip: true
-                    model: combo.popup.visible ? combo.delegateModel : null
+                    // The toolkit describes delegateModel with a type it publishes nowhere.
+                    model: combo.popup.visible ? combo.delegateModel : null // qmllint disable type
                     currentIndex: combo.highlightedIndex
                 }
                 background: Rectangle {
                     color: "white"
                     radius: 5
                     border.width: 1
-                    border.color: "#FFDFE2E3"
+                    border.color: Theme.dash
                 }
             }
             onActivated: (index) => {
@@ -100,7 +104,7 @@ Rectangle {
             Layout.preferredWidth: 14
             Layout.preferredHeight: 14
             source: "qrc:/Ekyc/assets/images/ic_arrow_down.png"
-            sourceSize: Qt.size(42, 42)
+            sourceSize.width: 42; sourceSize.height: 42
             smooth: true
             mipmap: true
         }

@@ -1,11 +1,11 @@
-// A titled text field with error and help lines. Text and error are read when the field is
-// created, or created afresh by a new `key`; the first keystroke clears the error.
+// A titled text field with error and help lines. The field shows `text` and the error line
+// `errorText` whenever the caller changes them; the first keystroke hides the error.
 import QtQuick
 import QtQuick.Controls.Basic
+import Ekyc
 
 Column {
     id: edit
-    property var key
     property string text
     property string title
     property string hintText
@@ -22,12 +22,13 @@ Column {
     readonly property bool hasError: errorState !== ""
     readonly property alias fieldItem: field
 
-    function reset() {
+    Component.onCompleted: {
         field.text = text
         errorState = errorText
     }
-    Component.onCompleted: reset()
-    onKeyChanged: reset()
+    // While the applicant types, the caller's text comes back equal: the cursor stays put.
+    onTextChanged: if (field.text !== text) field.text = text
+    onErrorTextChanged: errorState = errorText
 
     spacing: 0
 
@@ -48,20 +49,20 @@ Column {
         topPadding: 12
         rightPadding: 0
         bottomPadding: 15
-        color: "#FF2B343D"
-        font.family: "svn_gilroy_medium"
+        color: Theme.dark
+        font.family: Theme.mediumFont
         font.pixelSize: 14
         placeholderText: edit.hintText
-        placeholderTextColor: "#FFA7ADB2"
+        placeholderTextColor: Theme.grey
         maximumLength: edit.maxLength
         inputMethodHints: edit.currentTextInputType
         selectByMouse: true
         background: Rectangle {
             objectName: "fieldBackground"
             radius: 8
-            color: "#FFE7E6E6"
+            color: Theme.fill
             border.width: 1
-            border.color: !field.activeFocus && edit.hasError ? "#FFE10700" : "#FFFFFFFF"
+            border.color: !field.activeFocus && edit.hasError ? Theme.red : Theme.white
         }
         onTextEdited: {
             edit.errorState = ""
@@ -75,8 +76,8 @@ Column {
         width: parent.width
         visible: edit.hasError
         text: edit.errorState
-        color: "#FFE10700"
-        font.family: "svn_gilroy_medium"
+        color: Theme.red
+        font.family: Theme.mediumFont
         font.pixelSize: 12
         font.weight: 400
         wrapMode: Text.Wrap
@@ -86,8 +87,8 @@ Column {
         width: parent.width
         visible: edit.subTitle !== "" && !edit.hasError
         text: edit.subTitle
-        color: "#FF2B343D"
-        font.family: "svn_gilroy_medium"
+        color: Theme.dark
+        font.family: Theme.mediumFont
         font.pixelSize: 12
         font.weight: 400
         wrapMode: Text.Wrap

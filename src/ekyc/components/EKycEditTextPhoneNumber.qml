@@ -3,10 +3,10 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import "form_rules.mjs" as FormRules
+import Ekyc
 
 Rectangle {
     id: phone
-    property var key
     property string text
     property string errorText: ""
     signal callback(string text)
@@ -25,7 +25,8 @@ Rectangle {
         counterText = FormRules.phoneCounterText(text)
     }
     Component.onCompleted: reset()
-    onKeyChanged: reset()
+    // While the applicant types, the caller's text comes back equal: the cursor stays put.
+    onTextChanged: if (field.text !== text) reset()
 
     color: "white"
     implicitHeight: column.implicitHeight
@@ -51,20 +52,20 @@ Rectangle {
             topPadding: 12
             rightPadding: 0
             bottomPadding: 15
-            color: "#FF2B343D"
-            font.family: "svn_gilroy_medium"
+            color: Theme.dark
+            font.family: Theme.mediumFont
             font.pixelSize: 14
             placeholderText: "09xx xxx xxx"
-            placeholderTextColor: "#FFA7ADB2"
+            placeholderTextColor: Theme.grey
             maximumLength: FormRules.PHONE_MAX_LENGTH
             inputMethodHints: Qt.ImhDigitsOnly
             selectByMouse: true
             background: Rectangle {
                 objectName: "fieldBackground"
                 radius: 8
-                color: "#FFE7E6E6"
+                color: Theme.fill
                 border.width: 1
-                border.color: !field.activeFocus && phone.hasError ? "#FFE10700" : "#FFFFFFFF"
+                border.color: !field.activeFocus && phone.hasError ? Theme.red : Theme.white
             }
             onTextEdited: {
                 if (!FormRules.phoneAcceptsChange(text)) {
@@ -83,8 +84,8 @@ Rectangle {
             width: parent.width
             visible: phone.hasError
             text: phone.errorText
-            color: "#FFE10700"
-            font.family: "svn_gilroy_medium"
+            color: Theme.red
+            font.family: Theme.mediumFont
             font.pixelSize: 12
             font.weight: 400
             wrapMode: Text.Wrap
@@ -93,8 +94,8 @@ Rectangle {
             objectName: "counter"
             width: parent.width
             text: phone.counterText
-            color: "#FF2B343D"
-            font.family: "svn_gilroy_medium"
+            color: Theme.dark
+            font.family: Theme.mediumFont
             font.pixelSize: 12
         }
     }

@@ -1,11 +1,12 @@
 // A grey label above its value, for read-only data.
 import QtQuick
+import Ekyc
 
 Column {
     id: info
     property string title
     property string content
-    property color contentColor: "#FF2B343D"
+    property color contentColor: Theme.dark
     // Set by a caller that fixes the width, so that a long value wraps.
     property real wrapWidth: -1
 
@@ -15,8 +16,8 @@ Column {
         objectName: "labelTitle"
         width: info.wrapWidth >= 0 ? info.wrapWidth : implicitWidth
         text: info.title
-        color: "#FFA7ADB2"
-        font.family: "svn_gilroy_medium"
+        color: Theme.grey
+        font.family: Theme.mediumFont
         font.pixelSize: 14
         font.weight: 400
         horizontalAlignment: Text.AlignLeft
@@ -27,7 +28,7 @@ Column {
         width: info.wrapWidth >= 0 ? info.wrapWidth : implicitWidth
         text: info.content
         color: info.contentColor
-        font.family: "svn_gilroy_medium"
+        font.family: Theme.mediumFont
         font.pixelSize: 14
         font.weight: 400
         horizontalAlignment: Text.AlignLeft

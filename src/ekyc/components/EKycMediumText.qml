@@ -1,5 +1,6 @@
 // The module's ordinary text.
 import QtQuick
+import Ekyc
 
 Text {
     enum FontStyle { Normal, Italic }
@@ -9,8 +10,8 @@ Text {
     property int fontStyle: EKycMediumText.Normal
     property int textAlign: Text.AlignLeft
 
-    color: "#FF6D767E"
-    font.family: "svn_gilroy_medium"
+    color: Theme.medium
+    font.family: Theme.mediumFont
     font.pixelSize: fontSize
     font.weight: fontWeight
     font.italic: fontStyle === EKycMediumText.Italic

@@ -1,10 +1,11 @@
 // The spinning progress indicator shown inside buttons: a grey arc on a white track.
 import QtQuick
+import Ekyc
 
 Item {
     id: progress
-    property color color: "#FF939393"
-    property color trackColor: "#FFFFFFFF"
+    property color color: Theme.spinner
+    property color trackColor: Theme.white
     property real strokeWidth: 2
     implicitWidth: 22
     implicitHeight: 22

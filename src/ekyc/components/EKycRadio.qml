@@ -21,7 +21,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             source: radio.isSelected ? "qrc:/Ekyc/assets/images/ic_radio_active.png"
                                      : "qrc:/Ekyc/assets/images/ic_radio.png"
-            sourceSize: Qt.size(54, 54)
+            sourceSize.width: 54; sourceSize.height: 54
             smooth: true
             mipmap: true
         }

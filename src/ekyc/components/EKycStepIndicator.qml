@@ -1,4 +1,5 @@
 // Five numbered circles, then the step title with the back arrow.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
 import Ekyc
@@ -11,7 +12,7 @@ Item {
 
     // The window is the screen; 0 until the item is shown in one.
     readonly property real screenWidth: Window.width
-    readonly property color brandColor: AppConfig.color
+    readonly property color brandColor: Theme.brand
 
     implicitWidth: screenWidth
     implicitHeight: column.implicitHeight
@@ -38,7 +39,7 @@ Item {
                         width: 28
                         height: 1
                         y: 10  // on a whole pixel row at the circles' middle
-                        color: step.active ? indicator.brandColor : "#FFA7ADB2"
+                        color: step.active ? indicator.brandColor : Theme.grey
                     }
                     Item { visible: step.number > 1; width: 9; height: 1 }
                     Rectangle {
@@ -46,14 +47,14 @@ Item {
                         width: 22
                         height: 22
                         radius: 11
-                        color: step.active ? indicator.brandColor : "#FFD0D0D0"
+                        color: step.active ? indicator.brandColor : Theme.inactiveStep
                         border.width: 1
                         border.color: color
                         Text {
                             anchors.centerIn: parent
                             text: step.number
                             color: "white"
-                            font.family: "svn_gilroy_medium"
+                            font.family: Theme.mediumFont
                             font.pixelSize: 12
                             font.weight: 600
                         }
@@ -74,7 +75,7 @@ Item {
                 width: Math.min(implicitWidth, parent.width - 2 * 48)
                 text: FormRules.stepTitle(indicator.currentStep)
                 color: indicator.brandColor
-                font.family: "svn_gilroy_semibold"
+                font.family: Theme.semiboldFont
                 font.pixelSize: 16
                 font.weight: 600
                 horizontalAlignment: Text.AlignHCenter
@@ -88,7 +89,7 @@ Item {
                 width: 24
                 height: 24
                 source: "qrc:/Ekyc/assets/images/ic_back.png"
-                sourceSize: Qt.size(72, 72)
+                sourceSize.width: 72; sourceSize.height: 72
                 smooth: true
                 mipmap: true
                 MouseArea {

@@ -3,7 +3,10 @@ target_sources(ekyc PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/fonts.h
     ${CMAKE_CURRENT_LIST_DIR}/fonts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ekyc_drop_down_button_model.h)
+# The palette: `Theme` from `import Ekyc`.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/Theme.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
 qt_target_qml_sources(ekyc QML_FILES
+    components/Theme.qml
     components/form_rules.mjs
     components/EKycMediumText.qml
     components/EKycProgress.qml

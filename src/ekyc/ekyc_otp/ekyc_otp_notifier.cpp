@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <exception>
+#include <stdexcept>
 
 #include "apis/api_settings.h"
 #include "apis/step_four_api.h"
@@ -14,11 +15,12 @@
 #include "helpers/app_data.h"
 #include "helpers/console.h"
 #include "helpers/event_helper.h"
+#include "helpers/guarded_action.h"
 #include "helpers/navigator.h"
+#include "helpers/qt_text.h"
 #include "helpers/toast_helper.h"
-#include "step_one/ekyc_dialog.h"
+#include "helpers/ekyc_dialog.h"
 #include "step_one/ekyc_step_one_notifier.h"
-#include "step_one/qt_text.h"
 
 namespace ekyc {
 
@@ -53,38 +55,40 @@ void EKycOTPNotifier::setOtp(const QString& digit) {
   if (m_otp.size() < kOtpLength) m_otp += digit;
   if (m_otp.size() == kOtpLength) m_isOtpComplete = true;
   if (m_otp.size() == 1) m_firstDigit = digit;
-  emit changed();
+  emit otpChanged();
 }
 
 void EKycOTPNotifier::subStractOtp() {
   m_isOtpComplete = false;
   if (!m_otp.isEmpty()) m_otp.chop(1);
-  emit changed();
+  emit otpChanged();
 }
 
 void EKycOTPNotifier::clearOtp() {
   m_otp.clear();
   m_firstDigit.clear();
-  emit changed();
+  emit otpChanged();
 }
 
 void EKycOTPNotifier::clearData() {
   m_wrongOtpCount = 0;
   m_resendOtpCount = 0;
   m_isLoading = false;
+  emit countsChanged();
+  emit loadingChanged();
   clearOtp();
 }
 
 void EKycOTPNotifier::setIsLoading(bool flag) {
   m_isLoading = flag;
-  emit changed();
+  emit loadingChanged();
 }
 
 bool EKycOTPNotifier::increaseResendOtpCount() {
   ++m_resendOtpCount;
   const bool allowed = m_resendOtpCount <= kMaxResends;
   if (!allowed) ToastHelper::showError(QString::fromUtf8(kLimitError));
-  emit changed();
+  emit countsChanged();
   return allowed;
 }
 
@@ -95,7 +99,7 @@ void EKycOTPNotifier::increaseWrongOtpCount(int routeId) {
     ToastHelper::showError(QString::fromUtf8(kLimitError));
     Navigator::instance().close(routeId);
   }
-  emit changed();
+  emit countsChanged();
 }
 
 QCoro::Task<> EKycOTPNotifier::stepOneConfirmOTP(int routeId) {
@@ -103,70 +107,81 @@ QCoro::Task<> EKycOTPNotifier::stepOneConfirmOTP(int routeId) {
     ToastHelper::showError(QString::fromUtf8(kOtpLengthError));
     co_return;
   }
-  QPointer<EKycOTPNotifier> self(this);
-  setIsLoading(true);
-  try {
-    const EKycStepOneNotifier& stepOne = *ControllerRegistry::instance().stepOne();
+  const EKycStepOneNotifier& stepOne = *ControllerRegistry::instance().stepOne();
+  const QString phone = stepOne.phoneNumber(), pid = stepOne.idNumber(),
+                partner = stepOne.partnerCode(), otp = m_otp;
+  const QString* session = stepOne.sessionToConfirmed();
+  const std::optional<QString> sessionValue =
+      session ? std::optional<QString>(*session) : std::nullopt;
+  auto request = [=]() -> QCoro::Task<StepOneConfirmOTPResponseModel> {
+    if (!sessionValue) throw std::logic_error("no session to confirm: step one has not registered");
     StepOneApi api;
-    const auto reply =
-        co_await api.stepOneConfirmOtp(stepOne.phoneNumber(), stepOne.idNumber(),
-                                       stepOne.sessionToConfirmed(), m_otp, stepOne.partnerCode());
-    if (!self) co_return;
-    clearOtp();
-    if (reply.status == "SUCCESS") {
-      if (reply.code == "LEAD-04") {
-        _showMyDialog(routeId);
-      } else if (reply.code == "LEAD-05") {
-        _showMyDialogWithMessage(routeId, q(reply.message));
+    StepOneConfirmOTPResponseModel reply =
+        co_await api.stepOneConfirmOtp(phone, pid, *sessionValue, otp, partner);
+    co_return reply;
+  };
+  auto action = guardedAction(this, &EKycOTPNotifier::setIsLoading, std::move(request),
+                              [this, routeId](const StepOneConfirmOTPResponseModel& reply) {
+                                onStepOneConfirmReply(routeId, reply);
+                              });
+  co_await std::move(action);
+}
+
+void EKycOTPNotifier::onStepOneConfirmReply(int routeId,
+                                            const StepOneConfirmOTPResponseModel& reply) {
+  clearOtp();
+  if (reply.status != "SUCCESS") {
+    increaseWrongOtpCount(routeId);
+    return;
+  }
+  if (reply.code == "LEAD-04") {
+    _showMyDialog(routeId);
+  } else if (reply.code == "LEAD-05") {
+    _showMyDialogWithMessage(routeId, q(reply.message));
+  } else {
+    EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_OTP"));
+    try {
+      if (!reply.data.jwt.empty()) {
+        AppData::instance().setValue(q(reply.data.jwt));
+        navigateLastStep(routeId, q(reply.data.lastStep), q(reply.data.type));
       } else {
-        EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_OTP"));
-        try {
-          if (!reply.data.jwt.empty()) {
-            AppData::instance().setValue(q(reply.data.jwt));
-            navigateLastStep(routeId, q(reply.data.lastStep), q(reply.data.type));
-          } else {
-            ToastHelper::showError(QString::fromUtf8(kNoTokenError));
-          }
-        } catch (const std::exception& e) {
-          Console::write(QString::fromUtf8(e.what()));
-          ToastHelper::showError(QString::fromUtf8(kNoTokenError));
-          setIsLoading(false);
-        }
+        ToastHelper::showError(QString::fromUtf8(kNoTokenError));
       }
-    } else {
-      increaseWrongOtpCount(routeId);
+    } catch (const std::exception& e) {
+      Console::write(QString::fromUtf8(e.what()));
+      ToastHelper::showError(QString::fromUtf8(kNoTokenError));
     }
-    setIsLoading(false);
-  } catch (const std::exception& e) {
-    Console::write(QString::fromUtf8(e.what()));
-    if (self) setIsLoading(false);
   }
 }
 
 QCoro::Task<> EKycOTPNotifier::stepFourConfirmOTP(int routeId) {
   if (m_otp.size() != kOtpLength) {
     ToastHelper::showError(QString::fromUtf8(kOtpLengthError));
-    emit changed();
+    emit otpChanged();
     co_return;
   }
-  QPointer<EKycOTPNotifier> self(this);
-  setIsLoading(true);
-  try {
+  const QString* session = ControllerRegistry::instance().stepOne()->sessionToConfirmed();
+  const std::optional<QString> sessionValue =
+      session ? std::optional<QString>(*session) : std::nullopt;
+  const QString otp = m_otp;
+  auto request = [sessionValue, otp]() -> QCoro::Task<FinishResponseModel> {
+    if (!sessionValue)
+      throw std::logic_error("no session to confirm: the final OTP was not asked for");
     StepFourApi api;
-    const auto reply = co_await api.stepFourConfirmOtp(
-        ControllerRegistry::instance().stepOne()->sessionToConfirmed(), m_otp);
-    if (!self) co_return;
-    if (reply.status == "SUCCESS") {
-      EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_CONFIRM_OTP"));
-      Navigator::instance().push(QStringLiteral("EKycSuccess"), successArgs(reply));
-    } else {
-      increaseWrongOtpCount(routeId);
-    }
-    setIsLoading(false);
-  } catch (const std::exception& e) {
-    Console::write(QString::fromUtf8(e.what()));
-    if (self) setIsLoading(false);
-  }
+    FinishResponseModel reply = co_await api.stepFourConfirmOtp(*sessionValue, otp);
+    co_return reply;
+  };
+  auto action = guardedAction(
+      this, &EKycOTPNotifier::setIsLoading, std::move(request),
+      [this, routeId](const FinishResponseModel& reply) {
+        if (reply.status == "SUCCESS") {
+          EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_CONFIRM_OTP"));
+          Navigator::instance().push(QStringLiteral("EKycSuccess"), successArgs(reply));
+        } else {
+          increaseWrongOtpCount(routeId);
+        }
+      });
+  co_await std::move(action);
 }
 
 std::optional<RouteTarget> EKycOTPNotifier::resumeTarget(const QString& lastStep,

@@ -10,6 +10,8 @@
 
 namespace ekyc {
 
+struct StepOneConfirmOTPResponseModel;
+
 // A screen to open, with its arguments.
 struct RouteTarget {
   QString name;
@@ -19,12 +21,13 @@ struct RouteTarget {
 
 class EKycOTPNotifier : public QObject {
   Q_OBJECT
-  Q_PROPERTY(int wrongOtpCount READ wrongOtpCount NOTIFY changed)
-  Q_PROPERTY(int resendOtpCount READ resendOtpCount NOTIFY changed)
-  Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
-  Q_PROPERTY(QString otp READ otp NOTIFY changed)
-  Q_PROPERTY(QString firstDigit READ firstDigit NOTIFY changed)
-  Q_PROPERTY(bool isOtpComplete READ isOtpComplete NOTIFY changed)
+  // By concern: the counters, the busy flag, the digits typed.
+  Q_PROPERTY(int wrongOtpCount READ wrongOtpCount NOTIFY countsChanged)
+  Q_PROPERTY(int resendOtpCount READ resendOtpCount NOTIFY countsChanged)
+  Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
+  Q_PROPERTY(QString otp READ otp NOTIFY otpChanged)
+  Q_PROPERTY(QString firstDigit READ firstDigit NOTIFY otpChanged)
+  Q_PROPERTY(bool isOtpComplete READ isOtpComplete NOTIFY otpChanged)
 
  public:
   static constexpr int kMaxResends = 3;
@@ -72,9 +75,13 @@ class EKycOTPNotifier : public QObject {
   void openUrl();
 
  signals:
-  void changed();
+  void countsChanged();
+  void loadingChanged();
+  void otpChanged();
 
  private:
+  void onStepOneConfirmReply(int routeId, const StepOneConfirmOTPResponseModel& reply);
+
   int m_wrongOtpCount = 0;
   int m_resendOtpCount = 0;
   bool m_isLoading = false;

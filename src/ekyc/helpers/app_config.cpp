@@ -90,8 +90,7 @@ QRgb AppConfig::colorFromText(const QString& colorText) {
   bool allHex = true;
   for (QChar c : text) allHex = allHex && isxdigit(c.toLatin1()) && c.unicode() < 128;
   if (!ok || !allHex) {
-    Console::write(QStringLiteral("FormatException: Invalid radix-16 number (at character 1)\n0x%1")
-                       .arg(text));
+    Console::write(QStringLiteral("not a hexadecimal colour: %1").arg(text));
     return kDefaultColor;
   }
   return QRgb(value);

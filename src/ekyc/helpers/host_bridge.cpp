@@ -29,12 +29,17 @@ class ReplyWaiter : public QObject {
   void finished();
 };
 
+HostError notImplemented(const QString& channel, const QString& method) {
+  return HostError(
+      QStringLiteral("not_implemented"),
+      QStringLiteral("No implementation found for method %1 on channel %2").arg(method, channel),
+      true);
+}
+
 }  // namespace
 
 HostError::HostError(QString code, QString message, bool notImplemented)
-    : std::runtime_error((QStringLiteral("PlatformException(") + code + QStringLiteral(", ") +
-                          message + QStringLiteral(")"))
-                             .toStdString()),
+    : std::runtime_error((code + QStringLiteral(": ") + message).toStdString()),
       m_code(std::move(code)),
       m_message(std::move(message)),
       m_notImplemented(notImplemented) {}
@@ -51,11 +56,7 @@ std::shared_ptr<HostHandler> HostBridge::handler() {
 
 QCoro::Task<QJsonValue> HostBridge::call(QString channel, QString method, QJsonValue args) {
   const std::shared_ptr<HostHandler> host = handler();
-  if (!host)
-    throw HostError(
-        QStringLiteral("MissingPluginException"),
-        QStringLiteral("No implementation found for method %1 on channel %2").arg(method, channel),
-        true);
+  if (!host) throw notImplemented(channel, method);
 
   ReplyWaiter waiter;
   ReplyWaiter* target = &waiter;
@@ -82,10 +83,7 @@ QCoro::Task<QJsonValue> HostBridge::call(QString channel, QString method, QJsonV
     case HostReply::Kind::NotImplemented:
       break;
   }
-  throw HostError(
-      QStringLiteral("MissingPluginException"),
-      QStringLiteral("No implementation found for method %1 on channel %2").arg(method, channel),
-      true);
+  throw notImplemented(channel, method);
 }
 
 void HostBridge::send(QString channel, QString method, QJsonValue args) {

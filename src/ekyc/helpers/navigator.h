@@ -3,8 +3,9 @@
 // and tests work with routes without a window.
 //
 // In QML: the singletons `Navigator`, `AppConfig`, `EkycLoading` (the loading overlay),
-// `ConfigLoader` and the seven controllers by class name, from `import Ekyc`. A route's QML root
-// declares `property int routeId` and `property var routeArgs` to get them at creation; a sheet
+// `ConfigLoader` and the seven controllers by class name, from `import Ekyc` (qml_types.h). A
+// route's QML root declares `required property int routeId` and one `required property` per
+// argument it needs (an argument's key is the property's name), set at creation; a sheet
 // uses `RouteSheet` (qml/RouteSheet.qml) as its root, whose barrier closes it by its routeId.
 #pragma once
 

@@ -6,8 +6,6 @@ import Ekyc
 Rectangle {
     id: page
     objectName: "homePage"
-    property int routeId: -1
-    property var routeArgs: ({})
     color: "white"
 
     readonly property real ratio: AppConfig.logoRatio !== undefined && AppConfig.logoRatio > 0 ? AppConfig.logoRatio : 3
@@ -36,7 +34,7 @@ Rectangle {
             width: page.width - 32
             height: 48
             radius: 8
-            color: AppConfig.color
+            color: Theme.brand
         }
     }
 }

@@ -1,5 +1,6 @@
 // The root of the interface: the navigation stack (pages, sheets, dialogs, toasts) mirrored
 // from Navigator, and above it the global loading overlay.
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ekyc
 
@@ -26,8 +27,7 @@ Item {
     Repeater {
         id: stack
         model: Navigator
-        delegate: Loader {
-            id: routeLoader
+        delegate: RoutePage {
             required property int index
             required property int routeId
             required property string routeName
@@ -39,10 +39,9 @@ Item {
             z: index
             // A page hides what lies below it; sheets and dialogs keep it visible.
             visible: !covered
-            asynchronous: false
-            // A screen that declares "routeId" / "routeArgs" has them when it is created.
-            Component.onCompleted: setSource(routeSource, { routeId: routeId, routeArgs: routeArgs })
-            onStatusChanged: if (status === Loader.Error)
+            // The route's id and each of its arguments set the page's property of that name;
+            // a page declares `required property` for what it needs.
+            Component.onCompleted: if (!load(routeSource, Object.assign({ routeId: routeId }, routeArgs)))
                 console.warn("route", routeName, "failed to load", routeSource)
         }
     }

@@ -5,10 +5,9 @@ import Ekyc
 
 Item {
     id: sheet
-    property int routeId: -1
-    property var routeArgs: ({})
+    required property int routeId
     property bool dismissible: true
-    property color barrierColor: "#8A000000"
+    property color barrierColor: Theme.barrier
     default property alias content: panel.data
 
     Rectangle {

@@ -7,8 +7,8 @@ RouteSheet {
     id: toast
     objectName: "toast"
     barrierColor: "transparent"
-    readonly property string message: routeArgs && routeArgs.message !== undefined ? routeArgs.message : ""
-    readonly property bool error: !!(routeArgs && routeArgs.error)
+    required property string message
+    required property bool error
 
     Item {
         width: toast.width
@@ -27,7 +27,7 @@ RouteSheet {
                 width: Math.min(box.width, label.implicitWidth + 32)
                 height: label.height + 28
                 radius: 10
-                color: toast.error ? "#B2E10700" : "#B2000000"
+                color: toast.error ? Theme.errorToast : Theme.toast
                 Text {
                     id: label
                     objectName: "toastText"

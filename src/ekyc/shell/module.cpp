@@ -49,22 +49,6 @@ QString Module::homeRoute() {
   return QStringLiteral("qml/HomePage");
 }
 
-void Module::registerQmlTypes() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  qmlRegisterSingletonInstance("Ekyc", 1, 0, "AppConfig", &AppConfig::instance());
-  qmlRegisterSingletonInstance("Ekyc", 1, 0, "Navigator", &Navigator::instance());
-  qmlRegisterSingletonInstance("Ekyc", 1, 0, "EkycLoading", &LoadingOverlay::instance());
-  qmlRegisterSingletonInstance("Ekyc", 1, 0, "ConfigLoader", &ConfigLoader::instance());
-  ControllerRegistry::registerQmlTypes();
-  for (QObject* o : {static_cast<QObject*>(&AppConfig::instance()),
-                     static_cast<QObject*>(&Navigator::instance()),
-                     static_cast<QObject*>(&LoadingOverlay::instance()),
-                     static_cast<QObject*>(&ConfigLoader::instance())})
-    QQmlEngine::setObjectOwnership(o, QQmlEngine::CppOwnership);
-}
-
 void Module::enumerateCameras() {
 #ifdef EKYC_HAVE_CAMERA
   try {
@@ -115,7 +99,6 @@ bool Module::start() {
   connect(ControllerRegistry::instance().stepOne(), &EKycStepOneNotifier::leaveModuleRequested,
           this, &Module::leave, Qt::UniqueConnection);
   ToastHelper::registerRoute();
-  registerQmlTypes();
 #ifdef EKYC_HAVE_FIRST_SCREENS
   registerFirstScreens();
 #endif

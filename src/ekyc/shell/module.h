@@ -41,8 +41,6 @@ class Module : public QObject {
 
   // The first route: the step-one screen when it is part of the build, else the home page.
   static QString homeRoute();
-  // Registers the module's C++ singletons for QML (once per process).
-  static void registerQmlTypes();
   // Step 2 of the start-up: fills AppConfig's camera list; a camera error leaves it empty.
   static void enumerateCameras();
   static void configurePlatformLayers();

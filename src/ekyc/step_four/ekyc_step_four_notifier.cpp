@@ -1,45 +1,48 @@
 #include "step_four/ekyc_step_four_notifier.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QPointer>
 #include <QRegularExpression>
-#include <exception>
-#include <stdexcept>
 
+#include "apis/json_variant.h"
+#include "apis/models/address.h"
 #include "apis/step_four_api.h"
 #include "controller_registry.h"
 #include "helpers/console.h"
 #include "helpers/event_helper.h"
+#include "helpers/guarded_action.h"
 #include "helpers/navigator.h"
+#include "helpers/qt_text.h"
 #include "helpers/toast_helper.h"
-#include "step_one/ekyc_dialog.h"
+#include "helpers/ekyc_dialog.h"
 #include "step_one/ekyc_step_one_notifier.h"
-#include "step_one/qt_text.h"
 
 namespace ekyc {
 
 namespace {
 
-QVariant jsonToVariant(const Json& json) {
-  const QJsonDocument doc =
-      QJsonDocument::fromJson(QByteArray::fromStdString(wire::dump(Json::array({json}))));
-  return doc.array().isEmpty() ? QVariant() : doc.array().first().toVariant();
+// Province, district and ward are chosen.
+bool hasAreaCodes(const Address& a) {
+  return !a.provinceCode.empty() && !a.districtCode.empty() && !a.wardCode.empty();
 }
 
-Json variantToJson(const QVariant& value) {
-  const QJsonDocument doc(QJsonArray{QJsonValue::fromVariant(value)});
-  return wire::parse(doc.toJson(QJsonDocument::Compact).toStdString()).at(0);
+// One member of a form written from QML, by the member's reading rules. A value of the wrong
+// type is refused with a console line; it must not end the run from inside a QML call.
+template <class M>
+void setMember(M* model, const QString& key, const QVariant& value) {
+  if (!model) return;
+  try {
+    wire::setField(*model, u8(key), variantToJson(value));
+  } catch (const ReplyFormatError& e) {
+    Console::write(QString::fromUtf8(e.what()));
+  }
 }
 
 template <class M>
-void setMember(M& model, const QString& key, const QVariant& value) {
-  Json json = model.toJson();
-  json[u8(key)] = variantToJson(value);
-  model = M::fromJson(json);
+QVariantMap variantMap(const M* model) {
+  return model ? jsonToVariant(model->toJson()).toMap() : QVariantMap();
 }
 
-void logError(const std::exception& e) { Console::write(QString::fromUtf8(e.what())); }
+using Lead41 = LeadInfoResponseModel41::Data;
+using Lead42 = LeadInfoResponseModel::Data;
 
 }  // namespace
 
@@ -52,44 +55,8 @@ const QStringList& EKycStepFourNotifier::usesCodes() {
 
 EKycStepFourNotifier::EKycStepFourNotifier(QObject* parent) : QObject(parent) {}
 
-FourPointOneRequestModel& EKycStepFourNotifier::fourPointOneRequestModel() {
-  if (!m_fourPointOneRequestModel)
-    throw std::logic_error("fourPointOneRequestModel read before loadLeadInfo41");
-  return *m_fourPointOneRequestModel;
-}
-
-FourPointTwoRequestModel& EKycStepFourNotifier::fourPointTwoRequestModel() {
-  if (!m_fourPointTwoRequestModel)
-    throw std::logic_error("fourPointTwoRequestModel read before loadLeadInfo42");
-  return *m_fourPointTwoRequestModel;
-}
-
-const LeadInfoResponseModel& EKycStepFourNotifier::leadInfoResponseModel() const {
-  if (!m_leadInfoResponseModel)
-    throw std::logic_error("leadInfoResponseModel read before loadLeadInfo42");
-  return *m_leadInfoResponseModel;
-}
-
-LeadInfoResponseModel41& EKycStepFourNotifier::leadInfoResponseModel41() {
-  if (!m_leadInfoResponseModel41)
-    throw std::logic_error("leadInfoResponseModel41 read before loadLeadInfo41");
-  return *m_leadInfoResponseModel41;
-}
-
-const std::vector<ProvinceInfos>& EKycStepFourNotifier::provinceInfos() const {
-  if (!m_provinceInfos) throw std::logic_error("provinceInfos read before a load");
-  return *m_provinceInfos;
-}
-
-const std::vector<ProvinceInfos>& EKycStepFourNotifier::provinceInfosHasBrannch() const {
-  if (!m_provinceInfosHasBrannch)
-    throw std::logic_error("provinceInfosHasBrannch read before a load");
-  return *m_provinceInfosHasBrannch;
-}
-
 QVariantMap EKycStepFourNotifier::fourPointOneRequest() const {
-  return m_fourPointOneRequestModel ? jsonToVariant(m_fourPointOneRequestModel->toJson()).toMap()
-                                    : QVariantMap();
+  return variantMap(ptr(m_fourPointOneRequestModel));
 }
 
 void EKycStepFourNotifier::setFourPointOneRequestValue(const QString& key, const QVariant& value) {
@@ -97,8 +64,7 @@ void EKycStepFourNotifier::setFourPointOneRequestValue(const QString& key, const
 }
 
 QVariantMap EKycStepFourNotifier::fourPointTwoRequest() const {
-  return m_fourPointTwoRequestModel ? jsonToVariant(m_fourPointTwoRequestModel->toJson()).toMap()
-                                    : QVariantMap();
+  return variantMap(ptr(m_fourPointTwoRequestModel));
 }
 
 void EKycStepFourNotifier::setFourPointTwoRequestValue(const QString& key, const QVariant& value) {
@@ -106,17 +72,15 @@ void EKycStepFourNotifier::setFourPointTwoRequestValue(const QString& key, const
 }
 
 QVariantMap EKycStepFourNotifier::leadInfo41Data() const {
-  return m_leadInfoResponseModel41 ? jsonToVariant(m_leadInfoResponseModel41->data.toJson()).toMap()
-                                   : QVariantMap();
+  return m_leadInfoResponseModel41 ? variantMap(&m_leadInfoResponseModel41->data) : QVariantMap();
 }
 
 void EKycStepFourNotifier::setLeadInfo41DataValue(const QString& key, const QVariant& value) {
-  setMember(leadInfoResponseModel41().data, key, value);
+  setMember(m_leadInfoResponseModel41 ? &m_leadInfoResponseModel41->data : nullptr, key, value);
 }
 
 QVariantMap EKycStepFourNotifier::leadInfo42Data() const {
-  return m_leadInfoResponseModel ? jsonToVariant(m_leadInfoResponseModel->data.toJson()).toMap()
-                                 : QVariantMap();
+  return m_leadInfoResponseModel ? variantMap(&m_leadInfoResponseModel->data) : QVariantMap();
 }
 
 QVariantList EKycStepFourNotifier::cardsVariant() const {
@@ -125,235 +89,228 @@ QVariantList EKycStepFourNotifier::cardsVariant() const {
   return list;
 }
 
-void EKycStepFourNotifier::setErrorGender() {
+void EKycStepFourNotifier::clearErrorGender() {
   m_errorGender = false;
-  emit changed();
+  emit personalErrorsChanged();
 }
 void EKycStepFourNotifier::setReceiveCardAt(int value) {
   m_receiveCardAt = value;
-  emit changed();
+  emit servicesChanged();
 }
-void EKycStepFourNotifier::setIsReceiveAtCurrentAddressProvinceError() {
+void EKycStepFourNotifier::clearIsReceiveAtCurrentAddressProvinceError() {
   m_isReceiveAtCurrentAddressProvinceError = false;
-  emit changed();
+  emit servicesErrorsChanged();
 }
-void EKycStepFourNotifier::setIsReceiveAtCurrentAddressDistrictError() {
+void EKycStepFourNotifier::clearIsReceiveAtCurrentAddressDistrictError() {
   m_isReceiveAtCurrentAddressDistrictError = false;
-  emit changed();
+  emit servicesErrorsChanged();
 }
-void EKycStepFourNotifier::setIsReceiveAtCurrentAddressWardError() {
+void EKycStepFourNotifier::clearIsReceiveAtCurrentAddressWardError() {
   m_isReceiveAtCurrentAddressWardError = false;
-  emit changed();
+  emit servicesErrorsChanged();
 }
 void EKycStepFourNotifier::setIsReceiveAtCurrentAddressAddressError(bool value) {
   m_isReceiveAtCurrentAddressAddressError = value;
-  emit changed();
+  emit servicesErrorsChanged();
 }
 void EKycStepFourNotifier::setResidentalFourPointOneAddressError(bool value) {
   m_residentalFourPointOneAddressError = value;
-  emit changed();
+  emit personalErrorsChanged();
 }
 void EKycStepFourNotifier::setCurrentFourPointOneAddressError(bool value) {
   m_currentFourPointOneAddressError = value;
-  emit changed();
+  emit personalErrorsChanged();
 }
-void EKycStepFourNotifier::setCurrentFourPointOneCityError() { emit changed(); }
-void EKycStepFourNotifier::setCurrentFourPointOneDistrictError() { emit changed(); }
-void EKycStepFourNotifier::setCurrentFourPointOneWardError() { emit changed(); }
+void EKycStepFourNotifier::notifyCurrentFourPointOneCityError() { emit personalErrorsChanged(); }
+void EKycStepFourNotifier::notifyCurrentFourPointOneDistrictError() {
+  emit personalErrorsChanged();
+}
+void EKycStepFourNotifier::notifyCurrentFourPointOneWardError() { emit personalErrorsChanged(); }
 void EKycStepFourNotifier::setIsLoading(bool value) {
   m_isLoading = value;
-  emit changed();
+  emit loadingChanged();
+}
+void EKycStepFourNotifier::setIsLoadingRegisterOtp(bool value) {
+  m_isLoadingRegisterOtp = value;
+  emit registerOtpLoadingChanged();
 }
 void EKycStepFourNotifier::setUsePermantAddressAsCurrentAddress(bool value) {
   m_usePermantAddressAsCurrentAddress = value;
-  emit changed();
+  emit personalChanged();
 }
 void EKycStepFourNotifier::setSelectedUsesIndex(int value) {
   m_selectedUsesIndex = value;
-  emit changed();
+  emit personalChanged();
 }
 void EKycStepFourNotifier::setShouldEnableUserNameRegisterLumo(bool value) {
   m_shouldEnableUserNameRegisterLumo = value;
-  emit changed();
+  emit servicesChanged();
 }
-void EKycStepFourNotifier::setErrCardRegister() {
+void EKycStepFourNotifier::clearErrCardRegister() {
   m_errCardRegister.clear();
-  emit changed();
+  emit servicesErrorsChanged();
 }
 void EKycStepFourNotifier::setOpenVirtualCard(int value) {
   m_openVirtualCard = value;
-  emit changed();
+  emit servicesChanged();
 }
-void EKycStepFourNotifier::setErrorVirtualCard() {
+void EKycStepFourNotifier::clearErrorVirtualCard() {
   m_errorVirtualCard.clear();
-  emit changed();
+  emit servicesErrorsChanged();
 }
-void EKycStepFourNotifier::setErrorReceiveCardBrannchCode() {
+void EKycStepFourNotifier::clearErrorReceiveCardBrannchCode() {
   m_errorReceiveCardBrannchCode = false;
-  emit changed();
+  emit servicesErrorsChanged();
 }
 void EKycStepFourNotifier::setOpenPrimeCard(int value) {
   m_openPrimeCard = value;
-  emit changed();
+  emit servicesChanged();
 }
 void EKycStepFourNotifier::setDaoNumber(const QString& value) { m_daoNumber = value; }
 
-QCoro::Task<bool> EKycStepFourNotifier::loadProvinceLists(StepFourApi& api) {
-  QPointer<EKycStepFourNotifier> self(this);
-  const auto all = co_await api.getProvinceNotHasBranch();
-  if (!self) co_return false;
-  m_provinceInfos = all.data.provinceInfos;
-  const auto withBranch = co_await api.getProvinceHasBranch();
-  if (!self) co_return false;
-  m_provinceInfosHasBrannch = withBranch.data.provinceInfos;
-  co_return true;
+// Loads end quietly on a failure (with the console line); what was stored before it stays.
+QCoro::Task<bool> EKycStepFourNotifier::loadProvinceLists() {
+  auto all = endpointCall(&StepFourApi::getProvinceNotHasBranch);
+  auto first = guardedAction(
+      this, ActionGuard<EKycStepFourNotifier>{}, std::move(all),
+      [this](const ProvinceResponseModel& reply) { m_provinceInfos = reply.data.provinceInfos; });
+  if (!co_await std::move(first)) co_return false;
+  auto withBranch = endpointCall(&StepFourApi::getProvinceHasBranch);
+  auto second = guardedAction(this, ActionGuard<EKycStepFourNotifier>{}, std::move(withBranch),
+                              [this](const ProvinceResponseModel& reply) {
+                                m_provinceInfosHasBrannch = reply.data.provinceInfos;
+                              });
+  const bool stored = co_await std::move(second);
+  co_return stored;
+}
+
+void EKycStepFourNotifier::storeLeadInfo41(const LeadInfoResponseModel41& reply) {
+  m_leadInfoResponseModel41 = reply;
+  const Lead41& d = reply.data;
+  m_selectedUsesIndex = std::max(0, int(usesCodes().indexOf(q(d.uses))));
+  m_usePermantAddressAsCurrentAddress = d.isUseCurAddress;
+  FourPointOneRequestModel model;
+  model.gender = d.gender;
+  model.isUSCitizen = false;
+  residentialAddress<FourPointOneRequestModel>().set(model, residentialAddress<Lead41>().get(d));
+  model.isUseCurAddress = d.isUseCurAddress;
+  currentAddress<FourPointOneRequestModel>().set(model, currentAddress<Lead41>().get(d));
+  model.uses = d.uses;
+  m_fourPointOneRequestModel = model;
 }
 
 QCoro::Task<> EKycStepFourNotifier::loadLeadInfo41() {
-  QPointer<EKycStepFourNotifier> self(this);
   m_isLoadedLeadInfo42 = false;
-  try {
-    StepFourApi api;
-    LeadInfoResponseModel41 reply = co_await api.getLeadInfo41();
-    if (!self) co_return;
-    m_leadInfoResponseModel41 = reply;
-    const auto& d = reply.data;
-    m_selectedUsesIndex = std::max(0, int(usesCodes().indexOf(q(d.uses))));
-    m_usePermantAddressAsCurrentAddress = d.isUseCurAddress;
-    FourPointOneRequestModel model;
-    model.gender = d.gender;
-    model.isUSCitizen = false;
-    model.residentialProvince = d.residentialProvince;
-    model.residentialProvinceCode = d.residentialProvinceCode;
-    model.residentialDistrict = d.residentialDistrict;
-    model.residentialDistrictCode = d.residentialDistrictCode;
-    model.residentialWard = d.residentialWard;
-    model.residentialWardCode = d.residentialWardCode;
-    model.residentialAddress = d.residentialAddress;
-    model.isUseCurAddress = d.isUseCurAddress;
-    model.currentProvince = d.currentProvince;
-    model.currentDistrict = d.currentDistrict;
-    model.currentWard = d.currentWard;
-    model.currentProvinceCode = d.currentProvinceCode;
-    model.currentDistrictCode = d.currentDistrictCode;
-    model.currentWardCode = d.currentWardCode;
-    model.currentAddress = d.currentAddress;
-    model.uses = d.uses;
-    m_fourPointOneRequestModel = model;
+  auto request = endpointCall(&StepFourApi::getLeadInfo41);
+  auto lead =
+      guardedAction(this, ActionGuard<EKycStepFourNotifier>{}, std::move(request),
+                    [this](const LeadInfoResponseModel41& reply) { storeLeadInfo41(reply); });
+  if (!co_await std::move(lead)) co_return;
+  if (!co_await loadProvinceLists()) co_return;
+  m_isLoadedLeadInfo41 = true;
+  emit personalChanged();
+  emit loadedChanged();
+}
 
-    if (!co_await loadProvinceLists(api)) co_return;
-    m_isLoadedLeadInfo41 = true;
-    emit changed();
-  } catch (const std::exception& e) {
-    logError(e);
-  }
+void EKycStepFourNotifier::storeLeadInfo42(const LeadInfoResponseModel& reply) {
+  m_leadInfoResponseModel = reply;
+  const Lead42& d = reply.data;
+  const std::string daoCode = d.daoCode == kDaoReferral ? d.introducer : d.daoCode;
+
+  FourPointTwoRequestModel model;
+  model.answerQuestion = d.answerQuestion;
+  model.cardRegister = d.cardRegister;
+  model.daoCode = daoCode;
+  model.email = d.email;
+  model.emailRegisterLumo = d.emailRegisterLumo;
+  model.isReceiveAtHome = d.isReceiveAtHome;
+  model.isRegisterCard = d.isRegisterCard;
+  model.isRegisterCardVirtual = d.isRegisterCardVirtual;
+  // The card goes home to the permanent address when that is also the current one.
+  const Address home =
+      d.isUseCurAddress ? residentialAddress<Lead42>().get(d) : currentAddress<Lead42>().get(d);
+  deliveryAddress<FourPointTwoRequestModel>().set(model, home);
+  model.receiveCardBranchCode = d.receiveCardBranchCode;
+  model.receiveCardBranchName = d.receiveCardBranchName;
+  branchAddress<FourPointTwoRequestModel>().set(model, branchAddress<Lead42>().get(d));
+  model.secretQuestion = d.secretQuestion;
+  model.userNameRegisterLumo = d.isZQTUserNamelExist ? d.userNameRegisterLumo : d.phone;
+  m_fourPointTwoRequestModel = model;
+
+  setShouldEnableUserNameRegisterLumo(d.isZQTUserNamelExist);
+  m_daoNumber = q(daoCode);
+  m_openPrimeCard = !d.isRegisterCard ? -1 : (*d.isRegisterCard ? 0 : 1);
+  m_openVirtualCard = !d.isRegisterCardVirtual ? -1 : (*d.isRegisterCardVirtual ? 0 : 1);
 }
 
 QCoro::Task<> EKycStepFourNotifier::loadLeadInfo42() {
-  QPointer<EKycStepFourNotifier> self(this);
   m_isLoadedLeadInfo42 = false;
-  try {
-    StepFourApi api;
-    LeadInfoResponseModel reply = co_await api.getLeadInfo42();
-    if (!self) co_return;
-    m_leadInfoResponseModel = reply;
-    const auto& d = reply.data;
-    const bool permanent = d.isUseCurAddress;
-    const std::string daoCode = d.daoCode == kDaoReferral ? d.introducer : d.daoCode;
-
-    FourPointTwoRequestModel model;
-    model.answerQuestion = d.answerQuestion;
-    model.cardRegister = d.cardRegister;
-    model.daoCode = daoCode;
-    model.email = d.email;
-    model.emailRegisterLumo = d.emailRegisterLumo;
-    model.isReceiveAtHome = d.isReceiveAtHome;
-    model.isRegisterCard = d.isRegisterCard;
-    model.isRegisterCardVirtual = d.isRegisterCardVirtual;
-    model.receiveAtHomeDetail = permanent ? d.residentialAddress : d.currentAddress;
-    model.receiveAtHomeDistrict = permanent ? d.residentialDistrict : d.currentDistrict;
-    model.receiveAtHomeDistrictCode = permanent ? d.residentialDistrictCode : d.currentDistrictCode;
-    model.receiveAtHomeProvince = permanent ? d.residentialProvince : d.currentProvince;
-    model.receiveAtHomeProvinceCode = permanent ? d.residentialProvinceCode : d.currentProvinceCode;
-    model.receiveAtHomeWards = permanent ? d.residentialWard : d.currentWard;
-    model.receiveAtHomeWardsCode = permanent ? d.residentialWardCode : d.currentWardCode;
-    model.receiveCardBranchCode = d.receiveCardBranchCode;
-    model.receiveCardBranchAddress = d.receiveCardBranchAddress;
-    model.receiveCardBranchProvince = d.receiveCardBranchProvince;
-    model.receiveCardBranchProvinceCode = d.receiveCardBranchProvinceCode;
-    model.receiveCardBranchDistrict = d.receiveCardBranchDistrict;
-    model.receiveCardBranchDistrictCode = d.receiveCardBranchDistrictCode;
-    model.receiveCardBranchName = d.receiveCardBranchName;
-    model.secretQuestion = d.secretQuestion;
-    model.userNameRegisterLumo = d.isZQTUserNamelExist ? d.userNameRegisterLumo : d.phone;
-    m_fourPointTwoRequestModel = model;
-
-    setShouldEnableUserNameRegisterLumo(d.isZQTUserNamelExist);
-    m_daoNumber = q(daoCode);
-    m_openPrimeCard = !d.isRegisterCard ? -1 : (*d.isRegisterCard ? 0 : 1);
-    m_openVirtualCard = !d.isRegisterCardVirtual ? -1 : (*d.isRegisterCardVirtual ? 0 : 1);
-
-    if (!co_await loadProvinceLists(api)) co_return;
-    m_isLoadedLeadInfo42 = true;
-    getDAO();
-  } catch (const std::exception& e) {
-    logError(e);
-  }
+  auto request = endpointCall(&StepFourApi::getLeadInfo42);
+  auto lead = guardedAction(this, ActionGuard<EKycStepFourNotifier>{}, std::move(request),
+                            [this](const LeadInfoResponseModel& reply) { storeLeadInfo42(reply); });
+  if (!co_await std::move(lead)) co_return;
+  if (!co_await loadProvinceLists()) co_return;
+  m_isLoadedLeadInfo42 = true;
+  emit servicesChanged();
+  emit loadedChanged();
+  getDAO();
 }
 
 QCoro::Task<> EKycStepFourNotifier::getListCards() {
-  QPointer<EKycStepFourNotifier> self(this);
-  try {
-    StepFourApi api;
-    const auto reply = co_await api.getListCards();
-    if (!self) co_return;
-    m_cards = reply.data.lstCard;
-    // Offers arriving before the lead data leave the lead's own choice standing.
-    if (m_fourPointTwoRequestModel && !m_cards.empty())
-      m_fourPointTwoRequestModel->cardRegister = m_cards.front().cardType;
-    emit changed();
-  } catch (const std::exception& e) {
-    logError(e);
-  }
+  auto request = endpointCall(&StepFourApi::getListCards);
+  auto action = guardedAction(this, ActionGuard<EKycStepFourNotifier>{}, std::move(request),
+                              [this](const CardInfoResponseModel& reply) {
+                                m_cards = reply.data.lstCard;
+                                // Offers arriving before the lead data leave the lead's own
+                                // choice standing.
+                                if (m_fourPointTwoRequestModel && !m_cards.empty())
+                                  m_fourPointTwoRequestModel->cardRegister =
+                                      m_cards.front().cardType;
+                                emit cardsChanged();
+                              });
+  co_await std::move(action);
 }
 
 QCoro::Task<> EKycStepFourNotifier::getDAO() {
-  QPointer<EKycStepFourNotifier> self(this);
   m_daoError.clear();
   m_daoName.clear();
-  emit changed();
-  try {
-    const QString number = m_daoNumber;
+  emit daoChanged();
+  const QString number = m_daoNumber;
+  // Only a code of four to six characters is looked up; any other still goes into the form.
+  auto request = [number]() -> QCoro::Task<std::optional<DAOResponseModel>> {
+    std::optional<DAOResponseModel> reply;
     if (number.size() >= 4 && number.size() <= 6) {
       StepFourApi api;
-      const auto reply = co_await api.getDAO(number);
-      if (!self) co_return;
-      m_daoName = q(reply.data.name);
-      if (m_daoName.isEmpty()) m_daoError = QStringLiteral("Mã DAO Không chính xác");
+      reply = co_await api.getDAO(number);
     }
-    if (m_fourPointTwoRequestModel) m_fourPointTwoRequestModel->daoCode = u8(number);
-    emit changed();
-  } catch (const std::exception& e) {
-    logError(e);
-  }
+    co_return reply;
+  };
+  auto action = guardedAction(this, ActionGuard<EKycStepFourNotifier>{}, std::move(request),
+                              [this, number](const std::optional<DAOResponseModel>& reply) {
+                                if (reply) {
+                                  m_daoName = q(reply->data.name);
+                                  if (m_daoName.isEmpty())
+                                    m_daoError = QStringLiteral("Mã DAO Không chính xác");
+                                }
+                                if (m_fourPointTwoRequestModel)
+                                  m_fourPointTwoRequestModel->daoCode = u8(number);
+                                emit daoChanged();
+                              });
+  co_await std::move(action);
 }
 
 bool EKycStepFourNotifier::validateFourPointOne() {
-  const FourPointOneRequestModel& m = fourPointOneRequestModel();
+  if (!m_fourPointOneRequestModel) return false;  // nothing loaded to send
+  const FourPointOneRequestModel& m = *m_fourPointOneRequestModel;
   bool ok = true;
   if (m.gender.empty()) {
     ok = false;
     m_errorGender = true;
-    emit changed();
+    emit personalErrorsChanged();
   }
-  if (!m.isUseCurAddress && (m.currentProvinceCode.empty() || m.currentDistrictCode.empty() ||
-                             m.currentWardCode.empty())) {
+  if (!m.isUseCurAddress && !hasAreaCodes(currentAddress<FourPointOneRequestModel>().get(m)))
     ok = false;
-  }
-  if (m.residentialProvinceCode.empty() || m.residentialDistrictCode.empty() ||
-      m.residentialWardCode.empty()) {
-    ok = false;
-  }
+  if (!hasAreaCodes(residentialAddress<FourPointOneRequestModel>().get(m))) ok = false;
   return ok;
 }
 
@@ -371,7 +328,8 @@ QString EKycStepFourNotifier::emailRuleError(const QString& email) const {
 
 bool EKycStepFourNotifier::validateUsernameLUMO() {
   static const QRegularExpression pattern(QStringLiteral("^[a-zA-Z0-9@_.-]{6,50}\\z"));
-  const QString text = q(fourPointTwoRequestModel().userNameRegisterLumo);
+  if (!m_fourPointTwoRequestModel) return false;
+  const QString text = q(m_fourPointTwoRequestModel->userNameRegisterLumo);
   bool ok = false;
   if (text.isEmpty()) {
     m_userNameError = QStringLiteral("Vui lòng nhập tên đăng nhập");
@@ -381,17 +339,19 @@ bool EKycStepFourNotifier::validateUsernameLUMO() {
     m_userNameError.clear();
     ok = true;
   }
-  emit changed();
+  emit servicesErrorsChanged();
   return ok;
 }
 
 void EKycStepFourNotifier::validateEmail() {
-  m_emailError = emailRuleError(q(fourPointTwoRequestModel().email));
-  emit changed();
+  if (!m_fourPointTwoRequestModel) return;
+  m_emailError = emailRuleError(q(m_fourPointTwoRequestModel->email));
+  emit servicesErrorsChanged();
 }
 
 bool EKycStepFourNotifier::validateFourPointTwo(int routeId) {
-  const FourPointTwoRequestModel& m = fourPointTwoRequestModel();
+  if (!m_fourPointTwoRequestModel) return false;
+  const FourPointTwoRequestModel& m = *m_fourPointTwoRequestModel;
   bool ok = true;
   if (m.userNameRegisterLumo.empty()) {
     m_userNameError = QStringLiteral("Vui lòng nhập tên đăng nhập");
@@ -423,27 +383,23 @@ bool EKycStepFourNotifier::validateFourPointTwo(int routeId) {
       m_answerError.clear();
     }
     if (m_receiveCardAt == 0) {
-      if (m.receiveAtHomeProvinceCode.empty()) {
-        m_isReceiveAtCurrentAddressProvinceError = true;
-        ok = false;
-      }
-      if (m.receiveAtHomeDistrictCode.empty()) {
-        m_isReceiveAtCurrentAddressDistrictError = true;
-        ok = false;
-      }
-      if (m.receiveAtHomeWardsCode.empty()) {
-        m_isReceiveAtCurrentAddressWardError = true;
-        ok = false;
-      }
-      if (m.receiveAtHomeDetail.empty()) {
-        m_isReceiveAtCurrentAddressAddressError = true;
-        ok = false;
+      const Address home = deliveryAddress<FourPointTwoRequestModel>().get(m);
+      // Each missing part raises its own message; a present one leaves its message as it is.
+      for (auto [part, error] :
+           {std::pair{&home.provinceCode, &m_isReceiveAtCurrentAddressProvinceError},
+            std::pair{&home.districtCode, &m_isReceiveAtCurrentAddressDistrictError},
+            std::pair{&home.wardCode, &m_isReceiveAtCurrentAddressWardError},
+            std::pair{&home.street, &m_isReceiveAtCurrentAddressAddressError}}) {
+        if (part->empty()) {
+          *error = true;
+          ok = false;
+        }
       }
     }
   }
   m_errorReceiveCardBrannchCode = m.receiveCardBranchCode.empty();
   if (m_errorReceiveCardBrannchCode) ok = false;
-  emit changed();
+  emit servicesErrorsChanged();
   if (!ok) ToastHelper::show(QStringLiteral("Vui lòng kiểm tra lại thông tin đã nhập"));
   return ok;
 }
@@ -455,44 +411,35 @@ void EKycStepFourNotifier::checkUsePermantAddressAsCurrentAddress() {
 }
 
 QCoro::Task<> EKycStepFourNotifier::submitFourPointOne(int) {
-  QPointer<EKycStepFourNotifier> self(this);
   if (!validateFourPointOne()) {
     ToastHelper::showError(QStringLiteral("Vui lòng nhập đầy đủ thông tin"));
     co_return;
   }
-  FourPointOneRequestModel body = fourPointOneRequestModel();
-  body.residentialAddress = leadInfoResponseModel41().data.residentialAddress;
+  FourPointOneRequestModel body = *m_fourPointOneRequestModel;
+  // The street is the one of the lead record, edited in place by the screen.
+  if (m_leadInfoResponseModel41)
+    body.residentialAddress = m_leadInfoResponseModel41->data.residentialAddress;
   if (m_usePermantAddressAsCurrentAddress) {
-    body.currentProvince = body.residentialProvince;
-    body.currentProvinceCode = body.residentialProvinceCode;
-    body.currentDistrict = body.residentialDistrict;
-    body.currentDistrictCode = body.residentialDistrictCode;
-    body.currentWard = body.residentialWard;
-    body.currentWardCode = body.residentialWardCode;
-    body.currentAddress = body.residentialAddress;
+    currentAddress<FourPointOneRequestModel>().set(
+        body, residentialAddress<FourPointOneRequestModel>().get(body));
   }
-  setIsLoading(true);
-  try {
-    StepFourApi api;
-    const auto reply = co_await api.submitFourPointOne(body);
-    if (!self) co_return;
-    if (reply.status == "SUCCESS") {
-      EventHelper::registerEvent(
-          QStringLiteral("REGISTER_eKYC_INFORMATION_CONFIRM"), QStringLiteral("gender"),
-          body.gender == "0" ? QStringLiteral("Male") : QStringLiteral("Female"));
-      Navigator::instance().push(QStringLiteral("EKycStepFourPointTwo"));
-    }
-    setIsLoading(false);
-  } catch (const std::exception& e) {
-    logError(e);
-    if (self) setIsLoading(false);  // the button would keep its spinner for good
-  }
+  auto request = endpointCall(&StepFourApi::submitFourPointOne, body);
+  const bool male = body.gender == "0";
+  auto action = guardedAction(this, &EKycStepFourNotifier::setIsLoading, std::move(request),
+                              [male](const BaseResponseModel& reply) {
+                                if (reply.status != "SUCCESS") return;
+                                EventHelper::registerEvent(
+                                    QStringLiteral("REGISTER_eKYC_INFORMATION_CONFIRM"),
+                                    QStringLiteral("gender"),
+                                    male ? QStringLiteral("Male") : QStringLiteral("Female"));
+                                Navigator::instance().push(QStringLiteral("EKycStepFourPointTwo"));
+                              });
+  co_await std::move(action);
 }
 
 QCoro::Task<> EKycStepFourNotifier::submitFourPointTwo(int routeId) {
-  QPointer<EKycStepFourNotifier> self(this);
   if (!validateFourPointTwo(routeId)) co_return;
-  FourPointTwoRequestModel body = fourPointTwoRequestModel();
+  FourPointTwoRequestModel body = *m_fourPointTwoRequestModel;
   body.emailRegisterLumo = body.email;
   body.email.clear();
   const bool noCard = body.isRegisterCard == false;
@@ -500,57 +447,36 @@ QCoro::Task<> EKycStepFourNotifier::submitFourPointTwo(int routeId) {
     body.isRegisterCardVirtual = false;
     body.cardRegister.clear();
     body.answerQuestion.clear();
-    body.receiveAtHomeDetail.clear();
-    body.receiveAtHomeDistrict.clear();
-    body.receiveAtHomeDistrictCode.clear();
-    body.receiveAtHomeProvince.clear();
-    body.receiveAtHomeProvinceCode.clear();
-    body.receiveAtHomeWards.clear();
-    body.receiveAtHomeWardsCode.clear();
+    deliveryAddress<FourPointTwoRequestModel>().set(body, Address{});
   }
   const QString answer = noCard ? QStringLiteral("No") : QStringLiteral("Yes");
   EventHelper::registerEvent(QStringLiteral("REGISTER_eKYC_VAS"), QStringLiteral("card_active"),
                              answer);
   EventHelper::registerEvent(QStringLiteral("REGISTER_eKYC_VAS_INSIDER"),
                              QStringLiteral("IDC_issue"), answer);
-  setIsLoading(true);
-  try {
-    StepFourApi api;
-    const auto reply = co_await api.submitFourPointTwo(body);
-    if (!self) co_return;
-    if (reply.status == "SUCCESS")
-      Navigator::instance().push(QStringLiteral("EKycStepFourConfirm"));
-    setIsLoading(false);
-  } catch (const std::exception& e) {
-    logError(e);
-    if (self) setIsLoading(false);
-  }
+  auto request = endpointCall(&StepFourApi::submitFourPointTwo, body);
+  auto action = guardedAction(this, &EKycStepFourNotifier::setIsLoading, std::move(request),
+                              [](const BaseResponseModel& reply) {
+                                if (reply.status == "SUCCESS")
+                                  Navigator::instance().push(QStringLiteral("EKycStepFourConfirm"));
+                              });
+  co_await std::move(action);
 }
 
 QCoro::Task<> EKycStepFourNotifier::registerOTPFinalStep(int) {
-  QPointer<EKycStepFourNotifier> self(this);
-  m_isLoadingRegisterOtp = true;
-  emit changed();
-  try {
-    StepFourApi api;
-    const auto reply = co_await api.registerOTPFinalStep();
-    if (!self) co_return;
-    m_isLoadingRegisterOtp = false;
-    if (reply.status == "SUCCESS") {
-      ControllerRegistry::instance().stepOne()->setSessionToConfirmed(
-          q(reply.data.sessionToConfirmed));
-      Navigator::instance().push(QStringLiteral("EKycOtp"),
-                                 {{QStringLiteral("type"), QStringLiteral("OTP_STEP_FOUR")},
-                                  {QStringLiteral("code"), QStringLiteral("LEAD-01")}});
-    }
-    emit changed();
-  } catch (const std::exception& e) {
-    logError(e);
-    if (self) {
-      m_isLoadingRegisterOtp = false;  // "Xác nhận" would spin for good
-      emit changed();
-    }
-  }
+  auto request = endpointCall(&StepFourApi::registerOTPFinalStep);
+  // "Xác nhận" would spin for good if the flag stayed up after a failure.
+  auto action = guardedAction(this, &EKycStepFourNotifier::setIsLoadingRegisterOtp,
+                              std::move(request), [](const StepOneResponseModel& reply) {
+                                if (reply.status != "SUCCESS") return;
+                                ControllerRegistry::instance().stepOne()->setSessionToConfirmed(
+                                    q(reply.data.sessionToConfirmed));
+                                Navigator::instance().push(
+                                    QStringLiteral("EKycOtp"),
+                                    {{QStringLiteral("type"), QStringLiteral("OTP_STEP_FOUR")},
+                                     {QStringLiteral("code"), QStringLiteral("LEAD-01")}});
+                              });
+  co_await std::move(action);
 }
 
 QString EKycStepFourNotifier::accountType(const QString& accountNumber) {
@@ -562,19 +488,20 @@ QString EKycStepFourNotifier::accountType(const QString& accountNumber) {
 
 QCoro::Task<> EKycStepFourNotifier::logEventEkycSuccess(QString accountNumber,
                                                         QString accountNumberTransactionId) {
-  try {
-    StepFourApi api;
-    const auto lead = co_await api.getLeadInfo41();
-    const QString cusType = q(lead.data.isEtb).toLower() == QLatin1String("true")
-                                ? QStringLiteral("no")
-                                : QStringLiteral("yes");
-    EventHelper::registerEvents(QStringLiteral("REGISTER_eKYC_SUCCESS"),
-                                {{QStringLiteral("cus_type"), cusType},
-                                 {QStringLiteral("account_type"), accountType(accountNumber)},
-                                 {QStringLiteral("transactionid"), accountNumberTransactionId}});
-  } catch (const std::exception& e) {
-    logError(e);
-  }
+  auto request = endpointCall(&StepFourApi::getLeadInfo41);
+  auto action = guardedAction(
+      this, ActionGuard<EKycStepFourNotifier>{}, std::move(request),
+      [accountNumber, accountNumberTransactionId](const LeadInfoResponseModel41& lead) {
+        const QString cusType = q(lead.data.isEtb).toLower() == QLatin1String("true")
+                                    ? QStringLiteral("no")
+                                    : QStringLiteral("yes");
+        EventHelper::registerEvents(
+            QStringLiteral("REGISTER_eKYC_SUCCESS"),
+            {{QStringLiteral("cus_type"), cusType},
+             {QStringLiteral("account_type"), accountType(accountNumber)},
+             {QStringLiteral("transactionid"), accountNumberTransactionId}});
+      });
+  co_await std::move(action);
 }
 
 int EKycStepFourNotifier::_showDialogChooseCard(int) {

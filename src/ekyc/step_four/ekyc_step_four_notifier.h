@@ -18,45 +18,46 @@
 
 namespace ekyc {
 
-class StepFourApi;
-
 class EKycStepFourNotifier : public QObject {
   Q_OBJECT
-  Q_PROPERTY(bool errorGender READ errorGender NOTIFY changed)
-  Q_PROPERTY(int receiveCardAt READ receiveCardAt NOTIFY changed)
-  Q_PROPERTY(bool isReceiveAtCurrentAddressProvinceError READ isReceiveAtCurrentAddressProvinceError
-                 NOTIFY changed)
-  Q_PROPERTY(bool isReceiveAtCurrentAddressDistrictError READ isReceiveAtCurrentAddressDistrictError
-                 NOTIFY changed)
-  Q_PROPERTY(bool isReceiveAtCurrentAddressWardError READ isReceiveAtCurrentAddressWardError NOTIFY
-                 changed)
-  Q_PROPERTY(bool isReceiveAtCurrentAddressAddressError READ isReceiveAtCurrentAddressAddressError
-                 NOTIFY changed)
+  // By concern: each screen's choices and its field messages, the loaded flags, the two busy
+  // flags, the card offers, the staff-code lookup.
+  Q_PROPERTY(bool errorGender READ errorGender NOTIFY personalErrorsChanged)
   Q_PROPERTY(bool residentalFourPointOneAddressError READ residentalFourPointOneAddressError NOTIFY
-                 changed)
-  Q_PROPERTY(
-      bool currentFourPointOneAddressError READ currentFourPointOneAddressError NOTIFY changed)
-  Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
-  Q_PROPERTY(
-      bool usePermantAddressAsCurrentAddress READ usePermantAddressAsCurrentAddress NOTIFY changed)
-  Q_PROPERTY(int selectedUsesIndex READ selectedUsesIndex NOTIFY changed)
-  Q_PROPERTY(bool isLoadedLeadInfo42 READ isLoadedLeadInfo42 NOTIFY changed)
-  Q_PROPERTY(bool isLoadedLeadInfo41 READ isLoadedLeadInfo41 NOTIFY changed)
-  Q_PROPERTY(
-      bool shouldEnableUserNameRegisterLumo READ shouldEnableUserNameRegisterLumo NOTIFY changed)
-  Q_PROPERTY(QString emailError READ emailError NOTIFY changed)
-  Q_PROPERTY(QString userNameError READ userNameError NOTIFY changed)
-  Q_PROPERTY(QString errCardRegister READ errCardRegister NOTIFY changed)
-  Q_PROPERTY(int openVirtualCard READ openVirtualCard NOTIFY changed)
-  Q_PROPERTY(QString errorVirtualCard READ errorVirtualCard NOTIFY changed)
-  Q_PROPERTY(QString answerError READ answerError NOTIFY changed)
-  Q_PROPERTY(bool errorReceiveCardBrannchCode READ errorReceiveCardBrannchCode NOTIFY changed)
-  Q_PROPERTY(int openPrimeCard READ openPrimeCard NOTIFY changed)
-  Q_PROPERTY(QVariantList cards READ cardsVariant NOTIFY changed)
-  Q_PROPERTY(QString daoName READ daoName NOTIFY changed)
-  Q_PROPERTY(QString daoNumber READ daoNumber NOTIFY changed)
-  Q_PROPERTY(QString daoError READ daoError NOTIFY changed)
-  Q_PROPERTY(bool isLoadingRegisterOtp READ isLoadingRegisterOtp NOTIFY changed)
+                 personalErrorsChanged)
+  Q_PROPERTY(bool currentFourPointOneAddressError READ currentFourPointOneAddressError NOTIFY
+                 personalErrorsChanged)
+  Q_PROPERTY(bool usePermantAddressAsCurrentAddress READ usePermantAddressAsCurrentAddress NOTIFY
+                 personalChanged)
+  Q_PROPERTY(int selectedUsesIndex READ selectedUsesIndex NOTIFY personalChanged)
+  Q_PROPERTY(int receiveCardAt READ receiveCardAt NOTIFY servicesChanged)
+  Q_PROPERTY(int openVirtualCard READ openVirtualCard NOTIFY servicesChanged)
+  Q_PROPERTY(int openPrimeCard READ openPrimeCard NOTIFY servicesChanged)
+  Q_PROPERTY(bool shouldEnableUserNameRegisterLumo READ shouldEnableUserNameRegisterLumo NOTIFY
+                 servicesChanged)
+  Q_PROPERTY(bool isReceiveAtCurrentAddressProvinceError READ isReceiveAtCurrentAddressProvinceError
+                 NOTIFY servicesErrorsChanged)
+  Q_PROPERTY(bool isReceiveAtCurrentAddressDistrictError READ isReceiveAtCurrentAddressDistrictError
+                 NOTIFY servicesErrorsChanged)
+  Q_PROPERTY(bool isReceiveAtCurrentAddressWardError READ isReceiveAtCurrentAddressWardError NOTIFY
+                 servicesErrorsChanged)
+  Q_PROPERTY(bool isReceiveAtCurrentAddressAddressError READ isReceiveAtCurrentAddressAddressError
+                 NOTIFY servicesErrorsChanged)
+  Q_PROPERTY(QString emailError READ emailError NOTIFY servicesErrorsChanged)
+  Q_PROPERTY(QString userNameError READ userNameError NOTIFY servicesErrorsChanged)
+  Q_PROPERTY(QString errCardRegister READ errCardRegister NOTIFY servicesErrorsChanged)
+  Q_PROPERTY(QString errorVirtualCard READ errorVirtualCard NOTIFY servicesErrorsChanged)
+  Q_PROPERTY(QString answerError READ answerError NOTIFY servicesErrorsChanged)
+  Q_PROPERTY(bool errorReceiveCardBrannchCode READ errorReceiveCardBrannchCode NOTIFY
+                 servicesErrorsChanged)
+  Q_PROPERTY(bool isLoadedLeadInfo41 READ isLoadedLeadInfo41 NOTIFY loadedChanged)
+  Q_PROPERTY(bool isLoadedLeadInfo42 READ isLoadedLeadInfo42 NOTIFY loadedChanged)
+  Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
+  Q_PROPERTY(bool isLoadingRegisterOtp READ isLoadingRegisterOtp NOTIFY registerOtpLoadingChanged)
+  Q_PROPERTY(QVariantList cards READ cardsVariant NOTIFY cardsChanged)
+  Q_PROPERTY(QString daoName READ daoName NOTIFY daoChanged)
+  Q_PROPERTY(QString daoNumber READ daoNumber NOTIFY daoChanged)
+  Q_PROPERTY(QString daoError READ daoError NOTIFY daoChanged)
 
  public:
   static constexpr const char* kDaoReferral = "19655";
@@ -99,16 +100,18 @@ class EKycStepFourNotifier : public QObject {
   QString daoError() const { return m_daoError; }
   bool isLoadingRegisterOtp() const { return m_isLoadingRegisterOtp; }
 
-  // The forms and loaded data; each throws std::logic_error before its load stored it.
-  // Screens edit the forms in place (no notification).
-  FourPointOneRequestModel& fourPointOneRequestModel();
-  FourPointTwoRequestModel& fourPointTwoRequestModel();
-  const LeadInfoResponseModel& leadInfoResponseModel() const;
-  LeadInfoResponseModel41& leadInfoResponseModel41();
-  const std::vector<ProvinceInfos>& provinceInfos() const;
-  const std::vector<ProvinceInfos>& provinceInfosHasBrannch() const;
-  bool hasFourPointOneRequestModel() const { return m_fourPointOneRequestModel.has_value(); }
-  bool hasFourPointTwoRequestModel() const { return m_fourPointTwoRequestModel.has_value(); }
+  // The forms and loaded data; each is null before its load stored it. Screens edit the forms
+  // in place (no notification).
+  FourPointOneRequestModel* fourPointOneRequestModel() { return ptr(m_fourPointOneRequestModel); }
+  FourPointTwoRequestModel* fourPointTwoRequestModel() { return ptr(m_fourPointTwoRequestModel); }
+  const LeadInfoResponseModel* leadInfoResponseModel() const {
+    return ptr(m_leadInfoResponseModel);
+  }
+  LeadInfoResponseModel41* leadInfoResponseModel41() { return ptr(m_leadInfoResponseModel41); }
+  const std::vector<ProvinceInfos>* provinceInfos() const { return ptr(m_provinceInfos); }
+  const std::vector<ProvinceInfos>* provinceInfosHasBrannch() const {
+    return ptr(m_provinceInfosHasBrannch);
+  }
 
   // For QML: the forms as JSON objects, and one member written by its key.
   Q_INVOKABLE QVariantMap fourPointOneRequest() const;
@@ -119,25 +122,26 @@ class EKycStepFourNotifier : public QObject {
   Q_INVOKABLE void setLeadInfo41DataValue(const QString& key, const QVariant& value);
   Q_INVOKABLE QVariantMap leadInfo42Data() const;
 
-  Q_INVOKABLE void setErrorGender();
+  // The clear* lower a field message; the notify* only tell the listeners.
+  Q_INVOKABLE void clearErrorGender();
   Q_INVOKABLE void setReceiveCardAt(int value);
-  Q_INVOKABLE void setIsReceiveAtCurrentAddressProvinceError();
-  Q_INVOKABLE void setIsReceiveAtCurrentAddressDistrictError();
-  Q_INVOKABLE void setIsReceiveAtCurrentAddressWardError();
+  Q_INVOKABLE void clearIsReceiveAtCurrentAddressProvinceError();
+  Q_INVOKABLE void clearIsReceiveAtCurrentAddressDistrictError();
+  Q_INVOKABLE void clearIsReceiveAtCurrentAddressWardError();
   Q_INVOKABLE void setIsReceiveAtCurrentAddressAddressError(bool value);
   Q_INVOKABLE void setResidentalFourPointOneAddressError(bool value);
   Q_INVOKABLE void setCurrentFourPointOneAddressError(bool value);
-  Q_INVOKABLE void setCurrentFourPointOneCityError();
-  Q_INVOKABLE void setCurrentFourPointOneDistrictError();
-  Q_INVOKABLE void setCurrentFourPointOneWardError();
+  Q_INVOKABLE void notifyCurrentFourPointOneCityError();
+  Q_INVOKABLE void notifyCurrentFourPointOneDistrictError();
+  Q_INVOKABLE void notifyCurrentFourPointOneWardError();
   void setIsLoading(bool value);
   Q_INVOKABLE void setUsePermantAddressAsCurrentAddress(bool value);
   Q_INVOKABLE void setSelectedUsesIndex(int value);
   Q_INVOKABLE void setShouldEnableUserNameRegisterLumo(bool value);
-  Q_INVOKABLE void setErrCardRegister();
+  Q_INVOKABLE void clearErrCardRegister();
   Q_INVOKABLE void setOpenVirtualCard(int value);
-  Q_INVOKABLE void setErrorVirtualCard();
-  Q_INVOKABLE void setErrorReceiveCardBrannchCode();
+  Q_INVOKABLE void clearErrorVirtualCard();
+  Q_INVOKABLE void clearErrorReceiveCardBrannchCode();
   Q_INVOKABLE void setOpenPrimeCard(int value);
   Q_INVOKABLE void setDaoNumber(const QString& value);
 
@@ -161,12 +165,32 @@ class EKycStepFourNotifier : public QObject {
   static QString accountType(const QString& accountNumber);
 
  signals:
-  void changed();
+  void personalChanged();
+  void personalErrorsChanged();
+  void servicesChanged();
+  void servicesErrorsChanged();
+  void loadedChanged();
+  void loadingChanged();
+  void registerOtpLoadingChanged();
+  void cardsChanged();
+  void daoChanged();
 
  private:
+  template <class T>
+  static T* ptr(std::optional<T>& value) {
+    return value ? &*value : nullptr;
+  }
+  template <class T>
+  static const T* ptr(const std::optional<T>& value) {
+    return value ? &*value : nullptr;
+  }
+  void setIsLoadingRegisterOtp(bool value);
   QVariantList cardsVariant() const;
-  // Both province lists (all, and those with a branch); false when this went away meanwhile.
-  QCoro::Task<bool> loadProvinceLists(StepFourApi& api);
+  void storeLeadInfo41(const LeadInfoResponseModel41& reply);
+  void storeLeadInfo42(const LeadInfoResponseModel& reply);
+  // Both province lists (all, and those with a branch), each stored as it arrives; true when
+  // both were.
+  QCoro::Task<bool> loadProvinceLists();
   QString emailRuleError(const QString& email) const;
 
   bool m_errorGender = false;

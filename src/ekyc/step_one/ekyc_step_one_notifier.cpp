@@ -3,8 +3,6 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QRegularExpression>
-#include <exception>
-#include <stdexcept>
 
 #include "apis/step_four_api.h"
 #include "apis/step_one_api.h"
@@ -14,18 +12,15 @@
 #include "helpers/app_data.h"
 #include "helpers/console.h"
 #include "helpers/event_helper.h"
+#include "helpers/guarded_action.h"
 #include "helpers/host_bridge.h"
 #include "helpers/navigator.h"
+#include "helpers/qt_text.h"
 #include "helpers/toast_helper.h"
 #include "shell/config_loader.h"
-#include "step_one/ekyc_dialog.h"
-#include "step_one/qt_text.h"
+#include "helpers/ekyc_dialog.h"
 
 namespace ekyc {
-
-namespace {
-QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
-}  // namespace
 
 EKycStepOneNotifier::EKycStepOneNotifier(QObject* parent) : QObject(parent) {}
 
@@ -47,7 +42,7 @@ void EKycStepOneNotifier::setPhoneNumber(const QString& value) {
   m_phoneNumber = value;
   if (value.size() == 10) {
     m_phoneNumberError.clear();
-    emit changed();
+    emit phoneNumberChanged();
   }
 }
 
@@ -55,72 +50,55 @@ void EKycStepOneNotifier::setIdNumber(const QString& value) {
   m_idNumberError.clear();
   if (value.size() > 12) return;
   m_idNumber = value;
-  if (value.size() == 12) emit changed();
+  if (value.size() == 12) emit idNumberChanged();
 }
 
 void EKycStepOneNotifier::validatePhoneNumber() {
   if (isPhoneFormat(m_phoneNumber)) return;
   m_phoneNumberError = QString::fromUtf8(kPhoneError);
-  emit changed();
+  emit phoneNumberChanged();
 }
 
 void EKycStepOneNotifier::setPartnerCode(QString partnerCode) {
   m_partnerCode = std::move(partnerCode);
+  emit partnerCodeChanged();
 }
 
 void EKycStepOneNotifier::setCameras(QVariantList cameras) { m_cameras = std::move(cameras); }
 
 void EKycStepOneNotifier::setIsLoading(bool flag) {
   m_isLoading = flag;
-  emit changed();
+  emit loadingChanged();
 }
 
 void EKycStepOneNotifier::setStepOneResponseModel(StepOneResponseModel reply) {
   m_stepOneResponseModel = std::move(reply);
-  emit changed();
+  emit replyChanged();
 }
 
 void EKycStepOneNotifier::setSessionToConfirmed(QString value) {
   m_sessionToConfirmed = std::move(value);
-  emit changed();
-}
-
-const QVariantList& EKycStepOneNotifier::cameras() const {
-  if (!m_cameras) throw std::logic_error("cameras read before they were set");
-  return *m_cameras;
-}
-
-const StepOneResponseModel& EKycStepOneNotifier::stepOneResponseModel() const {
-  if (!m_stepOneResponseModel)
-    throw std::logic_error("stepOneResponseModel read before it was set");
-  return *m_stepOneResponseModel;
-}
-
-const QString& EKycStepOneNotifier::sessionToConfirmed() const {
-  if (!m_sessionToConfirmed) throw std::logic_error("sessionToConfirmed read before it was set");
-  return *m_sessionToConfirmed;
+  emit replyChanged();
 }
 
 QCoro::Task<> EKycStepOneNotifier::onSubmit(int routeId) {
   if (!isPhoneFormat(m_phoneNumber)) {
     m_phoneNumberError = QString::fromUtf8(kPhoneError);
-    emit changed();
+    emit phoneNumberChanged();
     co_return;
   }
   if (!isIdFormat(m_idNumber)) {
     m_idNumberError = QString::fromUtf8(kIdError);
-    emit changed();
+    emit idNumberChanged();
     co_return;
   }
   co_await callStepOne(routeId, false);
 }
 
 QCoro::Task<> EKycStepOneNotifier::callStepOne(int routeId, bool isChangePhone) {
-  QPointer<EKycStepOneNotifier> self(this);
-  setIsLoading(true);
-  try {
+  const QString phone = m_phoneNumber, pid = m_idNumber, partner = m_partnerCode;
+  auto request = [phone, pid, partner, isChangePhone]() -> QCoro::Task<StepOneResponseModel> {
     StepOneApi api;
-    const QString phone = m_phoneNumber, pid = m_idNumber, partner = m_partnerCode;
     // No co_await inside ?: - GCC 12 destroys the result twice there.
     StepOneResponseModel reply;
     if (isChangePhone) {
@@ -128,35 +106,38 @@ QCoro::Task<> EKycStepOneNotifier::callStepOne(int routeId, bool isChangePhone) 
     } else {
       reply = co_await api.stepOneSubmit(phone, pid, partner);
     }
-    if (!self) co_return;
-    const QString code = q(reply.code);
-    if (reply.status == "SUCCESS") {
-      EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_ACCOUNT_INPUT"));
-      if (code == QLatin1String("LEAD-01") || code == QLatin1String("LEAD-09")) {
-        const QString session = q(reply.data.sessionToConfirmed);
-        setStepOneResponseModel(reply);
-        m_sessionToConfirmed = session;
-        Navigator::instance().push(QStringLiteral("EKycOtp"),
-                                   {{QStringLiteral("type"), QStringLiteral("OTP_STEP_ONE")},
-                                    {QStringLiteral("code"), code}});
-      } else if (code == QLatin1String("LEAD-02")) {
-        _showLead02Dialog(routeId, q(reply.data.phoneDB));
-      } else if (!reply.data.jwt.empty()) {
-        const QString session = q(reply.data.sessionToConfirmed);
-        const QString jwt = q(reply.data.jwt);
-        setStepOneResponseModel(reply);
-        m_sessionToConfirmed = session;
-        AppData::instance().setValue(jwt);
-        Navigator::instance().push(QStringLiteral("EKycStepTwo"),
-                                   {{QStringLiteral("lastStep"), QString()}});
-      }
-    } else {
-      ToastHelper::showError(q(reply.message));
-    }
-    setIsLoading(false);
-  } catch (const std::exception& e) {
-    Console::write(errorText(e));
-    if (self) setIsLoading(false);
+    co_return reply;
+  };
+  auto action = guardedAction(
+      this, &EKycStepOneNotifier::setIsLoading, std::move(request),
+      [this, routeId](const StepOneResponseModel& reply) { onRegisterReply(routeId, reply); });
+  co_await std::move(action);
+}
+
+void EKycStepOneNotifier::onRegisterReply(int routeId, const StepOneResponseModel& reply) {
+  if (reply.status != "SUCCESS") {
+    ToastHelper::showError(q(reply.message));
+    return;
+  }
+  const QString code = q(reply.code);
+  EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_ACCOUNT_INPUT"));
+  if (code == QLatin1String("LEAD-01") || code == QLatin1String("LEAD-09")) {
+    const QString session = q(reply.data.sessionToConfirmed);
+    setStepOneResponseModel(reply);
+    m_sessionToConfirmed = session;
+    Navigator::instance().push(
+        QStringLiteral("EKycOtp"),
+        {{QStringLiteral("type"), QStringLiteral("OTP_STEP_ONE")}, {QStringLiteral("code"), code}});
+  } else if (code == QLatin1String("LEAD-02")) {
+    _showLead02Dialog(routeId, q(reply.data.phoneDB));
+  } else if (!reply.data.jwt.empty()) {
+    const QString session = q(reply.data.sessionToConfirmed);
+    const QString jwt = q(reply.data.jwt);
+    setStepOneResponseModel(reply);
+    m_sessionToConfirmed = session;
+    AppData::instance().setValue(jwt);
+    Navigator::instance().push(QStringLiteral("EKycStepTwo"),
+                               {{QStringLiteral("lastStep"), QString()}});
   }
 }
 
@@ -178,54 +159,55 @@ bool EKycStepOneNotifier::takeResend(int routeId) {
   return false;
 }
 
+// The resends say nothing on the console: the lower layers have shown their toasts and the
+// applicant may resend again.
 QCoro::Task<> EKycStepOneNotifier::resendOtp(int routeId) {
-  QPointer<EKycStepOneNotifier> self(this);
   if (!takeResend(routeId)) co_return;
-  try {
-    StepOneApi api;
-    const StepOneResponseModel reply =
-        co_await api.stepOneSubmit(m_phoneNumber, m_idNumber, m_partnerCode);
-    if (!self) co_return;
-    if (reply.status != "SUCCESS") ToastHelper::showError(q(reply.message));
-  } catch (const std::exception&) {
-    // The lower layers have shown their toasts; the applicant may resend again.
-  }
+  const QString phone = m_phoneNumber, pid = m_idNumber, partner = m_partnerCode;
+  auto request = endpointCall(&StepOneApi::stepOneSubmit, phone, pid, partner);
+  auto action = guardedAction(this, ActionGuard<EKycStepOneNotifier>{.failure = Failure::Quiet},
+                              std::move(request), [](const StepOneResponseModel& reply) {
+                                if (reply.status != "SUCCESS")
+                                  ToastHelper::showError(q(reply.message));
+                              });
+  co_await std::move(action);
 }
 
 QCoro::Task<> EKycStepOneNotifier::resendOtpStepFour(int routeId) {
-  QPointer<EKycStepOneNotifier> self(this);
   if (!takeResend(routeId)) co_return;
-  try {
-    StepFourApi api;
-    const StepOneResponseModel reply = co_await api.registerOTPFinalStep();
-    if (!self) co_return;
-    if (reply.status == "SUCCESS") {
-      setSessionToConfirmed(q(reply.data.sessionToConfirmed));
-      EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_CONFIRM_OTP_RESEND"));
-    } else {
-      ToastHelper::showError(q(reply.message));
-    }
-  } catch (const std::exception&) {
-    // As above.
-  }
+  auto request = endpointCall(&StepFourApi::registerOTPFinalStep);
+  auto action = guardedAction(
+      this, ActionGuard<EKycStepOneNotifier>{.failure = Failure::Quiet}, std::move(request),
+      [this](const StepOneResponseModel& reply) {
+        if (reply.status == "SUCCESS") {
+          setSessionToConfirmed(q(reply.data.sessionToConfirmed));
+          EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_CONFIRM_OTP_RESEND"));
+        } else {
+          ToastHelper::showError(q(reply.message));
+        }
+      });
+  co_await std::move(action);
 }
 
 QCoro::Task<> EKycStepOneNotifier::onStepOneBackPressed() {
-  QPointer<EKycStepOneNotifier> self(this);
   if (!AppConfig::instance().isIos()) {
     emit leaveModuleRequested();
     co_return;
   }
-  try {
+  auto request = []() -> QCoro::Task<QJsonValue> {
     // Built before the await: string literals inside an awaited expression trip GCC 12.
     const QString channel = QStringLiteral("close");
     const QJsonValue args = QJsonObject{{QStringLiteral("data"), QStringLiteral("EKyc Closing")}};
-    const QJsonValue reply = co_await HostBridge::call(channel, channel, args);
-    if (self && reply.isString() && reply.toString() == QLatin1String("true"))
-      emit self->leaveModuleRequested();
-  } catch (const std::exception&) {
-    // The host could not close the module: the applicant stays on step one.
-  }
+    QJsonValue reply = co_await HostBridge::call(channel, channel, args);
+    co_return reply;
+  };
+  // A failure leaves the applicant on step one: the host could not close the module.
+  auto action = guardedAction(this, ActionGuard<EKycStepOneNotifier>{.failure = Failure::Quiet},
+                              std::move(request), [this](const QJsonValue& reply) {
+                                if (reply.isString() && reply.toString() == QLatin1String("true"))
+                                  emit leaveModuleRequested();
+                              });
+  co_await std::move(action);
 }
 
 void EKycStepOneNotifier::onStepOneScreenCreated(const QVariantList& cameras) {

@@ -13,13 +13,14 @@ namespace ekyc {
 
 class EKycStepOneNotifier : public QObject {
   Q_OBJECT
-  Q_PROPERTY(QString phoneNumber READ phoneNumber NOTIFY changed)
-  Q_PROPERTY(QString phoneNumberError READ phoneNumberError NOTIFY changed)
-  Q_PROPERTY(QString idNumber READ idNumber NOTIFY changed)
-  Q_PROPERTY(QString idNumberError READ idNumberError NOTIFY changed)
-  Q_PROPERTY(QString partnerCode READ partnerCode NOTIFY changed)
-  Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
-  Q_PROPERTY(QString phoneT24 READ phoneT24 NOTIFY changed)
+  // One signal per concern: a field with its message, the busy flag, the register reply.
+  Q_PROPERTY(QString phoneNumber READ phoneNumber NOTIFY phoneNumberChanged)
+  Q_PROPERTY(QString phoneNumberError READ phoneNumberError NOTIFY phoneNumberChanged)
+  Q_PROPERTY(QString idNumber READ idNumber NOTIFY idNumberChanged)
+  Q_PROPERTY(QString idNumberError READ idNumberError NOTIFY idNumberChanged)
+  Q_PROPERTY(QString partnerCode READ partnerCode NOTIFY partnerCodeChanged)
+  Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
+  Q_PROPERTY(QString phoneT24 READ phoneT24 NOTIFY replyChanged)
 
  public:
   static constexpr const char* kPhoneError =
@@ -47,11 +48,14 @@ class EKycStepOneNotifier : public QObject {
   void setStepOneResponseModel(StepOneResponseModel reply);
   void setSessionToConfirmed(QString value);
 
-  // Each throws std::logic_error when read before it was set.
-  const QVariantList& cameras() const;
-  const StepOneResponseModel& stepOneResponseModel() const;
-  const QString& sessionToConfirmed() const;
-  bool hasStepOneResponseModel() const { return m_stepOneResponseModel.has_value(); }
+  // Each is null before it was set.
+  const QVariantList* cameras() const { return m_cameras ? &*m_cameras : nullptr; }
+  const StepOneResponseModel* stepOneResponseModel() const {
+    return m_stepOneResponseModel ? &*m_stepOneResponseModel : nullptr;
+  }
+  const QString* sessionToConfirmed() const {
+    return m_sessionToConfirmed ? &*m_sessionToConfirmed : nullptr;
+  }
 
   static bool isPhoneFormat(const QString& phone);
   static bool isIdFormat(const QString& id);
@@ -70,11 +74,17 @@ class EKycStepOneNotifier : public QObject {
   int _showLead02Dialog(int routeId, const QString& phoneDB);
 
  signals:
-  void changed();
+  void phoneNumberChanged();
+  void idNumberChanged();
+  void partnerCodeChanged();
+  void loadingChanged();
+  // The register reply or the session handle of the OTP being confirmed.
+  void replyChanged();
   // The applicant leaves the module (the system navigator's job; the shell connects it).
   void leaveModuleRequested();
 
  private:
+  void onRegisterReply(int routeId, const StepOneResponseModel& reply);
   // Counts a resend; once they are used up, closes the OTP screen and says no.
   bool takeResend(int routeId);
 

@@ -1,6 +1,3 @@
 target_sources(ekyc PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ekyc_step_one_notifier.h
-    ${CMAKE_CURRENT_LIST_DIR}/ekyc_step_one_notifier.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ekyc_dialog.h
-    ${CMAKE_CURRENT_LIST_DIR}/ekyc_dialog.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/qt_text.h)
+    ${CMAKE_CURRENT_LIST_DIR}/ekyc_step_one_notifier.cpp)

@@ -11,18 +11,19 @@ EKycStepThreeLivenessNotifier::EKycStepThreeLivenessNotifier(QObject* parent) : 
 
 void EKycStepThreeLivenessNotifier::setLivenessMessage(const QString& text) {
   m_livenessMessage = text;
-  emit changed();
+  emit livenessMessageChanged();
 }
 
 void EKycStepThreeLivenessNotifier::setSaptureButtonState(int value) {
   m_captureButtonState = value;
-  emit changed();
+  emit captureButtonStateChanged();
 }
 
 void EKycStepThreeLivenessNotifier::clearData() {
   m_captureButtonState = kNotReady;
   m_livenessMessage.clear();
-  emit changed();
+  emit captureButtonStateChanged();
+  emit livenessMessageChanged();
 }
 
 QString EKycStepThreeLivenessNotifier::livenessVideoPath() {

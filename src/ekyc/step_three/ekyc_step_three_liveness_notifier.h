@@ -11,8 +11,8 @@ namespace ekyc {
 
 class EKycStepThreeLivenessNotifier : public QObject {
   Q_OBJECT
-  Q_PROPERTY(int captureButtonState READ captureButtonState NOTIFY changed)
-  Q_PROPERTY(QString livenessMessage READ livenessMessage NOTIFY changed)
+  Q_PROPERTY(int captureButtonState READ captureButtonState NOTIFY captureButtonStateChanged)
+  Q_PROPERTY(QString livenessMessage READ livenessMessage NOTIFY livenessMessageChanged)
 
  public:
   // Record button states.
@@ -40,7 +40,8 @@ class EKycStepThreeLivenessNotifier : public QObject {
   static bool accepted(const CaptureLivenessResponseModel& reply);
 
  signals:
-  void changed();
+  void captureButtonStateChanged();
+  void livenessMessageChanged();
 
  private:
   int m_captureButtonState = kNotReady;

@@ -1,15 +1,14 @@
 #include "step_three/ekyc_step_three_notifier.h"
 
 #include <QFile>
-#include <QPointer>
 #include <exception>
 #include <stdexcept>
 
 #include "apis/step_three_api.h"
-#include "helpers/console.h"
+#include "helpers/guarded_action.h"
 #include "helpers/navigator.h"
-#include "step_one/ekyc_dialog.h"
-#include "step_one/qt_text.h"
+#include "helpers/ekyc_dialog.h"
+#include "helpers/qt_text.h"
 #include "step_three/capture_directory.h"
 #include "step_three/jpeg_encoder.h"
 #include "vision/utils/model_files.h"
@@ -52,66 +51,45 @@ QString jpegDataUrl(const QByteArray& jpeg) {
 
 EKycStepThreeNotifier::EKycStepThreeNotifier(QObject* parent) : QObject(parent) {}
 
-void EKycStepThreeNotifier::setCapturedFrontImage(const QImage& image) {
-  m_capturedFrontImage = image;
-  m_isCapturedFrontImage = true;
-  emit changed();
+void EKycStepThreeNotifier::emitSide(Side which) {
+  which == Side::Front ? emit frontChanged() : emit backChanged();
 }
 
-void EKycStepThreeNotifier::clearCapturedFrontImage() {
-  m_capturedFrontImage.reset();
-  m_isCapturedFrontImage = false;
-  emit changed();
+void EKycStepThreeNotifier::setCaptured(Side which, const QImage& image) {
+  CardSide& side = sideRef(which);
+  side.image = image;
+  side.isCaptured = true;
+  emitSide(which);
 }
 
-void EKycStepThreeNotifier::setIsCapturedFrontImage() {
-  m_isCapturedFrontImage = false;
-  emit changed();
+void EKycStepThreeNotifier::clearCaptured(Side which) {
+  CardSide& side = sideRef(which);
+  side.image.reset();
+  side.isCaptured = false;
+  emitSide(which);
 }
 
-void EKycStepThreeNotifier::setIsCaptureFrontCameraError(bool flag) {
-  m_isCaptureFrontCameraError = flag;
-  emit changed();
+void EKycStepThreeNotifier::clearIsCaptured(Side which) {
+  sideRef(which).isCaptured = false;
+  emitSide(which);
 }
 
-void EKycStepThreeNotifier::setCaptureFrontCameraErrorMessage(const QString& text) {
-  m_captureFrontCameraErrorMessage = text;
-  emit changed();
+void EKycStepThreeNotifier::setIsError(Side which, bool flag) {
+  sideRef(which).isError = flag;
+  emitSide(which);
 }
 
-void EKycStepThreeNotifier::setCapturedBackImage(const QImage& image) {
-  m_capturedBackImage = image;
-  m_isCapturedBackImage = true;
-  emit changed();
-}
-
-void EKycStepThreeNotifier::clearCapturedBackImage() {
-  m_capturedBackImage.reset();
-  m_isCapturedBackImage = false;
-  emit changed();
-}
-
-void EKycStepThreeNotifier::setIsCapturedBackImage() {
-  m_isCapturedBackImage = false;
-  emit changed();
-}
-
-void EKycStepThreeNotifier::setIsCaptureBackCameraError(bool flag) {
-  m_isCaptureBackCameraError = flag;
-  emit changed();
-}
-
-void EKycStepThreeNotifier::setCaptureBackCameraErrorMessage(const QString& text) {
-  m_captureBackCameraErrorMessage = text;
-  emit changed();
+void EKycStepThreeNotifier::setErrorMessage(Side which, const QString& text) {
+  sideRef(which).errorMessage = text;
+  emitSide(which);
 }
 
 void EKycStepThreeNotifier::setIsLoading(bool flag) {
   m_isLoading = flag;
-  emit changed();
+  emit loadingChanged();
 }
 
-void EKycStepThreeNotifier::setLatestCameraImage() { emit changed(); }
+void EKycStepThreeNotifier::notifyLatestCameraImage() { emit latestCameraImageChanged(); }
 
 QCoro::Task<> EKycStepThreeNotifier::uploadImageFront(QImage image, std::function<void()> release,
                                                       std::function<void()> restart) {
@@ -123,77 +101,73 @@ QCoro::Task<> EKycStepThreeNotifier::uploadImageBack(QImage image, std::function
   co_await upload(Side::Back, std::move(image), std::move(release), std::move(restart));
 }
 
-QCoro::Task<> EKycStepThreeNotifier::upload(Side side, QImage image, std::function<void()> release,
+EKycStepThreeNotifier::Review EKycStepThreeNotifier::frontReview(
+    const CaptureFrontResponseModel& reply) {
+  _captureFrontResponseModel = reply;
+  Review review{QString::fromLatin1(kFrontReview),
+                {},
+                q(reply.status).toUpper() == QLatin1String("FAIL"),
+                q(reply.message)};
+  review.args.insert(QStringLiteral("name"), q(reply.data.name));
+  review.args.insert(QStringLiteral("pid"), q(reply.data.pid));
+  review.args.insert(QStringLiteral("dob"), q(reply.data.dob));
+  return review;
+}
+
+EKycStepThreeNotifier::Review EKycStepThreeNotifier::backReview(
+    const CaptureBackResponseModel& reply) const {
+  Review review{QString::fromLatin1(kBackReview), {}, reply.status == "FAIL", q(reply.message)};
+  const QString doe =
+      _captureFrontResponseModel ? q(_captureFrontResponseModel->data.doe) : QString();
+  review.args.insert(QStringLiteral("issueDate"), q(reply.data.issueDate));
+  review.args.insert(QStringLiteral("doe"), doe);
+  review.args.insert(QStringLiteral("issueLoc"), q(reply.data.issueLoc));
+  review.args.insert(QStringLiteral("type"), q(reply.data.type));
+  return review;
+}
+
+QCoro::Task<> EKycStepThreeNotifier::upload(Side which, QImage image, std::function<void()> release,
                                             std::function<void()> restart) {
-  QPointer<EKycStepThreeNotifier> self(this);
-  const bool front = side == Side::Front;
-  auto clearCaptured = [this, front] {
-    front ? clearCapturedFrontImage() : clearCapturedBackImage();
+  const bool front = which == Side::Front;
+  // Both replies share their envelope; the side's own data picks the review.
+  struct Reply {
+    std::optional<CaptureFrontResponseModel> front;
+    std::optional<CaptureBackResponseModel> back;
+    QByteArray jpeg;
   };
-  setIsLoading(true);
-  try {
-    const QByteArray jpeg = encodeJpeg(image, 100);
-    front ? setCapturedFrontImage(image) : setCapturedBackImage(image);
+  auto request = [this, which, front, image]() -> QCoro::Task<Reply> {
+    Reply reply;
+    reply.jpeg = encodeJpeg(image, 100);
+    setCaptured(which, image);
     TemporaryCapture capture(front ? QStringLiteral("front.jpg") : QStringLiteral("back.jpg"),
-                             jpeg);
+                             reply.jpeg);
     StepThreeApi api;
     const QString file = capture.path();
-    std::optional<CaptureFrontResponseModel> frontReply;
-    std::optional<CaptureBackResponseModel> backReply;
     if (front) {
-      frontReply = co_await api.uploadImageFront(file);
+      reply.front = co_await api.uploadImageFront(file);
     } else {
-      backReply = co_await api.uploadImageBack(file);
+      reply.back = co_await api.uploadImageBack(file);
     }
-    if (!self) co_return;
-    QString reviewName;
-    QVariantMap args{{QStringLiteral("image"), image},
-                     {QStringLiteral("imageUrl"), jpegDataUrl(jpeg)}};
-    bool failed = false;
-    QString message;
-    if (front) {
-      const CaptureFrontResponseModel& reply = *frontReply;
-      _captureFrontResponseModel = reply;
-      failed = q(reply.status).toUpper() == QLatin1String("FAIL");
-      message = q(reply.message);
-      reviewName = QString::fromLatin1(kFrontReview);
-      args.insert(QStringLiteral("name"), q(reply.data.name));
-      args.insert(QStringLiteral("pid"), q(reply.data.pid));
-      args.insert(QStringLiteral("dob"), q(reply.data.dob));
-    } else {
-      const CaptureBackResponseModel& reply = *backReply;
-      failed = reply.status == "FAIL";
-      message = q(reply.message);
-      reviewName = QString::fromLatin1(kBackReview);
-      const QString doe =
-          _captureFrontResponseModel ? q(_captureFrontResponseModel->data.doe) : QString();
-      args.insert(QStringLiteral("issueDate"), q(reply.data.issueDate));
-      args.insert(QStringLiteral("doe"), doe);
-      args.insert(QStringLiteral("issueLoc"), q(reply.data.issueLoc));
-      args.insert(QStringLiteral("type"), q(reply.data.type));
-    }
-    clearCaptured();
-    if (failed) {
-      front ? setCaptureFrontCameraErrorMessage(message)
-            : setCaptureBackCameraErrorMessage(message);
-      front ? setIsCaptureFrontCameraError(true) : setIsCaptureBackCameraError(true);
-    } else {
-      front ? setCaptureFrontCameraErrorMessage(QString())
-            : setCaptureBackCameraErrorMessage(QString());
-      front ? setIsCaptureFrontCameraError(false) : setIsCaptureBackCameraError(false);
-      if (release) release();
-      const int reviewId = Navigator::instance().push(reviewName, args);
-      onRouteClosed(reviewId, std::move(restart));
-    }
-    setIsLoading(false);
-  } catch (const std::exception& e) {
-    Console::write(QString::fromUtf8(e.what()));
-    // Neither a frozen guide nor an endless spinner: the applicant captures again.
-    if (self) {
-      clearCaptured();
-      setIsLoading(false);
-    }
-  }
+    co_return reply;
+  };
+  auto handle = [this, which, image, release, restart](const Reply& reply) {
+    Review review = reply.front ? frontReview(*reply.front) : backReview(*reply.back);
+    review.args.insert(QStringLiteral("image"), image);
+    review.args.insert(QStringLiteral("imageUrl"), jpegDataUrl(reply.jpeg));
+    clearCaptured(which);
+    setErrorMessage(which, review.failed ? review.message : QString());
+    setIsError(which, review.failed);
+    if (review.failed) return;
+    if (release) release();
+    const int reviewId = Navigator::instance().push(review.route, review.args);
+    onRouteClosed(reviewId, restart);
+  };
+  // Neither a frozen guide nor an endless spinner after a failure: the applicant captures
+  // again.
+  ActionGuard<EKycStepThreeNotifier> guard{&EKycStepThreeNotifier::setIsLoading, Failure::Logged,
+                                           [this, which] { clearCaptured(which); }};
+  auto action = guardedAction(this, std::move(guard), std::move(request), std::move(handle));
+  co_await std::move(action);
 }
 
 void EKycStepThreeNotifier::checkModels() {

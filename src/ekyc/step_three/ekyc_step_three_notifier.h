@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 #include <functional>
 #include <optional>
 
@@ -13,24 +14,36 @@
 
 namespace ekyc {
 
+// What the capture screen shows of one card side.
+struct CardSide {
+  bool isCaptured = false;
+  std::optional<QImage> image;  // the capture being uploaded
+  QString errorMessage;         // the service's reason under the guide
+  bool isError = false;
+  bool operator==(const CardSide&) const = default;
+};
+
 class EKycStepThreeNotifier : public QObject {
   Q_OBJECT
-  Q_PROPERTY(bool isCapturedFrontImage READ isCapturedFrontImage NOTIFY changed)
-  Q_PROPERTY(QImage capturedFrontImage READ capturedFrontImage NOTIFY changed)
-  Q_PROPERTY(bool isCapturedBackImage READ isCapturedBackImage NOTIFY changed)
-  Q_PROPERTY(QImage capturedBackImage READ capturedBackImage NOTIFY changed)
+  // By concern: each side with its capture and error, the busy flag.
+  Q_PROPERTY(bool isCapturedFrontImage READ isCapturedFrontImage NOTIFY frontChanged)
+  Q_PROPERTY(QImage capturedFrontImage READ capturedFrontImage NOTIFY frontChanged)
+  Q_PROPERTY(QString captureFrontCameraErrorMessage READ captureFrontCameraErrorMessage NOTIFY
+                 frontChanged)
+  Q_PROPERTY(bool isCaptureFrontCameraError READ isCaptureFrontCameraError NOTIFY frontChanged)
+  Q_PROPERTY(bool isCapturedBackImage READ isCapturedBackImage NOTIFY backChanged)
+  Q_PROPERTY(QImage capturedBackImage READ capturedBackImage NOTIFY backChanged)
   Q_PROPERTY(
-      QString captureFrontCameraErrorMessage READ captureFrontCameraErrorMessage NOTIFY changed)
-  Q_PROPERTY(bool isCaptureFrontCameraError READ isCaptureFrontCameraError NOTIFY changed)
-  Q_PROPERTY(
-      QString captureBackCameraErrorMessage READ captureBackCameraErrorMessage NOTIFY changed)
-  Q_PROPERTY(bool isCaptureBackCameraError READ isCaptureBackCameraError NOTIFY changed)
-  Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+      QString captureBackCameraErrorMessage READ captureBackCameraErrorMessage NOTIFY backChanged)
+  Q_PROPERTY(bool isCaptureBackCameraError READ isCaptureBackCameraError NOTIFY backChanged)
+  Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
   // "" while the model files load and fit; otherwise what is wrong, one line per file. The
   // camera screens show it instead of running the checks.
   Q_PROPERTY(QString modelStatus READ modelStatus NOTIFY modelStatusChanged)
 
  public:
+  enum class Side { Front, Back };
+
   static constexpr const char* kFrontPath = "user-api/lead-auth/private/api/pid/front";
   static constexpr const char* kBackPath = "user-api/lead-auth/private/api/pid/back";
   static constexpr const char* kFrontReview = "EKycStepThreeFrontCameraReview";
@@ -38,38 +51,44 @@ class EKycStepThreeNotifier : public QObject {
 
   explicit EKycStepThreeNotifier(QObject* parent = nullptr);
 
-  bool isCapturedFrontImage() const { return m_isCapturedFrontImage; }
-  QImage capturedFrontImage() const { return m_capturedFrontImage.value_or(QImage()); }
-  bool isCapturedBackImage() const { return m_isCapturedBackImage; }
-  QImage capturedBackImage() const { return m_capturedBackImage.value_or(QImage()); }
-  QString captureFrontCameraErrorMessage() const { return m_captureFrontCameraErrorMessage; }
-  bool isCaptureFrontCameraError() const { return m_isCaptureFrontCameraError; }
-  QString captureBackCameraErrorMessage() const { return m_captureBackCameraErrorMessage; }
-  bool isCaptureBackCameraError() const { return m_isCaptureBackCameraError; }
+  const CardSide& side(Side which) const { return which == Side::Front ? m_front : m_back; }
+  bool isCapturedFrontImage() const { return m_front.isCaptured; }
+  QImage capturedFrontImage() const { return m_front.image.value_or(QImage()); }
+  bool isCapturedBackImage() const { return m_back.isCaptured; }
+  QImage capturedBackImage() const { return m_back.image.value_or(QImage()); }
+  QString captureFrontCameraErrorMessage() const { return m_front.errorMessage; }
+  bool isCaptureFrontCameraError() const { return m_front.isError; }
+  QString captureBackCameraErrorMessage() const { return m_back.errorMessage; }
+  bool isCaptureBackCameraError() const { return m_back.isError; }
   bool isLoading() const { return m_isLoading; }
-  bool hasCapturedFrontImage() const { return m_capturedFrontImage.has_value(); }
-  bool hasCapturedBackImage() const { return m_capturedBackImage.has_value(); }
+  bool hasCapturedFrontImage() const { return m_front.image.has_value(); }
+  bool hasCapturedBackImage() const { return m_back.image.has_value(); }
   // The last front reply; its expiry date goes to the back review.
   const std::optional<CaptureFrontResponseModel>& captureFrontResponseModel() const {
     return _captureFrontResponseModel;
   }
 
-  void setCapturedFrontImage(const QImage& image);
-  Q_INVOKABLE void clearCapturedFrontImage();
-  Q_INVOKABLE void setIsCapturedFrontImage();
-  Q_INVOKABLE void setIsCaptureFrontCameraError(bool flag);
-  Q_INVOKABLE void setCaptureFrontCameraErrorMessage(const QString& text);
-  void setCapturedBackImage(const QImage& image);
-  Q_INVOKABLE void clearCapturedBackImage();
-  Q_INVOKABLE void setIsCapturedBackImage();
-  Q_INVOKABLE void setIsCaptureBackCameraError(bool flag);
-  Q_INVOKABLE void setCaptureBackCameraErrorMessage(const QString& text);
+  void setCapturedFrontImage(const QImage& image) { setCaptured(Side::Front, image); }
+  Q_INVOKABLE void clearCapturedFrontImage() { clearCaptured(Side::Front); }
+  // Lowers the captured flag, keeping the image.
+  Q_INVOKABLE void clearIsCapturedFrontImage() { clearIsCaptured(Side::Front); }
+  Q_INVOKABLE void setIsCaptureFrontCameraError(bool flag) { setIsError(Side::Front, flag); }
+  Q_INVOKABLE void setCaptureFrontCameraErrorMessage(const QString& text) {
+    setErrorMessage(Side::Front, text);
+  }
+  void setCapturedBackImage(const QImage& image) { setCaptured(Side::Back, image); }
+  Q_INVOKABLE void clearCapturedBackImage() { clearCaptured(Side::Back); }
+  Q_INVOKABLE void clearIsCapturedBackImage() { clearIsCaptured(Side::Back); }
+  Q_INVOKABLE void setIsCaptureBackCameraError(bool flag) { setIsError(Side::Back, flag); }
+  Q_INVOKABLE void setCaptureBackCameraErrorMessage(const QString& text) {
+    setErrorMessage(Side::Back, text);
+  }
   Q_INVOKABLE void setIsLoading(bool flag);
   QString modelStatus() const { return m_modelStatus; }
   // Reads and checks the three model files (manifest and contract) on this thread.
   Q_INVOKABLE void checkModels();
-  // Only tells the listeners; the frame is not kept.
-  void setLatestCameraImage();
+  // Only tells the listeners that a new camera frame is there; the frame is not kept.
+  void notifyLatestCameraImage();
 
   // `release` stops the camera screen's camera before the review opens; `restart` starts it
   // again when the review is closed.
@@ -79,22 +98,35 @@ class EKycStepThreeNotifier : public QObject {
                                 std::function<void()> restart);
 
  signals:
-  void changed();
+  void frontChanged();
+  void backChanged();
+  void loadingChanged();
+  void latestCameraImageChanged();
   void modelStatusChanged();
 
  private:
-  enum class Side { Front, Back };
-  QCoro::Task<> upload(Side side, QImage image, std::function<void()> release,
+  CardSide& sideRef(Side which) { return which == Side::Front ? m_front : m_back; }
+  void emitSide(Side which);
+  void setCaptured(Side which, const QImage& image);
+  void clearCaptured(Side which);
+  void clearIsCaptured(Side which);
+  void setIsError(Side which, bool flag);
+  void setErrorMessage(Side which, const QString& text);
+  QCoro::Task<> upload(Side which, QImage image, std::function<void()> release,
                        std::function<void()> restart);
+  // The review screen's arguments from the side's reply; the reply's error message when the
+  // service refused the capture.
+  struct Review {
+    QString route;
+    QVariantMap args;
+    bool failed = false;
+    QString message;
+  };
+  Review frontReview(const CaptureFrontResponseModel& reply);
+  Review backReview(const CaptureBackResponseModel& reply) const;
 
-  bool m_isCapturedFrontImage = false;
-  std::optional<QImage> m_capturedFrontImage;
-  bool m_isCapturedBackImage = false;
-  std::optional<QImage> m_capturedBackImage;
-  QString m_captureFrontCameraErrorMessage;
-  bool m_isCaptureFrontCameraError = false;
-  QString m_captureBackCameraErrorMessage;
-  bool m_isCaptureBackCameraError = false;
+  CardSide m_front;
+  CardSide m_back;
   bool m_isLoading = false;
   QString m_modelStatus;
   std::optional<CaptureFrontResponseModel> _captureFrontResponseModel;

@@ -1,15 +1,13 @@
 #include "step_two/ekyc_step_two_notifier.h"
 
-#include <QPointer>
-#include <exception>
-
 #include "apis/step_two_api.h"
 #include "controller_registry.h"
 #include "helpers/console.h"
 #include "helpers/event_helper.h"
+#include "helpers/guarded_action.h"
 #include "helpers/navigator.h"
+#include "helpers/qt_text.h"
 #include "step_one/ekyc_step_one_notifier.h"
-#include "step_one/qt_text.h"
 
 namespace ekyc {
 
@@ -30,7 +28,7 @@ EKycStepTwoNotifier::EKycStepTwoNotifier(QObject* parent) : QObject(parent) {}
 
 void EKycStepTwoNotifier::setLastStep(const QString& value) {
   m_lastStep = value;
-  emit changed();
+  emit lastStepChanged();
 }
 
 void EKycStepTwoNotifier::initTailNumberTypeDropDownButtonList() {
@@ -44,34 +42,34 @@ void EKycStepTwoNotifier::initTailNumberTypeDropDownButtonList() {
 
 void EKycStepTwoNotifier::setSpecialNumberType(const QString& value) {
   m_specialNumberType = value;
-  emit changed();
+  emit searchChanged();
 }
 
 void EKycStepTwoNotifier::setTailNumber(const QString& value) { m_tailNumber = value; }
 
 void EKycStepTwoNotifier::setSelectedTailNumberType(int value) {
   m_selectedTailNumberType = value;
-  emit changed();
+  emit searchChanged();
 }
 
 void EKycStepTwoNotifier::setIsLoading(bool flag) {
   m_isLoading = flag;
-  emit changed();
+  emit loadingChanged();
 }
 
 void EKycStepTwoNotifier::setIsLoadingUnselectedAccount(bool flag) {
   m_isLoadingUnselectedAccount = flag;
-  emit changed();
+  emit releaseLoadingChanged();
 }
 
 void EKycStepTwoNotifier::setSelectedEKycStepTwoSelectButtonIndex(int value) {
   m_selectedEKycStepTwoSelectButtonIndex = value;
-  emit changed();
+  emit listsChanged();
 }
 
 void EKycStepTwoNotifier::setSelectingAccountNumber(const QString& value) {
   m_selectingAccountNumber = value;
-  emit changed();
+  emit selectingChanged();
 }
 
 void EKycStepTwoNotifier::clearSearchWhenSelectPhoneNumber() {
@@ -81,7 +79,8 @@ void EKycStepTwoNotifier::clearSearchWhenSelectPhoneNumber() {
   m_selectedEKycStepTwoSelectButtonIndex = 0;
   m_lstEKycAccountListModel = {};
   m_lstEKycStepTwoSelectButtonModel = {};
-  emit changed();
+  emit searchChanged();
+  emit listsChanged();
 }
 
 int EKycStepTwoNotifier::getCurrentSelectedAccountLength() const {
@@ -151,79 +150,93 @@ std::optional<RouteTarget> EKycStepTwoNotifier::nextStep(const QString& lastStep
 }
 
 QCoro::Task<> EKycStepTwoNotifier::searchSpecialAccount(int routeId) {
-  QPointer<EKycStepTwoNotifier> self(this);
-  setIsLoading(true);
-  try {
-    StepTwoApi api;
+  // The lists go empty once the button is busy, before the request leaves.
+  auto clearLists = [this] {
     m_lstEKycAccountListModel = {};
     m_lstEKycStepTwoSelectButtonModel = {};
-    emit changed();
-    if (m_specialNumberType == QLatin1String(kTypePhoneNumber)) {
-      const QString phone = ControllerRegistry::instance().stepOne()->phoneNumber();
-      const auto reply = co_await api.selectSpecialAccount(phone, true);
-      if (!self) co_return;
-      if (reply.status == "SUCCESS") {
-        sendNumberEvents(QStringLiteral("lucky_account"), QStringLiteral("Phonenumber"),
-                         QStringLiteral("10"));
-        navigateStep(routeId);
-      }
-    } else {
-      if (m_tailNumberTypes.isEmpty()) initTailNumberTypeDropDownButtonList();
-      const int typeIndex = qBound(0, m_selectedTailNumberType, int(m_tailNumberTypes.size()) - 1);
-      const QString range = m_tailNumberTypes.at(typeIndex).value;
-      SearchSpecialAccountRequestModel request;
-      request.range = u8(range);
-      request.suffix = u8(m_tailNumber);
-      request.isPhone = false;
-      const auto reply = co_await api.searchSpecialAccount(request);
-      if (!self) co_return;
-      if (reply.status == "SUCCESS") {
-        sendNumberEvents(QStringLiteral("lucky_account"), QStringLiteral("esodep"), range);
-        for (int n = 3; n <= 15; ++n) {
-          const std::vector<DataItem>& items = reply.data.group(n);
-          if (items.empty()) continue;
-          for (const DataItem& item : items) {
-            EKycAccountListModel row;
-            row.index = 0;
-            row.accountNumber = item.account;
-            row.fee = item.onlineFeeAmount;
-            row.feeOrigional = item.offlineFeeAmount;
-            row.accountLength = n;
-            m_lstEKycAccountListModel.append(row);
-          }
-          const int id = int(m_lstEKycStepTwoSelectButtonModel.size());
-          m_lstEKycStepTwoSelectButtonModel.append({id, lengthGroupName(n), QString::number(n)});
-        }
-        if (!m_lstEKycStepTwoSelectButtonModel.isEmpty())
-          m_selectedEKycStepTwoSelectButtonIndex = 0;
-      }
-      emit changed();
-    }
-    setIsLoading(false);
-  } catch (const std::exception& e) {
-    Console::write(QString::fromUtf8(e.what()));
-    if (self) setIsLoading(false);  // the button would never leave its busy look otherwise
+    emit listsChanged();
+  };
+  if (m_specialNumberType == QLatin1String(kTypePhoneNumber)) {
+    const QString phone = ControllerRegistry::instance().stepOne()->phoneNumber();
+    auto request = [clearLists, phone]() -> QCoro::Task<SelectAccountResponseModel> {
+      clearLists();
+      StepTwoApi api;
+      SelectAccountResponseModel reply = co_await api.selectSpecialAccount(phone, true);
+      co_return reply;
+    };
+    auto action =
+        guardedAction(this, &EKycStepTwoNotifier::setIsLoading, std::move(request),
+                      [this, routeId](const SelectAccountResponseModel& reply) {
+                        if (reply.status != "SUCCESS") return;
+                        sendNumberEvents(QStringLiteral("lucky_account"),
+                                         QStringLiteral("Phonenumber"), QStringLiteral("10"));
+                        navigateStep(routeId);
+                      });
+    co_await std::move(action);
+    co_return;
   }
+  if (m_tailNumberTypes.isEmpty()) initTailNumberTypeDropDownButtonList();
+  const int typeIndex = qBound(0, m_selectedTailNumberType, int(m_tailNumberTypes.size()) - 1);
+  const QString range = m_tailNumberTypes.at(typeIndex).value;
+  SearchSpecialAccountRequestModel body;
+  body.range = u8(range);
+  body.suffix = u8(m_tailNumber);
+  body.isPhone = false;
+  auto request = [clearLists, body]() -> QCoro::Task<SearchSpecialAccountResponseModel> {
+    clearLists();
+    StepTwoApi api;
+    SearchSpecialAccountResponseModel reply = co_await api.searchSpecialAccount(body);
+    co_return reply;
+  };
+  auto action = guardedAction(this, &EKycStepTwoNotifier::setIsLoading, std::move(request),
+                              [this, range](const SearchSpecialAccountResponseModel& reply) {
+                                onSearchReply(reply, range);
+                              });
+  co_await std::move(action);
+}
+
+void EKycStepTwoNotifier::onSearchReply(const SearchSpecialAccountResponseModel& reply,
+                                        const QString& range) {
+  if (reply.status == "SUCCESS") {
+    sendNumberEvents(QStringLiteral("lucky_account"), QStringLiteral("esodep"), range);
+    for (int n = 3; n <= 15; ++n) {
+      const std::vector<DataItem>& items = reply.data.group(n);
+      if (items.empty()) continue;
+      for (const DataItem& item : items) {
+        EKycAccountListModel row;
+        row.index = 0;
+        row.accountNumber = item.account;
+        row.fee = item.onlineFeeAmount;
+        row.feeOrigional = item.offlineFeeAmount;
+        row.accountLength = n;
+        m_lstEKycAccountListModel.append(row);
+      }
+      const int id = int(m_lstEKycStepTwoSelectButtonModel.size());
+      m_lstEKycStepTwoSelectButtonModel.append({id, lengthGroupName(n), QString::number(n)});
+    }
+    if (!m_lstEKycStepTwoSelectButtonModel.isEmpty()) m_selectedEKycStepTwoSelectButtonIndex = 0;
+  }
+  emit listsChanged();
 }
 
 QCoro::Task<> EKycStepTwoNotifier::selectSpecialAccount(int routeId, EKycAccountListModel row) {
-  QPointer<EKycStepTwoNotifier> self(this);
   setSelectingAccountNumber(q(row.accountNumber));
-  try {
-    StepTwoApi api;
-    const bool isPhone = m_specialNumberType == QLatin1String(kTypePhoneNumber);
-    const auto reply = co_await api.selectSpecialAccount(q(row.accountNumber), isPhone);
-    if (!self) co_return;
-    setSelectingAccountNumber(QString());
-    if (reply.status == "SUCCESS") {
-      EventHelper::registerEvent(QStringLiteral("REGISTER_ESODEP_CHOOSE_ACCOUNT"),
-                                 QStringLiteral("luckyaccount_paid"), paidFlag(q(row.fee)));
-      navigateStep(routeId);
-    }
-  } catch (const std::exception& e) {
-    Console::write(QString::fromUtf8(e.what()));
-    if (self) setSelectingAccountNumber(QString());  // every row's button would stay disabled
-  }
+  const bool isPhone = m_specialNumberType == QLatin1String(kTypePhoneNumber);
+  const QString account = q(row.accountNumber);
+  auto request = endpointCall(&StepTwoApi::selectSpecialAccount, account, isPhone);
+  // On a failure every row's button would stay disabled: the held row is cleared then too.
+  auto action = guardedAction(
+      this,
+      ActionGuard<EKycStepTwoNotifier>{.onFailure = [this] { clearSelectingAccountNumber(); }},
+      std::move(request),
+      [this, routeId, fee = q(row.fee)](const SelectAccountResponseModel& reply) {
+        clearSelectingAccountNumber();
+        if (reply.status != "SUCCESS") return;
+        EventHelper::registerEvent(QStringLiteral("REGISTER_ESODEP_CHOOSE_ACCOUNT"),
+                                   QStringLiteral("luckyaccount_paid"), paidFlag(fee));
+        navigateStep(routeId);
+      });
+  co_await std::move(action);
 }
 
 QCoro::Task<> EKycStepTwoNotifier::selectSpecialAccountAt(int routeId, int index) {
@@ -232,22 +245,16 @@ QCoro::Task<> EKycStepTwoNotifier::selectSpecialAccountAt(int routeId, int index
 }
 
 QCoro::Task<> EKycStepTwoNotifier::uselectedSpecialAccount(int routeId) {
-  QPointer<EKycStepTwoNotifier> self(this);
-  setIsLoadingUnselectedAccount(true);
-  try {
-    StepTwoApi api;
-    const auto reply = co_await api.uselectedSpecialAccount();
-    if (!self) co_return;
-    setIsLoadingUnselectedAccount(false);
-    if (reply.status == "SUCCESS") {
-      sendNumberEvents(QStringLiteral("normal_account"), QStringLiteral("normal_account"),
-                       QString());
-      navigateStep(routeId);
-    }
-  } catch (const std::exception& e) {
-    Console::write(QString::fromUtf8(e.what()));
-    if (self) setIsLoadingUnselectedAccount(false);  // the link would stay a spinner
-  }
+  auto request = endpointCall(&StepTwoApi::uselectedSpecialAccount);
+  auto action =
+      guardedAction(this, &EKycStepTwoNotifier::setIsLoadingUnselectedAccount, std::move(request),
+                    [this, routeId](const StepTwoUnSelectSpecialAccountResponseModal& reply) {
+                      if (reply.status != "SUCCESS") return;
+                      sendNumberEvents(QStringLiteral("normal_account"),
+                                       QStringLiteral("normal_account"), QString());
+                      navigateStep(routeId);
+                    });
+  co_await std::move(action);
 }
 
 void EKycStepTwoNotifier::navigateStep(int) {

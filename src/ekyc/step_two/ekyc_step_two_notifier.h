@@ -18,19 +18,24 @@ namespace ekyc {
 
 class EKycStepTwoNotifier : public QObject {
   Q_OBJECT
-  Q_PROPERTY(QString lastStep READ lastStep NOTIFY changed)
-  Q_PROPERTY(QString specialNumberType READ specialNumberType NOTIFY changed)
-  Q_PROPERTY(QString tailNumber READ tailNumber NOTIFY changed)
-  Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
-  Q_PROPERTY(QVariantList tailNumberTypes READ tailNumberTypesVariant NOTIFY changed)
-  Q_PROPERTY(int selectedTailNumberType READ selectedTailNumberType NOTIFY changed)
-  Q_PROPERTY(QVariantList lstEKycAccountListModel READ accountListVariant NOTIFY changed)
-  Q_PROPERTY(bool isLoadingUnselectedAccount READ isLoadingUnselectedAccount NOTIFY changed)
+  // By concern: where the step resumes, the search form, the result lists with their tabs, the
+  // search button's busy flag, the release link's busy flag, the row being held.
+  Q_PROPERTY(QString lastStep READ lastStep NOTIFY lastStepChanged)
+  Q_PROPERTY(QString specialNumberType READ specialNumberType NOTIFY searchChanged)
+  Q_PROPERTY(QString tailNumber READ tailNumber NOTIFY searchChanged)
+  Q_PROPERTY(QVariantList tailNumberTypes READ tailNumberTypesVariant NOTIFY searchChanged)
+  Q_PROPERTY(int selectedTailNumberType READ selectedTailNumberType NOTIFY searchChanged)
+  Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
+  Q_PROPERTY(QVariantList lstEKycAccountListModel READ accountListVariant NOTIFY listsChanged)
   Q_PROPERTY(int selectedEKycStepTwoSelectButtonIndex READ selectedEKycStepTwoSelectButtonIndex
-                 NOTIFY changed)
-  Q_PROPERTY(QVariantList lstEKycStepTwoSelectButtonModel READ selectButtonsVariant NOTIFY changed)
-  Q_PROPERTY(QString selectingAccountNumber READ selectingAccountNumber NOTIFY changed)
-  Q_PROPERTY(int currentSelectedAccountLength READ getCurrentSelectedAccountLength NOTIFY changed)
+                 NOTIFY listsChanged)
+  Q_PROPERTY(
+      QVariantList lstEKycStepTwoSelectButtonModel READ selectButtonsVariant NOTIFY listsChanged)
+  Q_PROPERTY(
+      int currentSelectedAccountLength READ getCurrentSelectedAccountLength NOTIFY listsChanged)
+  Q_PROPERTY(
+      bool isLoadingUnselectedAccount READ isLoadingUnselectedAccount NOTIFY releaseLoadingChanged)
+  Q_PROPERTY(QString selectingAccountNumber READ selectingAccountNumber NOTIFY selectingChanged)
 
  public:
   static constexpr const char* kTypePhoneNumber = "SPECIAL_NUMBER_TYPE_PHONE_NUMBER";
@@ -88,9 +93,16 @@ class EKycStepTwoNotifier : public QObject {
   Q_INVOKABLE void navigateStep(int routeId = 0);
 
  signals:
-  void changed();
+  void lastStepChanged();
+  void searchChanged();
+  void listsChanged();
+  void loadingChanged();
+  void releaseLoadingChanged();
+  void selectingChanged();
 
  private:
+  void clearSelectingAccountNumber() { setSelectingAccountNumber(QString()); }
+  void onSearchReply(const SearchSpecialAccountResponseModel& reply, const QString& range);
   QVariantList tailNumberTypesVariant() const;
   QVariantList accountListVariant() const;
   QVariantList selectButtonsVariant() const;

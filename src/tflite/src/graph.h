@@ -70,6 +70,7 @@ struct Node {
   std::size_t scratchFloats = 0;
   std::vector<int> plan;  // kernel-specific sizes, e.g. leading padding
   bool oneByOne = false;  // convolution that is a plain matrix product
+  int fusedAddend = -1;   // CONV_2D: tensor of a residual ADD fused into it, or -1
 };
 
 struct Graph {

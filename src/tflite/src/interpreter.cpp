@@ -2,24 +2,29 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "graph.h"
 #include "kernels/kernel.h"
+#include "thread_pool.h"
 
 namespace tflite {
 namespace {
 
 using namespace detail;
 
-constexpr std::size_t kAlignFloats = 16;  // 64-byte alignment of every arena tensor
+constexpr std::size_t kAlignFloats = 16;
+using Clock = std::chrono::steady_clock;  // 64-byte alignment of every arena tensor
 
 class RuntimeInterpreter final : public Interpreter {
  public:
   RuntimeInterpreter(Graph graph, const InterpreterOptions& options)
-      : graph_(std::move(graph)), options_(options) {
+      : graph_(std::move(graph)),
+        options_(options),
+        pool_(std::make_unique<ThreadPool>(std::max(1, options.threads))) {
     prepareNodes();
     for (int index : graph_.inputs) inputs_.push_back(info(index));
     for (int index : graph_.outputs) outputs_.push_back(info(index));
@@ -53,15 +58,23 @@ class RuntimeInterpreter final : public Interpreter {
 
   void invoke() override {
     allocate();
+    std::size_t step = 0;
     for (Node& node : graph_.nodes) {
       if (node.reg == nullptr) continue;  // folded at load
-      KernelContext ctx{graph_, node, scratch_.data()};
+      KernelContext ctx{graph_, node, scratch_.data(), pool_.get()};
+      const auto start = options_.profile ? Clock::now() : Clock::time_point{};
       if (options_.referenceKernels || node.reg->eval == nullptr)
         node.reg->evalReference(ctx);
       else
         node.reg->eval(ctx);
+      if (options_.profile)
+        profile_[step].milliseconds =
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      ++step;
     }
   }
+
+  std::vector<OperatorProfile> profile() const override { return profile_; }
 
   std::vector<float> output(std::size_t index) const override {
     const Tensor& t = graph_.tensors[graph_.outputs.at(index)];
@@ -93,7 +106,7 @@ class RuntimeInterpreter final : public Interpreter {
       if (t.constant && t.type == ElementType::Float32) t.data = t.f32.data();
     std::size_t index = 0;
     for (Node& node : graph_.nodes) {
-      KernelContext ctx{graph_, node, nullptr};
+      KernelContext ctx{graph_, node, nullptr, pool_.get()};
       try {
         node.reg->prepare(ctx);
       } catch (const ModelError& e) {
@@ -105,21 +118,60 @@ class RuntimeInterpreter final : public Interpreter {
       scratchFloats_ = std::max(scratchFloats_, node.scratchFloats);
       ++index;
     }
-    if (!options_.referenceKernels) fuseActivations();
+    if (!options_.referenceKernels) {
+      fuseActivations();
+      fuseResidualAdds();
+    }
+    for (const Node& node : graph_.nodes)
+      if (node.reg != nullptr) profile_.push_back({node.reg->name, flops(node), 0.0});
+  }
+
+  // Arithmetic of one operator: multiply-adds count 2, other operators one per output value
+  // and window cell.
+  double flops(const Node& node) const {
+    const Tensor& out = graph_.tensors[node.outputs[0]];
+    const double values = static_cast<double>(out.count());
+    const Shape& w = node.inputs.size() > 1 && node.inputs[1] >= 0
+                         ? graph_.tensors[node.inputs[1]].shape
+                         : Shape{};
+    switch (node.code) {
+      case kConv:
+        return 2.0 * values * w[1] * w[2] * w[3];
+      case kDepthwise:
+        return 2.0 * values * w[1] * w[2];
+      case kFullyConnected:
+        return 2.0 * values * w[1];
+      case kAveragePool:
+      case kMaxPool:
+        return values * node.params.filterH * node.params.filterW;
+      default:
+        return values;
+    }
+  }
+
+  // Per tensor: how many running operators (and graph outputs) read it, and which operator
+  // writes it (-1: none).
+  struct Usage {
+    std::vector<int> consumers, producer;
+  };
+  Usage usage() const {
+    Usage u{std::vector<int>(graph_.tensors.size(), 0),
+            std::vector<int>(graph_.tensors.size(), -1)};
+    for (std::size_t k = 0; k < graph_.nodes.size(); ++k) {
+      const Node& node = graph_.nodes[k];
+      if (node.reg == nullptr) continue;
+      for (int in : node.inputs)
+        if (in >= 0) ++u.consumers[in];
+      for (int out : node.outputs) u.producer[out] = static_cast<int>(k);
+    }
+    for (int out : graph_.outputs) ++u.consumers[out];
+    return u;
   }
 
   // RELU / RELU6 right after an operator with a fused-activation slot: the producer clamps and
   // writes the RELU's output itself, saving one pass over the tensor.
   void fuseActivations() {
-    std::vector<int> consumers(graph_.tensors.size(), 0), producer(graph_.tensors.size(), -1);
-    for (std::size_t k = 0; k < graph_.nodes.size(); ++k) {
-      const Node& node = graph_.nodes[k];
-      if (node.reg == nullptr) continue;
-      for (int in : node.inputs)
-        if (in >= 0) ++consumers[in];
-      for (int out : node.outputs) producer[out] = static_cast<int>(k);
-    }
-    for (int out : graph_.outputs) ++consumers[out];
+    auto [consumers, producer] = usage();
     for (Node& relu : graph_.nodes) {
       if (relu.reg == nullptr || (relu.code != kRelu && relu.code != kRelu6)) continue;
       const int t = relu.inputs[0];
@@ -133,6 +185,36 @@ class RuntimeInterpreter final : public Interpreter {
       p.outputs[0] = relu.outputs[0];
       producer[relu.outputs[0]] = producer[t];
       relu.reg = nullptr;
+    }
+  }
+
+  // ADD of a CONV_2D's output (no activation, read by the ADD only) and another tensor of
+  // the same shape: the convolution adds it while its results are still in registers and
+  // writes the ADD's output, with the ADD's activation; one pass over the tensor less.
+  void fuseResidualAdds() {
+    auto [consumers, producer] = usage();
+    for (std::size_t k = 0; k < graph_.nodes.size(); ++k) {
+      Node& add = graph_.nodes[k];
+      if (add.reg == nullptr || add.code != kAdd || add.inputs.size() != 2) continue;
+      const Tensor& result = graph_.tensors[add.outputs[0]];
+      for (int side = 0; side < 2; ++side) {
+        const int mine = add.inputs[side], other = add.inputs[1 - side];
+        if (producer[mine] < 0 || consumers[mine] != 1) continue;
+        Node& conv = graph_.nodes[producer[mine]];
+        const Tensor& o = graph_.tensors[other];
+        if (conv.code != kConv || conv.fusedAddend >= 0 ||
+            conv.params.activation != Activation::None || o.constant ||
+            o.type != ElementType::Float32 || o.shape != result.shape ||
+            graph_.tensors[mine].shape != result.shape ||
+            (producer[other] >= 0 && producer[other] > producer[mine]))
+          continue;
+        conv.fusedAddend = other;
+        conv.inputs.push_back(other);  // for the arena: alive until the convolution ran
+        conv.params.activation = add.params.activation;
+        conv.outputs[0] = add.outputs[0];
+        add.reg = nullptr;
+        break;
+      }
     }
   }
 
@@ -157,8 +239,11 @@ class RuntimeInterpreter final : public Interpreter {
         last[out] = std::max(last[out], s);
       }
     }
+    // Inputs stay intact across invoke() (callers may run again without refilling), and
+    // outputs stay readable after it: both live over the whole run.
     for (int index : graph_.outputs)
       if (!graph_.tensors[index].constant) last[index] = steps;
+    for (int index : graph_.inputs) last[index] = steps;
     struct Item {
       int tensor;
       std::size_t size, offset;
@@ -206,9 +291,11 @@ class RuntimeInterpreter final : public Interpreter {
 
   Graph graph_;
   InterpreterOptions options_;
+  std::unique_ptr<ThreadPool> pool_;
   std::vector<TensorInfo> inputs_, outputs_;
   std::vector<float> arena_, scratch_;
   std::size_t scratchFloats_ = 0;
+  std::vector<OperatorProfile> profile_;
   bool allocated_ = false;
 };
 

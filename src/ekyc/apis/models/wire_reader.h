@@ -7,6 +7,7 @@
 //   list       absent or null -> empty; elements must be of the element type
 //   object     absent or null -> the nested model read from an empty object
 //   guarded    a group whose malformed value ends the group quietly, keeping what was read
+// setField writes one member by its key under the same rules, without a round trip.
 // A field reader without a member still reads and type-checks its key, then drops it.
 // Every rejection is one ReplyFormatError whose text names the key path.
 #pragma once
@@ -330,6 +331,33 @@ Json writeModel(const M& model) {
   Json j = Json::object();
   std::apply([&](const auto&... f) { (f.write(j, model), ...); }, writeFieldsOf<M>());
   return j;
+}
+
+// ---- one member by its key ---------------------------------------------------------------
+
+template <class C, class F>
+bool setByKey(const F& field, C& model, std::string_view key, const Reader& r) {
+  if constexpr (requires { field.inner; }) {
+    // The members of a guarded group are set one by one; a bad value is an error here.
+    return std::apply([&](const auto&... f) { return (setByKey(f, model, key, r) || ...); },
+                      field.inner);
+  } else {
+    if (key != field.key) return false;
+    field.read(r, model);
+    return true;
+  }
+}
+
+// Sets the one member that `key` names from `value`, by that member's reading rules; the
+// other members are not touched. False for a key the model does not read (nothing changes);
+// ReplyFormatError naming the key when the value does not fit the member.
+template <class M>
+bool setField(M& model, std::string_view key, const Json& value) {
+  Json holder = Json::object();
+  holder[std::string(key)] = value;
+  const Reader r(holder, std::string());
+  return std::apply([&](const auto&... f) { return (setByKey(f, model, key, r) || ...); },
+                    M::fields());
 }
 
 }  // namespace wire

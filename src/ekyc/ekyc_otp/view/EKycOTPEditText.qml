@@ -16,11 +16,11 @@ TextField {
     inputMethodHints: Qt.ImhDigitsOnly
     horizontalAlignment: TextInput.AlignHCenter
     verticalAlignment: TextInput.AlignVCenter
-    color: ScreenLook.dark
-    font.family: ScreenLook.medium_font
+    color: Theme.dark
+    font.family: Theme.mediumFont
     font.pixelSize: 14
     background: Rectangle {
-        color: ScreenLook.fill
+        color: Theme.fill
         border.width: 1
         border.color: "white"
     }

@@ -1,10 +1,12 @@
 // The six digit boxes, 8 apart. Box 1 starts with the controller's first digit, the others
 // empty; after that each box keeps what was typed in it (the row is never rebuilt by a redraw).
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ekyc
 
 Row {
     id: row
+    required property OtpScreen screen
     spacing: 8
     readonly property string firstDigit: EKycOTPNotifier.firstDigit
 
@@ -25,7 +27,7 @@ Row {
             objectName: "otpBox" + (index + 1)
             number: index + 1
             startText: index === 0 ? row.firstDigit : ""
-            onChangedTo: (content) => row.focusBox(OtpScreen.boxChanged(number, content))
+            onChangedTo: (content) => row.focusBox(row.screen.boxChanged(number, content))
         }
     }
     Component.onCompleted: focusBox(1)

@@ -5,13 +5,14 @@ import Ekyc
 Rectangle {
     id: page
     objectName: "otpPage"
-    property int routeId: -1
-    property var routeArgs: ({})
-    readonly property string type: routeArgs && routeArgs.type !== undefined ? routeArgs.type : ""
-    readonly property string code: routeArgs && routeArgs.code !== undefined ? routeArgs.code : ""
+    required property int routeId
+    // The OTP kind ("OTP_STEP_ONE", "OTP_STEP_FOUR") and the business code of the reply.
+    required property string type
+    required property string code
     readonly property alias countdown: clock
     color: "white"
 
+    OtpScreen { id: screen }
     OtpCountdown { id: clock; objectName: "otpCountdown" }
     Component.onDestruction: clock.stop()
 
@@ -26,8 +27,8 @@ Rectangle {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Vui lòng xác nhận mã OTP"
-            color: "#FF2B343D"
-            font.family: ScreenLook.bold_font
+            color: Theme.dark
+            font.family: Theme.boldFont
             font.pixelSize: 14
             font.bold: true
         }
@@ -36,17 +37,18 @@ Rectangle {
             objectName: "otpExplanation"
             x: 12; width: page.width - 24
             wrapMode: Text.Wrap
-            textFormat: OtpScreen.explanationIsCentred(page.code) ? Text.PlainText : Text.RichText
-            horizontalAlignment: OtpScreen.explanationIsCentred(page.code) ? Text.AlignHCenter : Text.AlignLeft
-            text: OtpScreen.explanation(page.code, EKycStepOneNotifier.phoneT24)
-            color: ScreenLook.medium
-            font.family: ScreenLook.medium_font
+            textFormat: screen.explanationIsCentred(page.code) ? Text.PlainText : Text.RichText
+            horizontalAlignment: screen.explanationIsCentred(page.code) ? Text.AlignHCenter : Text.AlignLeft
+            text: screen.explanation(page.code, EKycStepOneNotifier.phoneT24)
+            color: Theme.medium
+            font.family: Theme.mediumFont
             font.pixelSize: 14
         }
         Item { width: 1; height: 16 }
         EKycOTPEditTexts {
             id: digits
             objectName: "otpDigits"
+            screen: screen
             anchors.horizontalCenter: parent.horizontalCenter
         }
         Item { width: 1; height: 16 }
@@ -54,21 +56,21 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             Text {
                 text: "Mã OTP sẽ hết hạn sau"
-                color: ScreenLook.medium
-                font.family: ScreenLook.medium_font
+                color: Theme.medium
+                font.family: Theme.mediumFont
                 font.pixelSize: 14
             }
             Text {
                 objectName: "otpCountdownText"
                 text: " " + clock.countdown + " "
-                color: "#FFE10700"
-                font.family: ScreenLook.medium_font
+                color: Theme.red
+                font.family: Theme.mediumFont
                 font.pixelSize: 14
             }
             Text {
                 text: "giây"
-                color: ScreenLook.medium
-                font.family: ScreenLook.medium_font
+                color: Theme.medium
+                font.family: Theme.mediumFont
                 font.pixelSize: 14
             }
         }
@@ -80,14 +82,14 @@ Rectangle {
                 objectName: "otpResend"
                 anchors.centerIn: parent
                 text: "Gửi lại mã OTP"
-                color: clock.canResend ? ScreenLook.brand : "#FF6D767E"
-                font.family: ScreenLook.medium_font
+                color: clock.canResend ? Theme.brand : Theme.medium
+                font.family: Theme.mediumFont
                 font.pixelSize: 14
             }
             MouseArea {
                 objectName: "otpResendArea"
                 anchors.fill: parent
-                onClicked: OtpScreen.resend(clock, page.type, page.routeId)
+                onClicked: screen.resend(clock, page.type, page.routeId)
             }
         }
         Item { width: 1; height: 8 }
@@ -99,7 +101,7 @@ Rectangle {
                 objectName: "otpBack"
                 width: parent.buttonWidth
                 text: "Quay lại"
-                onTap: OtpScreen.back(page.routeId)
+                onTap: screen.back(page.routeId)
             }
             EKycButtonAction {
                 objectName: "otpContinue"
@@ -107,7 +109,7 @@ Rectangle {
                 text: "Tiếp tục"
                 isEnable: EKycOTPNotifier.isOtpComplete
                 isLoading: EKycOTPNotifier.isLoading
-                onTap: OtpScreen.confirm(page.type, page.routeId)
+                onTap: screen.confirm(page.type, page.routeId)
             }
         }
     }

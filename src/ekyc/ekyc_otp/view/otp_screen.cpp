@@ -1,8 +1,5 @@
 #include "ekyc_otp/view/otp_screen.h"
 
-#include <QQmlEngine>
-#include <QtQml>
-
 #include "controller_registry.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "helpers/console.h"
@@ -118,13 +115,6 @@ QString OtpScreen::explanation(const QString& code, const QString& phoneT24) {
 
 bool OtpScreen::explanationIsCentred(const QString& code) {
   return code == QLatin1String("LEAD-01");
-}
-
-void registerOtpScreen() {
-  qmlRegisterType<OtpCountdown>("Ekyc", 1, 0, "OtpCountdown");
-  static OtpScreen* screen = new OtpScreen;
-  QQmlEngine::setObjectOwnership(screen, QQmlEngine::CppOwnership);
-  qmlRegisterSingletonInstance("Ekyc", 1, 0, "OtpScreen", screen);
 }
 
 }  // namespace ekyc

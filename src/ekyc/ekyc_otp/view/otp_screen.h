@@ -2,6 +2,7 @@
 // that tests can drive, the focus moves of the digit row and the screen's buttons.
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -14,6 +15,7 @@ namespace ekyc {
 // clock); the tick after 0 allows the resend and stops the clock.
 class OtpCountdown : public QObject {
   Q_OBJECT
+  QML_ELEMENT
   Q_PROPERTY(int countdown READ countdown NOTIFY changed)
   Q_PROPERTY(bool canResend READ canResend NOTIFY changed)
   Q_PROPERTY(bool running READ running NOTIFY changed)
@@ -49,9 +51,10 @@ class OtpCountdown : public QObject {
   bool m_running = false;
 };
 
-// The OTP screen's actions, as a QML singleton "OtpScreen".
+// The OTP page's actions: `OtpScreen { id: screen }` in EKycOtp.qml.
 class OtpScreen : public QObject {
   Q_OBJECT
+  QML_ELEMENT
 
  public:
   static constexpr const char* kStepOne = "OTP_STEP_ONE";
@@ -77,7 +80,5 @@ class OtpScreen : public QObject {
   Q_INVOKABLE static QString explanation(const QString& code, const QString& phoneT24);
   Q_INVOKABLE static bool explanationIsCentred(const QString& code);
 };
-
-void registerOtpScreen();
 
 }  // namespace ekyc

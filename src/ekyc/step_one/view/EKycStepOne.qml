@@ -5,19 +5,21 @@ import Ekyc
 Rectangle {
     id: page
     objectName: "stepOnePage"
-    property int routeId: -1
-    property var routeArgs: ({})
+    required property int routeId
     color: "white"
 
-    // A new key on every notification: the fields show the controller's values and errors
-    // again, as a rebuild would.
-    property int buildKey: 0
+    StepOneScreen { id: screen }
+    Component.onCompleted: screen.created()
+
+    // Every notification shows the controller's ID error again, also one equal to the error
+    // that the applicant's typing had hidden.
     Connections {
         target: EKycStepOneNotifier
-        function onChanged() { page.buildKey++ }
+        function onPhoneNumberChanged() { idField.errorState = EKycStepOneNotifier.idNumberError }
+        function onIdNumberChanged() { idField.errorState = EKycStepOneNotifier.idNumberError }
+        function onLoadingChanged() { idField.errorState = EKycStepOneNotifier.idNumberError }
+        function onReplyChanged() { idField.errorState = EKycStepOneNotifier.idNumberError }
     }
-
-    Component.onCompleted: StepOneScreen.created()
 
     // A tap outside a field takes the focus away (the keyboard closes).
     MouseArea {
@@ -37,13 +39,12 @@ Rectangle {
             EKycStepIndicator {
                 width: page.width
                 currentStep: 1
-                onBack: StepOneScreen.back()
+                onBack: screen.back()
             }
             Item { width: 1; height: 16 }
             EKycEditTextPhoneNumber {
                 objectName: "phoneField"
                 x: 16; width: page.width - 32
-                key: page.buildKey
                 text: EKycStepOneNotifier.phoneNumber
                 errorText: EKycStepOneNotifier.phoneNumberError
                 onCallback: (value) => EKycStepOneNotifier.setPhoneNumber(value)
@@ -51,9 +52,9 @@ Rectangle {
             }
             Item { width: 1; height: 16 }
             EKycEditText {
+                id: idField
                 objectName: "idField"
                 x: 16; width: page.width - 32
-                key: page.buildKey
                 text: EKycStepOneNotifier.idNumber
                 title: "Nhập số CMND / CCCD"
                 subTitle: "Vui lòng nhập số CMND/ CCCD  9 hoặc 12 ký tự"
@@ -72,7 +73,7 @@ Rectangle {
                 isLoading: EKycStepOneNotifier.isLoading
                 onTap: {
                     page.forceActiveFocus()
-                    StepOneScreen.submit(page.routeId)
+                    screen.submit(page.routeId)
                 }
             }
             Item { width: 1; height: 16 }

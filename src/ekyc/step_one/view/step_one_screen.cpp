@@ -1,13 +1,9 @@
 #include "step_one/view/step_one_screen.h"
 
-#include <QQmlEngine>
 #include <QVariantList>
 #include <QVariantMap>
-#include <QtQml>
 
 #include "controller_registry.h"
-#include "ekyc_otp/ekyc_otp_notifier.h"
-#include "ekyc_otp/view/otp_screen.h"
 #include "helpers/app_config.h"
 #include "helpers/navigator.h"
 #include "step_one/ekyc_step_one_notifier.h"
@@ -36,15 +32,7 @@ void registerFirstScreens() {
   static bool done = false;
   if (done) return;
   done = true;
-  static StepOneScreen* screen = new StepOneScreen;
-  QQmlEngine::setObjectOwnership(screen, QQmlEngine::CppOwnership);
-  qmlRegisterSingletonInstance("Ekyc", 1, 0, "StepOneScreen", screen);
-  registerOtpScreen();
-  registerStepTwoScreen();
-  const QUrl dialog(QStringLiteral("qrc:/Ekyc/EKycAlertDialog.qml"));
-  for (const char* name : {EKycStepOneNotifier::kLead02Dialog, EKycOTPNotifier::kLead04Dialog,
-                           EKycOTPNotifier::kLead05Dialog})
-    Navigator::registerRoute(QString::fromLatin1(name), dialog, RouteKind::Dialog);
+  registerStepTwoRoutes();
 }
 
 }  // namespace ekyc

@@ -2,14 +2,16 @@
 // first screens (step one, OTP, step two, their dialogs and the fee sheet).
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
 
 namespace ekyc {
 
-// QML singleton "StepOneScreen".
+// The step-one page's C++ part: `StepOneScreen { id: screen }` in EKycStepOne.qml.
 class StepOneScreen : public QObject {
   Q_OBJECT
+  QML_ELEMENT
 
  public:
   static constexpr const char* kRoute = "step_one/EKycStepOne";
@@ -22,8 +24,8 @@ class StepOneScreen : public QObject {
   Q_INVOKABLE void back();
 };
 
-// Makes the screens' C++ parts known to QML and registers the routes that are not plain pages
-// (alert dialogs, the fee sheet). Call once, before the root is created.
+// Registers the routes of the first screens that are not plain pages (alert dialogs, the fee
+// sheet). Call once, before the root is created.
 void registerFirstScreens();
 
 }  // namespace ekyc

@@ -24,7 +24,7 @@ void FeeDetailModalNotifier::initLstFeeDetailModel() {
       {4, QString(), QStringLiteral("3- 6 ký tự"), QStringLiteral("50-300 tr"), QString(),
        QStringLiteral("668, 7779, 88688")},
   };
-  emit changed();
+  emit lstFeeDetailModelChanged();
 }
 
 QVariantList FeeDetailModalNotifier::lstFeeDetailModelVariant() const {

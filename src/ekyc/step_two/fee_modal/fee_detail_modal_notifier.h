@@ -22,7 +22,8 @@ struct FeeDetailModel {
 
 class FeeDetailModalNotifier : public QObject {
   Q_OBJECT
-  Q_PROPERTY(QVariantList lstFeeDetailModel READ lstFeeDetailModelVariant NOTIFY changed)
+  Q_PROPERTY(
+      QVariantList lstFeeDetailModel READ lstFeeDetailModelVariant NOTIFY lstFeeDetailModelChanged)
 
  public:
   explicit FeeDetailModalNotifier(QObject* parent = nullptr);
@@ -31,7 +32,7 @@ class FeeDetailModalNotifier : public QObject {
   Q_INVOKABLE void initLstFeeDetailModel();
 
  signals:
-  void changed();
+  void lstFeeDetailModelChanged();
 
  private:
   QVariantList lstFeeDetailModelVariant() const;

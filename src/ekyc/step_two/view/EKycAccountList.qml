@@ -1,10 +1,12 @@
 // The result table: header and one row per number of the chosen length group.
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ekyc
 
 Rectangle {
     id: table
-    property int routeId: -1
+    required property int routeId
+    required property StepTwoScreen screen
     readonly property var all: EKycStepTwoNotifier.lstEKycAccountListModel
     readonly property int group: EKycStepTwoNotifier.currentSelectedAccountLength
     readonly property string selecting: EKycStepTwoNotifier.selectingAccountNumber
@@ -24,7 +26,7 @@ Rectangle {
         z: 10
         radius: 16
         color: "transparent"
-        border.color: "#FFC4C4C4"
+        border.color: Theme.line
         border.width: 1
     }
 
@@ -34,7 +36,7 @@ Rectangle {
         width: table.width - 2
         height: 46
         radius: 16
-        color: "#FFF5F6F7"
+        color: Theme.rowTint
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 16; color: parent.color }
         Row {
             anchors.fill: parent
@@ -47,8 +49,8 @@ Rectangle {
                     text: modelData
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    color: "#FFC4C4C4"
-                    font.family: ScreenLook.medium_font
+                    color: Theme.line
+                    font.family: Theme.mediumFont
                     font.pixelSize: 12
                     font.weight: 600
                 }
@@ -59,8 +61,8 @@ Rectangle {
                 text: "Lựa chọn"
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-                color: "#FFC4C4C4"
-                font.family: ScreenLook.medium_font
+                color: Theme.line
+                font.family: Theme.mediumFont
                 font.pixelSize: 12
                 font.weight: 600
             }
@@ -72,6 +74,7 @@ Rectangle {
         Repeater {
             model: table.shown
             Rectangle {
+                id: accountRow
                 required property var modelData
                 objectName: "accountRow_" + modelData.accountNumber
                 width: parent.width
@@ -95,9 +98,9 @@ Rectangle {
                             Text {
                                 objectName: "accountNumber"
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: modelData.accountNumber
-                                color: "#FF2B343D"
-                                font.family: ScreenLook.medium_font
+                                text: accountRow.modelData.accountNumber
+                                color: Theme.dark
+                                font.family: Theme.mediumFont
                                 font.pixelSize: 12
                                 font.weight: 600
                             }
@@ -112,9 +115,9 @@ Rectangle {
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
                             wrapMode: Text.Wrap
-                            text: StepTwoScreen.feeText(modelData.fee)
-                            color: "#FF2B343D"
-                            font.family: ScreenLook.medium_font
+                            text: table.screen.feeText(accountRow.modelData.fee)
+                            color: Theme.dark
+                            font.family: Theme.mediumFont
                             font.pixelSize: 10
                         }
                         Text {
@@ -122,9 +125,9 @@ Rectangle {
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
                             wrapMode: Text.Wrap
-                            text: StepTwoScreen.listFeeText(modelData.feeOrigional)
-                            color: "#FF6D767E"
-                            font.family: ScreenLook.medium_font
+                            text: table.screen.listFeeText(accountRow.modelData.feeOrigional)
+                            color: Theme.medium
+                            font.family: Theme.mediumFont
                             font.pixelSize: 10
                             font.weight: 600
                             font.strikeout: true
@@ -134,12 +137,12 @@ Rectangle {
                         width: 97
                         height: parent.height
                         EKycAccountListButton {
-                            objectName: "choose_" + modelData.accountNumber
+                            objectName: "choose_" + accountRow.modelData.accountNumber
                             anchors.centerIn: parent
                             text: "Chọn"
                             isEnable: table.selecting === ""
-                            isLoading: table.selecting !== "" && table.selecting === modelData.accountNumber
-                            onTapped: StepTwoScreen.select(table.routeId, modelData.position)
+                            isLoading: table.selecting !== "" && table.selecting === accountRow.modelData.accountNumber
+                            onTapped: table.screen.select(table.routeId, accountRow.modelData.position)
                         }
                     }
                 }

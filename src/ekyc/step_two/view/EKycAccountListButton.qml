@@ -24,14 +24,14 @@ Item {
         height: label.implicitHeight + 16
         radius: 12
         border.width: 0.5
-        border.color: ScreenLook.line
-        color: button.isEnable ? ScreenLook.line : ScreenLook.paleButton
+        border.color: Theme.line
+        color: button.isEnable ? Theme.line : Theme.paleButton
         Text {
             id: label
             anchors.centerIn: parent
             text: button.text
             color: "white"
-            font.family: ScreenLook.medium_font
+            font.family: Theme.mediumFont
             font.pixelSize: 12
         }
         MouseArea {

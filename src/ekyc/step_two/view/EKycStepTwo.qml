@@ -7,28 +7,20 @@ import Ekyc
 Rectangle {
     id: page
     objectName: "stepTwoPage"
-    property int routeId: -1
-    property var routeArgs: ({})
-    readonly property string lastStep: routeArgs && routeArgs.lastStep !== undefined ? routeArgs.lastStep : ""
+    required property int routeId
+    required property string lastStep
     readonly property bool phoneChoice: EKycStepTwoNotifier.specialNumberType === "SPECIAL_NUMBER_TYPE_PHONE_NUMBER"
     readonly property bool tailChoice: EKycStepTwoNotifier.specialNumberType === "SPECIAL_NUMBER_TYPE_TAIL_NUMBER"
     color: "white"
-    // A new key on every notification: the read-only phone field shows the current number.
-    property int buildKey: 0
-
-    Component.onCompleted: StepTwoScreen.opened(page.lastStep)
+    StepTwoScreen { id: screen }
+    Component.onCompleted: screen.opened(page.lastStep)
 
     // The field shows the controller's digits after every change there (e.g. cleared by the
     // phone-number choice), with the cursor at the end.
-    Connections {
-        target: EKycStepTwoNotifier
-        function onChanged() {
-            page.buildKey++
-            if (tail.text !== EKycStepTwoNotifier.tailNumber) {
-                tail.text = EKycStepTwoNotifier.tailNumber
-                tail.cursorPosition = tail.text.length
-            }
-        }
+    readonly property string tailNumber: EKycStepTwoNotifier.tailNumber
+    onTailNumberChanged: if (tail.text !== tailNumber) {
+        tail.text = tailNumber
+        tail.cursorPosition = tail.text.length
     }
 
     MouseArea {
@@ -68,10 +60,10 @@ Rectangle {
                     objectName: "feeDetailsLink"
                     anchors.centerIn: parent
                     text: "Chi tiết biểu phí"
-                    color: ScreenLook.brand
-                    font.family: ScreenLook.medium_font
+                    color: Theme.brand
+                    font.family: Theme.mediumFont
                     font.pixelSize: 14
-                    MouseArea { anchors.fill: parent; anchors.margins: -8; onClicked: StepTwoScreen.openFeeSheet() }
+                    MouseArea { anchors.fill: parent; anchors.margins: -8; onClicked: screen.openFeeSheet() }
                 }
             }
             Item { width: 1; height: 16 }
@@ -80,14 +72,13 @@ Rectangle {
                 x: 16; width: page.width - 32
                 isSelected: page.phoneChoice
                 text: "Tôi muốn chọn số điện thoại làm số tài khoản"
-                onTap: StepTwoScreen.choosePhoneNumber()
+                onTap: screen.choosePhoneNumber()
             }
             Item { width: 1; height: 16 }
             EKycEditText {
                 objectName: "phoneReadOnly"
                 x: 16; width: page.width - 32
                 enabled: false
-                key: page.buildKey
                 text: EKycStepOneNotifier.phoneNumber
             }
             EKycRadio {
@@ -95,7 +86,7 @@ Rectangle {
                 x: 16; width: page.width - 32
                 isSelected: page.tailChoice
                 text: "Chọn đuôi số tài khoản mong muốn"
-                onTap: StepTwoScreen.chooseTailNumber()
+                onTap: screen.chooseTailNumber()
             }
             Item { width: 1; height: 16 }
             TextField {
@@ -103,17 +94,17 @@ Rectangle {
                 objectName: "tailNumberField"
                 x: 16; width: page.width - 32
                 placeholderText: "Ví dụ: 686868"
-                placeholderTextColor: "#FFA7ADB2"
+                placeholderTextColor: Theme.grey
                 maximumLength: 15
                 inputMethodHints: Qt.ImhDigitsOnly
-                color: "#FF2B343D"
-                font.family: ScreenLook.medium_font
+                color: Theme.dark
+                font.family: Theme.mediumFont
                 font.pixelSize: 14
                 leftPadding: 16; topPadding: 12; rightPadding: 0; bottomPadding: 15
-                background: Rectangle { radius: 8; color: "#FFE7E6E6"; border.width: 1; border.color: "white" }
+                background: Rectangle { radius: 8; color: Theme.fill; border.width: 1; border.color: "white" }
                 Component.onCompleted: text = EKycStepTwoNotifier.tailNumber
-                onTextEdited: StepTwoScreen.tailNumberEdited(text)
-                onActiveFocusChanged: if (activeFocus) StepTwoScreen.tailNumberFocused()
+                onTextEdited: screen.tailNumberEdited(text)
+                onActiveFocusChanged: if (activeFocus) screen.tailNumberFocused()
             }
             Item { width: 1; height: 6 }
             EKycMediumText {
@@ -151,7 +142,7 @@ Rectangle {
                 isLoading: EKycStepTwoNotifier.isLoading
                 onTap: {
                     page.forceActiveFocus()
-                    StepTwoScreen.search(page.routeId)
+                    screen.search(page.routeId)
                 }
             }
             Item { width: 1; height: 16 }
@@ -160,13 +151,15 @@ Rectangle {
                 width: page.width
                 model: EKycStepTwoNotifier.lstEKycStepTwoSelectButtonModel
                 selectedId: EKycStepTwoNotifier.selectedEKycStepTwoSelectButtonIndex
-                onTabTapped: (id) => StepTwoScreen.tabTapped(id)
+                screen: screen
+                onTabTapped: (id) => screen.tabTapped(id)
             }
             Item { width: 1; height: 19 }
             EKycAccountList {
                 objectName: "accountList"
                 x: 18; width: page.width - 36
                 routeId: page.routeId
+                screen: screen
             }
             Item { width: 1; height: 19 }
             Item {
@@ -181,10 +174,10 @@ Rectangle {
                         objectName: "declineText"
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Tôi không muốn sử dụng số đẹp"
-                        color: "#FFC4C4C4"
-                        font.family: ScreenLook.medium_font
+                        color: Theme.line
+                        font.family: Theme.mediumFont
                         font.pixelSize: 12
-                        MouseArea { anchors.fill: parent; onClicked: StepTwoScreen.decline(page.routeId) }
+                        MouseArea { anchors.fill: parent; onClicked: screen.decline(page.routeId) }
                     }
                     Image {
                         width: 24; height: 24

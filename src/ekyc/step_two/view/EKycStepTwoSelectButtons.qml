@@ -1,10 +1,12 @@
 // The length-group tabs: one row, 37 in, 16 after each tab; it scrolls sideways when the tabs
 // are wider than the screen.
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ekyc
 
 Flickable {
     id: tabs
+    required property StepTwoScreen screen
     property var model: []
     property int selectedId: 0
     signal tabTapped(int id)
@@ -17,7 +19,7 @@ Flickable {
     clip: true
     interactive: contentWidth > width
 
-    Component.onCompleted: StepTwoScreen.logTabs(model)
+    Component.onCompleted: tabs.screen.logTabs(model)
 
     Row {
         id: row
@@ -25,28 +27,29 @@ Flickable {
         Repeater {
             model: tabs.model
             Row {
+                id: tab
                 required property var modelData
                 readonly property bool chosen: modelData.id === tabs.selectedId
                 Rectangle {
-                    objectName: "tab_" + modelData.id
-                    property string caption: modelData.name
+                    objectName: "tab_" + tab.modelData.id
+                    property string caption: tab.modelData.name
                     property bool chosen: parent.chosen
                     width: tabLabel.implicitWidth + 24
                     height: tabLabel.implicitHeight + 24
                     radius: 8
-                    color: parent.chosen ? "#FFC4C4C4" : "#CCFFFFFF"
+                    color: parent.chosen ? Theme.line : Theme.secondaryBg
                     border.width: parent.chosen ? 0.5 : 1
-                    border.color: "#FFC4C4C4"
+                    border.color: Theme.line
                     Text {
                         id: tabLabel
                         anchors.centerIn: parent
-                        text: modelData.name
-                        color: parent.chosen ? "white" : "#FFC4C4C4"
-                        font.family: ScreenLook.medium_font
+                        text: tab.modelData.name
+                        color: parent.chosen ? "white" : Theme.line
+                        font.family: Theme.mediumFont
                         font.pixelSize: 12
                         font.weight: 700
                     }
-                    MouseArea { anchors.fill: parent; onClicked: tabs.tabTapped(modelData.id) }
+                    MouseArea { anchors.fill: parent; onClicked: tabs.tabTapped(tab.modelData.id) }
                 }
                 Item { width: 16; height: 1 }
             }

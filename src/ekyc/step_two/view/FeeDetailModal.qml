@@ -1,16 +1,17 @@
 // The fee sheet: over the step-two screen (still visible behind black at 85 %), "Đóng", the fee
 // table and the fee picture.
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ekyc
 
 Item {
     id: sheet
     objectName: "feeSheet"
-    property int routeId: -1
-    property var routeArgs: ({})
+    required property int routeId
     readonly property var rows: FeeDetailModalNotifier.lstFeeDetailModel
 
-    Component.onCompleted: StepTwoScreen.feeSheetOpened()
+    StepTwoScreen { id: screen }
+    Component.onCompleted: screen.feeSheetOpened()
 
     Rectangle {
         anchors.fill: parent
@@ -61,7 +62,7 @@ Item {
                 width: parent.width
                 height: 46
                 radius: 16
-                color: "#FFF5F6F7"
+                color: Theme.rowTint
                 Row {
                     anchors.fill: parent
                     Repeater {
@@ -73,8 +74,8 @@ Item {
                             text: modelData
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
-                            color: ScreenLook.brand
-                            font.family: ScreenLook.medium_font
+                            color: Theme.brand
+                            font.family: Theme.mediumFont
                             font.pixelSize: 12
                             font.weight: 600
                         }
@@ -82,28 +83,30 @@ Item {
                 }
             }
             Column {
+                id: feeRows
                 y: 46
                 width: parent.width
                 Repeater {
                     model: sheet.rows
                     Rectangle {
+                        id: feeRow
                         required property var modelData
                         objectName: "feeRow" + modelData.index
-                        width: parent.width
+                        width: feeRows.width
                         height: 73
                         radius: 16
-                        color: modelData.index % 2 === 1 ? "white" : "#FFF5F6F7"
+                        color: modelData.index % 2 === 1 ? "white" : Theme.rowTint
                         Row {
                             anchors.fill: parent
                             Text {
                                 width: parent.width / 3
                                 height: parent.height
-                                text: modelData.packageNameDescription
+                                text: feeRow.modelData.packageNameDescription
                                 wrapMode: Text.Wrap
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
-                                color: "#FF666667"
-                                font.family: ScreenLook.medium_font
+                                color: Theme.tableText
+                                font.family: Theme.mediumFont
                                 font.pixelSize: 10
                                 font.weight: 600
                             }
@@ -113,12 +116,12 @@ Item {
                                 Rectangle {
                                     anchors.centerIn: parent
                                     width: 100; height: 30; radius: 16
-                                    color: ScreenLook.brand
+                                    color: Theme.brand
                                     Text {
                                         anchors.centerIn: parent
-                                        text: modelData.fee
+                                        text: feeRow.modelData.fee
                                         color: "white"
-                                        font.family: ScreenLook.medium_font
+                                        font.family: Theme.mediumFont
                                         font.pixelSize: 12
                                         font.weight: 600
                                     }
@@ -127,13 +130,13 @@ Item {
                             Text {
                                 width: parent.width / 3
                                 height: parent.height
-                                text: modelData.example
+                                text: feeRow.modelData.example
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
-                                color: "#FF666667"
-                                font.family: ScreenLook.medium_font
+                                color: Theme.tableText
+                                font.family: Theme.mediumFont
                                 font.pixelSize: 10
                             }
                         }

@@ -1,9 +1,7 @@
 #include "step_two/view/step_two_screen.h"
 
 #include <QLocale>
-#include <QQmlEngine>
 #include <QVariantMap>
-#include <QtQml>
 #include <cmath>
 
 #include "controller_registry.h"
@@ -94,10 +92,7 @@ void StepTwoScreen::feeSheetOpened() {
   ControllerRegistry::instance().feeDetailModal()->initLstFeeDetailModel();
 }
 
-void registerStepTwoScreen() {
-  static StepTwoScreen* screen = new StepTwoScreen;
-  QQmlEngine::setObjectOwnership(screen, QQmlEngine::CppOwnership);
-  qmlRegisterSingletonInstance("Ekyc", 1, 0, "StepTwoScreen", screen);
+void registerStepTwoRoutes() {
   Navigator::registerRoute(QString::fromLatin1(StepTwoScreen::kFeeSheetRoute),
                            QUrl(QStringLiteral("qrc:/Ekyc/FeeDetailModal.qml")),
                            RouteKind::Transparent);

@@ -2,15 +2,17 @@
 // the ending-digits handler, the tab row's log lines and the actions of the buttons.
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
 
 namespace ekyc {
 
-// QML singleton "StepTwoScreen".
+// The step-two page's C++ part (and the fee sheet's): `StepTwoScreen { id: screen }`.
 class StepTwoScreen : public QObject {
   Q_OBJECT
+  QML_ELEMENT
 
  public:
   static constexpr const char* kFeeSheetRoute = "FeeDetailModal";
@@ -41,6 +43,7 @@ class StepTwoScreen : public QObject {
   Q_INVOKABLE void feeSheetOpened();
 };
 
-void registerStepTwoScreen();
+// The fee sheet over the page.
+void registerStepTwoRoutes();
 
 }  // namespace ekyc

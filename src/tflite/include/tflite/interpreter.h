@@ -37,6 +37,19 @@ struct InterpreterOptions {
   bool referenceKernels = false;
   // Refuse (ModelError from allocate()) a model whose tensors need more memory; 0: no limit.
   std::size_t maxArenaBytes = 0;
+  // Threads that share the matrix products and depthwise convolutions of one invoke();
+  // 1 runs everything on the calling thread.
+  int threads = 1;
+  // Time every operator of each invoke() (see Interpreter::profile()).
+  bool profile = false;
+};
+
+// One executed operator: its arithmetic (a multiply-add counts 2) and, with
+// InterpreterOptions::profile, the time it took in the last invoke().
+struct OperatorProfile {
+  std::string name;
+  double flops = 0;
+  double milliseconds = 0;
 };
 
 class Interpreter {
@@ -69,6 +82,9 @@ class Interpreter {
 
   // Output `index` as float32: float32 tensors as they are, uint8/int32 as their integer values.
   virtual std::vector<float> output(std::size_t index) const = 0;
+
+  // The operators invoke() runs, in order (operators folded at load are left out).
+  virtual std::vector<OperatorProfile> profile() const = 0;
 };
 
 }  // namespace tflite

@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "pool.h"
 
 namespace tflite::detail {
@@ -12,7 +14,52 @@ void evalReference(KernelContext& ctx) {
   });
 }
 
+// out[x] = (sum[2x] + sum[2x+1]) / 4 per channel, clamped; Channels 0: `channels` at run time.
+template <int Channels>
+void halveRow(const float* __restrict s, float* __restrict o, int width, float lo, float hi,
+              std::size_t channels = Channels) {
+  const std::size_t C = Channels > 0 ? Channels : channels;
+  for (int ox = 0; ox < width; ++ox)
+    for (std::size_t c = 0; c < C; ++c) {
+      const float v = (s[2 * ox * C + c] + s[(2 * ox + 1) * C + c]) * 0.25f;
+      o[ox * C + c] = std::min(std::max(v, lo), hi);
+    }
+}
+
+// 2x2 windows at stride 2 that all lie inside the input, as in front of the detectors
+// (3 channels, where a loop per pixel over the channels costs more than the sums): each
+// output row is the sum of two input rows, then of neighbouring pixels of that sum.
+bool evalHalving(KernelContext& ctx) {
+  const PoolPlan pl = poolPlan(ctx);
+  const OpParams& p = ctx.node.params;
+  if (p.filterH != 2 || p.filterW != 2 || p.strideH != 2 || p.strideW != 2 || pl.padTop != 0 ||
+      pl.padLeft != 0 || pl.outH * 2 > pl.inH || pl.outW * 2 > pl.inW)
+    return false;
+  float lo, hi;
+  activationRange(p.activation, lo, hi);
+  const std::size_t C = static_cast<std::size_t>(pl.channels);
+  const std::size_t rowIn = static_cast<std::size_t>(pl.inW) * C;
+  const std::size_t pair = 2 * static_cast<std::size_t>(pl.outW) * C;
+  std::vector<float> sum(pair);
+  for (int b = 0; b < pl.batch; ++b)
+    for (int oy = 0; oy < pl.outH; ++oy) {
+      const float* __restrict r0 =
+          ctx.input(0).data + (static_cast<std::size_t>(b) * pl.inH + 2 * oy) * rowIn;
+      const float* __restrict r1 = r0 + rowIn;
+      float* __restrict s = sum.data();
+      for (std::size_t i = 0; i < pair; ++i) s[i] = r0[i] + r1[i];
+      float* __restrict o =
+          ctx.output(0).data + (static_cast<std::size_t>(b) * pl.outH + oy) * pl.outW * C;
+      if (C == 3)
+        halveRow<3>(s, o, pl.outW, lo, hi);
+      else
+        halveRow<0>(s, o, pl.outW, lo, hi, C);
+    }
+  return true;
+}
+
 void eval(KernelContext& ctx) {
+  if (evalHalving(ctx)) return;
   poolChannelsInnermost(ctx, 0.f, sum, [](float total, int count) {
     const float scale = count > 0 ? 1.f / static_cast<float>(count) : 0.f;
     return total * scale;

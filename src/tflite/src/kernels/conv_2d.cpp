@@ -3,6 +3,7 @@
 
 #include "gemm.h"
 #include "kernel.h"
+#include "thread_pool.h"
 
 namespace tflite::detail {
 namespace {
@@ -40,7 +41,9 @@ void prepare(KernelContext& ctx) {
   packWeights(filter.f32.data(), cout, k, ctx.node.packed);
   ctx.node.oneByOne = kh == 1 && kw == 1 && p.strideH == 1 && p.strideW == 1 && h.padBefore == 0 &&
                       w.padBefore == 0;
-  ctx.node.scratchFloats = ctx.node.oneByOne ? 0 : static_cast<std::size_t>(kChunkRows) * k;
+  const int threads = ctx.pool ? ctx.pool->size() : 1;
+  ctx.node.scratchFloats =
+      ctx.node.oneByOne ? 0 : static_cast<std::size_t>(kChunkRows) * k * threads;
 }
 
 void evalReference(KernelContext& ctx) {
@@ -74,6 +77,50 @@ void evalReference(KernelContext& ctx) {
         }
 }
 
+// Runs of a few dozen floats: an inline loop, where a call of memmove per run costs more than
+// the copy (the first convolution's runs are 5 pixels of 3 channels).
+inline void copyRun(const float* __restrict from, std::size_t n, float* __restrict to) {
+  for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+}
+
+// Rows r0 .. r0+rows of the im2col matrix of one batch item: per output pixel, its KH x KW
+// window of input pixels (zeros outside the input), CI values each.
+void im2col(const KernelContext& ctx, const float* src, int r0, int rows, float* col) {
+  const Tensor& in = ctx.graph.tensors[ctx.node.inputs[0]];
+  const Tensor& filter = ctx.graph.tensors[ctx.node.inputs[1]];
+  const Tensor& out = ctx.graph.tensors[ctx.node.outputs[0]];
+  const OpParams& p = ctx.node.params;
+  const int H = in.shape[1], W = in.shape[2], CI = in.shape[3];
+  const int KH = filter.shape[1], KW = filter.shape[2], OW = out.shape[2];
+  const std::size_t K = static_cast<std::size_t>(KH) * KW * CI;
+  for (int r = 0; r < rows; ++r) {
+    const int oy = (r0 + r) / OW, ox = (r0 + r) % OW;
+    float* row = col + static_cast<std::size_t>(r) * K;
+    const int ix0 = ox * p.strideW - ctx.node.plan[1];
+    // With no dilation and the whole filter row inside the input, its taps are one run.
+    const bool run = p.dilationW == 1 && ix0 >= 0 && ix0 + KW <= W;
+    for (int ky = 0; ky < KH; ++ky) {
+      const int iy = oy * p.strideH - ctx.node.plan[0] + ky * p.dilationH;
+      float* cells = row + static_cast<std::size_t>(ky) * KW * CI;
+      if (iy < 0 || iy >= H) {
+        std::fill(cells, cells + static_cast<std::size_t>(KW) * CI, 0.f);
+      } else if (run) {
+        copyRun(src + (static_cast<std::size_t>(iy) * W + ix0) * CI,
+                static_cast<std::size_t>(KW) * CI, cells);
+      } else {
+        for (int kx = 0; kx < KW; ++kx) {
+          const int ix = ix0 + kx * p.dilationW;
+          float* cell = cells + static_cast<std::size_t>(kx) * CI;
+          if (ix < 0 || ix >= W)
+            std::fill(cell, cell + CI, 0.f);
+          else
+            copyRun(src + (static_cast<std::size_t>(iy) * W + ix) * CI, CI, cell);
+        }
+      }
+    }
+  }
+}
+
 // 1x1 convolutions are one matrix product on the input as it is; others go through im2col
 // in chunks of output pixels.
 void eval(KernelContext& ctx) {
@@ -92,54 +139,44 @@ void eval(KernelContext& ctx) {
   g.bias = ctx.hasInput(2) ? ctx.input(2).data : nullptr;
   g.ldc = static_cast<std::size_t>(CO);
   activationRange(p.activation, g.lo, g.hi);
+  // A residual ADD fused at load (see the interpreter): its other operand, shaped as out.
+  const float* addend =
+      ctx.node.fusedAddend >= 0 ? ctx.graph.tensors[ctx.node.fusedAddend].data : nullptr;
   for (int b = 0; b < B; ++b) {
     const float* src = in.data + static_cast<std::size_t>(b) * H * W * CI;
     float* dst = out.data + static_cast<std::size_t>(b) * OH * OW * CO;
+    const float* add = addend ? addend + static_cast<std::size_t>(b) * OH * OW * CO : nullptr;
     if (ctx.node.oneByOne) {
       g.m = H * W;
       g.a = src;
       g.lda = static_cast<std::size_t>(CI);
       g.c = dst;
-      gemm(g);
+      g.addend = add;
+      gemm(g, ctx.pool);
       continue;
     }
+    // Chunks of output pixels; each thread fills its own part of the scratch.
     const int pixels = OH * OW;
-    for (int r0 = 0; r0 < pixels; r0 += kChunkRows) {
-      const int rows = std::min(kChunkRows, pixels - r0);
-      float* col = ctx.scratch;
-      for (int r = 0; r < rows; ++r) {
-        const int oy = (r0 + r) / OW, ox = (r0 + r) % OW;
-        float* row = col + static_cast<std::size_t>(r) * K;
-        const int ix0 = ox * p.strideW - ctx.node.plan[1];
-        // With no dilation and the whole filter row inside the input, its taps are one run.
-        const bool run = p.dilationW == 1 && ix0 >= 0 && ix0 + KW <= W;
-        for (int ky = 0; ky < KH; ++ky) {
-          const int iy = oy * p.strideH - ctx.node.plan[0] + ky * p.dilationH;
-          float* cells = row + static_cast<std::size_t>(ky) * KW * CI;
-          if (iy < 0 || iy >= H) {
-            std::fill(cells, cells + static_cast<std::size_t>(KW) * CI, 0.f);
-          } else if (run) {
-            const float* from = src + (static_cast<std::size_t>(iy) * W + ix0) * CI;
-            std::copy(from, from + static_cast<std::size_t>(KW) * CI, cells);
-          } else {
-            for (int kx = 0; kx < KW; ++kx) {
-              const int ix = ix0 + kx * p.dilationW;
-              float* cell = cells + static_cast<std::size_t>(kx) * CI;
-              if (ix < 0 || ix >= W)
-                std::fill(cell, cell + CI, 0.f);
-              else
-                std::copy(src + (static_cast<std::size_t>(iy) * W + ix) * CI,
-                          src + (static_cast<std::size_t>(iy) * W + ix + 1) * CI, cell);
-            }
-          }
-        }
+    const int chunks = (pixels + kChunkRows - 1) / kChunkRows;
+    const int parts = std::min(chunks, ctx.pool ? ctx.pool->size() : 1);
+    auto part = [&](int index) {
+      float* col = ctx.scratch + static_cast<std::size_t>(index) * kChunkRows * K;
+      for (int chunk = chunks * index / parts; chunk < chunks * (index + 1) / parts; ++chunk) {
+        const int r0 = chunk * kChunkRows, rows = std::min(kChunkRows, pixels - r0);
+        im2col(ctx, src, r0, rows, col);
+        GemmArgs gc = g;
+        gc.m = rows;
+        gc.a = col;
+        gc.lda = static_cast<std::size_t>(K);
+        gc.c = dst + static_cast<std::size_t>(r0) * CO;
+        gc.addend = add ? add + static_cast<std::size_t>(r0) * CO : nullptr;
+        gemm(gc);
       }
-      g.m = rows;
-      g.a = col;
-      g.lda = static_cast<std::size_t>(K);
-      g.c = dst + static_cast<std::size_t>(r0) * CO;
-      gemm(g);
-    }
+    };
+    if (parts <= 1)
+      part(0);
+    else
+      ctx.pool->run(parts, part);
   }
 }
 

@@ -95,10 +95,7 @@ void eval(KernelContext& ctx) {
   for (int b = 0; b < in.shape[0]; ++b) {
     d.in = in.data + static_cast<std::size_t>(b) * d.h * d.w * d.c;
     d.out = out.data + static_cast<std::size_t>(b) * d.oh * d.ow * d.c;
-    if (cpuHasAvx2Fma())
-      depthwiseAvx2(d);
-    else
-      depthwiseGeneric(d);
+    depthwise(d, ctx.pool);
   }
 }
 

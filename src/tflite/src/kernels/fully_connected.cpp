@@ -66,7 +66,7 @@ void eval(KernelContext& ctx) {
   g.c = ctx.output(0).data;
   g.ldc = static_cast<std::size_t>(g.n);
   activationRange(ctx.node.params.activation, g.lo, g.hi);
-  gemm(g);
+  gemm(g, ctx.pool);
 }
 
 }  // namespace

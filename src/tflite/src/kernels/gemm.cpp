@@ -1,5 +1,7 @@
 #include "gemm.h"
 
+#include "thread_pool.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -22,8 +24,12 @@ void packWeights(const float* w, int n, int k, std::vector<float>& packed) {
   }
 }
 
+// Below this many multiply-adds (some 20 microseconds) waking another thread costs more than
+// it saves.
+constexpr double kMinSplitMacs = 1 << 20;
+
 bool cpuHasAvx2Fma() {
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
   // EKYC_TFLITE_NO_SIMD=1 forces the portable kernels (tests run them on AVX2 machines too).
   static const bool has = std::getenv("EKYC_TFLITE_NO_SIMD") == nullptr &&
                           __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
@@ -33,11 +39,75 @@ bool cpuHasAvx2Fma() {
 #endif
 }
 
-void gemm(const GemmArgs& args) {
-  if (cpuHasAvx2Fma())
-    gemmAvx2(args);
-  else
-    gemmGeneric(args);
+bool cpuHasAvx512() {
+#if defined(__x86_64__)
+  // EKYC_TFLITE_NO_AVX512=1 keeps AVX2 on such processors, to compare the two.
+  static const bool has = cpuHasAvx2Fma() && std::getenv("EKYC_TFLITE_NO_AVX512") == nullptr &&
+                          __builtin_cpu_supports("avx512f");
+  return has;
+#else
+  return false;
+#endif
+}
+
+bool useNeon() {
+#if defined(__aarch64__)
+  static const bool use = std::getenv("EKYC_TFLITE_NO_SIMD") == nullptr;
+  return use;
+#else
+  return false;
+#endif
+}
+
+void gemm(const GemmArgs& g, ThreadPool* pool) {
+  void (*kernel)(const GemmArgs&) = gemmGeneric;
+#if defined(__x86_64__)
+  if (cpuHasAvx512())
+    kernel = gemmAvx512;
+  else if (cpuHasAvx2Fma())
+    kernel = gemmAvx2;
+#elif defined(__aarch64__)
+  if (useNeon()) kernel = gemmNeon;
+#endif
+  const int threads = pool ? pool->size() : 1;
+  const int panels = panelCount(g.n);
+  if (threads == 1 || static_cast<double>(g.m) * g.n * g.k < kMinSplitMacs) {
+    kernel(g);
+  } else if (g.m >= 24 * threads || panels < 2 * threads) {
+    parallelRanges(pool, g.m, 6, [&](int r0, int r1) {
+      GemmArgs part = g;
+      part.m = r1 - r0;
+      part.a = g.a + static_cast<std::size_t>(r0) * g.lda;
+      part.c = g.c + static_cast<std::size_t>(r0) * g.ldc;
+      if (g.addend) part.addend = g.addend + static_cast<std::size_t>(r0) * g.ldc;
+      kernel(part);
+    });
+  } else {
+    // Few rows (the last layers, FULLY_CONNECTED): whole panels of columns per thread.
+    parallelRanges(pool, panels, 1, [&](int p0, int p1) {
+      GemmArgs part = g;
+      part.n = std::min(g.n, p1 * kPanel) - p0 * kPanel;
+      part.packedB = g.packedB + static_cast<std::size_t>(p0) * g.k * kPanel;
+      if (g.bias) part.bias = g.bias + p0 * kPanel;
+      part.c = g.c + p0 * kPanel;
+      if (g.addend) part.addend = g.addend + p0 * kPanel;
+      kernel(part);
+    });
+  }
+}
+
+void depthwise(const DepthwiseArgs& d, ThreadPool* pool) {
+  void (*kernel)(const DepthwiseArgs&) = depthwiseGeneric;
+#if defined(__x86_64__)
+  if (cpuHasAvx2Fma()) kernel = depthwiseAvx2;
+#endif
+  if (static_cast<double>(d.oh) * d.ow * d.c * d.kh * d.kw < kMinSplitMacs) pool = nullptr;
+  parallelRanges(pool, d.oh, 1, [&](int y0, int y1) {
+    DepthwiseArgs part = d;
+    part.rowBegin = y0;
+    part.rowEnd = y1;
+    kernel(part);
+  });
 }
 
 namespace {
@@ -59,7 +129,10 @@ void block(const GemmArgs& g, int row, int panel) {
     }
   }
   for (int r = 0; r < Rows; ++r) {
-    float* c = g.c + (static_cast<std::size_t>(row) + r) * g.ldc + col0;
+    const std::size_t at = (static_cast<std::size_t>(row) + r) * g.ldc + col0;
+    float* c = g.c + at;
+    if (g.addend)
+      for (int j = 0; j < cols; ++j) acc[r][j] += g.addend[at + j];
     for (int j = 0; j < cols; ++j) c[j] = std::min(std::max(acc[r][j], g.lo), g.hi);
   }
 }
@@ -77,7 +150,8 @@ void gemmGeneric(const GemmArgs& g) {
 
 void depthwiseGeneric(const DepthwiseArgs& d) {
   const std::size_t C = static_cast<std::size_t>(d.c);
-  for (int oy = 0; oy < d.oh; ++oy)
+  const int rowEnd = d.rowEnd < 0 ? d.oh : d.rowEnd;
+  for (int oy = d.rowBegin; oy < rowEnd; ++oy)
     for (int ox = 0; ox < d.ow; ++ox) {
       float* __restrict o = d.out + (static_cast<std::size_t>(oy) * d.ow + ox) * C;
       if (d.bias)

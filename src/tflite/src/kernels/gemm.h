@@ -27,12 +27,24 @@ struct GemmArgs {
   float* c;           // m rows of n floats, row stride ldc
   std::size_t ldc;
   float lo, hi;  // fused activation range
+  // A fused residual ADD: m rows of n floats (row stride ldc) added before the clamp.
+  const float* addend = nullptr;
 };
 
-void gemm(const GemmArgs& args);
+class ThreadPool;
+
+// The fastest kernel of this processor; with a pool of several threads, rows (or, for few
+// rows, column panels) are split between them.
+void gemm(const GemmArgs& args, ThreadPool* pool = nullptr);
 void gemmGeneric(const GemmArgs& args);
 void gemmAvx2(const GemmArgs& args);  // only when the processor has AVX2 and FMA
+// Rows [row0, row1) of one panel through the AVX2 kernel.
+void gemmAvx2Panel(const GemmArgs& args, int row0, int row1, int panel);
+void gemmAvx512(const GemmArgs& args);  // only when the processor has AVX-512F
+void gemmNeon(const GemmArgs& args);    // arm64 only
 bool cpuHasAvx2Fma();
+bool cpuHasAvx512();
+bool useNeon();  // arm64, unless EKYC_TFLITE_NO_SIMD is set
 
 // Depthwise convolution rows with a depth multiplier of 1 (see depthwise_conv_2d.cpp).
 struct DepthwiseArgs {
@@ -42,7 +54,10 @@ struct DepthwiseArgs {
   float* out;            // [OH][OW][C]
   int h, w, c, kh, kw, oh, ow, strideH, strideW, dilationH, dilationW, padTop, padLeft;
   float lo, hi;
+  int rowBegin = 0, rowEnd = -1;  // the output rows to compute; -1: up to oh
 };
+// Output rows split between the pool's threads.
+void depthwise(const DepthwiseArgs& args, ThreadPool* pool = nullptr);
 void depthwiseGeneric(const DepthwiseArgs& args);
 void depthwiseAvx2(const DepthwiseArgs& args);
 

@@ -11,7 +11,9 @@
 namespace tflite::detail {
 namespace {
 
-// Rows x (8 * Vecs) block of C: Rows * Vecs accumulators stay in registers over the K loop.
+// Rows x (8 * Vecs) block of C. Every loop over rows and vectors is fully unrolled, so that
+// the Rows * Vecs accumulators stay in registers over the K loop (without the unrolling GCC
+// keeps them in an array on the stack and stores each one after every FMA).
 template <int Rows, int Vecs>
 inline void block(const GemmArgs& g, int row, int panel) {
   constexpr int width = 8 * Vecs;
@@ -20,34 +22,54 @@ inline void block(const GemmArgs& g, int row, int panel) {
   __m256 acc[Rows][Vecs];
   __m256 bias[Vecs];
   if (g.bias && cols == width) {
+#pragma GCC unroll 4
     for (int v = 0; v < Vecs; ++v) bias[v] = _mm256_loadu_ps(g.bias + col0 + 8 * v);
   } else {
     alignas(32) float tmp[width] = {};
     if (g.bias) std::memcpy(tmp, g.bias + col0, sizeof(float) * cols);
+#pragma GCC unroll 4
     for (int v = 0; v < Vecs; ++v) bias[v] = _mm256_load_ps(tmp + 8 * v);
   }
+#pragma GCC unroll 8
   for (int r = 0; r < Rows; ++r)
+#pragma GCC unroll 4
     for (int v = 0; v < Vecs; ++v) acc[r][v] = bias[v];
   const float* b = g.packedB + static_cast<std::size_t>(panel) * g.k * kPanel;
   const float* a[Rows];
+#pragma GCC unroll 8
   for (int r = 0; r < Rows; ++r) a[r] = g.a + (static_cast<std::size_t>(row) + r) * g.lda;
-  for (int kk = 0; kk < g.k; ++kk) {
+  const int K = g.k;  // a local, or the loop reloads it after every store of C
+  for (int kk = 0; kk < K; ++kk) {
     __m256 w[Vecs];
-    for (int v = 0; v < Vecs; ++v)
-      w[v] = _mm256_loadu_ps(b + static_cast<std::size_t>(kk) * width + 8 * v);
+#pragma GCC unroll 4
+    for (int v = 0; v < Vecs; ++v) w[v] = _mm256_loadu_ps(b + 8 * v);
+    b += width;
+#pragma GCC unroll 8
     for (int r = 0; r < Rows; ++r) {
       const __m256 av = _mm256_broadcast_ss(a[r] + kk);
+#pragma GCC unroll 4
       for (int v = 0; v < Vecs; ++v) acc[r][v] = _mm256_fmadd_ps(av, w[v], acc[r][v]);
     }
   }
   const __m256 lo = _mm256_set1_ps(g.lo), hi = _mm256_set1_ps(g.hi);
+#pragma GCC unroll 8
   for (int r = 0; r < Rows; ++r) {
-    float* c = g.c + (static_cast<std::size_t>(row) + r) * g.ldc + col0;
+    const std::size_t at = (static_cast<std::size_t>(row) + r) * g.ldc + col0;
+    float* c = g.c + at;
+    if (g.addend) {
+      alignas(32) float tmp[width] = {};
+      std::memcpy(tmp, g.addend + at, sizeof(float) * cols);
+#pragma GCC unroll 4
+      for (int v = 0; v < Vecs; ++v)
+        acc[r][v] = _mm256_add_ps(acc[r][v], _mm256_load_ps(tmp + 8 * v));
+    }
     if (cols == width) {
+#pragma GCC unroll 4
       for (int v = 0; v < Vecs; ++v)
         _mm256_storeu_ps(c + 8 * v, _mm256_min_ps(_mm256_max_ps(acc[r][v], lo), hi));
     } else {
       alignas(32) float tmp[width];
+#pragma GCC unroll 4
       for (int v = 0; v < Vecs; ++v)
         _mm256_store_ps(tmp + 8 * v, _mm256_min_ps(_mm256_max_ps(acc[r][v], lo), hi));
       std::memcpy(c, tmp, sizeof(float) * cols);
@@ -82,18 +104,20 @@ void panelRows(const GemmArgs& g, int row0, int row1, int p) {
 
 }  // namespace
 
+void gemmAvx2Panel(const GemmArgs& g, int row0, int row1, int p) {
+  if (panelWidth(g.n, p) == 8)
+    panelRows<1>(g, row0, row1, p);
+  else
+    panelRows<2>(g, row0, row1, p);
+}
+
 void gemmAvx2(const GemmArgs& g) {
   const int panels = panelCount(g.n);
   // Rows in chunks, so that a chunk of A stays in cache while every panel of B passes.
   constexpr int kChunk = 48;
   for (int row0 = 0; row0 < g.m; row0 += kChunk) {
     const int row1 = std::min(g.m, row0 + kChunk);
-    for (int p = 0; p < panels; ++p) {
-      if (panelWidth(g.n, p) == 8)
-        panelRows<1>(g, row0, row1, p);
-      else
-        panelRows<2>(g, row0, row1, p);
-    }
+    for (int p = 0; p < panels; ++p) gemmAvx2Panel(g, row0, row1, p);
   }
 }
 
@@ -191,6 +215,119 @@ void depthwiseQuad(const DepthwiseArgs& d, int oy, int ox, int kyLo, int kyHi, _
   }
 }
 
+// One 8-channel block of depthwiseQuadFixed; Masked (the channel tail) is a template
+// argument so that full blocks use plain loads, with no choice per load.
+template <int KW, int S, bool Masked>
+inline void quadBlock(const DepthwiseArgs& d, const float* irow, const float* wrow, float* o,
+                      const float* bias, int kyLo, int kyHi, __m256i mask) {
+  constexpr int span = 3 * S + KW;
+  const std::size_t C = static_cast<std::size_t>(d.c);
+  const std::size_t rowStep = static_cast<std::size_t>(d.dilationH) * d.w * C;
+  const __m256 b = bias ? load(bias, Masked, mask) : _mm256_setzero_ps();
+  __m256 acc[4] = {b, b, b, b};
+  irow += kyLo * rowStep;
+  wrow += static_cast<std::size_t>(kyLo) * KW * C;
+  for (int ky = kyLo; ky < kyHi; ++ky, irow += rowStep, wrow += KW * C) {
+    __m256 w[KW];
+#pragma GCC unroll 8
+    for (int kx = 0; kx < KW; ++kx) w[kx] = load(wrow + kx * C, Masked, mask);
+#pragma GCC unroll 16
+    for (int x = 0; x < span; ++x) {
+      const __m256 v = load(irow + x * C, Masked, mask);
+#pragma GCC unroll 4
+      for (int j = 0; j < 4; ++j) {
+        const int kx = x - j * S;
+        if (kx >= 0 && kx < KW) acc[j] = _mm256_fmadd_ps(v, w[kx], acc[j]);
+      }
+    }
+  }
+  const __m256 lo = _mm256_set1_ps(d.lo), hi = _mm256_set1_ps(d.hi);
+#pragma GCC unroll 4
+  for (int j = 0; j < 4; ++j)
+    store(o + j * C, _mm256_min_ps(_mm256_max_ps(acc[j], lo), hi), Masked, mask);
+}
+
+// depthwiseQuad for a KW-wide filter at stride S without dilation: per filter row, the KW
+// weights and the 3 * S + KW input pixels that the four outputs share are loaded once each,
+// and each input pixel feeds every output whose window holds it.
+template <int KW, int S>
+void depthwiseQuadFixed(const DepthwiseArgs& d, int oy, int ox, int kyLo, int kyHi, __m256i mask) {
+  const int C = d.c;
+  const int iy0 = oy * d.strideH - d.padTop, ix0 = ox * S - d.padLeft;
+  const float* irow = d.in + (static_cast<std::ptrdiff_t>(iy0) * d.w + ix0) * C;
+  float* o = d.out + (static_cast<std::size_t>(oy) * d.ow + ox) * C;
+  int c = 0;
+  for (; c + 8 <= C; c += 8)
+    quadBlock<KW, S, false>(d, irow + c, d.weights + c, o + c, d.bias ? d.bias + c : nullptr, kyLo,
+                            kyHi, mask);
+  if (c < C)
+    quadBlock<KW, S, true>(d, irow + c, d.weights + c, o + c, d.bias ? d.bias + c : nullptr, kyLo,
+                           kyHi, mask);
+}
+
+// The four-pixel runs of one output row for a 3x3 filter at stride S without dilation, all
+// three filter rows inside the input, one full 8-channel block at a time: the block's nine
+// weights stay in registers along the row (with 4 accumulators and the input, 14 of 16; the
+// bias and clamp bounds are read from memory so that nothing spills).
+template <int S>
+void depthwiseRow3(const DepthwiseArgs& d, int oy, int ox0, int quads, __m256i mask) {
+  constexpr int span = 3 * S + 3;
+  const std::size_t C = static_cast<std::size_t>(d.c);
+  const std::size_t rowStep = static_cast<std::size_t>(d.dilationH) * d.w * C;
+  const int iy0 = oy * d.strideH - d.padTop;
+  const float* in = d.in + (static_cast<std::ptrdiff_t>(iy0) * d.w + ox0 * S - d.padLeft) *
+                               static_cast<std::ptrdiff_t>(C);
+  float* out = d.out + (static_cast<std::size_t>(oy) * d.ow + ox0) * C;
+  std::size_t c = 0;
+  for (; c + 8 <= C; c += 8) {
+    __m256 w[3][3];
+#pragma GCC unroll 3
+    for (int ky = 0; ky < 3; ++ky)
+#pragma GCC unroll 3
+      for (int kx = 0; kx < 3; ++kx) w[ky][kx] = _mm256_loadu_ps(d.weights + (ky * 3 + kx) * C + c);
+    for (int q = 0; q < quads; ++q) {
+      const float* irow = in + static_cast<std::size_t>(4 * S * q) * C + c;
+      // The bias too is read per quad rather than held.
+      const __m256 b = d.bias ? _mm256_loadu_ps(d.bias + c) : _mm256_setzero_ps();
+      __m256 acc[4] = {b, b, b, b};
+#pragma GCC unroll 3
+      for (int ky = 0; ky < 3; ++ky) {
+        const float* p = irow + ky * rowStep;  // bumped by C: one address register per row
+#pragma GCC unroll 16
+        for (int x = 0; x < span; ++x, p += C) {
+          const __m256 v = _mm256_loadu_ps(p);
+#pragma GCC unroll 4
+          for (int j = 0; j < 4; ++j) {
+            const int kx = x - j * S;
+            if (kx >= 0 && kx < 3) acc[j] = _mm256_fmadd_ps(v, w[ky][kx], acc[j]);
+          }
+        }
+      }
+      float* o = out + static_cast<std::size_t>(4 * q) * C + c;
+      const __m256 lo = _mm256_broadcast_ss(&d.lo), hi = _mm256_broadcast_ss(&d.hi);
+#pragma GCC unroll 4
+      for (int j = 0; j < 4; ++j)
+        _mm256_storeu_ps(o + j * C, _mm256_min_ps(_mm256_max_ps(acc[j], lo), hi));
+    }
+  }
+  if (c < C)  // the channel tail, quad by quad
+    for (int q = 0; q < quads; ++q)
+      quadBlock<3, S, true>(d, in + static_cast<std::size_t>(4 * S * q) * C + c, d.weights + c,
+                            out + static_cast<std::size_t>(4 * q) * C + c,
+                            d.bias ? d.bias + c : nullptr, 0, 3, mask);
+}
+
+using QuadFn = void (*)(const DepthwiseArgs&, int, int, int, int, __m256i);
+
+QuadFn quadFor(const DepthwiseArgs& d) {
+  if (d.dilationW != 1) return depthwiseQuad;
+  if (d.kw == 3 && d.strideW == 1) return depthwiseQuadFixed<3, 1>;
+  if (d.kw == 3 && d.strideW == 2) return depthwiseQuadFixed<3, 2>;
+  if (d.kw == 5 && d.strideW == 1) return depthwiseQuadFixed<5, 1>;
+  if (d.kw == 5 && d.strideW == 2) return depthwiseQuadFixed<5, 2>;
+  return depthwiseQuad;
+}
+
 int ceilDiv(int a, int b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
 int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
@@ -202,13 +339,24 @@ void depthwiseAvx2(const DepthwiseArgs& d) {
   const int reach = (d.kw - 1) * d.dilationW;
   const int oxLo = std::clamp(ceilDiv(d.padLeft, d.strideW), 0, d.ow);
   const int oxHi = std::clamp(floorDiv(d.w - 1 - reach + d.padLeft, d.strideW) + 1, oxLo, d.ow);
-  for (int oy = 0; oy < d.oh; ++oy) {
+  const QuadFn quad = quadFor(d);
+  using RowFn = void (*)(const DepthwiseArgs&, int, int, int, __m256i);
+  RowFn row3 = nullptr;
+  if (d.kw == 3 && d.kh == 3 && d.dilationW == 1)
+    row3 = d.strideW == 1 ? depthwiseRow3<1> : d.strideW == 2 ? depthwiseRow3<2> : nullptr;
+  const int rowEnd = d.rowEnd < 0 ? d.oh : d.rowEnd;
+  for (int oy = d.rowBegin; oy < rowEnd; ++oy) {
     const int iy0 = oy * d.strideH - d.padTop;
     const int kyLo = std::clamp(ceilDiv(-iy0, d.dilationH), 0, d.kh);
     const int kyHi = std::clamp(floorDiv(d.h - 1 - iy0, d.dilationH) + 1, kyLo, d.kh);
     int ox = 0;
     for (; ox < oxLo; ++ox) depthwisePixel(d, oy, ox, kyLo, kyHi, mask);
-    for (; ox + 4 <= oxHi; ox += 4) depthwiseQuad(d, oy, ox, kyLo, kyHi, mask);
+    const int quads = (oxHi - ox) / 4;
+    if (row3 && quads > 0 && kyLo == 0 && kyHi == 3) {
+      row3(d, oy, ox, quads, mask);
+      ox += 4 * quads;
+    }
+    for (; ox + 4 <= oxHi; ox += 4) quad(d, oy, ox, kyLo, kyHi, mask);
     for (; ox < d.ow; ++ox) depthwisePixel(d, oy, ox, kyLo, kyHi, mask);
   }
 }

@@ -8,10 +8,13 @@
 
 namespace tflite::detail {
 
+class ThreadPool;
+
 struct KernelContext {
   Graph& graph;
   Node& node;
-  float* scratch = nullptr;  // node.scratchFloats floats, shared between nodes
+  float* scratch = nullptr;    // node.scratchFloats floats, shared between nodes
+  ThreadPool* pool = nullptr;  // threads of the interpreter; set in prepare and eval
 
   Tensor& input(std::size_t i) { return graph.tensors[node.inputs[i]]; }
   Tensor& output(std::size_t i) { return graph.tensors[node.outputs[i]]; }

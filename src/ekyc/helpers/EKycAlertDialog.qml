@@ -1,20 +1,20 @@
 // An alert dialog route: title, paragraphs and buttons from the route's arguments; a button
 // closes the dialog with its index.
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ekyc
 
 Item {
     id: dialog
     objectName: "alertDialog"
-    property int routeId: -1
-    property var routeArgs: ({})
-    readonly property string title: routeArgs && routeArgs.title !== undefined ? routeArgs.title : ""
-    readonly property var paragraphs: routeArgs && routeArgs.paragraphs !== undefined ? routeArgs.paragraphs : []
-    readonly property var buttons: routeArgs && routeArgs.buttons !== undefined ? routeArgs.buttons : []
+    required property int routeId
+    required property string title
+    required property list<string> paragraphs
+    required property list<string> buttons
 
     Rectangle {
         anchors.fill: parent
-        color: "#8A000000"
+        color: Theme.barrier
         MouseArea { anchors.fill: parent }  // modal: the routes below take no taps
     }
     Rectangle {
@@ -34,8 +34,8 @@ Item {
                 width: parent.width
                 text: dialog.title
                 horizontalAlignment: Text.AlignHCenter
-                color: ScreenLook.dark
-                font.family: ScreenLook.bold_font
+                color: Theme.dark
+                font.family: Theme.boldFont
                 font.pixelSize: 16
                 font.bold: true
             }
@@ -49,8 +49,8 @@ Item {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
-                    color: ScreenLook.medium
-                    font.family: ScreenLook.medium_font
+                    color: Theme.medium
+                    font.family: Theme.mediumFont
                     font.pixelSize: 14
                 }
             }
@@ -60,20 +60,27 @@ Item {
                 spacing: 10
                 Repeater {
                     model: dialog.buttons
-                    Loader {
+                    Item {
+                        id: button
                         required property int index
                         required property string modelData
                         objectName: "dialogButton" + index
                         width: content.width
+                        height: index === 0 ? primary.height : secondary.height
                         // The first button is the primary one.
-                        sourceComponent: index === 0 ? primary : secondary
-                        Component {
+                        EKycButtonAction {
                             id: primary
-                            EKycButtonAction { text: modelData; onTap: Navigator.close(dialog.routeId, index) }
+                            width: parent.width
+                            visible: button.index === 0
+                            text: button.modelData
+                            onTap: Navigator.close(dialog.routeId, button.index)
                         }
-                        Component {
+                        EKycButtonActionNoBg {
                             id: secondary
-                            EKycButtonActionNoBg { text: modelData; onTap: Navigator.close(dialog.routeId, index) }
+                            width: parent.width
+                            visible: button.index !== 0
+                            text: button.modelData
+                            onTap: Navigator.close(dialog.routeId, button.index)
                         }
                     }
                 }

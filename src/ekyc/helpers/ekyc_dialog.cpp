@@ -1,6 +1,7 @@
-#include "step_one/ekyc_dialog.h"
+#include "helpers/ekyc_dialog.h"
 
 #include <QObject>
+#include <QUrl>
 #include <QVariantMap>
 
 #include "helpers/navigator.h"
@@ -35,6 +36,8 @@ int showAlertDialog(const QString& routeName, const QString& title, const QStrin
   args.insert(QStringLiteral("title"), title);
   args.insert(QStringLiteral("paragraphs"), paragraphs);
   args.insert(QStringLiteral("buttons"), buttons);
+  Navigator::registerRoute(routeName, QUrl(QStringLiteral("qrc:/Ekyc/EKycAlertDialog.qml")),
+                           RouteKind::Dialog);
   const int id = Navigator::instance().push(routeName, args);
   whenRemoved(id, [onClosed = std::move(onClosed), count = buttons.size()](const QVariant& result) {
     if (!onClosed) return;

@@ -1,4 +1,5 @@
-// The wire models hold UTF-8 std::string; the controllers and screens work with QString.
+// The wire models hold UTF-8 std::string; the controllers, screens and endpoint clients work
+// with QString. These convert at that boundary.
 #pragma once
 
 #include <QString>

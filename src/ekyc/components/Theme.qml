@@ -1,0 +1,32 @@
+// The one palette and the font families of every screen; colours are #AARRGGBB.
+pragma Singleton
+import QtQuick
+import Ekyc
+
+QtObject {
+    // The bank's colour from the host configuration (green when absent or invalid).
+    readonly property color brand: AppConfig.color
+    readonly property color dark: "#FF2B343D"            // field text, values
+    readonly property color grey: "#FFA7ADB2"            // labels, hints, inactive connector
+    readonly property color medium: "#FF6D767E"          // body text
+    readonly property color fill: "#FFE7E6E6"            // field fill
+    readonly property color red: "#FFE10700"             // error border and text
+    readonly property color inactiveStep: "#FFD0D0D0"
+    readonly property color dash: "#FFDFE2E3"
+    readonly property color paleButton: "#4CC4C4C4"      // a primary button that refuses taps
+    readonly property color secondaryBg: "#CCFFFFFF"     // secondary button background
+    readonly property color line: "#FFC4C4C4"            // button borders, secondary captions
+    readonly property color spinner: "#FF939393"
+    readonly property color white: "#FFFFFFFF"
+    readonly property color pressed: "#FF000000"         // the press tint, drawn translucent
+    readonly property color shadow: "#1F000000"          // under a raised button
+    readonly property color rowTint: "#FFF5F6F7"         // table headers, alternate rows
+    readonly property color tableText: "#FF666667"
+    readonly property color barrier: "#8A000000"         // behind dialogs and sheets
+    readonly property color toast: "#B2000000"
+    readonly property color errorToast: "#B2E10700"
+
+    readonly property string mediumFont: "svn_gilroy_medium"
+    readonly property string semiboldFont: "svn_gilroy_semibold"
+    readonly property string boldFont: "svn_gilroy_bold"
+}

@@ -1,0 +1,55 @@
+#include "helpers/route_page.h"
+
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QtDebug>
+
+namespace ekyc {
+
+RoutePage::RoutePage(QQuickItem* parent) : QQuickItem(parent) {}
+
+RoutePage::~RoutePage() { delete m_item.data(); }
+
+bool RoutePage::load(const QUrl& source, const QVariantMap& properties) {
+  delete m_item.data();
+  QQmlEngine* engine = qmlEngine(this);
+  if (!engine) return false;
+  QQmlComponent component(engine, source, QQmlComponent::PreferSynchronous);
+  if (!component.isReady()) {
+    qWarning().noquote() << source.toString() << component.errorString();
+    return false;
+  }
+  QObject* object = component.beginCreate(qmlContext(this));
+  if (!object) {
+    qWarning().noquote() << source.toString() << component.errorString();
+    return false;
+  }
+  QVariantMap declared;
+  for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+    if (object->metaObject()->indexOfProperty(it.key().toUtf8().constData()) >= 0)
+      declared.insert(it.key(), it.value());
+  component.setInitialProperties(object, declared);
+  auto* page = qobject_cast<QQuickItem*>(object);
+  if (page) {
+    page->setParent(this);
+    page->setParentItem(this);
+    page->setSize(size());
+  }
+  component.completeCreate();
+  if (!page || component.isError()) {
+    qWarning().noquote() << source.toString() << component.errorString();
+    delete object;
+    return false;
+  }
+  m_item = page;
+  emit itemChanged();
+  return true;
+}
+
+void RoutePage::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+  QQuickItem::geometryChange(newGeometry, oldGeometry);
+  if (m_item) m_item->setSize(newGeometry.size());
+}
+
+}  // namespace ekyc
