@@ -13,15 +13,15 @@ void StepFourOnScreen::SetUp() {
   Screens::SetUp();
   // The controller lives for the run: messages of an earlier case go.
   EKycStepFourNotifier* c = four();
-  c->setErrorGender();
+  c->clearErrorGender();
   c->setResidentalFourPointOneAddressError(false);
   c->setCurrentFourPointOneAddressError(false);
-  c->setErrCardRegister();
-  c->setErrorVirtualCard();
-  c->setErrorReceiveCardBrannchCode();
-  c->setIsReceiveAtCurrentAddressProvinceError();
-  c->setIsReceiveAtCurrentAddressDistrictError();
-  c->setIsReceiveAtCurrentAddressWardError();
+  c->clearErrCardRegister();
+  c->clearErrorVirtualCard();
+  c->clearErrorReceiveCardBrannchCode();
+  c->clearIsReceiveAtCurrentAddressProvinceError();
+  c->clearIsReceiveAtCurrentAddressDistrictError();
+  c->clearIsReceiveAtCurrentAddressWardError();
   c->setIsReceiveAtCurrentAddressAddressError(false);
   c->setReceiveCardAt(0);
 }

@@ -172,14 +172,14 @@ TEST_F(StepFourScreens, OneOfferIsShownUntilTheCardIsDeclined) {
       << picture->property("source").toString().toStdString();
 
   tapOn(QStringLiteral("openCardNo"));
-  EXPECT_EQ(four()->fourPointTwoRequestModel().cardRegister, "");
-  EXPECT_EQ(four()->fourPointTwoRequestModel().isRegisterCard, false);
+  EXPECT_EQ(four()->fourPointTwoRequestModel()->cardRegister, "");
+  EXPECT_EQ(four()->fourPointTwoRequestModel()->isRegisterCard, false);
   for (const char* gone : {"singleCard", "openVirtualCard", "nameInCardLine", "receiveAtRow"})
     EXPECT_EQ(d().find(QString::fromLatin1(gone)), nullptr) << gone;
   EXPECT_NE(d().find(QStringLiteral("branchCity")), nullptr);
 
   tapOn(QStringLiteral("openCardYes"));
-  EXPECT_EQ(four()->fourPointTwoRequestModel().cardRegister, "LUMO_DEBIT");
+  EXPECT_EQ(four()->fourPointTwoRequestModel()->cardRegister, "LUMO_DEBIT");
   EXPECT_NE(d().find(QStringLiteral("singleCard")), nullptr);
 }
 
@@ -189,11 +189,11 @@ TEST_F(StepFourScreens, SeveralOffersAskForOneAndRememberTheChoice) {
   ASSERT_NE(d().find(QStringLiteral("multipleCards")), nullptr);
   EXPECT_EQ(d().findAll(QStringLiteral("cardRadio")).size(), 3);
   // The lead's card is the one marked when the list is first shown.
-  ASSERT_EQ(four()->fourPointTwoRequestModel().cardRegister, "LUMO_DEBIT");
+  ASSERT_EQ(four()->fourPointTwoRequestModel()->cardRegister, "LUMO_DEBIT");
   EXPECT_TRUE(item(QStringLiteral("card_LUMO_DEBIT"))->property("chosen").toBool());
   EXPECT_FALSE(item(QStringLiteral("card_PLATINUM_DEBIT"))->property("chosen").toBool());
   // A card wanted and none chosen: the dialog asks for one.
-  four()->fourPointTwoRequestModel().cardRegister.clear();
+  four()->fourPointTwoRequestModel()->cardRegister.clear();
   tapOn(QStringLiteral("openCardYes"));
   tapOn(QStringLiteral("continueButton"));
   clock().advance(1200);  // the toast of the other messages goes
@@ -203,7 +203,7 @@ TEST_F(StepFourScreens, SeveralOffersAskForOneAndRememberTheChoice) {
   d().tap(item(QStringLiteral("dialogButton0")));
   ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepFourPointTwo")));
   tapOn(QStringLiteral("card_PLATINUM_DEBIT"));
-  EXPECT_EQ(four()->fourPointTwoRequestModel().cardRegister, "PLATINUM_DEBIT");
+  EXPECT_EQ(four()->fourPointTwoRequestModel()->cardRegister, "PLATINUM_DEBIT");
   QQuickItem* platinum = d().find(QStringLiteral("card_PLATINUM_DEBIT"));
   ASSERT_NE(platinum, nullptr);
   EXPECT_TRUE(platinum->property("chosen").toBool());
@@ -219,17 +219,17 @@ TEST_F(StepFourScreens, ReceivingAtTheBranchShowsOnlyTheBranchPicker) {
   tapOn(QStringLiteral("receiveAtBranch"));
   EXPECT_EQ(d().find(QStringLiteral("homeCity")), nullptr);
   EXPECT_NE(d().find(QStringLiteral("branchCity")), nullptr);
-  EXPECT_EQ(four()->fourPointTwoRequestModel().isReceiveAtHome, false);
+  EXPECT_EQ(four()->fourPointTwoRequestModel()->isReceiveAtHome, false);
 }
 
 TEST_F(StepFourScreens, ANewBranchProvinceClearsDistrictAndBranch) {
   signIn("001099000001");
   openPointTwo();
-  ASSERT_FALSE(four()->fourPointTwoRequestModel().receiveCardBranchCode.empty());
+  ASSERT_FALSE(four()->fourPointTwoRequestModel()->receiveCardBranchCode.empty());
   pick(QStringLiteral("branchCity"), QStringLiteral("48"));
   EXPECT_EQ(selectorText(QStringLiteral("branchDistrict")), QStringLiteral("Chọn ..."));
   EXPECT_EQ(selectorText(QStringLiteral("branchBranch")), QStringLiteral("Chọn ..."));
-  const auto& m = four()->fourPointTwoRequestModel();
+  const auto& m = *four()->fourPointTwoRequestModel();
   EXPECT_EQ(m.receiveCardBranchProvinceCode, "48");
   EXPECT_EQ(m.receiveCardBranchDistrictCode, "");
   EXPECT_EQ(m.receiveCardBranchCode, "");
@@ -241,7 +241,7 @@ TEST_F(StepFourScreens, ANewBranchProvinceClearsDistrictAndBranch) {
   pick(QStringLiteral("branchBranch"), QStringLiteral("HV484921"));
   EXPECT_EQ(text(QStringLiteral("branchBranchError")), QString());
   EXPECT_FALSE(text(QStringLiteral("branchAddress")).isEmpty());
-  EXPECT_EQ(four()->fourPointTwoRequestModel().receiveCardBranchCode, "HV484921");
+  EXPECT_EQ(four()->fourPointTwoRequestModel()->receiveCardBranchCode, "HV484921");
 }
 
 TEST_F(StepFourScreens, TheStaffCodeIsLookedUpOnce700msAfterTheLastFocusLoss) {

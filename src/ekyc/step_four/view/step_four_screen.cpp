@@ -75,14 +75,15 @@ bool StepFourScreen::loaded() const {
 // ---- 4.1
 
 int StepFourScreen::genderIndex() const {
-  if (!loaded()) return -1;
-  return indexOfTag(q(four()->fourPointOneRequestModel().gender),
-                    {QStringLiteral("0"), QStringLiteral("1")});
+  const FourPointOneRequestModel* m = four()->fourPointOneRequestModel();
+  if (!loaded() || !m) return -1;
+  return indexOfTag(q(m->gender), {QStringLiteral("0"), QStringLiteral("1")});
 }
 
 int StepFourScreen::usCitizenIndex() const {
-  if (!loaded()) return -1;
-  return four()->fourPointOneRequestModel().isUSCitizen ? 1 : 0;
+  const FourPointOneRequestModel* m = four()->fourPointOneRequestModel();
+  if (!loaded() || !m) return -1;
+  return m->isUSCitizen ? 1 : 0;
 }
 
 QVariantMap StepFourScreen::pointOne() const { return four()->fourPointOneRequest(); }
@@ -94,21 +95,24 @@ void StepFourScreen::openPointOne() {
 }
 
 void StepFourScreen::chooseGender(const QString& tag) {
-  if (!four()->hasFourPointOneRequestModel()) return;
-  four()->fourPointOneRequestModel().gender = tag.toStdString();
-  four()->setErrorGender();
+  FourPointOneRequestModel* m = four()->fourPointOneRequestModel();
+  if (!m) return;
+  m->gender = tag.toStdString();
+  four()->clearErrorGender();
   emit changed();
 }
 
 void StepFourScreen::chooseUSCitizen(const QString& tag) {
-  if (!four()->hasFourPointOneRequestModel()) return;
-  four()->fourPointOneRequestModel().isUSCitizen = tag != QLatin1String("false");
+  FourPointOneRequestModel* m = four()->fourPointOneRequestModel();
+  if (!m) return;
+  m->isUSCitizen = tag != QLatin1String("false");
   emit changed();
 }
 
 void StepFourScreen::permanentChosen(const QString& level, const QString& code,
                                      const QString& name) {
-  if (!four()->hasFourPointOneRequestModel()) return;
+  FourPointOneRequestModel* m = four()->fourPointOneRequestModel();
+  if (!m) return;
   // Province -> residentialProvinceCode / residentialProvince, and so on.
   QString suffix = level.left(1).toUpper() + level.mid(1);
   const QString codeKey = QStringLiteral("residential") + suffix + QStringLiteral("Code");
@@ -118,42 +122,46 @@ void StepFourScreen::permanentChosen(const QString& level, const QString& code,
 }
 
 void StepFourScreen::permanentStreetEdited(const QString& text) {
-  if (!four()->hasFourPointOneRequestModel()) return;
+  LeadInfoResponseModel41* lead = four()->leadInfoResponseModel41();
+  if (!lead) return;
   // The submit reads the permanent street from the lead.
-  four()->leadInfoResponseModel41().data.residentialAddress = text.toStdString();
+  lead->data.residentialAddress = text.toStdString();
 }
 
 void StepFourScreen::permanentStreetLeft() {
-  if (!four()->hasFourPointOneRequestModel()) return;
-  four()->setResidentalFourPointOneAddressError(
-      four()->leadInfoResponseModel41().data.residentialAddress.empty());
+  const LeadInfoResponseModel41* lead = four()->leadInfoResponseModel41();
+  if (!lead) return;
+  four()->setResidentalFourPointOneAddressError(lead->data.residentialAddress.empty());
 }
 
 void StepFourScreen::currentChosen(const QString& level, const QString& code,
                                    const QString& name) {
-  if (!four()->hasFourPointOneRequestModel()) return;
+  FourPointOneRequestModel* m = four()->fourPointOneRequestModel();
+  if (!m) return;
   const QString suffix = level.left(1).toUpper() + level.mid(1);
   const QString codeKey = QStringLiteral("current") + suffix + QStringLiteral("Code");
   four()->setLeadInfo41DataValue(codeKey, code);
   four()->setFourPointOneRequestValue(codeKey, code);
   four()->setFourPointOneRequestValue(QStringLiteral("current") + suffix, name);
   if (level == QLatin1String("province"))
-    four()->setCurrentFourPointOneCityError();
+    four()->notifyCurrentFourPointOneCityError();
   else if (level == QLatin1String("district"))
-    four()->setCurrentFourPointOneDistrictError();
+    four()->notifyCurrentFourPointOneDistrictError();
   else
-    four()->setCurrentFourPointOneWardError();
+    four()->notifyCurrentFourPointOneWardError();
 }
 
 void StepFourScreen::currentStreetEdited(const QString& text) {
-  if (!four()->hasFourPointOneRequestModel()) return;
-  four()->fourPointOneRequestModel().currentAddress = text.toStdString();
+  FourPointOneRequestModel* m = four()->fourPointOneRequestModel();
+  if (!m) return;
+  m->currentAddress = text.toStdString();
 }
 
 void StepFourScreen::currentStreetLeft() {
-  if (!four()->hasFourPointOneRequestModel()) return;
+  FourPointOneRequestModel* m = four()->fourPointOneRequestModel();
+  if (!m) return;
   four()->setCurrentFourPointOneAddressError(
-      four()->fourPointOneRequestModel().currentAddress.empty());
+      m->currentAddress.empty());
 }
 
 void StepFourScreen::toggleSameAddress() { four()->checkUsePermantAddressAsCurrentAddress(); }
@@ -163,8 +171,9 @@ void StepFourScreen::chooseUses(const QVariant& id) {
   const int index = id.toInt(&ok);
   const QStringList& codes = EKycStepFourNotifier::usesCodes();
   if (!id.isValid() || id.isNull() || !ok || index < 0 || index >= codes.size()) return;
-  if (!four()->hasFourPointOneRequestModel()) return;
-  four()->fourPointOneRequestModel().uses = codes[index].toStdString();
+  FourPointOneRequestModel* m = four()->fourPointOneRequestModel();
+  if (!m) return;
+  m->uses = codes[index].toStdString();
   four()->setSelectedUsesIndex(index);
 }
 
@@ -200,15 +209,17 @@ QString StepFourScreen::pointTwoText(const QString& key) const {
 QVariantMap StepFourScreen::leadTwo() const { return four()->leadInfo42Data(); }
 
 QString StepFourScreen::accountNumberText() const {
-  if (!loaded()) return {};
-  const auto& lead = four()->leadInfoResponseModel().data;
+  const LeadInfoResponseModel* reply = four()->leadInfoResponseModel();
+  if (!loaded() || !reply) return {};
+  const auto& lead = reply->data;
   if (lead.type == "SPECIAL") return q(lead.accountNumber);
   return QStringLiteral("Số tài khoản sẽ gửi về số\nđiện thoại bạn đăng ký");
 }
 
 QString StepFourScreen::feeText() const {
-  if (!loaded()) return {};
-  const auto& lead = four()->leadInfoResponseModel().data;
+  const LeadInfoResponseModel* reply = four()->leadInfoResponseModel();
+  if (!loaded() || !reply) return {};
+  const auto& lead = reply->data;
   return feeText(q(lead.onlineFeeAmount), q(lead.feeCurrency));
 }
 
@@ -253,8 +264,9 @@ QVariantList StepFourScreen::cards() const {
 }
 
 int StepFourScreen::selectedCardIndex() const {
-  if (!four()->hasFourPointTwoRequestModel()) return -1;
-  const std::string& chosen = four()->fourPointTwoRequestModel().cardRegister;
+  const FourPointTwoRequestModel* m = four()->fourPointTwoRequestModel();
+  if (!m) return -1;
+  const std::string& chosen = m->cardRegister;
   const auto& all = four()->cards();
   for (std::size_t i = 0; i < all.size(); ++i)
     if (all[i].cardType == chosen) return static_cast<int>(i);
@@ -271,39 +283,43 @@ void StepFourScreen::openPointTwo() {
 }
 
 void StepFourScreen::userNameEdited(const QString& text) {
-  if (!four()->hasFourPointTwoRequestModel()) return;
-  four()->fourPointTwoRequestModel().userNameRegisterLumo = text.trimmed().toStdString();
+  FourPointTwoRequestModel* m = four()->fourPointTwoRequestModel();
+  if (!m) return;
+  m->userNameRegisterLumo = text.trimmed().toStdString();
 }
 
 void StepFourScreen::emailEdited(const QString& text) {
-  if (!four()->hasFourPointTwoRequestModel()) return;
-  four()->fourPointTwoRequestModel().email = text.trimmed().toStdString();
+  FourPointTwoRequestModel* m = four()->fourPointTwoRequestModel();
+  if (!m) return;
+  m->email = text.trimmed().toStdString();
 }
 
 void StepFourScreen::chooseOpenCard(int index) {
-  if (!four()->hasFourPointTwoRequestModel()) return;
-  FourPointTwoRequestModel& m = four()->fourPointTwoRequestModel();
-  m.isRegisterCard = index == 0;
+  FourPointTwoRequestModel* m = four()->fourPointTwoRequestModel();
+  if (!m) return;
+  m->isRegisterCard = index == 0;
   four()->setOpenPrimeCard(index);
-  four()->setErrCardRegister();
+  four()->clearErrCardRegister();
   if (four()->cards().size() == 1)
-    m.cardRegister = index == 0 ? four()->cards().front().cardType : std::string();
+    m->cardRegister = index == 0 ? four()->cards().front().cardType : std::string();
   emit changed();
 }
 
 void StepFourScreen::chooseCard(int index) {
-  if (!four()->hasFourPointTwoRequestModel()) return;
+  FourPointTwoRequestModel* m = four()->fourPointTwoRequestModel();
+  if (!m) return;
   if (index < 0 || index >= static_cast<int>(four()->cards().size())) return;
-  four()->fourPointTwoRequestModel().cardRegister =
+  m->cardRegister =
       four()->cards()[static_cast<std::size_t>(index)].cardType;
   emit changed();
 }
 
 void StepFourScreen::chooseVirtualCard(int index) {
-  if (!four()->hasFourPointTwoRequestModel()) return;
-  four()->fourPointTwoRequestModel().isRegisterCardVirtual = index == 0;
+  FourPointTwoRequestModel* m = four()->fourPointTwoRequestModel();
+  if (!m) return;
+  m->isRegisterCardVirtual = index == 0;
   four()->setOpenVirtualCard(index);
-  four()->setErrorVirtualCard();
+  four()->clearErrorVirtualCard();
 }
 
 QVariantList StepFourScreen::questionEntries() {
@@ -316,81 +332,86 @@ void StepFourScreen::chooseQuestion(const QVariant& id) {
   bool ok = false;
   const int index = id.toInt(&ok);
   if (id.isNull() || !ok || index < 0 || index > 1) return;
-  if (!four()->hasFourPointTwoRequestModel()) return;
-  four()->fourPointTwoRequestModel().secretQuestion = index == 0 ? "SQM" : "SQS";
+  FourPointTwoRequestModel* m = four()->fourPointTwoRequestModel();
+  if (!m) return;
+  m->secretQuestion = index == 0 ? "SQM" : "SQS";
 }
 
 void StepFourScreen::answerEdited(const QString& text) {
-  if (!four()->hasFourPointTwoRequestModel()) return;
-  four()->fourPointTwoRequestModel().answerQuestion = text.toStdString();  // untrimmed
+  FourPointTwoRequestModel* m = four()->fourPointTwoRequestModel();
+  if (!m) return;
+  m->answerQuestion = text.toStdString();  // untrimmed
 }
 
 void StepFourScreen::chooseReceiveAt(int index) {
-  if (!four()->hasFourPointTwoRequestModel()) return;
-  four()->fourPointTwoRequestModel().isReceiveAtHome = index == 0;
+  FourPointTwoRequestModel* m = four()->fourPointTwoRequestModel();
+  if (!m) return;
+  m->isReceiveAtHome = index == 0;
   four()->setReceiveCardAt(index);
 }
 
 void StepFourScreen::homeChosen(const QString& level, const QString& code, const QString& name) {
-  if (!four()->hasFourPointTwoRequestModel()) return;
-  FourPointTwoRequestModel& m = four()->fourPointTwoRequestModel();
+  FourPointTwoRequestModel* m = four()->fourPointTwoRequestModel();
+  if (!m) return;
   // A new province or district keeps the district and ward already stored.
   if (level == QLatin1String("province")) {
-    four()->setIsReceiveAtCurrentAddressProvinceError();
-    m.receiveAtHomeProvinceCode = code.toStdString();
-    m.receiveAtHomeProvince = name.toStdString();
+    four()->clearIsReceiveAtCurrentAddressProvinceError();
+    m->receiveAtHomeProvinceCode = code.toStdString();
+    m->receiveAtHomeProvince = name.toStdString();
   } else if (level == QLatin1String("district")) {
-    four()->setIsReceiveAtCurrentAddressDistrictError();
-    m.receiveAtHomeDistrictCode = code.toStdString();
-    m.receiveAtHomeDistrict = name.toStdString();
+    four()->clearIsReceiveAtCurrentAddressDistrictError();
+    m->receiveAtHomeDistrictCode = code.toStdString();
+    m->receiveAtHomeDistrict = name.toStdString();
   } else {
-    m.receiveAtHomeWardsCode = code.toStdString();
-    m.receiveAtHomeWards = name.toStdString();
-    four()->setIsReceiveAtCurrentAddressWardError();
+    m->receiveAtHomeWardsCode = code.toStdString();
+    m->receiveAtHomeWards = name.toStdString();
+    four()->clearIsReceiveAtCurrentAddressWardError();
   }
 }
 
 void StepFourScreen::homeStreetEdited(const QString& text) {
-  if (!four()->hasFourPointTwoRequestModel()) return;
-  four()->fourPointTwoRequestModel().receiveAtHomeDetail = text.toStdString();
+  FourPointTwoRequestModel* m = four()->fourPointTwoRequestModel();
+  if (!m) return;
+  m->receiveAtHomeDetail = text.toStdString();
 }
 
 void StepFourScreen::homeStreetLeft() {
-  if (!four()->hasFourPointTwoRequestModel()) return;
+  FourPointTwoRequestModel* m = four()->fourPointTwoRequestModel();
+  if (!m) return;
   four()->setIsReceiveAtCurrentAddressAddressError(
-      four()->fourPointTwoRequestModel().receiveAtHomeDetail.empty());
+      m->receiveAtHomeDetail.empty());
 }
 
 void StepFourScreen::branchProvinceChosen(const QString& code, const QString& name) {
-  if (!four()->hasFourPointTwoRequestModel()) return;
-  FourPointTwoRequestModel& m = four()->fourPointTwoRequestModel();
-  m.receiveCardBranchProvinceCode = code.toStdString();
-  m.receiveCardBranchProvince = name.toStdString();
-  m.receiveCardBranchDistrict.clear();
-  m.receiveCardBranchDistrictCode.clear();
-  m.receiveCardBranchCode.clear();
-  m.receiveCardBranchName.clear();
-  m.receiveCardBranchAddress.clear();
+  FourPointTwoRequestModel* m = four()->fourPointTwoRequestModel();
+  if (!m) return;
+  m->receiveCardBranchProvinceCode = code.toStdString();
+  m->receiveCardBranchProvince = name.toStdString();
+  m->receiveCardBranchDistrict.clear();
+  m->receiveCardBranchDistrictCode.clear();
+  m->receiveCardBranchCode.clear();
+  m->receiveCardBranchName.clear();
+  m->receiveCardBranchAddress.clear();
 }
 
 void StepFourScreen::branchDistrictChosen(const QString& code, const QString& name) {
-  if (!four()->hasFourPointTwoRequestModel()) return;
-  FourPointTwoRequestModel& m = four()->fourPointTwoRequestModel();
-  m.receiveCardBranchDistrictCode = code.toStdString();
-  m.receiveCardBranchDistrict = name.toStdString();
-  m.receiveCardBranchCode.clear();
-  m.receiveCardBranchName.clear();
-  m.receiveCardBranchAddress.clear();
+  FourPointTwoRequestModel* m = four()->fourPointTwoRequestModel();
+  if (!m) return;
+  m->receiveCardBranchDistrictCode = code.toStdString();
+  m->receiveCardBranchDistrict = name.toStdString();
+  m->receiveCardBranchCode.clear();
+  m->receiveCardBranchName.clear();
+  m->receiveCardBranchAddress.clear();
 }
 
 void StepFourScreen::branchChosen(const QString& code, const QString& address,
                                   const QString& name) {
-  if (!four()->hasFourPointTwoRequestModel()) return;
-  FourPointTwoRequestModel& m = four()->fourPointTwoRequestModel();
-  m.receiveCardBranchCode = code.toStdString();
-  m.receiveCardBranchAddress = address.toStdString();
-  m.receiveCardBranchName = name.toStdString();
-  four()->setErrorReceiveCardBrannchCode();
+  FourPointTwoRequestModel* m = four()->fourPointTwoRequestModel();
+  if (!m) return;
+  m->receiveCardBranchCode = code.toStdString();
+  m->receiveCardBranchAddress = address.toStdString();
+  m->receiveCardBranchName = name.toStdString();
+  four()->clearErrorReceiveCardBrannchCode();
 }
 
 void StepFourScreen::daoEdited(const QString& text) { four()->setDaoNumber(text); }

@@ -57,11 +57,8 @@ void AddressPicker::setBranches(bool branches) {
 const std::vector<ProvinceInfos>& AddressPicker::tree() const {
   if (m_tree) return *m_tree;
   EKycStepFourNotifier* four = ControllerRegistry::instance().stepFour();
-  try {
-    return m_branches ? four->provinceInfosHasBrannch() : four->provinceInfos();
-  } catch (const std::logic_error&) {
-    return emptyTree();  // not loaded yet: every selector offers nothing
-  }
+  const auto* loaded = m_branches ? four->provinceInfosHasBrannch() : four->provinceInfos();
+  return loaded ? *loaded : emptyTree();  // not loaded yet: every selector offers nothing
 }
 
 const ProvinceInfos* AddressPicker::province(const QString& code) const {
