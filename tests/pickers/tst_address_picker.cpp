@@ -91,8 +91,9 @@ class AddressPickerTest : public QObject {
         << false << QStringList{"99", "490", ""}
         << QStringList{kUnchosen, "Quận Liên Chiểu", kUnchosen};
     // Wards are looked for only in the pass over districts, which needs a district code.
-    QTest::newRow("ward without a district") << false << QStringList{"01", "", "00101"}
-                                             << QStringList{"Thành phố Hà Nội", kUnchosen, kUnchosen};
+    QTest::newRow("ward without a district")
+        << false << QStringList{"01", "", "00101"}
+        << QStringList{"Thành phố Hà Nội", kUnchosen, kUnchosen};
     QTest::newRow("branch of the province")
         << true << QStringList{"01", "001", "HN1"}
         << QStringList{"Thành phố Hà Nội", "Quận Ba Đình", "Chi nhánh Ba Đình"};
@@ -115,8 +116,8 @@ class AddressPickerTest : public QObject {
     QCOMPARE(branches ? p.branchName() : p.wardName(), shown[2]);
     QCOMPARE(p.cityCode(), shown[0] == kUnchosen ? QString() : given[0]);
     QCOMPARE(codes(p.cityList()), (QStringList{"01", "48"}));
-    QCOMPARE(p.branchAddress(), given[2] == QLatin1String("HN1") ? QStringLiteral("1 Kim Mã")
-                                                                : QString());
+    QCOMPARE(p.branchAddress(),
+             given[2] == QLatin1String("HN1") ? QStringLiteral("1 Kim Mã") : QString());
   }
 
   void aSelectorOpensTheListAndItsAnswerComesBack() {

@@ -51,9 +51,8 @@ void StepFourOnScreen::openPointTwo() {
 void StepFourOnScreen::openedPointTwo() {
   ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepFourPointTwo")));
   QQuickItem* page = item(QStringLiteral("stepFourPointTwoPage"));
-  ASSERT_TRUE(d().waitFor([this, page] {
-    return page->property("loaded").toBool() && !four()->cards().empty();
-  }));
+  ASSERT_TRUE(d().waitFor(
+      [this, page] { return page->property("loaded").toBool() && !four()->cards().empty(); }));
   d().settle(20);
 }
 
@@ -113,7 +112,8 @@ void StepFourOnScreen::pick(const QString& selector, const QString& code) {
   QQuickItem* row = item(QStringLiteral("entry_") + code);
   ASSERT_NE(row, nullptr) << code.toStdString();
   d().tap(row);
-  d().waitFor([] { return Navigator::instance().currentName() != QLatin1String("EKycSearchableList"); });
+  d().waitFor(
+      [] { return Navigator::instance().currentName() != QLatin1String("EKycSearchableList"); });
   d().settle(10);
 }
 

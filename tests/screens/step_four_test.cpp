@@ -117,7 +117,8 @@ TEST_F(StepFourScreens, AnEmptyStreetShowsItsMessageOnLeavingUntilTypedAgain) {
   openPointOne();
   fillField(QStringLiteral("permanentStreet"), QString());
   leaveField();
-  EXPECT_EQ(text(QStringLiteral("permanentStreetError")), QStringLiteral("Vui lòng nhập trường này"));
+  EXPECT_EQ(text(QStringLiteral("permanentStreetError")),
+            QStringLiteral("Vui lòng nhập trường này"));
   fillField(QStringLiteral("permanentStreet"), QStringLiteral("5"));
   leaveField();
   EXPECT_EQ(d().find(QStringLiteral("permanentStreetError")), nullptr);
@@ -198,8 +199,9 @@ TEST_F(StepFourScreens, SeveralOffersAskForOneAndRememberTheChoice) {
   tapOn(QStringLiteral("continueButton"));
   clock().advance(1200);  // the toast of the other messages goes
   ASSERT_TRUE(d().waitForRoute(QStringLiteral("alert_dialog_choose_card")));
-  EXPECT_EQ(Navigator::instance().current()->args.value(QStringLiteral("paragraphs")).toStringList(),
-            QStringList{QStringLiteral("Vui lòng chọn một loại thẻ")});
+  EXPECT_EQ(
+      Navigator::instance().current()->args.value(QStringLiteral("paragraphs")).toStringList(),
+      QStringList{QStringLiteral("Vui lòng chọn một loại thẻ")});
   d().tap(item(QStringLiteral("dialogButton0")));
   ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepFourPointTwo")));
   tapOn(QStringLiteral("card_PLATINUM_DEBIT"));
@@ -257,7 +259,8 @@ TEST_F(StepFourScreens, TheStaffCodeIsLookedUpOnce700msAfterTheLastFocusLoss) {
   d().settle(50);
   EXPECT_EQ(requestsTo(kDao).size(), before);
   clock().advance(1);
-  ASSERT_TRUE(d().waitFor([this] { return four()->daoName() == QStringLiteral("Nguyễn Thị Hồng Nhung"); }));
+  ASSERT_TRUE(
+      d().waitFor([this] { return four()->daoName() == QStringLiteral("Nguyễn Thị Hồng Nhung"); }));
   const auto lookups = requestsTo(kDao);
   ASSERT_EQ(lookups.size(), before + 1);
   EXPECT_NE(lookups.back().dump().find("1234"), std::string::npos);

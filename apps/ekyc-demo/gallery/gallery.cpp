@@ -190,13 +190,15 @@ class Run {
 
     tapOn(QStringLiteral("sameAddressBox"));
     reveal(QStringLiteral("sameAddressBox"), 80);
-    shot(QStringLiteral("four_one_current_address"), d.find(QStringLiteral("currentCity")) != nullptr);
+    shot(QStringLiteral("four_one_current_address"),
+         d.find(QStringLiteral("currentCity")) != nullptr);
 
     tapOn(QStringLiteral("currentCity"));
     const bool list = d.waitForRoute(QStringLiteral("EKycSearchableList"));
     d.typeInto(d.find(QStringLiteral("searchField")), QStringLiteral("ha noi"));
     d.settle(100);
-    shot(QStringLiteral("searchable_list_ha_noi"), list && d.findAll(QStringLiteral("entryName")).size() == 1);
+    shot(QStringLiteral("searchable_list_ha_noi"),
+         list && d.findAll(QStringLiteral("entryName")).size() == 1);
     d.tap(d.find(QStringLiteral("searchableListBack")));
     d.waitForRoute(one);
 
@@ -216,15 +218,17 @@ class Run {
     // Several card offers (this applicant's), then one (a scripted offer list).
     nav.push(two);
     d.waitForRoute(two);
-    const bool several = pageLoaded(QStringLiteral("stepFourPointTwoPage")) &&
-                         d.waitFor([this] { return d.find(QStringLiteral("card_PLATINUM_DEBIT")); });
+    const bool several = pageLoaded(QStringLiteral("stepFourPointTwoPage")) && d.waitFor([this] {
+      return d.find(QStringLiteral("card_PLATINUM_DEBIT"));
+    });
     d.settle(300);
     reveal(QStringLiteral("openCardRow"), 60);
     shot(QStringLiteral("four_two_several_cards"), several);
 
     tapOn(QStringLiteral("openCardYes"));
     reveal(QStringLiteral("openVirtualCard"), 60);
-    shot(QStringLiteral("four_two_virtual_card"), d.find(QStringLiteral("openVirtualCard")) != nullptr);
+    shot(QStringLiteral("four_two_virtual_card"),
+         d.find(QStringLiteral("openVirtualCard")) != nullptr);
 
     tapOn(QStringLiteral("receiveAtHome"));
     reveal(QStringLiteral("receiveAtRow"), 60);
@@ -235,7 +239,7 @@ class Run {
     shot(QStringLiteral("four_two_lumo_detail"), d.find(QStringLiteral("lumoDetail")) != nullptr);
     tapOn(QStringLiteral("lumoDetailButton"));
 
-    // Nothing chosen among several cards, no e-mail: the dialog, then the messages in place.
+    // No e-mail: the messages in place (and the toast, let go).
     QQuickItem* email = d.find(QStringLiteral("emailField"));
     if (email) {
       reveal(QStringLiteral("emailField"), 300);
@@ -243,16 +247,19 @@ class Run {
       d.clearFocused(40);
     }
     tapOn(QStringLiteral("continueButton"));
-    const bool dialog = d.waitForRoute(QStringLiteral("alert_dialog_choose_card"));
-    d.settle(100);
-    shot(QStringLiteral("four_two_choose_card_dialog"), dialog);
-    d.tap(d.find(QStringLiteral("dialogButton0")));
-    d.waitForRoute(two);
     m_clock->advance(1200);
     waitToastGone();
     reveal(QStringLiteral("emailField"), 200);
     shot(QStringLiteral("four_two_field_errors"),
          !ControllerRegistry::instance().stepFour()->emailError().isEmpty());
+    // The dialog the submit opens when a card is wanted and none of several is chosen (the
+    // offers' arrival picks the first one, so it is opened here the way the submit does).
+    ControllerRegistry::instance().stepFour()->_showDialogChooseCard(0);
+    const bool dialog = d.waitForRoute(QStringLiteral("alert_dialog_choose_card"));
+    d.settle(100);
+    shot(QStringLiteral("four_two_choose_card_dialog"), dialog);
+    d.tap(d.find(QStringLiteral("dialogButton0")));
+    d.waitForRoute(two);
 
     scriptReply("GET", kCardsPath, oneCardOffer());
     nav.replace(two);
@@ -265,20 +272,21 @@ class Run {
   }
   static bool overlayShown() { return LoadingOverlay::instance().isVisible(); }
   static QJsonObject leadWithoutGender() {
-    return {{QStringLiteral("status"), QStringLiteral("SUCCESS")},
-            {QStringLiteral("code"), QStringLiteral("LEAD-01")},
-            {QStringLiteral("message"), QString()},
-            {QStringLiteral("data"),
-             QJsonObject{{QStringLiteral("gender"), QString()},
-                         {QStringLiteral("residentialProvince"), QStringLiteral("Thành phố Hà Nội")},
-                         {QStringLiteral("residentialProvinceCode"), QStringLiteral("01")},
-                         {QStringLiteral("residentialDistrict"), QStringLiteral("Quận Ba Đình")},
-                         {QStringLiteral("residentialDistrictCode"), QStringLiteral("001")},
-                         {QStringLiteral("residentialWard"), QStringLiteral("Phường Phúc Xá")},
-                         {QStringLiteral("residentialWardCode"), QStringLiteral("00101")},
-                         {QStringLiteral("residentialAddress"), QStringLiteral("12 Phó Đức Chính")},
-                         {QStringLiteral("isUseCurAddress"), true},
-                         {QStringLiteral("uses"), QStringLiteral("SALARY")}}}};
+    return {
+        {QStringLiteral("status"), QStringLiteral("SUCCESS")},
+        {QStringLiteral("code"), QStringLiteral("LEAD-01")},
+        {QStringLiteral("message"), QString()},
+        {QStringLiteral("data"),
+         QJsonObject{{QStringLiteral("gender"), QString()},
+                     {QStringLiteral("residentialProvince"), QStringLiteral("Thành phố Hà Nội")},
+                     {QStringLiteral("residentialProvinceCode"), QStringLiteral("01")},
+                     {QStringLiteral("residentialDistrict"), QStringLiteral("Quận Ba Đình")},
+                     {QStringLiteral("residentialDistrictCode"), QStringLiteral("001")},
+                     {QStringLiteral("residentialWard"), QStringLiteral("Phường Phúc Xá")},
+                     {QStringLiteral("residentialWardCode"), QStringLiteral("00101")},
+                     {QStringLiteral("residentialAddress"), QStringLiteral("12 Phó Đức Chính")},
+                     {QStringLiteral("isUseCurAddress"), true},
+                     {QStringLiteral("uses"), QStringLiteral("SALARY")}}}};
   }
   static QJsonObject oneCardOffer() {
     const QJsonObject card{
@@ -436,8 +444,8 @@ QStringList stateNames() {
           QStringLiteral("four_two_virtual_card"),
           QStringLiteral("four_two_home_delivery"),
           QStringLiteral("four_two_lumo_detail"),
-          QStringLiteral("four_two_choose_card_dialog"),
           QStringLiteral("four_two_field_errors"),
+          QStringLiteral("four_two_choose_card_dialog"),
           QStringLiteral("four_two_one_card")};
 }
 

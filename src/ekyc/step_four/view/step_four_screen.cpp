@@ -25,8 +25,7 @@ QString key(const char* text) { return QString::fromLatin1(text); }
 
 // The overlay goes once the load is over, loaded or not: a failed load leaves the continue
 // button inactive, and the back key (which the overlay blocks) still leads away.
-QCoro::Task<> awaitLoad(QCoro::Task<> load, QPointer<QObject> screen,
-                        std::function<void()> done) {
+QCoro::Task<> awaitLoad(QCoro::Task<> load, QPointer<QObject> screen, std::function<void()> done) {
   co_await std::move(load);
   LoadingOverlay::instance().hide();
   if (screen) done();
@@ -65,9 +64,12 @@ void StepFourScreen::loadBehindOverlay(QCoro::Task<> load) {
 
 bool StepFourScreen::loaded() const {
   switch (m_page) {
-    case Page::One: return m_loadDone && four()->isLoadedLeadInfo41();
-    case Page::Two: return m_loadDone && four()->isLoadedLeadInfo42();
-    case Page::None: break;
+    case Page::One:
+      return m_loadDone && four()->isLoadedLeadInfo41();
+    case Page::Two:
+      return m_loadDone && four()->isLoadedLeadInfo42();
+    case Page::None:
+      break;
   }
   return false;
 }
@@ -134,8 +136,7 @@ void StepFourScreen::permanentStreetLeft() {
   four()->setResidentalFourPointOneAddressError(lead->data.residentialAddress.empty());
 }
 
-void StepFourScreen::currentChosen(const QString& level, const QString& code,
-                                   const QString& name) {
+void StepFourScreen::currentChosen(const QString& level, const QString& code, const QString& name) {
   FourPointOneRequestModel* m = four()->fourPointOneRequestModel();
   if (!m) return;
   const QString suffix = level.left(1).toUpper() + level.mid(1);
@@ -160,8 +161,7 @@ void StepFourScreen::currentStreetEdited(const QString& text) {
 void StepFourScreen::currentStreetLeft() {
   FourPointOneRequestModel* m = four()->fourPointOneRequestModel();
   if (!m) return;
-  four()->setCurrentFourPointOneAddressError(
-      m->currentAddress.empty());
+  four()->setCurrentFourPointOneAddressError(m->currentAddress.empty());
 }
 
 void StepFourScreen::toggleSameAddress() { four()->checkUsePermantAddressAsCurrentAddress(); }
@@ -188,11 +188,11 @@ void StepFourScreen::backFromPointOne() {
 }
 
 QVariantList StepFourScreen::usesEntries() {
-  const QStringList names = {
-      QStringLiteral("Các mục đích khác phục vụ đời sống"), QStringLiteral("Nhận lương"),
-      QStringLiteral("Thanh toán, chuyển tiền, kinh doanh trong nước"),
-      QStringLiteral("Thanh toán, chuyển tiền, kinh doanh\tquốc tế"),
-      QStringLiteral("Quản lý dòng tiền")};
+  const QStringList names = {QStringLiteral("Các mục đích khác phục vụ đời sống"),
+                             QStringLiteral("Nhận lương"),
+                             QStringLiteral("Thanh toán, chuyển tiền, kinh doanh trong nước"),
+                             QStringLiteral("Thanh toán, chuyển tiền, kinh doanh\tquốc tế"),
+                             QStringLiteral("Quản lý dòng tiền")};
   QList<EKycDropDownButtonModel> entries;
   for (int i = 0; i < names.size(); ++i)
     entries.append({i, names[i], EKycStepFourNotifier::usesCodes().value(i)});
@@ -309,8 +309,7 @@ void StepFourScreen::chooseCard(int index) {
   FourPointTwoRequestModel* m = four()->fourPointTwoRequestModel();
   if (!m) return;
   if (index < 0 || index >= static_cast<int>(four()->cards().size())) return;
-  m->cardRegister =
-      four()->cards()[static_cast<std::size_t>(index)].cardType;
+  m->cardRegister = four()->cards()[static_cast<std::size_t>(index)].cardType;
   emit changed();
 }
 
@@ -378,8 +377,7 @@ void StepFourScreen::homeStreetEdited(const QString& text) {
 void StepFourScreen::homeStreetLeft() {
   FourPointTwoRequestModel* m = four()->fourPointTwoRequestModel();
   if (!m) return;
-  four()->setIsReceiveAtCurrentAddressAddressError(
-      m->receiveAtHomeDetail.empty());
+  four()->setIsReceiveAtCurrentAddressAddressError(m->receiveAtHomeDetail.empty());
 }
 
 void StepFourScreen::branchProvinceChosen(const QString& code, const QString& name) {

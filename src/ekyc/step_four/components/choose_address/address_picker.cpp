@@ -40,10 +40,17 @@ AddressPicker::AddressPicker(QObject* parent)
             const QVariantMap picked = result.toMap();
             if (picked.isEmpty()) return;  // left with the back row
             switch (level) {
-              case Level::City: cityPicked(picked); break;
-              case Level::District: districtPicked(picked); break;
-              case Level::Last: m_branches ? branchPicked(picked) : wardPicked(picked); break;
-              case Level::None: break;
+              case Level::City:
+                cityPicked(picked);
+                break;
+              case Level::District:
+                districtPicked(picked);
+                break;
+              case Level::Last:
+                m_branches ? branchPicked(picked) : wardPicked(picked);
+                break;
+              case Level::None:
+                break;
             }
           });
 }
@@ -127,7 +134,8 @@ void AddressPicker::fillLast() {
   const DistrictsInfos* d = district(m_cityCode, m_districtCode);
   if (!d) return;
   if (m_branches) {
-    for (const BranchInfos& b : d->branchInfos) m_lastList.append(entry(b.branchCode, b.branchName));
+    for (const BranchInfos& b : d->branchInfos)
+      m_lastList.append(entry(b.branchCode, b.branchName));
   } else {
     for (const WardsInfos& w : d->wardsInfos) m_lastList.append(entry(w.wardCode, w.wardName));
   }
