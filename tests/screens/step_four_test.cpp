@@ -39,6 +39,24 @@ TEST_F(StepFourScreens, BeforeTheLeadLoadsTheOverlayShowsAndContinueDoesNothing)
   EXPECT_TRUE(prop(QStringLiteral("usPersonNo"), "isChecked").toBool());
 }
 
+TEST_F(StepFourScreens, APageClosedWhileItsLeadLoadsTakesItsOverlayAlong) {
+  signIn("001099000001");
+  hold("GET", kGetLead);
+  const int id = Navigator::instance().push(QStringLiteral("EKycStepFourPointOne"));
+  ASSERT_TRUE(d().waitFor([] { return LoadingOverlay::instance().isVisible(); }));
+  Navigator::instance().close(id);
+  ASSERT_TRUE(d().waitFor([] { return !LoadingOverlay::instance().isVisible(); }));
+  // Its late answer does not hide the overlay of the page that follows.
+  hold("GET", "/user-api/lead-auth/private/api/leadInfo");
+  Navigator::instance().push(QStringLiteral("EKycStepFourPointTwo"));
+  ASSERT_TRUE(d().waitFor([] { return LoadingOverlay::instance().isVisible(); }));
+  release("GET", kGetLead);
+  d().settle(100);
+  EXPECT_TRUE(LoadingOverlay::instance().isVisible());
+  release("GET", "/user-api/lead-auth/private/api/leadInfo");
+  EXPECT_TRUE(d().waitFor([] { return !LoadingOverlay::instance().isVisible(); }));
+}
+
 TEST_F(StepFourScreens, AnEmptyGenderSelectsNothingAndTheSubmitAsksForIt) {
   signIn("001099000001");
   script("GET", kGetLead, 200, leadWithoutGender());
@@ -66,8 +84,7 @@ TEST_F(StepFourScreens, SameAddressHidesTheCurrentPickerAndSendsThePermanentOne)
   EXPECT_EQ(selectorText(QStringLiteral("permanentWard")), QStringLiteral("Phường Phúc Xá"));
   fillField(QStringLiteral("permanentStreet"), QStringLiteral("3 Hàng Bè"));
   tapOn(QStringLiteral("continueButton"));
-  ASSERT_TRUE(d().waitFor(
-      [] { return Navigator::instance().currentName() == QLatin1String("EKycStepFourPointTwo"); }));
+  openedPointTwo();
   const auto sent = requestsTo(kSubmit41);
   ASSERT_EQ(sent.size(), 1u);
   const Json body = Json::parse(sent[0]["body"].get<std::string>());

@@ -23,11 +23,9 @@ QString q(const std::string& text) { return QString::fromStdString(text); }
 
 QString key(const char* text) { return QString::fromLatin1(text); }
 
-// The overlay goes once the load is over, loaded or not: a failed load leaves the continue
-// button inactive, and the back key (which the overlay blocks) still leads away.
+// Runs `done` once the load is over, loaded or not, unless the screen went meanwhile.
 QCoro::Task<> awaitLoad(QCoro::Task<> load, QPointer<QObject> screen, std::function<void()> done) {
   co_await std::move(load);
-  LoadingOverlay::instance().hide();
   if (screen) done();
 }
 
@@ -53,11 +51,22 @@ EKycStepFourNotifier* StepFourScreen::four() const {
   return ControllerRegistry::instance().stepFour();
 }
 
+StepFourScreen::~StepFourScreen() {
+  // A page closed while its lead loads takes its overlay along; the overlay of a newer page is
+  // not touched by this one's late load.
+  if (m_loadPending) LoadingOverlay::instance().hide();
+}
+
 void StepFourScreen::loadBehindOverlay(QCoro::Task<> load) {
   m_loadDone = false;
+  m_loadPending = true;
   LoadingOverlay::instance().show();
+  // The overlay goes once the load is over, loaded or not: a failed load leaves the continue
+  // button inactive, and the back key (which the overlay blocks) still leads away.
   awaitLoad(std::move(load), this, [this] {
+    m_loadPending = false;
     m_loadDone = true;
+    LoadingOverlay::instance().hide();
     emit changed();
   });
 }

@@ -47,6 +47,7 @@ class StepFourScreen : public QObject {
       "user-api/lead-auth/public/api/card/images?fileName=";
 
   explicit StepFourScreen(QObject* parent = nullptr);
+  ~StepFourScreen() override;
 
   bool loaded() const;
   int genderIndex() const;
@@ -122,6 +123,7 @@ class StepFourScreen : public QObject {
   enum class Page { None, One, Two };
   Page m_page = Page::None;
   bool m_loadDone = false;
+  bool m_loadPending = false;
 
   QString m_baseUrl;
   bool m_isBaseUrlLoaded = false;
