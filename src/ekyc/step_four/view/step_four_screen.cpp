@@ -120,16 +120,22 @@ void StepFourScreen::chooseUSCitizen(const QString& tag) {
   emit changed();
 }
 
-void StepFourScreen::permanentChosen(const QString& level, const QString& code,
-                                     const QString& name) {
-  FourPointOneRequestModel* m = four()->fourPointOneRequestModel();
-  if (!m) return;
-  // Province -> residentialProvinceCode / residentialProvince, and so on.
-  QString suffix = level.left(1).toUpper() + level.mid(1);
-  const QString codeKey = QStringLiteral("residential") + suffix + QStringLiteral("Code");
+bool StepFourScreen::storeAddressPart(const QString& prefix, const QString& level,
+                                      const QString& code, const QString& name) {
+  if (!four()->fourPointOneRequestModel()) return false;
+  // ("residential", "province") -> residentialProvinceCode and residentialProvince, and so on;
+  // the lead keeps the code too.
+  const QString member = prefix + level.left(1).toUpper() + level.mid(1);
+  const QString codeKey = member + QStringLiteral("Code");
   four()->setLeadInfo41DataValue(codeKey, code);
   four()->setFourPointOneRequestValue(codeKey, code);
-  four()->setFourPointOneRequestValue(QStringLiteral("residential") + suffix, name);
+  four()->setFourPointOneRequestValue(member, name);
+  return true;
+}
+
+void StepFourScreen::permanentChosen(const QString& level, const QString& code,
+                                     const QString& name) {
+  storeAddressPart(QStringLiteral("residential"), level, code, name);
 }
 
 void StepFourScreen::permanentStreetEdited(const QString& text) {
@@ -146,13 +152,7 @@ void StepFourScreen::permanentStreetLeft() {
 }
 
 void StepFourScreen::currentChosen(const QString& level, const QString& code, const QString& name) {
-  FourPointOneRequestModel* m = four()->fourPointOneRequestModel();
-  if (!m) return;
-  const QString suffix = level.left(1).toUpper() + level.mid(1);
-  const QString codeKey = QStringLiteral("current") + suffix + QStringLiteral("Code");
-  four()->setLeadInfo41DataValue(codeKey, code);
-  four()->setFourPointOneRequestValue(codeKey, code);
-  four()->setFourPointOneRequestValue(QStringLiteral("current") + suffix, name);
+  if (!storeAddressPart(QStringLiteral("current"), level, code, name)) return;
   if (level == QLatin1String("province"))
     four()->notifyCurrentFourPointOneCityError();
   else if (level == QLatin1String("district"))
