@@ -206,6 +206,10 @@ TEST_F(StepFourScreens, SeveralOffersAskForOneAndRememberTheChoice) {
   openPointTwo();
   ASSERT_NE(d().find(QStringLiteral("multipleCards")), nullptr);
   EXPECT_EQ(d().findAll(QStringLiteral("cardRadio")).size(), 3);
+  // No online-banking user name yet: the phone number stands, not editable.
+  EXPECT_EQ(inputOf(QStringLiteral("userNameField"))->property("text").toString(),
+            QStringLiteral("0900000001"));
+  EXPECT_FALSE(item(QStringLiteral("userNameField"))->property("enabled").toBool());
   // The lead's card is the one marked when the list is first shown.
   ASSERT_EQ(four()->fourPointTwoRequestModel()->cardRegister, "LUMO_DEBIT");
   EXPECT_TRUE(item(QStringLiteral("card_LUMO_DEBIT"))->property("chosen").toBool());

@@ -9,7 +9,7 @@ Column {
     spacing: 0
     EKycMediumText { text: "Tỉnh/ Thành phố"; fontSize: 14 }
     Item { width: 1; height: 18 }
-    EKycChooseSelector { width: loading.width; text: "Đang tải ..."; enabled: false }
+    EKycChooseSelector { width: loading.width; text: "Đang tải ..."; tappable: false }
     Item { width: 1; height: 16 }
     Row {
         width: loading.width
@@ -18,13 +18,13 @@ Column {
             width: (loading.width - 16) / 2
             EKycMediumText { text: "Quận huyện"; fontSize: 14 }
             Item { width: 1; height: 18 }
-            EKycChooseSelector { width: parent.width; text: "Đang tải ..."; enabled: false }
+            EKycChooseSelector { width: parent.width; text: "Đang tải ..."; tappable: false }
         }
         Column {
             width: (loading.width - 16) / 2
             EKycMediumText { text: "Phường xã"; fontSize: 14 }
             Item { width: 1; height: 18 }
-            EKycChooseSelector { width: parent.width; text: "Đang tải ..."; enabled: false }
+            EKycChooseSelector { width: parent.width; text: "Đang tải ..."; tappable: false }
         }
     }
     Item { width: 1; height: 16 }

@@ -5,7 +5,8 @@ import Ekyc
 Rectangle {
     id: selector
     property string text
-    property bool enabled: true
+    // The loading look's selectors do nothing when tapped.
+    property bool tappable: true
     signal tap()
 
     height: 48
@@ -31,7 +32,7 @@ Rectangle {
     }
     MouseArea {
         anchors.fill: parent
-        enabled: selector.enabled
+        enabled: selector.tappable
         onClicked: selector.tap()
     }
 }
