@@ -5,6 +5,7 @@
 #include <QQuickItem>
 
 #include "controller_registry.h"
+#include "helpers/host_bridge.h"
 #include "helpers/loading_overlay.h"
 #include "helpers/navigator.h"
 #include "step_four/ekyc_step_four_notifier.h"
@@ -156,6 +157,32 @@ TEST_F(StepFourScreens, TheSearchableListFindsNamesTypedWithoutMarks) {
   tapOn(QStringLiteral("searchableListBack"));
   ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepFourPointOne")));
   EXPECT_EQ(selectorText(QStringLiteral("permanentCity")), QStringLiteral("Thành phố Hà Nội"));
+}
+
+// The host hears the step's back events; the back controls replace the screen they are on.
+TEST_F(StepFourScreens, BackReplacesEachScreenWithTheOneBeforeAndTellsTheHost) {
+  QStringList events;
+  const auto host = HostBridge::handler();
+  HostBridge::setHandler(std::make_shared<FunctionHostHandler>(
+      [&events, host](const QString& channel, const QString& method, const QJsonValue& args,
+                      std::function<void(HostReply)> reply) {
+        if (channel == QLatin1String("event")) events << method;
+        host->call(channel, method, args, std::move(reply));
+      }));
+  signIn("001099000001");
+  openPointTwo();
+  tapOn(QStringLiteral("stepFourPointTwoBack"));
+  ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepFourPointOne")));
+  EXPECT_EQ(Navigator::instance().names(),
+            (QStringList{QStringLiteral("step_one/EKycStepOne"), QStringLiteral("EKycStepTwo"),
+                         QStringLiteral("EKycStepFourPointOne")}));
+  QQuickItem* page = item(QStringLiteral("stepFourPointOnePage"));
+  ASSERT_TRUE(d().waitFor([page] { return page->property("loaded").toBool(); }));
+  tapOn(QStringLiteral("backArrow"));
+  EXPECT_EQ(Navigator::instance().names().last(), QStringLiteral("EKycStepThreeLiveness"));
+  HostBridge::setHandler(host);
+  EXPECT_TRUE(events.contains(QStringLiteral("REGISTER_eKYC_VAS_BACK")));
+  EXPECT_TRUE(events.contains(QStringLiteral("REGISTER_eKYC_INFORMATION_BACK")));
 }
 
 TEST(StepFourFeeText, GroupsOfThreeWithSpacesAndTheCurrency) {
