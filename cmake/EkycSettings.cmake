@@ -4,6 +4,7 @@ set(EKYC_BASE_URL_DEV   "https://127.0.0.1:8443/"               CACHE STRING "Ba
 set(EKYC_BASE_URL_PILOT "https://pilot-onboarding.halvora.vn/"  CACHE STRING "Base URL of the pilot environment")
 set(EKYC_BASE_URL_PROD  "https://onboarding.halvora.vn/"        CACHE STRING "Base URL of the production environment")
 set(EKYC_REGISTRATION_URL "https://www.halvora.vn/mo-tai-khoan" CACHE STRING "Registration link of the OTP dialogs")
+set(EKYC_GENERAL_CONDITIONS_URL "https://www.halvora.vn/static/dieu-kien-giao-dich-chung.pdf" CACHE STRING "General conditions document linked from the step-three hub")
 set(EKYC_EXTRA_CA_FILE  "" CACHE FILEPATH "Extra CA certificate trusted for the service (the sandbox's ca.pem)")
 option(EKYC_DEV_BUILD "Allow run-time overrides of base URLs and CA (never in release builds)" ON)
 # A development build's default logo lives on the local sandbox (its default port), so that

@@ -1,9 +1,11 @@
 // The virtual camera end to end: real worker threads, the real renderer, FFmpeg files read back
 // through the demuxer, frames read by the vision module's converter.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QVideoFrame>
@@ -32,6 +34,12 @@ constexpr double kOther = 25.0;
 
 camera::CameraDescription back() { return camera::availableCameras().at(0); }
 
+mode_t modeOf(const QString& path) {
+  struct stat info {};
+  if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return 0;
+  return info.st_mode & 07777;
+}
+
 class VirtualCamera : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -43,9 +51,13 @@ class VirtualCamera : public ::testing::Test {
                                             ResolutionPreset preset = ResolutionPreset::low,
                                             ImageFormatGroup format = ImageFormatGroup::yuv420) {
     auto controller = camera::createController(description, preset, false, format);
+    controller->setVideoRecordingPath(recording());
     camtest::await(controller->initialize());
     return controller;
   }
+
+  // The recording file the owner of the camera chose.
+  QString recording() const { return recordings.filePath(QStringLiteral("liveness.mp4")); }
 
   // Streams into `latest` and waits for the first frame.
   void stream(CameraController& controller) {
@@ -72,6 +84,7 @@ class VirtualCamera : public ::testing::Test {
         shown, camtest::fromRgb(scenes::render(scene, 0.5, shown.width, shown.height)));
   }
 
+  QTemporaryDir recordings;
   std::optional<vision::CameraImage> latest;
   int frames = 0;
 };
@@ -145,7 +158,8 @@ TEST_F(VirtualCamera, ThreeSecondRecordingIsADecodableMp4WithoutSound) {
   ASSERT_TRUE(camtest::waitUntil([&] { return frames >= 90; }, 60000));
   const QString path = camtest::await(controller->stopVideoRecording());
   EXPECT_FALSE(controller->isRecordingVideo());
-  ASSERT_TRUE(QFile::exists(path));
+  ASSERT_EQ(path, recording());
+  EXPECT_EQ(modeOf(path), mode_t(0600));
 
   const camera::VideoProbe probe = camera::probeVideo(QFile::encodeName(path).toStdString());
   EXPECT_NE(probe.container.find("mp4"), std::string::npos) << probe.container;
@@ -166,8 +180,70 @@ TEST_F(VirtualCamera, ThreeSecondRecordingIsADecodableMp4WithoutSound) {
   QFile::remove(path);
 }
 
+TEST_F(VirtualCamera, RecordingsGoOnlyToTheirPathAsPrivateFiles) {
+  const QString elsewhere = recordings.filePath(QStringLiteral("elsewhere.txt"));
+  const QString earlier = recordings.filePath(QStringLiteral("earlier.mp4"));
+  auto writeFile = [](const QString& path) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("left from before");
+    file.close();
+    ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                    QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    bool prepared;
+    bool moved;    // prepared for another path, then set to this one
+    QString code;  // "" when the recording succeeds
+  };
+  const Case cases[] = {
+      {"nothing there", [] {}, true, false, ""},
+      {"a readable file of that name", [&] { writeFile(recording()); }, false, false, ""},
+      {"path changed after prepare", [&] { writeFile(recording()); }, true, true, ""},
+      {"a link planted at the path",
+       [&] {
+         writeFile(elsewhere);
+         ASSERT_TRUE(QFile::link(elsewhere, recording()));
+       },
+       false, false, "videoRecordingFailed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    auto controller = started(back());
+    if (c.moved) controller->setVideoRecordingPath(earlier);
+    if (c.prepared) camtest::await(controller->prepareForVideoRecording());
+    if (c.moved) {
+      EXPECT_EQ(modeOf(earlier), mode_t(0600));
+      controller->setVideoRecordingPath(recording());
+    }
+    try {
+      camtest::await(controller->startVideoRecording());
+      int count = 0;
+      controller->startImageStream([&count](const vision::CameraImage&) { ++count; });
+      ASSERT_TRUE(camtest::waitUntil([&] { return count >= 5; }));
+      EXPECT_EQ(camtest::await(controller->stopVideoRecording()), recording());
+      EXPECT_TRUE(c.code.isEmpty()) << "expected " << c.code.toStdString();
+      EXPECT_EQ(modeOf(recording()), mode_t(0600));
+      EXPECT_GE(camera::probeVideo(QFile::encodeName(recording()).toStdString()).decodedFrames, 1);
+    } catch (const CameraException& e) {
+      EXPECT_EQ(e.code(), c.code) << e.what();
+    }
+    EXPECT_FALSE(QFile::exists(earlier)) << "a prepared recording that never ran stayed";
+    if (QFileInfo::exists(elsewhere)) {
+      QFile target(elsewhere);
+      ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+      EXPECT_EQ(target.readAll(), "left from before") << "written through the link";
+      QFile::remove(elsewhere);
+    }
+    camtest::await(controller->dispose());
+    QFile::remove(recording());
+  }
+}
+
 TEST_F(VirtualCamera, NoFrameAfterDisposeAndEveryCallFailsCleanly) {
-  const auto recordingsBefore = QDir::temp().entryList({"REC_*.mp4"}, QDir::Files).size();
   // Disposed from outside while frames flow, and from inside the frame handler itself.
   for (bool fromHandler : {false, true}) {
     SCOPED_TRACE(fromHandler ? "disposed in the handler" : "disposed between frames");
@@ -180,7 +256,10 @@ TEST_F(VirtualCamera, NoFrameAfterDisposeAndEveryCallFailsCleanly) {
       if (fromHandler && count == 3) raw->dispose();
     });
     ASSERT_TRUE(camtest::waitUntil([&] { return count >= 3; }));
-    if (!fromHandler) camtest::await(controller->dispose());
+    if (!fromHandler) {
+      ASSERT_TRUE(QFile::exists(recording()));
+      camtest::await(controller->dispose());
+    }
     const int atDispose = count;
     camtest::spin(400);  // a dozen frame periods
     EXPECT_EQ(count, atDispose);
@@ -208,9 +287,10 @@ TEST_F(VirtualCamera, NoFrameAfterDisposeAndEveryCallFailsCleanly) {
       }
     }
     EXPECT_NO_THROW(camtest::await(controller->dispose()));  // twice is harmless
+    // The recording cut off by dispose was removed, not left behind.
+    EXPECT_FALSE(QFile::exists(recording()));
   }
-  // The recordings cut off by dispose were removed, not left in the temporary folder.
-  EXPECT_EQ(QDir::temp().entryList({"REC_*.mp4"}, QDir::Files).size(), recordingsBefore);
+  EXPECT_TRUE(QDir(recordings.path()).isEmpty());
 }
 
 TEST_F(VirtualCamera, CallsOutOfOrderFailWithTheirReason) {
@@ -225,6 +305,11 @@ TEST_F(VirtualCamera, CallsOutOfOrderFailWithTheirReason) {
       {"initialize", "", [&] { camtest::await(controller->initialize()); }},
       {"stop without a recording", "videoRecordingNotStarted",
        [&] { camtest::await(controller->stopVideoRecording()); }},
+      {"prepare without a path", "invalidArgument",
+       [&] { camtest::await(controller->prepareForVideoRecording()); }},
+      {"record without a path", "invalidArgument",
+       [&] { camtest::await(controller->startVideoRecording()); }},
+      {"set the path", "", [&] { controller->setVideoRecordingPath(recording()); }},
       {"stream", "", [&] { controller->startImageStream([](const vision::CameraImage&) {}); }},
       {"second stream", "imageStreamActive",
        [&] { controller->startImageStream([](const vision::CameraImage&) {}); }},

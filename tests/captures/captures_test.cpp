@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
@@ -23,7 +24,8 @@ mode_t modeOf(const QString& path) {
   return info.st_mode & 07777;
 }
 
-// A helper process holding a capture, as a run between capture and upload.
+// A helper process holding a photo and a running recording, as a run between capture and
+// upload.
 struct Holder {
   std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
   QString directory;
@@ -97,12 +99,19 @@ TEST_F(Captures, TheNextStartSweepsWhatAKilledRunLeftAndNothingElse) {
   ASSERT_FALSE(killed.directory.isEmpty());
   ASSERT_FALSE(alive.directory.isEmpty());
   ASSERT_NE(killed.directory, alive.directory);
-  const QString leftCapture = killed.directory + QStringLiteral("/front.jpg");
-  ASSERT_TRUE(QFile::exists(leftCapture));
-  EXPECT_EQ(modeOf(leftCapture), mode_t(0600));
+  // The photo, and the liveness video the camera was recording when the run died.
+  const QStringList leftCaptures = {killed.directory + QStringLiteral("/front.jpg"),
+                                    killed.directory + QStringLiteral("/liveness.mp4")};
+  for (const QString& capture : leftCaptures) {
+    SCOPED_TRACE(capture.toStdString());
+    ASSERT_TRUE(QFile::exists(capture));
+    EXPECT_EQ(modeOf(capture), mode_t(0600));
+  }
+  EXPECT_GT(QFileInfo(leftCaptures[1]).size(), 0) << "the recorder wrote elsewhere";
   EXPECT_EQ(modeOf(killed.directory), mode_t(0700));
   killed.kill();
-  ASSERT_TRUE(QFile::exists(leftCapture)) << "a killed run cannot clean up after itself";
+  for (const QString& capture : leftCaptures)
+    ASSERT_TRUE(QFile::exists(capture)) << "a killed run cannot clean up after itself";
 
   EXPECT_EQ(CaptureDirectory::sweepLeftovers(), QStringList{killed.directory});
   EXPECT_FALSE(QFileInfo::exists(killed.directory));

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "apis/api_settings.h"
+#include "camera/camera.h"
 #include "components/fonts.h"
 #include "controller_registry.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
@@ -26,7 +27,8 @@ namespace {
 std::unique_ptr<SandboxProcess> g_sandbox;
 std::unique_ptr<Module> g_module;
 std::unique_ptr<gallery::SceneDriver> g_driver;
-ManualClock g_clock;  // outlives every timer of the module
+ManualClock g_clock;   // outlives every timer of the module
+QStringList g_events;  // names on the host's "event" channel, oldest first
 
 std::string stripSlashes(const std::string& path) {
   const auto first = path.find_first_not_of('/');
@@ -49,10 +51,11 @@ void Screens::SetUpTestSuite() {
   for (ServiceEnv env : {ServiceEnv::Dev, ServiceEnv::Pilot, ServiceEnv::Prod})
     ApiSettings::setBaseUrlOverride(env, base);
   ApiSettings::setExtraCaFile(QString::fromStdString(g_sandbox->caFile()));
-  // The host: the brand colour on "config", "true" on "close", nothing else.
+  // The host: the brand colour on "config", "true" on "close"; it keeps the events' names.
   HostBridge::setHandler(std::make_shared<FunctionHostHandler>(
-      [](const QString& channel, const QString&, const QJsonValue&,
+      [](const QString& channel, const QString& method, const QJsonValue&,
          std::function<void(HostReply)> reply) {
+        if (channel == QLatin1String("event")) g_events << method;
         if (channel == QLatin1String("config")) {
           reply(HostReply::result(
               QJsonValue(QStringLiteral(R"({"color":"#FF0A5EB0","env":"dev"})"))));
@@ -61,6 +64,8 @@ void Screens::SetUpTestSuite() {
         reply(HostReply::result(QJsonValue(QStringLiteral("true"))));
       }));
   Clock::setInstance(&g_clock);
+  // The scripted cameras: the same scenes give the same verdicts on every machine.
+  camera::setCameraBackend(camera::CameraBackend::virtualCamera);
   registerFonts();
   registerFirstScreens();
   Module::Options options;
@@ -76,6 +81,8 @@ gallery::SceneDriver& Screens::d() { return *g_driver; }
 
 ManualClock& Screens::clock() { return g_clock; }
 
+QStringList Screens::events() { return g_events; }
+
 void Screens::SetUp() {
   g_sandbox->reset();
   Navigator::instance().clearForTests();
@@ -89,6 +96,7 @@ void Screens::SetUp() {
   registry.stepOne()->setIdNumber(QString());
   registry.stepTwo()->clearData();
   m_toasts.clear();
+  g_events.clear();
   m_pushed = QObject::connect(&Navigator::instance(), &Navigator::pushed,
                               [this](int id, const QString& name) {
                                 if (name != QLatin1String(ToastHelper::kRouteName)) return;

@@ -35,6 +35,8 @@ class Screens : public ::testing::Test {
   gallery::SceneDriver& d();
   // The module's clock in these tests: timers (toasts, countdowns) run only when it advances.
   static ManualClock& clock();
+  // The names of the events the module sent to the host since the case began.
+  static QStringList events();
   // The visible item `name`; fails the test when there is none.
   QQuickItem* item(const QString& name);
   QString text(const QString& name) { return prop(name, "text").toString(); }

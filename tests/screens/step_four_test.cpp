@@ -18,6 +18,7 @@ namespace {
 const std::string kGetLead = "/user-api/lead-auth/private/api/get-lead";
 const std::string kSubmit41 = "/user-api/lead-auth/private/api/additional/information";
 const std::string kDao = "/user-api/lead-auth/private/api/daoInfo";
+const std::string kLeadInfo = "/user-api/lead-auth/private/api/leadInfo";
 
 class StepFourScreens : public StepFourOnScreen {};
 
@@ -48,13 +49,13 @@ TEST_F(StepFourScreens, APageClosedWhileItsLeadLoadsTakesItsOverlayAlong) {
   Navigator::instance().close(id);
   ASSERT_TRUE(d().waitFor([] { return !LoadingOverlay::instance().isVisible(); }));
   // Its late answer does not hide the overlay of the page that follows.
-  hold("GET", "/user-api/lead-auth/private/api/leadInfo");
+  hold("GET", kLeadInfo);
   Navigator::instance().push(QStringLiteral("EKycStepFourPointTwo"));
   ASSERT_TRUE(d().waitFor([] { return LoadingOverlay::instance().isVisible(); }));
   release("GET", kGetLead);
   d().settle(100);
   EXPECT_TRUE(LoadingOverlay::instance().isVisible());
-  release("GET", "/user-api/lead-auth/private/api/leadInfo");
+  release("GET", kLeadInfo);
   EXPECT_TRUE(d().waitFor([] { return !LoadingOverlay::instance().isVisible(); }));
 }
 
@@ -230,19 +231,22 @@ TEST_F(StepFourScreens, OneOfferIsShownUntilTheCardIsDeclined) {
 
 TEST_F(StepFourScreens, SeveralOffersAskForOneAndRememberTheChoice) {
   signIn("001099000001");
-  openPointTwo();
+  // The offers first, then the lead, which names no card: none is marked.
+  hold("GET", kLeadInfo);
+  Navigator::instance().push(QStringLiteral("EKycStepFourPointTwo"));
+  ASSERT_TRUE(d().waitFor([this] { return four()->cards().size() == 3; }));
+  release("GET", kLeadInfo);
+  openedPointTwo();
   ASSERT_NE(d().find(QStringLiteral("multipleCards")), nullptr);
   EXPECT_EQ(d().findAll(QStringLiteral("cardRadio")).size(), 3);
   // No online-banking user name yet: the phone number stands, not editable.
   EXPECT_EQ(inputOf(QStringLiteral("userNameField"))->property("text").toString(),
             QStringLiteral("0900000001"));
   EXPECT_FALSE(item(QStringLiteral("userNameField"))->property("enabled").toBool());
-  // The lead's card is the one marked when the list is first shown.
-  ASSERT_EQ(four()->fourPointTwoRequestModel()->cardRegister, "LUMO_DEBIT");
-  EXPECT_TRUE(item(QStringLiteral("card_LUMO_DEBIT"))->property("chosen").toBool());
-  EXPECT_FALSE(item(QStringLiteral("card_PLATINUM_DEBIT"))->property("chosen").toBool());
+  EXPECT_EQ(four()->fourPointTwoRequestModel()->cardRegister, "");
+  for (const char* card : {"card_LUMO_DEBIT", "card_PLATINUM_DEBIT", "card_NAPAS_DEBIT"})
+    EXPECT_FALSE(item(QString::fromLatin1(card))->property("chosen").toBool()) << card;
   // A card wanted and none chosen: the dialog asks for one.
-  four()->fourPointTwoRequestModel()->cardRegister.clear();
   tapOn(QStringLiteral("openCardYes"));
   tapOn(QStringLiteral("continueButton"));
   clock().advance(1200);  // the toast of the other messages goes

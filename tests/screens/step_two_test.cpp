@@ -176,6 +176,32 @@ TEST_F(StepTwoScreenTest, FeeSheetOverTheScreenWithFourAlternatingRows) {
   ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepTwo")));
 }
 
+// On a short phone the sheet is taller than the window: it scrolls, so the fee picture at its
+// end can still be seen whole.
+TEST_F(StepTwoScreenTest, FeeSheetReachesItsEndOnShortAndTallWindows) {
+  QQuickWindow& window = d().window();
+  const QSize original = window.size();
+  for (const int height : {844, 568}) {
+    SCOPED_TRACE(height);
+    window.resize(original.width(), height);
+    d().tap(item(QStringLiteral("feeDetailsLink")));
+    ASSERT_TRUE(d().waitForRoute(QStringLiteral("FeeDetailModal")));
+    // Scrolled to its end where it scrolls at all.
+    if (QQuickItem* scroller = d().find(QStringLiteral("feeSheetScroller")))
+      scroller->setProperty("contentY",
+                            scroller->property("contentHeight").toDouble() - scroller->height());
+    QQuickItem* picture = item(QStringLiteral("feePicture"));
+    ASSERT_NE(picture, nullptr);
+    ASSERT_GT(picture->height(), 0.0);
+    const QRectF shown = picture->mapRectToScene(QRectF(0, 0, picture->width(), picture->height()));
+    EXPECT_GE(shown.top(), 0.0);
+    EXPECT_LE(shown.bottom(), double(height));
+    d().tap(item(QStringLiteral("feeSheetClose")));
+    ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepTwo")));
+  }
+  window.resize(original);
+}
+
 TEST(FeeText, FormatsNumbersAndKeepsOtherTextsAsTheyCame) {
   struct Case {
     const char* in;

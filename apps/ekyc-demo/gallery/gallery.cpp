@@ -14,6 +14,7 @@
 #include "apis/api_settings.h"
 #include "controller_registry.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
+#include "gallery_step_three.h"
 #include "helpers/clock.h"
 #include "helpers/loading_overlay.h"
 #include "helpers/navigator.h"
@@ -116,7 +117,7 @@ class Run {
   bool control(const char* call, const char* path, const char* method = "POST") {
     const QJsonObject body{{QStringLiteral("method"), QString::fromLatin1(method)},
                            {QStringLiteral("path"), QString::fromLatin1(path)}};
-    return controlCall(call, body);
+    return sandboxControl(d, m_network, QString::fromLatin1(call), body);
   }
   // The next answer of a path, scripted ("script").
   bool scriptReply(const char* method, const char* path, const QJsonObject& reply) {
@@ -129,19 +130,7 @@ class Run {
         {QStringLiteral("body"), QString::fromUtf8(QJsonDocument(reply).toJson())},
         {QStringLiteral("drop"), false},
         {QStringLiteral("times"), 1}};
-    return controlCall("script", body);
-  }
-  bool controlCall(const char* call, const QJsonObject& body) {
-    QNetworkRequest request(
-        QUrl(ApiSettings::baseUrl(ServiceEnv::Dev) + QStringLiteral("__sandbox/") + call));
-    request.setSslConfiguration(ApiSettings::sslConfiguration());
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    QNetworkReply* reply = m_network.post(request, QJsonDocument(body).toJson());
-    d.waitFor([reply] { return reply->isFinished(); }, 10000);
-    const bool ok = reply->isFinished() &&
-                    reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
-    reply->deleteLater();
-    return ok;
+    return sandboxControl(d, m_network, QStringLiteral("script"), body);
   }
 
   // Scrolls the top page's scroller so that `name` stands `y` below the window's top.
@@ -409,6 +398,8 @@ class Run {
     control("release", kSelectPath);
     d.waitFor([stepTwo] { return stepTwo->selectingAccountNumber().isEmpty(); });
     d.settle(300);
+    stepThreeStates(d, m_network, m_clock,
+                    [this](const QString& name, bool reached) { shot(name, reached); });
     stepFour();
     return m_failures;
   }
@@ -424,29 +415,30 @@ class Run {
 }  // namespace
 
 QStringList stateNames() {
-  return {QStringLiteral("step_one_empty"),
-          QStringLiteral("step_one_field_errors"),
-          QStringLiteral("step_one_lead02_dialog"),
-          QStringLiteral("otp_lead01"),
-          QStringLiteral("otp_lead09"),
-          QStringLiteral("otp_six_digits"),
-          QStringLiteral("otp_wrong_toast"),
-          QStringLiteral("step_two_initial"),
-          QStringLiteral("step_two_tail_results"),
-          QStringLiteral("step_two_fee_sheet"),
-          QStringLiteral("step_two_holding"),
-          QStringLiteral("four_one_loading"),
-          QStringLiteral("four_one_filled"),
-          QStringLiteral("four_one_current_address"),
-          QStringLiteral("searchable_list_ha_noi"),
-          QStringLiteral("four_one_gender_toast"),
-          QStringLiteral("four_two_several_cards"),
-          QStringLiteral("four_two_virtual_card"),
-          QStringLiteral("four_two_home_delivery"),
-          QStringLiteral("four_two_lumo_detail"),
-          QStringLiteral("four_two_field_errors"),
-          QStringLiteral("four_two_choose_card_dialog"),
-          QStringLiteral("four_two_one_card")};
+  return QStringList{QStringLiteral("step_one_empty"),
+                     QStringLiteral("step_one_field_errors"),
+                     QStringLiteral("step_one_lead02_dialog"),
+                     QStringLiteral("otp_lead01"),
+                     QStringLiteral("otp_lead09"),
+                     QStringLiteral("otp_six_digits"),
+                     QStringLiteral("otp_wrong_toast"),
+                     QStringLiteral("step_two_initial"),
+                     QStringLiteral("step_two_tail_results"),
+                     QStringLiteral("step_two_fee_sheet"),
+                     QStringLiteral("step_two_holding")} +
+         stepThreeStateNames() +
+         QStringList{QStringLiteral("four_one_loading"),
+                     QStringLiteral("four_one_filled"),
+                     QStringLiteral("four_one_current_address"),
+                     QStringLiteral("searchable_list_ha_noi"),
+                     QStringLiteral("four_one_gender_toast"),
+                     QStringLiteral("four_two_several_cards"),
+                     QStringLiteral("four_two_virtual_card"),
+                     QStringLiteral("four_two_home_delivery"),
+                     QStringLiteral("four_two_lumo_detail"),
+                     QStringLiteral("four_two_field_errors"),
+                     QStringLiteral("four_two_choose_card_dialog"),
+                     QStringLiteral("four_two_one_card")};
 }
 
 int runGallery(QQuickWindow& window, const QString& dir, ManualClock* clock) {

@@ -1,10 +1,19 @@
 #include "camera/camera.h"
 
+#include <QFile>
 #include <QMediaDevices>
 #include <QVariant>
 #include <QVideoSink>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "system_camera.h"
 #include "virtual_camera.h"
@@ -14,6 +23,52 @@ namespace {
 
 std::atomic<CameraBackend> gBackend{CameraBackend::automatic};
 std::atomic<vision::ImageFormatGroup> gFormat{vision::ImageFormatGroup::yuv420};
+
+CameraException recordingFailed(const QString& path, const char* what) {
+  return CameraException(
+      QStringLiteral("videoRecordingFailed"),
+      QStringLiteral("%1 %2: %3")
+          .arg(QString::fromLatin1(what), path, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+// Creates or empties `path` as a file only its owner may read. fchmod: a file that was already
+// there keeps its old mode through O_CREAT. O_NOFOLLOW: a planted link is not written through.
+void createPrivateFile(const QString& path) {
+#ifdef Q_OS_UNIX
+  const int fd = ::open(QFile::encodeName(path).constData(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) throw recordingFailed(path, "cannot create");
+  if (::fchmod(fd, 0600) != 0) {
+    const CameraException error = recordingFailed(path, "cannot protect");
+    ::close(fd);
+    throw error;
+  }
+  ::close(fd);
+#else
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    throw CameraException(QStringLiteral("videoRecordingFailed"), file.errorString());
+#endif
+}
+
+// A recorder may replace the file it was given: the result must still be a plain file of this
+// user with mode 0600.
+void checkPrivateFile(const QString& path) {
+#ifdef Q_OS_UNIX
+  const QByteArray name = QFile::encodeName(path);
+  struct stat info {};
+  if (::lstat(name.constData(), &info) != 0) throw recordingFailed(path, "cannot find");
+  if (!S_ISREG(info.st_mode) || info.st_uid != ::getuid())
+    throw CameraException(QStringLiteral("videoRecordingFailed"),
+                          path + QStringLiteral(" is not a file of this user"));
+  if ((info.st_mode & 07777) != 0600 && ::chmod(name.constData(), 0600) != 0)
+    throw recordingFailed(path, "cannot protect");
+#else
+  if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    throw CameraException(QStringLiteral("videoRecordingFailed"), path);
+#endif
+}
 
 }  // namespace
 
@@ -195,9 +250,30 @@ QCoro::Task<QString> CameraController::takePicture() {
   co_return path;
 }
 
+void CameraController::setVideoRecordingPath(const QString& path) {
+  if (path == recordingPath_) return;
+  recordingPath_ = path;
+  emit stateChanged();
+}
+
+QString CameraController::createRecordingFile() const {
+  if (recordingPath_.isEmpty())
+    throw CameraException(QStringLiteral("invalidArgument"),
+                          QStringLiteral("no path was set for the recording"));
+  createPrivateFile(recordingPath_);
+  return recordingPath_;
+}
+
 QCoro::Task<void> CameraController::prepareForVideoRecording() {
   ensureUsable("prepareForVideoRecording", true);
-  co_await doPrepareRecording();
+  if (recording_)
+    throw CameraException(QStringLiteral("videoRecordingActive"),
+                          QStringLiteral("a recording is already running"));
+  if (!recordingPath_.isEmpty() && preparedRecording_ == recordingPath_) co_return;
+  const QString path = createRecordingFile();
+  QPointer<CameraController> self(this);
+  co_await doPrepareRecording(path);
+  if (self) self->preparedRecording_ = path;
 }
 
 QCoro::Task<void> CameraController::startVideoRecording() {
@@ -205,12 +281,18 @@ QCoro::Task<void> CameraController::startVideoRecording() {
   if (recording_)
     throw CameraException(QStringLiteral("videoRecordingActive"),
                           QStringLiteral("a recording is already running"));
+  // A prepared recording already has its file open; emptying it again would cut its header.
+  const QString path = !recordingPath_.isEmpty() && preparedRecording_ == recordingPath_
+                           ? preparedRecording_
+                           : createRecordingFile();
+  preparedRecording_.clear();
   QPointer<CameraController> self(this);
-  co_await doStartRecording();
+  co_await doStartRecording(path);
   if (!self || self->disposed_)
     throw CameraException(QStringLiteral("cameraDisposed"),
                           QStringLiteral("the camera was disposed while recording started"));
   recording_ = true;
+  activeRecording_ = path;
   emit stateChanged();
 }
 
@@ -220,6 +302,7 @@ QCoro::Task<QString> CameraController::stopVideoRecording() {
     throw CameraException(QStringLiteral("videoRecordingNotStarted"),
                           QStringLiteral("no recording is running"));
   QPointer<CameraController> self(this);
+  const QString expected = activeRecording_;
   QString path;
   try {
     path = co_await doStopRecording();
@@ -234,6 +317,13 @@ QCoro::Task<QString> CameraController::stopVideoRecording() {
     self->recording_ = false;
     emit self->stateChanged();
   }
+  if (path != expected) {
+    // The recorder chose a place of its own: nothing of it may stay there.
+    QFile::remove(path);
+    throw CameraException(QStringLiteral("videoRecordingFailed"),
+                          QStringLiteral("the recording was not written to ") + expected);
+  }
+  checkPrivateFile(path);
   co_return path;
 }
 

@@ -313,14 +313,15 @@ QCoro::Task<QString> SystemCameraController::doTakePicture() {
   co_return done.value();
 }
 
-QCoro::Task<void> SystemCameraController::doPrepareRecording() { co_return; }
+QCoro::Task<void> SystemCameraController::doPrepareRecording(const QString&) { co_return; }
 
-QCoro::Task<void> SystemCameraController::doStartRecording() {
+// The recorder writes into the file made for it, which keeps its owner-only mode; the base
+// class checks the path and the mode again when the recording stops.
+QCoro::Task<void> SystemCameraController::doStartRecording(const QString& path) {
   QMediaFormat format(QMediaFormat::MPEG4);
   format.setVideoCodec(QMediaFormat::VideoCodec::H264);
   recorder_->setMediaFormat(format);
-  recorder_->setOutputLocation(
-      QUrl::fromLocalFile(tempFile(QStringLiteral("REC_"), QStringLiteral(".mp4"))));
+  recorder_->setOutputLocation(QUrl::fromLocalFile(path));
   if (!previewSize().isEmpty()) recorder_->setVideoResolution(previewSize());
   Completion done;
   connect(recorder_.get(), &QMediaRecorder::recorderStateChanged, &done,

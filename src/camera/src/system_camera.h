@@ -69,8 +69,8 @@ class SystemCameraController : public CameraController {
   QCoro::Task<void> doInitialize() override;
   void doStreamingChanged(bool streaming) override;
   QCoro::Task<QString> doTakePicture() override;
-  QCoro::Task<void> doPrepareRecording() override;
-  QCoro::Task<void> doStartRecording() override;
+  QCoro::Task<void> doPrepareRecording(const QString& path) override;
+  QCoro::Task<void> doStartRecording(const QString& path) override;
   QCoro::Task<QString> doStopRecording() override;
   void doDispose() override;
 

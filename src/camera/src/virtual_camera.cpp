@@ -454,22 +454,23 @@ QCoro::Task<QString> VirtualCameraController::doTakePicture() {
   co_return path;
 }
 
-std::shared_ptr<Recorder> VirtualCameraController::makeRecorder() {
+std::shared_ptr<Recorder> VirtualCameraController::makeRecorder(const QString& path) {
   try {
-    return std::make_shared<Recorder>(tempFile(QStringLiteral("REC_"), QStringLiteral(".mp4")),
-                                      upright_);
+    return std::make_shared<Recorder>(path, upright_);
   } catch (const std::exception& e) {
     throw CameraException(QStringLiteral("videoRecordingFailed"), QString::fromStdString(e.what()));
   }
 }
 
-QCoro::Task<void> VirtualCameraController::doPrepareRecording() {
-  if (!prepared_) prepared_ = makeRecorder();
+QCoro::Task<void> VirtualCameraController::doPrepareRecording(const QString& path) {
+  discardPrepared();
+  prepared_ = makeRecorder(path);
   co_return;
 }
 
-QCoro::Task<void> VirtualCameraController::doStartRecording() {
-  std::shared_ptr<Recorder> recorder = prepared_ ? std::move(prepared_) : makeRecorder();
+QCoro::Task<void> VirtualCameraController::doStartRecording(const QString& path) {
+  if (prepared_ && prepared_->path() != path) discardPrepared();
+  std::shared_ptr<Recorder> recorder = prepared_ ? std::move(prepared_) : makeRecorder(path);
   prepared_.reset();
   recorder->start();
   std::lock_guard lock(shared_->m);
@@ -522,13 +523,17 @@ void VirtualCameraController::stopWorker() {
   }
 }
 
+// A prepared recording that never started holds no video: its file goes.
+void VirtualCameraController::discardPrepared() {
+  if (!prepared_) return;
+  prepared_->finish();
+  QFile::remove(prepared_->path());
+  prepared_.reset();
+}
+
 void VirtualCameraController::doDispose() {
   stopWorker();
-  if (prepared_) {
-    prepared_->finish();
-    QFile::remove(prepared_->path());
-    prepared_.reset();
-  }
+  discardPrepared();
 }
 
 }  // namespace camera

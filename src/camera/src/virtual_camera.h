@@ -39,8 +39,8 @@ class VirtualCameraController : public CameraController {
   QCoro::Task<void> doInitialize() override;
   void doStreamingChanged(bool streaming) override;
   QCoro::Task<QString> doTakePicture() override;
-  QCoro::Task<void> doPrepareRecording() override;
-  QCoro::Task<void> doStartRecording() override;
+  QCoro::Task<void> doPrepareRecording(const QString& path) override;
+  QCoro::Task<void> doStartRecording(const QString& path) override;
   QCoro::Task<QString> doStopRecording() override;
   void doDispose() override;
   void doVideoOutputChanged() override;
@@ -48,7 +48,8 @@ class VirtualCameraController : public CameraController {
  private:
   void onLensSceneChanged(CameraLensDirection lens, const QString& scene);
   void stopWorker();
-  std::shared_ptr<Recorder> makeRecorder();
+  std::shared_ptr<Recorder> makeRecorder(const QString& path);
+  void discardPrepared();
 
   QSize upright_;
   int rotation_ = 0;

@@ -13,16 +13,22 @@ RoutePage::~RoutePage() { delete m_item.data(); }
 
 bool RoutePage::load(const QUrl& source, const QVariantMap& properties) {
   delete m_item.data();
+  m_errorString.clear();
   QQmlEngine* engine = qmlEngine(this);
-  if (!engine) return false;
+  if (!engine) {
+    m_errorString = QStringLiteral("no QML engine");
+    return false;
+  }
   QQmlComponent component(engine, source, QQmlComponent::PreferSynchronous);
   if (!component.isReady()) {
-    qWarning().noquote() << source.toString() << component.errorString();
+    m_errorString = component.errorString().trimmed();
+    qWarning().noquote() << source.toString() << m_errorString;
     return false;
   }
   QObject* object = component.beginCreate(qmlContext(this));
   if (!object) {
-    qWarning().noquote() << source.toString() << component.errorString();
+    m_errorString = component.errorString().trimmed();
+    qWarning().noquote() << source.toString() << m_errorString;
     return false;
   }
   QVariantMap declared;
@@ -38,7 +44,8 @@ bool RoutePage::load(const QUrl& source, const QVariantMap& properties) {
   }
   component.completeCreate();
   if (!page || component.isError()) {
-    qWarning().noquote() << source.toString() << component.errorString();
+    m_errorString = page ? component.errorString().trimmed() : QStringLiteral("not an Item");
+    qWarning().noquote() << source.toString() << m_errorString;
     delete object;
     return false;
   }

@@ -7,6 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QPointer>
 #include <QQuickItem>
+#include <QString>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -16,12 +17,15 @@ class RoutePage : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QQuickItem* item READ item NOTIFY itemChanged)
+  // Why the last load() failed ("" after a success).
+  Q_PROPERTY(QString errorString READ errorString NOTIFY itemChanged)
 
  public:
   explicit RoutePage(QQuickItem* parent = nullptr);
   ~RoutePage() override;
 
   QQuickItem* item() const { return m_item; }
+  QString errorString() const { return m_errorString; }
 
   // Creates the page of `source` with `properties` (once; a second call replaces the page).
   // False, with the reasons as warnings, when the page cannot be created.
@@ -35,6 +39,7 @@ class RoutePage : public QQuickItem {
 
  private:
   QPointer<QQuickItem> m_item;
+  QString m_errorString;
 };
 
 }  // namespace ekyc

@@ -41,8 +41,16 @@ Item {
             visible: !covered
             // The route's id and each of its arguments set the page's property of that name;
             // a page declares `required property` for what it needs.
-            Component.onCompleted: if (!load(routeSource, Object.assign({ routeId: routeId }, routeArgs)))
-                console.warn("route", routeName, "failed to load", routeSource)
+            // A page that cannot be made is never a blank screen: the error page says so and
+            // offers the way back.
+            Component.onCompleted: {
+                if (load(routeSource, Object.assign({ routeId: routeId }, routeArgs)))
+                    return
+                const reason = errorString
+                console.warn("route", routeName, "failed to load", routeSource, reason)
+                load("qrc:/Ekyc/qml/RouteErrorPage.qml",
+                     { routeId: routeId, routeName: routeName, reason: reason })
+            }
         }
     }
 

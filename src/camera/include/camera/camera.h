@@ -85,6 +85,9 @@ class CameraController : public QObject {
   Q_PROPERTY(QString errorDescription READ errorDescription NOTIFY stateChanged)
   // A QML VideoOutput (or a QVideoSink) that shows the upright preview.
   Q_PROPERTY(QObject* videoOutput READ videoOutput WRITE setVideoOutput NOTIFY videoOutputChanged)
+  // Where recordings go (a path the host or module owns, ending in ".mp4").
+  Q_PROPERTY(QString videoRecordingPath READ videoRecordingPath WRITE setVideoRecordingPath NOTIFY
+                 stateChanged)
 
  public:
   ~CameraController() override;
@@ -110,9 +113,16 @@ class CameraController : public QObject {
   void stopImageStream();
   // Still capture: path of a JPEG file in the temporary directory, upright.
   QCoro::Task<QString> takePicture();
+  // Recordings are personal data: they go only to the path set here, never to a shared folder.
+  // The file is created (or emptied) with mode 0600 when the recording is prepared or started,
+  // and checked to have that mode when it stops. Recording with no path set fails with
+  // "invalidArgument"; a new path takes effect with the next recording.
+  void setVideoRecordingPath(const QString& path);
+  QString videoRecordingPath() const { return recordingPath_; }
   QCoro::Task<void> prepareForVideoRecording();
   QCoro::Task<void> startVideoRecording();
-  // Path of the recorded MP4 (H.264, no audio track unless audio was enabled).
+  // Path of the recorded MP4 (H.264, no audio track unless audio was enabled): the path that was
+  // set when the recording started.
   QCoro::Task<QString> stopVideoRecording();
   QCoro::Task<void> dispose();
 
@@ -131,8 +141,9 @@ class CameraController : public QObject {
   virtual QCoro::Task<void> doInitialize() = 0;
   virtual void doStreamingChanged(bool streaming) = 0;
   virtual QCoro::Task<QString> doTakePicture() = 0;
-  virtual QCoro::Task<void> doPrepareRecording() = 0;
-  virtual QCoro::Task<void> doStartRecording() = 0;
+  // `path` is the file the recording is written to, already created with mode 0600.
+  virtual QCoro::Task<void> doPrepareRecording(const QString& path) = 0;
+  virtual QCoro::Task<void> doStartRecording(const QString& path) = 0;
   virtual QCoro::Task<QString> doStopRecording() = 0;
   virtual void doDispose() = 0;
   virtual void doVideoOutputChanged() {}
@@ -147,6 +158,8 @@ class CameraController : public QObject {
 
  private:
   void ensureUsable(const char* call, bool needsInitialized) const;
+  // The recording path, checked, with its file created 0600.
+  QString createRecordingFile() const;
 
   CameraDescription description_;
   ResolutionPreset preset_;
@@ -159,6 +172,9 @@ class CameraController : public QObject {
   QSize previewSize_;
   QString errorDescription_;
   QPointer<QObject> videoOutput_;
+  QString recordingPath_;
+  QString preparedRecording_;  // the path prepareForVideoRecording made ready
+  QString activeRecording_;    // the path of the recording that runs
   FrameHandler handler_;
   qint64 deliveredFrames_ = 0;
 };

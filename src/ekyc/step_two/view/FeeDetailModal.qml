@@ -19,145 +19,156 @@ Item {
         MouseArea { anchors.fill: parent }
     }
 
-    Column {
-        anchors.verticalCenter: parent.verticalCenter
-        x: 18
-        width: sheet.width - 36
-        Item {
-            width: parent.width
-            height: 50
-            Row {
-                objectName: "feeSheetClose"
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 8
-                EKycMediumText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "Đóng"
-                    fontSize: 14
-                    fontWeight: 400
-                    textAlign: Text.AlignLeft
-                }
-                Image {
-                    width: 16; height: 16
-                    anchors.verticalCenter: parent.verticalCenter
-                    source: "qrc:/Ekyc/assets/images/ic_close.png"
-                }
-            }
-            MouseArea {
-                anchors.right: parent.right
-                width: 90; height: parent.height
-                onClicked: Navigator.close(sheet.routeId)
-            }
-        }
-        Item { width: 1; height: 10 }
-        Rectangle {
-            objectName: "feeTable"
-            width: parent.width
-            height: 46 + 73 * sheet.rows.length
-            radius: 16
-            color: "white"
-            Rectangle {
-                id: head
+    // Centred when it fits; on a short screen it scrolls, so the fee picture stays reachable.
+    Flickable {
+        id: scroller
+        objectName: "feeSheetScroller"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, content.height)
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: content
+            y: Math.max(0, (scroller.height - height) / 2)
+            x: 18
+            width: sheet.width - 36
+            Item {
                 width: parent.width
-                height: 46
-                radius: 16
-                color: Theme.rowTint
+                height: 50
                 Row {
-                    anchors.fill: parent
-                    Repeater {
-                        model: ["Gói", "Phí đăng ký", "Ví dụ"]
-                        Text {
-                            required property string modelData
-                            width: head.width / 3
-                            height: head.height
-                            text: modelData
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                            color: Theme.brand
-                            font.family: Theme.mediumFont
-                            font.pixelSize: 12
-                            font.weight: 600
-                        }
+                    objectName: "feeSheetClose"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+                    EKycMediumText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Đóng"
+                        fontSize: 14
+                        fontWeight: 400
+                        textAlign: Text.AlignLeft
+                    }
+                    Image {
+                        width: 16; height: 16
+                        anchors.verticalCenter: parent.verticalCenter
+                        source: "qrc:/Ekyc/assets/images/ic_close.png"
                     }
                 }
+                MouseArea {
+                    anchors.right: parent.right
+                    width: 90; height: parent.height
+                    onClicked: Navigator.close(sheet.routeId)
+                }
             }
-            Column {
-                id: feeRows
-                y: 46
+            Item { width: 1; height: 10 }
+            Rectangle {
+                objectName: "feeTable"
                 width: parent.width
-                Repeater {
-                    model: sheet.rows
-                    Rectangle {
-                        id: feeRow
-                        required property var modelData
-                        objectName: "feeRow" + modelData.index
-                        width: feeRows.width
-                        height: 73
-                        radius: 16
-                        color: modelData.index % 2 === 1 ? "white" : Theme.rowTint
-                        Row {
-                            anchors.fill: parent
+                height: 46 + 73 * sheet.rows.length
+                radius: 16
+                color: "white"
+                Rectangle {
+                    id: head
+                    width: parent.width
+                    height: 46
+                    radius: 16
+                    color: Theme.rowTint
+                    Row {
+                        anchors.fill: parent
+                        Repeater {
+                            model: ["Gói", "Phí đăng ký", "Ví dụ"]
                             Text {
-                                width: parent.width / 3
-                                height: parent.height
-                                text: feeRow.modelData.packageNameDescription
-                                wrapMode: Text.Wrap
+                                required property string modelData
+                                width: head.width / 3
+                                height: head.height
+                                text: modelData
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
-                                color: Theme.tableText
+                                color: Theme.brand
                                 font.family: Theme.mediumFont
-                                font.pixelSize: 10
+                                font.pixelSize: 12
                                 font.weight: 600
                             }
-                            Item {
-                                width: parent.width / 3
-                                height: parent.height
-                                Rectangle {
-                                    anchors.centerIn: parent
-                                    width: 100; height: 30; radius: 16
-                                    color: Theme.brand
-                                    Text {
+                        }
+                    }
+                }
+                Column {
+                    id: feeRows
+                    y: 46
+                    width: parent.width
+                    Repeater {
+                        model: sheet.rows
+                        Rectangle {
+                            id: feeRow
+                            required property var modelData
+                            objectName: "feeRow" + modelData.index
+                            width: feeRows.width
+                            height: 73
+                            radius: 16
+                            color: modelData.index % 2 === 1 ? "white" : Theme.rowTint
+                            Row {
+                                anchors.fill: parent
+                                Text {
+                                    width: parent.width / 3
+                                    height: parent.height
+                                    text: feeRow.modelData.packageNameDescription
+                                    wrapMode: Text.Wrap
+                                    horizontalAlignment: Text.AlignHCenter
+                                    verticalAlignment: Text.AlignVCenter
+                                    color: Theme.tableText
+                                    font.family: Theme.mediumFont
+                                    font.pixelSize: 10
+                                    font.weight: 600
+                                }
+                                Item {
+                                    width: parent.width / 3
+                                    height: parent.height
+                                    Rectangle {
                                         anchors.centerIn: parent
-                                        text: feeRow.modelData.fee
-                                        color: "white"
-                                        font.family: Theme.mediumFont
-                                        font.pixelSize: 12
-                                        font.weight: 600
+                                        width: 100; height: 30; radius: 16
+                                        color: Theme.brand
+                                        Text {
+                                            anchors.centerIn: parent
+                                            text: feeRow.modelData.fee
+                                            color: "white"
+                                            font.family: Theme.mediumFont
+                                            font.pixelSize: 12
+                                            font.weight: 600
+                                        }
                                     }
                                 }
-                            }
-                            Text {
-                                width: parent.width / 3
-                                height: parent.height
-                                text: feeRow.modelData.example
-                                textFormat: Text.PlainText
-                                wrapMode: Text.Wrap
-                                horizontalAlignment: Text.AlignHCenter
-                                verticalAlignment: Text.AlignVCenter
-                                color: Theme.tableText
-                                font.family: Theme.mediumFont
-                                font.pixelSize: 10
+                                Text {
+                                    width: parent.width / 3
+                                    height: parent.height
+                                    text: feeRow.modelData.example
+                                    textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    horizontalAlignment: Text.AlignHCenter
+                                    verticalAlignment: Text.AlignVCenter
+                                    color: Theme.tableText
+                                    font.family: Theme.mediumFont
+                                    font.pixelSize: 10
+                                }
                             }
                         }
                     }
                 }
             }
-        }
-        Item { width: 1; height: 10 }
-        Rectangle {
-            objectName: "feePicture"
-            width: parent.width
-            height: picture.status === Image.Ready && picture.sourceSize.width > 0
-                    ? width * picture.sourceSize.height / picture.sourceSize.width : 0
-            radius: 16
-            color: "white"
-            clip: true
-            Image {
-                id: picture
-                anchors.fill: parent
-                source: "qrc:/Ekyc/assets/images/img_bieuphi.png"
-                fillMode: Image.PreserveAspectFit
+            Item { width: 1; height: 10 }
+            Rectangle {
+                objectName: "feePicture"
+                width: parent.width
+                height: picture.status === Image.Ready && picture.sourceSize.width > 0
+                        ? width * picture.sourceSize.height / picture.sourceSize.width : 0
+                radius: 16
+                color: "white"
+                clip: true
+                Image {
+                    id: picture
+                    anchors.fill: parent
+                    source: "qrc:/Ekyc/assets/images/img_bieuphi.png"
+                    fillMode: Image.PreserveAspectFit
+                }
             }
         }
     }

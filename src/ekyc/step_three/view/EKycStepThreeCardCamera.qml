@@ -1,0 +1,162 @@
+// A card camera screen (front or back): the preview behind a white frame with the card guide,
+// the error box, the capture button with its busy state and the camera switch.
+import QtQuick
+import Ekyc
+
+Rectangle {
+    id: page
+    required property int routeId
+    property bool back: false
+    readonly property bool captured: back ? EKycStepThreeNotifier.isCapturedBackImage
+                                          : EKycStepThreeNotifier.isCapturedFrontImage
+    readonly property bool hasError: back ? EKycStepThreeNotifier.isCaptureBackCameraError
+                                          : EKycStepThreeNotifier.isCaptureFrontCameraError
+    readonly property string errorText: back ? EKycStepThreeNotifier.captureBackCameraErrorMessage
+                                             : EKycStepThreeNotifier.captureFrontCameraErrorMessage
+    readonly property string modelStatus: EKycStepThreeNotifier.modelStatus
+    // Where the card is to be held; the card check crops the same box of the preview.
+    readonly property real guideTop: 210
+    color: back ? "transparent" : Theme.black
+
+    CardCameraScreen {
+        id: screen
+        back: page.back
+        videoOutput: preview.videoSink
+    }
+    Component.onCompleted: screen.start(page.width, page.height)
+
+    CameraPreview {
+        id: preview
+        objectName: "cameraPreview"
+        anchors.fill: parent
+        visible: screen.isCameraInitialized
+    }
+
+    Rectangle {
+        id: top
+        width: page.width
+        height: page.guideTop
+        color: Theme.white
+        Item {
+            y: 47
+            width: page.width
+            height: 24
+            Image {
+                objectName: page.back ? "backCameraBack" : "frontCameraBack"
+                x: 16
+                width: 24; height: 24
+                anchors.verticalCenter: parent.verticalCenter
+                source: "qrc:/Ekyc/assets/images/ic_back.png"
+                fillMode: Image.PreserveAspectFit
+                MouseArea { anchors.fill: parent; anchors.margins: -12; onClicked: screen.onBackPressed(page.routeId) }
+            }
+            Text {
+                objectName: "cameraTitle"
+                x: 56
+                anchors.verticalCenter: parent.verticalCenter
+                text: page.back ? "3.2   Chụp mặt sau CMND/ CCCD" : "3.1   Chụp mặt trước CMND/ CCCD"
+                color: Theme.dark
+                font.family: Theme.semiboldFont
+                font.pixelSize: 16
+                font.weight: 600
+            }
+        }
+        EKycMediumText {
+            y: 47 + 24 + 47
+            x: 16; width: page.width - 32
+            textAlign: Text.AlignHCenter
+            text: page.back ? "Đưa mặt sau CMND/ CCCD của bạn lên trước camera và bấm chụp"
+                            : "Đưa mặt trước CMND/ CCCD của bạn lên trước camera và bấm chụp"
+        }
+    }
+
+    Item {
+        id: guideRow
+        y: page.guideTop
+        width: page.width
+        height: 228
+        Rectangle { width: 16; height: parent.height; color: Theme.white }
+        Rectangle { x: parent.width - 16; width: 16; height: parent.height; color: Theme.white }
+        Image {
+            objectName: "cardGuide"
+            x: 16; width: parent.width - 32; height: parent.height
+            visible: !page.captured
+            source: "qrc:/Ekyc/assets/images/camera_temp.png"
+            fillMode: Image.Stretch
+        }
+        Image {
+            objectName: "capturedImage"
+            x: 16; width: parent.width - 32; height: parent.height
+            visible: page.captured
+            source: screen.capturedImageUrl
+            fillMode: Image.PreserveAspectCrop
+        }
+    }
+
+    Rectangle {
+        y: guideRow.y + guideRow.height
+        width: page.width
+        height: page.height - y
+        color: Theme.white
+        Column {
+            width: parent.width
+            Item { width: 1; height: 16 }
+            Rectangle {
+                objectName: "cameraErrorBox"
+                visible: page.hasError || page.modelStatus !== ""
+                x: 16; width: parent.width - 32
+                height: visible ? errorLabel.implicitHeight + 16 : 0
+                radius: 4
+                color: Theme.errorFill
+                border.width: 1
+                border.color: Theme.white
+                Text {
+                    id: errorLabel
+                    objectName: "cameraError"
+                    anchors.centerIn: parent
+                    width: parent.width - 16
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    color: Theme.errorText
+                    font.family: Theme.mediumFont
+                    font.pixelSize: 14
+                    text: page.modelStatus !== ""
+                          ? "Không kiểm tra được giấy tờ trên thiết bị này: " + page.modelStatus
+                          : page.errorText
+                }
+            }
+            Item { width: 1; height: page.hasError || page.modelStatus !== "" ? 0 : 34 }
+            Item { width: 1; height: 80 }
+            Row {
+                width: parent.width
+                Item { width: page.width * 0.5 - 40; height: 80 }
+                Item {
+                    objectName: "captureButton"
+                    width: 80; height: 80
+                    Image {
+                        anchors.fill: parent
+                        visible: !EKycStepThreeNotifier.isLoading
+                        source: "qrc:/Ekyc/assets/images/ic_capture.png"
+                    }
+                    EKycProgress {
+                        objectName: "captureProgress"
+                        anchors.centerIn: parent
+                        width: 40; height: 40
+                        visible: EKycStepThreeNotifier.isLoading
+                    }
+                    MouseArea { anchors.fill: parent; onClicked: screen.takePicture() }
+                }
+                Item {
+                    width: page.width * 0.5 - 40; height: 80
+                    Image {
+                        objectName: "switchCamera"
+                        anchors.centerIn: parent
+                        width: 24; height: 24
+                        source: "qrc:/Ekyc/assets/images/ic_switch_camera.png"
+                        MouseArea { anchors.fill: parent; anchors.margins: -12; onClicked: screen.switchCamera() }
+                    }
+                }
+            }
+        }
+    }
+}

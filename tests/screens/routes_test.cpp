@@ -1,0 +1,82 @@
+// No route shows a blank page: every route that a controller or a screen pushes, pushed with
+// the arguments it is pushed with, shows its page, or the error page with the way back when its
+// page is missing or fails (a screen of a later step that is not built yet).
+#include "helpers/navigator.h"
+#include "screen_fixture.h"
+
+namespace ekyc::testing {
+namespace {
+
+class RoutesOnScreen : public Screens {
+ protected:
+  // The route's item on top: its page's object name, or "routeErrorPage".
+  QString shownPage(const QString& route, const QVariantMap& args) {
+    Navigator::instance().push(route, args);
+    if (!d().waitForRoute(route)) return QStringLiteral("<not on top>");
+    d().settle(20);
+    // The driver lists only routes that hold a page: a blank route leaves the one below on top.
+    QQuickItem* page = d().topRoute();
+    QQuickItem* holder = page ? page->parentItem() : nullptr;
+    if (!holder || holder->property("routeName").toString() != route)
+      return QStringLiteral("<blank>");
+    return page->objectName();
+  }
+};
+
+TEST_F(RoutesOnScreen, EveryPushedRouteShowsAPage) {
+  const QString image = QStringLiteral("qrc:/Ekyc/assets/images/camera_temp.png");
+  struct Case {
+    const char* route;
+    QVariantMap args;
+    bool built;  // this branch has the page: it must be the real one
+  };
+  const std::vector<Case> cases = {
+      {"step_one/EKycStepOne", {}, true},
+      {"EKycOtp", {{"type", "OTP_STEP_ONE"}, {"code", ""}}, true},
+      {"EKycStepTwo", {{"lastStep", ""}}, true},
+      {"FeeDetailModal", {}, true},
+      {"EKycStepThree", {}, true},
+      {"EKycStepThreeFrontCamera", {}, true},
+      {"EKycStepThreeFrontCameraReview",
+       {{"imageUrl", image}, {"name", "A"}, {"pid", "1"}, {"dob", "01/01/2000"}},
+       true},
+      {"EKycStepThreeBackCamera", {}, true},
+      {"EKycStepThreeBackCameraReview",
+       {{"imageUrl", image},
+        {"issueDate", "1"},
+        {"doe", ""},
+        {"issueLoc", "B"},
+        {"type", "old_back"}},
+       true},
+      {"EKycStepThreeLivenessInstruction", {}, true},
+      {"EKycStepThreeLiveness", {}, true},
+      {"EKycStepFourPointOne", {}, false},
+      {"EKycStepFourPointTwo", {}, false},
+      {"EKycStepFourConfirm", {}, false},
+      {"EKycSuccess", {}, false},
+  };
+  for (const Case& c : cases) {
+    const QString route = QString::fromLatin1(c.route);
+    SCOPED_TRACE(c.route);
+    const QString shown = shownPage(route, c.args);
+    EXPECT_FALSE(shown.startsWith(QLatin1Char('<'))) << shown.toStdString();
+    if (c.built) EXPECT_NE(shown, QStringLiteral("routeErrorPage"));
+    if (shown == QLatin1String("routeErrorPage"))
+      EXPECT_TRUE(
+          text(QStringLiteral("routeErrorReason")).startsWith(route + QStringLiteral(": ")));
+    Navigator::instance().pop();
+    d().settle(20);
+  }
+}
+
+TEST_F(RoutesOnScreen, AFailingPageShowsWhyAndLeadsBack) {
+  // A required argument the route does not carry fails the page.
+  const QString shown = shownPage(QStringLiteral("EKycStepThreeFrontCameraReview"), {});
+  ASSERT_EQ(shown, QStringLiteral("routeErrorPage"));
+  EXPECT_FALSE(text(QStringLiteral("routeErrorReason")).isEmpty());
+  d().tap(item(QStringLiteral("routeErrorBack")));
+  ASSERT_TRUE(d().waitForRoute(QStringLiteral("step_one/EKycStepOne")));
+}
+
+}  // namespace
+}  // namespace ekyc::testing
