@@ -162,9 +162,10 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: page.cards.length === 0 && screen.isBaseUrlLoaded && page.openCard !== 1
             }
-            // Created when shown, so it starts from the form's card.
+            // Created once this visit's form is in, so it starts from the form's card (not from
+            // the form of an earlier visit while the new one loads).
             Repeater {
-                model: page.cards.length >= 2 && page.openCard !== 1 ? 1 : 0
+                model: page.loaded && page.cards.length >= 2 && page.openCard !== 1 ? 1 : 0
                 EKycMultipleCards {
                     width: column.width
                     screen: page.part
