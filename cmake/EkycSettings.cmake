@@ -1,19 +1,23 @@
 # Build-time settings of the module. A development build (EKYC_DEV_BUILD) lets the
 # demo host and the tests override the base URLs and the extra CA file at run time.
-set(EKYC_BASE_URL_DEV   "https://127.0.0.1:8443/"               CACHE STRING "Base URL of the test environment (\"dev\")")
 set(EKYC_BASE_URL_PILOT "https://pilot-onboarding.halvora.vn/"  CACHE STRING "Base URL of the pilot environment")
 set(EKYC_BASE_URL_PROD  "https://onboarding.halvora.vn/"        CACHE STRING "Base URL of the production environment")
 set(EKYC_REGISTRATION_URL "https://www.halvora.vn/mo-tai-khoan" CACHE STRING "Registration link of the OTP dialogs")
 set(EKYC_GENERAL_CONDITIONS_URL "https://www.halvora.vn/static/dieu-kien-giao-dich-chung.pdf" CACHE STRING "General conditions document linked from the step-three hub")
 set(EKYC_EXTRA_CA_FILE  "" CACHE FILEPATH "Extra CA certificate trusted for the service (the sandbox's ca.pem)")
 option(EKYC_DEV_BUILD "Allow run-time overrides of base URLs and CA (never in release builds)" ON)
-# A development build's default logo lives on the local sandbox (its default port), so that
-# tests and the demo never load anything from outside the machine.
+# A development build's "dev" environment and default logo are the local sandbox (its default
+# port), so that tests and the demo never load anything from outside the machine. A release
+# build's "dev" is the bank's test service, a build setting: it cannot be pointed elsewhere at
+# run time.
 if(EKYC_DEV_BUILD)
+  set(ekyc_dev_default "https://127.0.0.1:8443/")
   set(ekyc_logo_default "https://127.0.0.1:8443/static/logo.png")
 else()
+  set(ekyc_dev_default "https://dev-onboarding.halvora.vn/")
   set(ekyc_logo_default "https://www.halvora.vn/static/logo.png")
 endif()
+set(EKYC_BASE_URL_DEV "${ekyc_dev_default}" CACHE STRING "Base URL of the test environment (\"dev\")")
 set(EKYC_DEFAULT_LOGO_URL "${ekyc_logo_default}" CACHE STRING "Logo shown when the host gives none")
 option(EKYC_SANITIZE "Build with AddressSanitizer and UBSan" OFF)
 option(EKYC_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
@@ -32,4 +36,4 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
 endif()
 
 # Every generated file (models, extracted photo) lands here, never in the source tree.
-set(EKYC_DATA_DIR ${CMAKE_BINARY_DIR}/data CACHE INTERNAL "")
+set(EKYC_DATA_DIR ${PROJECT_BINARY_DIR}/data CACHE INTERNAL "")

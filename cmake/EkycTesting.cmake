@@ -2,11 +2,11 @@ include(CTest)
 set(EKYC_TEST_ENV
     "QT_QPA_PLATFORM=offscreen"
     "QT_QUICK_BACKEND=software"
-    "EKYC_DATA_DIR=${CMAKE_BINARY_DIR}/data"
-    "EKYC_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-    "EKYC_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
+    "EKYC_DATA_DIR=${PROJECT_BINARY_DIR}/data"
+    "EKYC_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    "EKYC_BIN_DIR=${PROJECT_BINARY_DIR}/bin"
     # Read only by sanitizer builds: leaks of system libraries that are not the module's.
-    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
 
 # ekyc_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s])
 # One executable, registered with CTest (GoogleTest or Qt Test; the main comes from LIBS).

@@ -64,7 +64,7 @@ class SceneKeys : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject* watched, QEvent* event) override {
-#ifdef EKYC_DEMO_CAMERA
+#if defined(EKYC_DEMO_CAMERA) && defined(EKYC_VIRTUAL_CAMERA)
     if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
       if (key->key() == Qt::Key_PageDown ||
@@ -100,6 +100,12 @@ int main(int argc, char** argv) {
   }
   for (QByteArray& arg : renamed) args.push_back(arg.data());
   args.push_back(nullptr);
+  // Help needs no window system: print it where no display exists, too.
+  for (int i = 1; i < argc; ++i) {
+    const QByteArray arg(argv[i]);
+    if (arg == "--help" || arg == "-h" || arg == "--help-all" || arg == "-?")
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
   int count = argc;
   QGuiApplication app(count, args.data());
   QGuiApplication::setApplicationName(QStringLiteral("ekyc-demo"));
@@ -287,11 +293,14 @@ int main(int argc, char** argv) {
   }
 
   ekyc_start_options options{};
+  options.struct_size = sizeof options;
   options.platform =
       platformName == QLatin1String("ios") ? EKYC_PLATFORM_IOS : EKYC_PLATFORM_ANDROID;
   options.window = &window;
   options.bottom_inset = parser.value(insetOpt).toDouble();
-  options.on_finished = [](void*) { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
+  options.on_finished = [](void*, ekyc_finish_reason) {
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  };
   ekyc_module* module = ekyc_start(&options);
   if (!module) {
     printError(QStringLiteral("ekyc-demo: the module could not start"));

@@ -3,6 +3,10 @@
 // input refilled just before it, so that both see the same machine load; min/median/max of
 // each. A peak probe in the same run gives each model's speed as a fraction of one core's
 // FMA peak at its widest vectors (tflite_<model>_peak_fraction).
+// On a shared machine other processes take time slices of the core: single-thread runs are
+// timed both in wall time and in the thread's CPU time (`_cpu`), the peak probe in CPU time,
+// and the load average is printed with the figures. The peak fractions use CPU time;
+// `_peak_fraction_wall` uses wall time.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench.h"
@@ -37,6 +42,25 @@ std::vector<float> ramp(std::size_t n) {
 
 double msSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Wall and thread CPU milliseconds of one call of fn.
+template <class Fn>
+std::pair<double, double> timed(Fn&& fn) {
+  const double cpu0 = tflite_bench::threadCpuSeconds();
+  const auto start = Clock::now();
+  fn();
+  const double wall = msSince(start);
+  return {wall, (tflite_bench::threadCpuSeconds() - cpu0) * 1e3};
+}
+
+void printLoad(const char* when) {
+  double load[3] = {};
+  if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(f, "%lf %lf %lf", &load[0], &load[1], &load[2]) != 3) load[0] = -1;
+    std::fclose(f);
+  }
+  std::printf("tflite_load_average_%s: %.2f %.2f %.2f\n", when, load[0], load[1], load[2]);
 }
 
 // The oracle script in its serving mode: one timed inference (input refilled with the same
@@ -136,7 +160,7 @@ void gemmShapes(const bench::Options& options, double peak) {
                           {196, 96, 384},  {196, 576, 96},  {49, 160, 576}, {49, 960, 160},
                           {49, 320, 960},  {49, 1280, 320}, {784, 24, 144}, {3136, 32, 192}};
   double flops = 0;
-  std::vector<double> totals;
+  std::vector<double> totals, cpuTotals;
   struct Prepared {
     std::vector<float> a, packed, bias, c;
     tflite::detail::GemmArgs g;
@@ -164,16 +188,22 @@ void gemmShapes(const bench::Options& options, double peak) {
     flops += 2.0 * s.m * s.n * s.k;
   }
   for (int round = -3; round < options.iterations; ++round) {
-    const auto start = Clock::now();
-    for (const Prepared& p : all) tflite::detail::gemm(p.g);
-    if (round >= 0) totals.push_back(msSince(start));
+    const auto [wall, cpu] = timed([&] {
+      for (const Prepared& p : all) tflite::detail::gemm(p.g);
+    });
+    if (round < 0) continue;
+    totals.push_back(wall);
+    cpuTotals.push_back(cpu);
   }
-  const bench::Stats s = bench::statsOf(totals);
+  const bench::Stats s = bench::statsOf(totals), c = bench::statsOf(cpuTotals);
   bench::printStats("tflite_gemm_mobilenetv2_1x1", s);
   printSpeed("tflite_gemm_mobilenetv2_1x1", flops, s, peak);
+  bench::printStats("tflite_gemm_mobilenetv2_1x1_cpu", c);
+  printSpeed("tflite_gemm_mobilenetv2_1x1_cpu", flops, c, peak);
 }
 
 void tfliteSection(const bench::Options& options) {
+  printLoad("start");
   const double peak = measurePeak();
   gemmShapes(options, peak);
   const std::string models = options.dataDir + "/models/";
@@ -198,28 +228,32 @@ void tfliteSection(const bench::Options& options) {
     Oracle oracle(m.path);
     if (!oracle.ready()) std::printf("%s_oracle: skipped, node or tools/npm missing\n", m.name);
     // Rounds alternate the engines: ours on one thread, ours on two, the oracle.
-    std::vector<double> ours, ours2, reference;
+    std::vector<double> ours, oursCpu, ours2, reference;
     for (int round = -3; round < options.iterations; ++round) {
       single->setInput(input);
-      auto start = Clock::now();
-      single->invoke();
-      const double t1 = msSince(start);
+      const auto [t1, c1] = timed([&] { single->invoke(); });
       pair->setInput(input);
-      start = Clock::now();
+      const auto start = Clock::now();
       pair->invoke();
       const double t2 = msSince(start);
       const double t3 = oracle.ready() ? oracle.run() : -1;
       if (round < 0) continue;
       ours.push_back(t1);
+      oursCpu.push_back(c1);
       ours2.push_back(t2);
       if (t3 >= 0) reference.push_back(t3);
     }
     const double flops = modelFlops(*single);
     const std::string name = m.name;
     const bench::Stats s1 = bench::statsOf(ours), s2 = bench::statsOf(ours2);
+    const bench::Stats c1 = bench::statsOf(oursCpu);
     bench::printStats(name + "_ours", s1);
     printSpeed(name + "_ours", flops, s1, peak);
-    if (peak > 0) bench::printFigure(name + "_peak_fraction", flops / s1.median / 1e6 / peak, "");
+    bench::printStats(name + "_ours_cpu", c1);
+    if (peak > 0) {
+      bench::printFigure(name + "_peak_fraction", flops / c1.median / 1e6 / peak, "");
+      bench::printFigure(name + "_peak_fraction_wall", flops / s1.median / 1e6 / peak, "");
+    }
     bench::printStats(name + "_ours_2threads", s2);
     bench::printRatio(name + "_2threads/1thread_speed", s1.median / s2.median);
     if (reference.size() == ours.size()) {
@@ -231,6 +265,7 @@ void tfliteSection(const bench::Options& options) {
       std::printf("%s_oracle: failed during the rounds\n", m.name);
     }
   }
+  printLoad("end");
 }
 
 }  // namespace

@@ -2,12 +2,37 @@
  * Public C entry of the onboarding module for native hosts.
  *
  * The host registers one channel handler, then starts the module inside its running Qt
- * application. The module calls the handler on the interface thread for each channel call
- * ("config", "event", "success", "close"); the host answers exactly once, now or later and from
- * any thread, with ekyc_reply_result, ekyc_reply_error or ekyc_reply_not_implemented.
+ * application. The module calls the handler on the interface thread for each channel call;
+ * the host answers exactly once, now or later and from any thread, with ekyc_reply_result,
+ * ekyc_reply_error or ekyc_reply_not_implemented.
  *
  * Values travel as JSON texts (UTF-8): the arguments of a call and the result of a reply are
  * each one JSON value ("null", "\"text\"", "{\"data\":\"...\"}").
+ *
+ * The channels (channel / method: arguments -> the reply the module expects):
+ *
+ *   "config" / "set_config": null -> a JSON *text* that holds one object, i.e. the result
+ *       is a JSON string. In C: ekyc_reply_result(reply, "\"{\\\"env\\\":\\\"dev\\\"}\"").
+ *       Members, all optional, each text or null: "partner_code", "color" ("#E10700"),
+ *       "device_type", "logo" (an https URL), "referral_code", "campaign_id", "env" ("dev",
+ *       "pilot", else production); "logo_ratio" a number or null. A result that is the object
+ *       itself ("{\"env\":\"dev\"}") is refused: ekyc_reply_result returns -1 and the module
+ *       logs "config: the set_config result must be a JSON text holding an object ...". A member
+ *       of the wrong type drops the whole configuration with a log line naming it, e.g.
+ *       "config: partner_code must be text or null, not a number". ekyc_reply_error or
+ *       ekyc_reply_not_implemented keeps the defaults.
+ *   "event" / an event name ("REGISTER_eKYC_OTP", ...): a JSON text holding
+ *       {"dataArray":[{"key":"value"}, ...]} -> anything; errors are ignored.
+ *   "success" / "success": {"data": "<JSON text of the opened account>"} -> anything; sent by
+ *       the final button of the success screen. The host then closes the module (ekyc_stop);
+ *       on_finished reports EKYC_FINISH_SUCCESS if the module leaves after it.
+ *   "close" / "close": {"data": "EKyc Closing"} -> the text "true" ("\"true\"") makes the
+ *       module leave its interface (on_finished, EKYC_FINISH_CLOSED); anything else keeps it.
+ *       Asked on iOS when the applicant goes back from the first screen.
+ *
+ * Threading: every ekyc_* call except the ekyc_reply_* ones and ekyc_set_log_sink belongs on
+ * the thread of the QGuiApplication. The handler, the log sink and on_finished are called on
+ * that thread.
  */
 #ifndef EKYC_EKYC_H
 #define EKYC_EKYC_H
@@ -41,7 +66,16 @@ typedef enum ekyc_platform {
   EKYC_PLATFORM_OTHER = 3
 } ekyc_platform;
 
+typedef enum ekyc_finish_reason {
+  EKYC_FINISH_SUCCESS = 0, /* the account was opened and the host was told ("success") */
+  EKYC_FINISH_CLOSED = 1,  /* the applicant left (back from the first screen, "close") */
+  EKYC_FINISH_ERROR = 2    /* the module cannot go on (the host's window went away) */
+} ekyc_finish_reason;
+
+/* Fill with zeros, then set struct_size = sizeof(ekyc_start_options): a later module that
+ * grows the struct reads only the fields a host was built with, and gives the rest defaults. */
 typedef struct ekyc_start_options {
+  unsigned struct_size;
   ekyc_platform platform;
   /* Logical size of the module's window when the module makes its own (0: 390 x 844). */
   int width;
@@ -50,14 +84,20 @@ typedef struct ekyc_start_options {
   double bottom_inset;
   /* A QQuickWindow* of the host to show the module in; NULL: the module opens a window. */
   void* window;
-  /* Called once when the module leaves its interface (host answered "close" with "true"). */
-  void (*on_finished)(void* user_data);
+  /* Called once when the module leaves its interface, with the reason. The host then calls
+   * ekyc_stop (not from inside on_finished). */
+  void (*on_finished)(void* user_data, ekyc_finish_reason reason);
   void* finished_user_data;
 } ekyc_start_options;
 
 /* Starts the module: needs a QGuiApplication on the calling thread. options may be NULL.
- * Returns NULL when the interface cannot be built. */
+ * Returns NULL, with the reason in ekyc_last_error(), when a module is already running (one at
+ * a time: ekyc_stop it first), when struct_size is not set, or when the interface cannot be
+ * built. Each start is fresh: it asks the host for its configuration again. */
 ekyc_module* ekyc_start(const ekyc_start_options* options);
+
+/* Why the last ekyc_start or ekyc_run failed ("" after a success). Valid until the next start. */
+const char* ekyc_last_error(void);
 
 /* For a host without a Qt application of its own: makes the application, starts the module
  * in its own window and runs until ekyc_quit or until the module leaves (then 0). Returns the
@@ -69,13 +109,33 @@ void ekyc_quit(int code);
 /* The QQuickWindow* that shows the module (for screenshots). */
 void* ekyc_module_window(ekyc_module* module);
 
-/* Tears the interface down. */
+/* Tears the module down: its screens, controllers, workers and camera, the service token, the
+ * configuration and every applicant value held in memory. */
 void ekyc_stop(ekyc_module* module);
 
+/* The folder with the three vision model files and their manifest.sha256 (names and shapes in
+ * the package's share/doc/ekyc/models.md). Call before ekyc_start. Returns 0, or -1 for NULL or
+ * an empty path. */
+int ekyc_set_models_dir(const char* path);
+
+typedef enum ekyc_log_level {
+  EKYC_LOG_DEBUG = 0, /* request and reply bodies (development builds only) */
+  EKYC_LOG_INFO = 1, /* the console lines: "EKYC ...", "SET-CONFIG", "API_REQUEST: ", "LOG_EVENT" */
+  EKYC_LOG_WARNING = 2,
+  EKYC_LOG_ERROR = 3
+} ekyc_log_level;
+
+/* Sends the module's log lines (UTF-8, personal data masked) to `sink` instead of standard
+ * output; lines below `minimum` are dropped. NULL restores standard output. */
+typedef void (*ekyc_log_sink)(void* user_data, ekyc_log_level level, const char* line);
+void ekyc_set_log_sink(ekyc_log_sink sink, void* user_data, ekyc_log_level minimum);
+
 /* Development builds only (they return -1 in a release build): point an environment
- * ("dev", "pilot", "prod") at another base URL, and trust an extra CA file (PEM) for it. */
+ * ("dev", "pilot", "prod") at another base URL, trust an extra CA file (PEM) for it, and
+ * write request and reply bodies (masked) to the log. */
 int ekyc_dev_set_base_url(const char* env, const char* base_url);
 int ekyc_dev_set_extra_ca_file(const char* pem_path);
+int ekyc_dev_set_log_bodies(int on);
 
 /* Version text of the module, e.g. "1.0.4". */
 const char* ekyc_version(void);

@@ -10,9 +10,24 @@
 
 namespace ekyc {
 
+namespace {
+ControllerRegistry* g_registry = nullptr;  // one per run of the module
+}
+
 ControllerRegistry& ControllerRegistry::instance() {
-  static ControllerRegistry* registry = new ControllerRegistry;  // one per run
-  return *registry;
+  if (!g_registry) g_registry = new ControllerRegistry;
+  return *g_registry;
+}
+
+void ControllerRegistry::reset() {
+  delete g_registry;
+  g_registry = nullptr;
+}
+
+// Last created, first gone: a later controller may still refer to an earlier one.
+ControllerRegistry::~ControllerRegistry() {
+  const QList<QObject*> all = controllers();
+  for (auto it = all.rbegin(); it != all.rend(); ++it) delete *it;
 }
 
 QStringList ControllerRegistry::order() {

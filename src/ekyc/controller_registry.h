@@ -19,6 +19,9 @@ class ControllerRegistry {
  public:
   // Creates the seven on first use, in the order of order().
   static ControllerRegistry& instance();
+  // Deletes the seven (the module stops, after its engine is gone): the next instance() makes
+  // fresh ones, so a restarted module keeps nothing of the previous applicant.
+  static void reset();
   // Class names in creation order.
   static QStringList order();
 
@@ -35,7 +38,7 @@ class ControllerRegistry {
 
  private:
   ControllerRegistry();
-  ~ControllerRegistry() = default;
+  ~ControllerRegistry();
 
   EKycStepOneNotifier* m_stepOne;
   EKycOTPNotifier* m_otp;

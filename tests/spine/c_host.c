@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
 
   ekyc_start_options options;
   memset(&options, 0, sizeof options);
+  options.struct_size = sizeof options;
   options.platform = EKYC_PLATFORM_IOS;
   options.width = 320;
   options.height = 640;

@@ -189,7 +189,7 @@ class ConfigurationTest : public QObject {
     QTest::newRow("reply not a text: nothing applied, rebuilt")
         << true << QJsonValue(QJsonObject{{"env", "dev"}}) << true
         << QStringList{"EKYC SET-CONFIG start version 1.0.4", "SET-CONFIG result {\"env\":\"dev\"}",
-                       "type '"}
+                       "config: the set_config result must be a JSON text holding an object"}
         << kUnset;
   }
 

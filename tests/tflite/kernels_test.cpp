@@ -266,6 +266,23 @@ Build residualAdd(std::vector<int> filter, std::vector<int> shape, bool convFirs
   };
 }
 
+// The skip path of a block that widens: ADD(conv(x), PAD(x) with zero channels after x's).
+Build paddedSkipAdd(std::vector<int> filter, std::vector<int> shape, bool convFirst) {
+  return [=](ModelBuilder& b, int in, int out) {
+    const int conv = b.tensor("conv", shape);
+    randomConv(filter, convOptions(SAME, 1))(b, in, conv);
+    const int padded = b.tensor("padded", shape);
+    b.op(BuiltinOperator::PAD,
+         {in, b.constantInt("pads", {4, 2}, {0, 0, 0, 0, 0, 0, 0, filter[0] - filter[3]})},
+         {padded});
+    fbt::AddOptionsT add;
+    add.fused_activation_function = fbt::ActivationFunctionType::RELU;
+    b.op(BuiltinOperator::ADD,
+         convFirst ? std::vector<int>{conv, padded} : std::vector<int>{padded, conv}, {out},
+         options(add));
+  };
+}
+
 Build randomDepthwise(std::vector<int> filter, fbt::DepthwiseConv2DOptionsT o) {
   return [=](ModelBuilder& b, int in, int out) {
     int count = 1;
@@ -299,6 +316,11 @@ const RandomCase kRandom[] = {
      {1, 9, 7, 33},
      {1, 9, 7, 40},
      randomConv({40, 1, 1, 33}, convOptions(SAME, 1, fbt::ActivationFunctionType::RELU))},
+    // 101 rows: two chunks of 50 and 51, remainders taken up by blocks of 5 rows.
+    {"conv_1x1_uneven_row_chunks",
+     {1, 101, 1, 12},
+     {1, 101, 1, 24},
+     randomConv({24, 1, 1, 12}, convOptions(VALID, 1))},
     {"conv_1x1_no_bias_batch_2",
      {2, 5, 5, 16},
      {2, 5, 5, 16},
@@ -327,6 +349,20 @@ const RandomCase kRandom[] = {
      {2, 6, 5, 12},
      {2, 6, 5, 12},
      residualAdd({12, 3, 3, 12}, {2, 6, 5, 12}, false)},
+    // 20 of 36 channels added: a full panel, a panel of 4 of its 16, a last panel with none.
+    {"conv_1x1_add_channel_pad",
+     {1, 9, 7, 20},
+     {1, 9, 7, 36},
+     paddedSkipAdd({36, 1, 1, 20}, {1, 9, 7, 36}, true)},
+    {"conv_3x3_add_channel_pad_on_the_left",
+     {2, 6, 5, 12},
+     {2, 6, 5, 20},
+     paddedSkipAdd({20, 3, 3, 12}, {2, 6, 5, 20}, false)},
+    // Few rows and many panels: threads split the columns of the narrower addend.
+    {"conv_1x1_add_channel_pad_column_split",
+     {1, 4, 4, 200},
+     {1, 4, 4, 360},
+     paddedSkipAdd({360, 1, 1, 200}, {1, 4, 4, 360}, true)},
     {"depthwise_3x3_channels_not_multiple_of_8",
      {1, 15, 15, 19},
      {1, 8, 8, 19},

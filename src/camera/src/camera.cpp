@@ -16,7 +16,9 @@
 #endif
 
 #include "system_camera.h"
+#ifdef EKYC_VIRTUAL_CAMERA
 #include "virtual_camera.h"
+#endif
 
 namespace camera {
 namespace {
@@ -111,7 +113,11 @@ CameraBackend cameraBackend() { return gBackend; }
 
 CameraBackend resolveBackend(CameraBackend requested, int systemDeviceCount) {
   if (requested != CameraBackend::automatic) return requested;
+#ifdef EKYC_VIRTUAL_CAMERA
   return systemDeviceCount > 0 ? CameraBackend::system : CameraBackend::virtualCamera;
+#else
+  return CameraBackend::system;
+#endif
 }
 
 CameraBackend activeBackend() {
@@ -126,7 +132,9 @@ void setDefaultImageFormat(vision::ImageFormatGroup format) {
 vision::ImageFormatGroup defaultImageFormat() { return gFormat; }
 
 QList<CameraDescription> availableCameras() {
+#ifdef EKYC_VIRTUAL_CAMERA
   if (activeBackend() == CameraBackend::virtualCamera) return virtualCameras();
+#endif
   return systemCameras();
 }
 
@@ -135,8 +143,10 @@ std::unique_ptr<CameraController> createController(const CameraDescription& came
                                                    vision::ImageFormatGroup format,
                                                    QObject* parent) {
   if (format == vision::ImageFormatGroup::unknown) format = defaultImageFormat();
+#ifdef EKYC_VIRTUAL_CAMERA
   if (isVirtualCamera(camera))
     return std::make_unique<VirtualCameraController>(camera, preset, enableAudio, format, parent);
+#endif
   return std::make_unique<SystemCameraController>(camera, preset, enableAudio, format, parent);
 }
 

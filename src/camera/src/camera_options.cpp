@@ -1,5 +1,7 @@
 #include "camera/camera_options.h"
 
+#include "camera/camera.h"
+
 #include <QTextStream>
 
 #include <cstdio>
@@ -41,13 +43,16 @@ bool applyCommandLineOptions(const QCommandLineParser& parser, int* exitCode) {
     const QString value = parser.value(QStringLiteral("camera"));
     if (value == QLatin1String("system")) {
       setCameraBackend(CameraBackend::system);
+#ifdef EKYC_VIRTUAL_CAMERA
     } else if (value == QLatin1String("virtual")) {
       setCameraBackend(CameraBackend::virtualCamera);
+#endif
     } else {
       err << "--camera must be system or virtual, not \"" << value << "\"\n";
       return stop(2);
     }
   }
+#ifdef EKYC_VIRTUAL_CAMERA
   if (parser.isSet(QStringLiteral("scene"))) {
     const QString scene = parser.value(QStringLiteral("scene"));
     if (!sceneControl()->setSceneForAll(scene)) {
@@ -56,10 +61,13 @@ bool applyCommandLineOptions(const QCommandLineParser& parser, int* exitCode) {
       return stop(2);
     }
   }
+#endif
   if (parser.isSet(QStringLiteral("list-cameras"))) {
     QTextStream out(stdout);
     try {
-      for (const QString& line : cameraListLines()) out << line << "\n";
+      const QStringList lines = cameraListLines();
+      if (lines.isEmpty()) out << "No camera found.\n";
+      for (const QString& line : lines) out << line << "\n";
     } catch (const CameraException& e) {
       out.flush();
       err << "Error in fetching the cameras: " << e.what() << "\n";

@@ -96,6 +96,12 @@ QString logUrl(const QString& url) {
 
 void log(const QString& text) { Console::write(text); }
 
+// A body goes to the log (masked) only where bodies are logged: never in a release build.
+void logBody(const QString& prefix, const QString& body) {
+  if (Console::bodiesLogged())
+    Console::write(Console::Level::Debug, prefix + Console::privateJson(body));
+}
+
 QNetworkRequest makeRequest(const QString& url, const HeaderList& headers, bool multipart) {
   QNetworkRequest request{QUrl(url)};
   request.setTransferTimeout(multipart ? ApiSettings::uploadTimeoutMs()
@@ -172,7 +178,7 @@ QCoro::Task<HttpResponse> ApiHelper::getImpl(QString path, bool logResponse) {
   ReplyPtr reply(network().get(makeRequest(url, headers, false)));
   HttpResponse response = co_await finish(std::move(reply));
   const QString bodyText = QString::fromUtf8(response.body);
-  if (logResponse) log(QStringLiteral("API_RESPONSE: ") + Console::privateJson(bodyText));
+  if (logResponse) logBody(QStringLiteral("API_RESPONSE: "), bodyText);
   const Envelope envelope = readEnvelope(response.body);
   if (envelope.status == QLatin1String("FAIL")) ToastHelper::showError(envelope.message);
   co_return response;
@@ -182,13 +188,13 @@ QCoro::Task<HttpResponse> ApiHelper::post(QString path, std::optional<QString> b
   const QString url = getUrl() + path;
   const HeaderList headers = getHeader();
   log(QStringLiteral("API_REQUEST: ") + logUrl(url));
-  if (body) log(QStringLiteral("API_REQUEST: ") + Console::privateJson(*body));
+  if (body) logBody(QStringLiteral("API_REQUEST: "), *body);
   const QNetworkRequest request = makeRequest(url, headers, false);
   // Without a body the request still says "Content-Length: 0", as HTTP/1.1 servers expect.
   ReplyPtr reply(network().post(request, body ? body->toUtf8() : QByteArray()));
   HttpResponse response = co_await finish(std::move(reply));
   const Envelope envelope = readEnvelope(response.body);
-  log(QStringLiteral("API_RESPONSE: ") + Console::privateJson(QString::fromUtf8(response.body)));
+  logBody(QStringLiteral("API_RESPONSE: "), QString::fromUtf8(response.body));
   log(QStringLiteral("API_RESPONSE: ") + envelope.message);
   if (response.statusCode == 200) {
     if (envelope.status == QLatin1String("FAIL")) ToastHelper::showError(envelope.message);
@@ -234,7 +240,7 @@ QCoro::Task<HttpResponse> ApiHelper::uploadImpl(QString path, QString file, QStr
   ReplyPtr reply(network().post(makeRequest(url, headers, true), multipart));
   multipart->setParent(reply.get());
   HttpResponse response = co_await finish(std::move(reply));
-  log(QStringLiteral("API_RESPONSE: ") + Console::privateJson(QString::fromUtf8(response.body)));
+  logBody(QStringLiteral("API_RESPONSE: "), QString::fromUtf8(response.body));
   if (response.statusCode != 200) ToastHelper::showError(QString::fromUtf8(kGenericError));
   co_return response;
 }

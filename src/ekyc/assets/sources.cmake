@@ -4,7 +4,7 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Gui)
 # Images: drawn by our own QPainter program at build time (no icon set is copied).
 add_executable(ekyc_draw_images ${CMAKE_CURRENT_LIST_DIR}/images/draw_images.cpp)
 target_link_libraries(ekyc_draw_images PRIVATE Qt6::Gui)
-set_target_properties(ekyc_draw_images PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set_target_properties(ekyc_draw_images PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 
 set(ekyc_image_names
     ic_back ic_radio ic_radio_active ic_arrow_down ic_arrow_right ic_account ic_close img_bieuphi

@@ -24,6 +24,6 @@ void AppData::setValue(const QString& token) {
   m_values.insert(kJwtKey, token);
 }
 
-void AppData::clearForTests() { m_values.clear(); }
+void AppData::clear() { m_values.clear(); }
 
 }  // namespace ekyc

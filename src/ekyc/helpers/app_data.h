@@ -15,8 +15,9 @@ class AppData {
   std::optional<QString> getValue() const;
   void setValue(const QString& token);
 
-  // Tests only: forget the token so that cases do not leak into each other.
-  void clearForTests();
+  // Forgets the token (the module stops).
+  void clear();
+  void clearForTests() { clear(); }
 
  private:
   AppData() = default;

@@ -3,6 +3,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -19,6 +20,22 @@ Console::Sink& currentSink() {
   static Console::Sink sink;
   return sink;
 }
+
+struct HostOutput {
+  Console::HostSink sink;
+  Console::Level minimum = Console::Level::Debug;
+};
+
+HostOutput& hostOutput() {
+  static HostOutput output;
+  return output;
+}
+
+#ifdef EKYC_DEV_BUILD
+std::atomic<bool> g_bodiesLogged{true};
+#else
+std::atomic<bool> g_bodiesLogged{false};
+#endif
 
 QStringList& secrets() {
   static QStringList list;
@@ -144,12 +161,14 @@ void writeStdout(const QString& text) {
 
 }  // namespace
 
-void Console::write(const QString& text) {
+void Console::write(Level level, const QString& text) {
   Sink sink;
+  HostOutput host;
   QString safe = text;
   {
     QMutexLocker lock(&sinkMutex());
     sink = currentSink();
+    host = hostOutput();
     for (const QString& secret : secrets()) safe.replace(secret, QStringLiteral("******"));
     for (const QString& number : longestFirst(personal().numbers))
       safe.replace(number, maskNumber(number));
@@ -158,9 +177,20 @@ void Console::write(const QString& text) {
   }
   if (sink)
     sink(safe);
-  else
+  else if (host.sink) {
+    if (level >= host.minimum) host.sink(level, safe);
+  } else
     writeStdout(safe);
 }
+
+void Console::setHostSink(HostSink sink, Level minimum) {
+  QMutexLocker lock(&sinkMutex());
+  hostOutput() = HostOutput{std::move(sink), minimum};
+}
+
+bool Console::bodiesLogged() { return g_bodiesLogged.load(); }
+
+void Console::setBodiesLogged(bool on) { g_bodiesLogged.store(on); }
 
 void Console::addSecret(const QString& secret) {
   if (secret.size() < 4) return;
@@ -168,7 +198,7 @@ void Console::addSecret(const QString& secret) {
   if (!secrets().contains(secret)) secrets().append(secret);
 }
 
-void Console::clearSecretsForTests() {
+void Console::forgetRunValues() {
   QMutexLocker lock(&sinkMutex());
   secrets().clear();
   personal() = PersonalValues{};

@@ -11,17 +11,31 @@ namespace ekyc {
 class Console {
  public:
   using Sink = std::function<void(const QString& text)>;
+  // How much a line matters to the host's log; the values are those of ekyc_log_level.
+  enum class Level { Debug = 0, Info = 1, Warning = 2, Error = 3 };
+  using HostSink = std::function<void(Level level, const QString& text)>;
 
-  // Writes one console text (it may span several lines) to stdout, or to the installed sink.
-  static void write(const QString& text);
-  // Replaces the output; an empty sink restores stdout. Returns the previous sink.
+  // Writes one console text (it may span several lines) to the installed sink, else to the
+  // host's sink, else to stdout.
+  static void write(const QString& text) { write(Level::Info, text); }
+  static void write(Level level, const QString& text);
+  // Replaces the output; an empty sink restores the host's sink or stdout. Returns the
+  // previous sink.
   static Sink setSink(Sink sink);
+  // The embedding host's log (ekyc_set_log_sink): lines below `minimum` are dropped.
+  static void setHostSink(HostSink sink, Level minimum = Level::Debug);
+  // Whether request and reply bodies are written at all (masked as below). On by default in a
+  // development build, off in a release build, where only prefixes and paths are logged.
+  static bool bodiesLogged();
+  static void setBodiesLogged(bool on);
+  // Forgets the secrets and personal values learnt in a run (the module stops).
+  static void forgetRunValues();
 
   // A text that must never be written (the bearer token, a one-time password): from now on
   // every occurrence in a console text is written as asterisks. Texts under 4 characters are
   // ignored, so that common short texts stay readable.
   static void addSecret(const QString& secret);
-  static void clearSecretsForTests();  // secrets and personal values alike
+  static void clearSecretsForTests() { forgetRunValues(); }
 
   // Personal data never reaches the console in the clear, in any build. A phone or ID number
   // keeps only its last three characters ("*******678"); a name, date of birth, address or

@@ -2,6 +2,7 @@
 #include "ekyc/ekyc.h"
 
 #include "apis/api_settings.h"
+#include "helpers/console.h"
 #include "helpers/host_bridge.h"
 #include "shell/module.h"
 
@@ -9,10 +10,18 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QQuickWindow>
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <cstring>
+
+#ifdef EKYC_HAVE_CAMERA
+#include "vision/runtime.h"
+#endif
 
 struct ekyc_reply {
   std::function<void(ekyc::HostReply)> answer;
+  QString channel;
 };
 
 struct ekyc_module {
@@ -23,6 +32,23 @@ namespace {
 
 std::atomic<ekyc_channel_handler> g_handler{nullptr};
 std::atomic<void*> g_userData{nullptr};
+
+// One module at a time: the controllers, token and configuration are the process's.
+ekyc_module* g_running = nullptr;
+QByteArray g_lastError;
+
+ekyc_module* refuseStart(const char* reason) {
+  g_lastError = reason;
+  ekyc::Console::write(ekyc::Console::Level::Error,
+                       QStringLiteral("EKYC start refused: ") + QString::fromUtf8(reason));
+  return nullptr;
+}
+
+// The "config" result is a JSON text; a host that hands over the object itself is told so at
+// once rather than having its configuration dropped later.
+const char* kConfigShape =
+    "config: the set_config result must be a JSON text holding an object, e.g. "
+    "\"{\\\"env\\\":\\\"dev\\\"}\", not the object itself";
 
 QByteArray toJsonText(const QJsonValue& value) {
   // A bare value as JSON: wrap it in an array and take the brackets off again.
@@ -50,7 +76,10 @@ class CHostHandler : public ekyc::HostHandler {
       reply(ekyc::HostReply::notImplemented());
       return;
     }
-    auto* pending = new ekyc_reply{std::move(reply)};
+    if (channel == QLatin1String("success")) {
+      if (g_running) g_running->module->markSucceeded();
+    }
+    auto* pending = new ekyc_reply{std::move(reply), channel};
     handler(g_userData.load(), channel.toUtf8().constData(), method.toUtf8().constData(),
             toJsonText(args).constData(), pending);
   }
@@ -63,12 +92,18 @@ extern "C" {
 int ekyc_reply_result(ekyc_reply* reply, const char* result_json) {
   if (!reply) return -1;
   QJsonValue value;
-  const bool ok = fromJsonText(result_json, value);
-  if (ok)
+  bool ok = fromJsonText(result_json, value);
+  QString problem = QStringLiteral("the host's result is not JSON");
+  if (ok && reply->channel == QLatin1String("config") && !value.isString()) {
+    ok = false;
+    problem = QString::fromUtf8(kConfigShape);
+  }
+  if (ok) {
     reply->answer(ekyc::HostReply::result(value));
-  else
-    reply->answer(ekyc::HostReply::error(QStringLiteral("invalid_result"),
-                                         QStringLiteral("the host's result is not JSON")));
+  } else {
+    ekyc::Console::write(ekyc::Console::Level::Error, problem);
+    reply->answer(ekyc::HostReply::error(QStringLiteral("invalid_result"), problem));
+  }
   delete reply;
   return ok ? 0 : -1;
 }
@@ -93,55 +128,77 @@ void ekyc_set_channel_handler(ekyc_channel_handler handler, void* user_data) {
 }
 
 ekyc_module* ekyc_start(const ekyc_start_options* options) {
-  ekyc::Module::Options o;
-  void (*onFinished)(void*) = nullptr;
-  void* finishedUser = nullptr;
+  g_lastError.clear();
+  if (g_running) return refuseStart("a module is already running; call ekyc_stop first");
+  ekyc_start_options given{};
+  given.struct_size = sizeof given;
   if (options) {
-    switch (options->platform) {
-      case EKYC_PLATFORM_ANDROID:
-        o.platform = ekyc::Platform::Android;
-        break;
-      case EKYC_PLATFORM_IOS:
-        o.platform = ekyc::Platform::Ios;
-        break;
-      case EKYC_PLATFORM_OTHER:
-        o.platform = ekyc::Platform::Other;
-        break;
-      case EKYC_PLATFORM_DEFAULT:
-        break;
-    }
-    if (options->width > 0 && options->height > 0) o.size = QSize(options->width, options->height);
-    o.window = static_cast<QQuickWindow*>(options->window);
-    o.bottomInset = options->bottom_inset;
-    onFinished = options->on_finished;
-    finishedUser = options->finished_user_data;
+    if (options->struct_size < offsetof(ekyc_start_options, platform) + sizeof(ekyc_platform))
+      return refuseStart("start options: set struct_size to sizeof(ekyc_start_options)");
+    // Fields past what the host was built with keep their zero defaults.
+    std::memcpy(&given, options, std::min<size_t>(options->struct_size, sizeof given));
   }
+  ekyc::Module::Options o;
+  switch (given.platform) {
+    case EKYC_PLATFORM_ANDROID:
+      o.platform = ekyc::Platform::Android;
+      break;
+    case EKYC_PLATFORM_IOS:
+      o.platform = ekyc::Platform::Ios;
+      break;
+    case EKYC_PLATFORM_OTHER:
+      o.platform = ekyc::Platform::Other;
+      break;
+    case EKYC_PLATFORM_DEFAULT:
+      break;
+  }
+  if (given.width > 0 && given.height > 0) o.size = QSize(given.width, given.height);
+  o.window = static_cast<QQuickWindow*>(given.window);
+  o.bottomInset = given.bottom_inset;
   auto handle = std::make_unique<ekyc_module>();
   handle->module = std::make_unique<ekyc::Module>(o);
-  if (!handle->module->start()) return nullptr;
+  if (!handle->module->start()) {
+    handle.reset();  // tears down what the failed start made
+    return refuseStart("the interface cannot be built (see the log)");
+  }
   ekyc::Module* module = handle->module.get();
   ekyc::HostBridge::setLeaveHandler([module] { module->leave(); });
-  if (onFinished)
+  if (auto onFinished = given.on_finished) {
+    void* finishedUser = given.finished_user_data;
     QObject::connect(module, &ekyc::Module::finished, module,
-                     [onFinished, finishedUser] { onFinished(finishedUser); });
-  return handle.release();
+                     [onFinished, finishedUser](ekyc::Module::FinishReason reason) {
+                       onFinished(finishedUser, ekyc_finish_reason(reason));
+                     });
+  }
+  g_running = handle.release();
+  return g_running;
 }
+
+const char* ekyc_last_error(void) { return g_lastError.constData(); }
 
 int ekyc_run(int argc, char** argv, const ekyc_start_options* options) {
   static int s_argc;
   s_argc = argc;  // QGuiApplication keeps a reference to it
   QGuiApplication app(s_argc, argv);
   ekyc_start_options own{};
-  if (options) own = *options;
+  own.struct_size = sizeof own;
+  if (options) {
+    if (options->struct_size < offsetof(ekyc_start_options, platform) + sizeof(ekyc_platform)) {
+      refuseStart("start options: set struct_size to sizeof(ekyc_start_options)");
+      return -1;
+    }
+    std::memcpy(&own, options, std::min<size_t>(options->struct_size, sizeof own));
+    own.struct_size = sizeof own;
+  }
   auto userFinished = own.on_finished;
   auto userData = own.finished_user_data;
   // Leaving the interface ends the run; the host's own callback still comes first.
-  static void (*s_finished)(void*);
+  static void (*s_finished)(void*, ekyc_finish_reason);
   static void* s_data;
   s_finished = userFinished;
   s_data = userData;
-  own.on_finished = [](void*) {
-    if (s_finished) s_finished(s_data);
+  own.on_finished = [](void*, ekyc_finish_reason reason) {
+    if (s_finished) s_finished(s_data, reason);
     QCoreApplication::exit(0);
   };
   ekyc_module* module = ekyc_start(&own);
@@ -165,7 +222,39 @@ void* ekyc_module_window(ekyc_module* module) {
 void ekyc_stop(ekyc_module* module) {
   if (!module) return;
   ekyc::HostBridge::setLeaveHandler(nullptr);
+  if (module == g_running) g_running = nullptr;
   delete module;
+}
+
+int ekyc_set_models_dir(const char* path) {
+  if (!path || !*path) return -1;
+#ifdef EKYC_HAVE_CAMERA
+  vision::setModelsDir(path);
+  return 0;
+#else
+  return -1;  // a build without the vision layer has no models to find
+#endif
+}
+
+void ekyc_set_log_sink(ekyc_log_sink sink, void* user_data, ekyc_log_level minimum) {
+  if (!sink) {
+    ekyc::Console::setHostSink(nullptr);
+    return;
+  }
+  ekyc::Console::setHostSink(
+      [sink, user_data](ekyc::Console::Level level, const QString& text) {
+        sink(user_data, ekyc_log_level(level), text.toUtf8().constData());
+      },
+      ekyc::Console::Level(minimum));
+}
+
+int ekyc_dev_set_log_bodies(int on) {
+#ifdef EKYC_DEV_BUILD
+  ekyc::Console::setBodiesLogged(on != 0);
+  return 0;
+#else
+  return -1;
+#endif
 }
 
 int ekyc_dev_set_base_url(const char* env, const char* base_url) {

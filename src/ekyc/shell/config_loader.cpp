@@ -28,12 +28,21 @@ QString replyText(const QJsonValue& reply) {
   return QString::fromUtf8(doc.toJson(QJsonDocument::Compact));
 }
 
+// A JSON type in a host developer's words.
+std::string kindOf(const ordered_json& value) {
+  if (value.is_number()) return "a number";
+  if (value.is_boolean()) return "true/false";
+  if (value.is_object()) return "an object";
+  if (value.is_array()) return "a list";
+  return value.type_name();
+}
+
 std::optional<QString> optionalText(const ordered_json& json, const char* key) {
   auto it = json.find(key);
   if (it == json.end() || it->is_null()) return std::nullopt;
   if (!it->is_string())
-    throw std::runtime_error(std::string("type '") + it->type_name() +
-                             "' is not a subtype of type 'String?' in \"" + key + "\"");
+    throw std::runtime_error(std::string("config: ") + key + " must be text or null, not " +
+                             kindOf(*it));
   return QString::fromStdString(it->get<std::string>());
 }
 
@@ -55,11 +64,21 @@ ConfigLoader& ConfigLoader::instance() {
 bool ConfigLoader::apply(const QJsonValue& reply) {
   try {
     if (!reply.isString())
-      throw std::runtime_error("type '" + replyText(reply).toStdString() +
-                               "' is not a subtype of type 'String'");
+      throw std::runtime_error(
+          "config: the set_config result must be a JSON text holding an object, e.g. "
+          "\"{\\\"env\\\":\\\"dev\\\"}\", not " +
+          replyText(reply).toStdString());
     const std::string text = reply.toString().toStdString();
-    const ordered_json json = ordered_json::parse(text);
-    if (!json.is_object()) throw std::runtime_error("the configuration is not a JSON object");
+    ordered_json json;
+    try {
+      json = ordered_json::parse(text);
+    } catch (const ordered_json::parse_error& e) {
+      throw std::runtime_error("config: the set_config text is not JSON (" + std::string(e.what()) +
+                               ")");
+    }
+    if (!json.is_object())
+      throw std::runtime_error("config: the set_config text must hold a JSON object, not " +
+                               kindOf(json));
     auto partnerCode = optionalText(json, "partner_code");
     auto color = optionalText(json, "color");
     auto deviceType = optionalText(json, "device_type");
@@ -74,7 +93,7 @@ bool ConfigLoader::apply(const QJsonValue& reply) {
                                     ratio, env);
     return true;
   } catch (const std::exception& e) {
-    Console::write(QString::fromUtf8(e.what()));
+    Console::write(Console::Level::Error, QString::fromUtf8(e.what()));
     return false;
   }
 }
@@ -84,12 +103,15 @@ QCoro::Task<bool> ConfigLoader::getConfig() {
   QPointer<ConfigLoader> self(this);
   const QString channel = QStringLiteral("config");
   const QString method = QStringLiteral("set_config");
+  const int run = m_run;
   QJsonValue reply;
   try {
     reply = co_await HostBridge::call(channel, method);
+    if (!self || self->m_run != run) co_return false;
   } catch (const std::exception& e) {
+    if (!self || self->m_run != run) co_return false;
     // The host has no configuration for us: keep the defaults, no rebuild.
-    Console::write(QString::fromUtf8(e.what()));
+    Console::write(Console::Level::Warning, QString::fromUtf8(e.what()));
     co_return false;
   }
   Console::write(QStringLiteral("SET-CONFIG result ") + replyText(reply));

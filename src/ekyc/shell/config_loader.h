@@ -23,12 +23,16 @@ class ConfigLoader : public QObject {
   // error text was written to the console.
   static bool apply(const QJsonValue& reply);
 
+  // The module stops: a reply still on its way belongs to that run and is dropped.
+  void abandonPending() { ++m_run; }
+
  signals:
   // The load ended in a way that rebuilds the step-one screen.
   void rebuildRequested();
 
  private:
   ConfigLoader() = default;
+  int m_run = 0;
 };
 
 }  // namespace ekyc

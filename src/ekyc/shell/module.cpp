@@ -3,6 +3,7 @@
 #include "apis/api_settings.h"
 #include "components/fonts.h"
 #include "controller_registry.h"
+#include "helpers/app_data.h"
 #include "helpers/console.h"
 #include "helpers/loading_overlay.h"
 #include "helpers/navigator.h"
@@ -37,10 +38,21 @@ namespace ekyc {
 
 Module::Module(Options options, QObject* parent) : QObject(parent), m_options(options) {}
 
+// Everything of the run goes: the screens and their engine first (they hold the controllers),
+// then the controllers with their workers and camera, the token, the configuration and the
+// personal values the console learnt. A following start begins as the first one did.
 Module::~Module() {
+  ConfigLoader::instance().abandonPending();
+  Navigator::instance().clearForTests();
   delete m_root.data();
   m_ownWindow.reset();
   m_engine.reset();
+  ControllerRegistry::reset();
+  AppData::instance().clear();
+  AppConfig::instance().resetForTests();
+  ToastHelper::resetForTests();
+  if (LoadingOverlay::instance().isVisible()) LoadingOverlay::instance().hide();
+  Console::forgetRunValues();
 }
 
 QString Module::homeRoute() {
@@ -54,7 +66,8 @@ void Module::enumerateCameras() {
   try {
     AppConfig::instance().setCameras(camera::availableCameras());
   } catch (const camera::CameraException& e) {
-    Console::write(QStringLiteral("Error in fetching the cameras: ") + QString::fromUtf8(e.what()));
+    Console::write(Console::Level::Warning,
+                   QStringLiteral("Error in fetching the cameras: ") + QString::fromUtf8(e.what()));
     AppConfig::instance().setCameras({});
   }
 #endif
@@ -97,7 +110,7 @@ bool Module::start() {
   ControllerRegistry::instance();
   // Back from step one (and "true" from the host's "close" on iOS) leaves the module.
   connect(ControllerRegistry::instance().stepOne(), &EKycStepOneNotifier::leaveModuleRequested,
-          this, &Module::leave, Qt::UniqueConnection);
+          this, [this] { leave(); });
   ToastHelper::registerRoute();
 #ifdef EKYC_HAVE_FIRST_SCREENS
   registerFirstScreens();
@@ -109,7 +122,8 @@ bool Module::start() {
   QObject* object = component.create();
   auto* root = qobject_cast<QQuickItem*>(object);
   if (!root) {
-    Console::write(QStringLiteral("EKYC root failed: ") + component.errorString());
+    Console::write(Console::Level::Error,
+                   QStringLiteral("EKYC root failed: ") + component.errorString());
     delete object;
     return false;
   }
@@ -126,6 +140,9 @@ bool Module::start() {
     m_ownWindow->setColor(Qt::white);
     m_window = m_ownWindow.get();
   }
+  // A host window that goes away ends the module with an error rather than leaving it unseen.
+  if (m_options.window)
+    connect(m_window, &QObject::destroyed, this, [this] { leave(FinishReason::Error); });
   root->setParentItem(m_window->contentItem());
   root->setSize(m_window->contentItem()->size());
   connect(m_window->contentItem(), &QQuickItem::widthChanged, root,
@@ -143,11 +160,13 @@ bool Module::start() {
   return true;
 }
 
-void Module::leave() {
+void Module::leave() { leave(m_succeeded ? FinishReason::Success : FinishReason::Closed); }
+
+void Module::leave(FinishReason reason) {
   if (m_finished) return;
   m_finished = true;
   if (m_root) m_root->setVisible(false);
-  emit finished();
+  emit finished(reason);
 }
 
 }  // namespace ekyc

@@ -27,13 +27,19 @@ class Module : public QObject {
     double bottomInset = 0;            // the screen's bottom system inset
   };
 
+  // Why the module left its interface; the values are those of ekyc_finish_reason.
+  enum class FinishReason { Success = 0, Closed = 1, Error = 2 };
+
   explicit Module(Options options, QObject* parent = nullptr);
   ~Module() override;
 
   // Runs the start-up sequence; false when the root cannot be built (errors on the console).
   bool start();
-  // Leaves the interface (the host answered "close" with "true"); emits finished once.
+  // Leaves the interface (the host answered "close" with "true", back from step one); emits
+  // finished once. The reason is Success once the host was told of the opened account.
   Q_INVOKABLE void leave();
+  void leave(FinishReason reason);
+  void markSucceeded() { m_succeeded = true; }
 
   QQuickWindow* window() const { return m_window; }
   QQuickItem* rootItem() const { return m_root; }
@@ -46,7 +52,7 @@ class Module : public QObject {
   static void configurePlatformLayers();
 
  signals:
-  void finished();
+  void finished(ekyc::Module::FinishReason reason);
 
  private:
   Options m_options;
@@ -55,6 +61,7 @@ class Module : public QObject {
   std::unique_ptr<QQuickWindow> m_ownWindow;
   QPointer<QQuickItem> m_root;
   bool m_finished = false;
+  bool m_succeeded = false;
 };
 
 }  // namespace ekyc

@@ -188,9 +188,23 @@ class RuntimeInterpreter final : public Interpreter {
     }
   }
 
+  // PAD of an NHWC tensor with zero channels after its own and nothing else.
+  bool padsChannelsOnly(const Node& pad) const {
+    const Shape& in = graph_.tensors[pad.inputs[0]].shape;
+    const Shape& out = graph_.tensors[pad.outputs[0]].shape;
+    if (in.size() != 4 || out.size() != 4) return false;
+    for (int d = 0; d < 3; ++d)
+      if (in[d] != out[d]) return false;
+    for (float before : pad.packed)
+      if (before != 0.f) return false;
+    return true;
+  }
+
   // ADD of a CONV_2D's output (no activation, read by the ADD only) and another tensor of
   // the same shape: the convolution adds it while its results are still in registers and
   // writes the ADD's output, with the ADD's activation; one pass over the tensor less.
+  // Where that tensor is a channel PAD read by the ADD only (the skip path of a block that
+  // widens), the convolution adds the PAD's input and the PAD goes too.
   void fuseResidualAdds() {
     auto [consumers, producer] = usage();
     for (std::size_t k = 0; k < graph_.nodes.size(); ++k) {
@@ -201,18 +215,27 @@ class RuntimeInterpreter final : public Interpreter {
         const int mine = add.inputs[side], other = add.inputs[1 - side];
         if (producer[mine] < 0 || consumers[mine] != 1) continue;
         Node& conv = graph_.nodes[producer[mine]];
-        const Tensor& o = graph_.tensors[other];
+        int addend = other;
+        Node* pad = producer[other] >= 0 ? &graph_.nodes[producer[other]] : nullptr;
+        if (pad && pad->code == kPad && consumers[other] == 1 && padsChannelsOnly(*pad))
+          addend = pad->inputs[0];
+        else
+          pad = nullptr;
+        const Tensor& o = graph_.tensors[addend];
+        const bool shapeFits =
+            pad ? graph_.tensors[other].shape == result.shape : o.shape == result.shape;
         if (conv.code != kConv || conv.fusedAddend >= 0 ||
             conv.params.activation != Activation::None || o.constant ||
-            o.type != ElementType::Float32 || o.shape != result.shape ||
+            o.type != ElementType::Float32 || !shapeFits ||
             graph_.tensors[mine].shape != result.shape ||
-            (producer[other] >= 0 && producer[other] > producer[mine]))
+            (producer[addend] >= 0 && producer[addend] > producer[mine]))
           continue;
-        conv.fusedAddend = other;
-        conv.inputs.push_back(other);  // for the arena: alive until the convolution ran
+        conv.fusedAddend = addend;
+        conv.inputs.push_back(addend);  // for the arena: alive until the convolution ran
         conv.params.activation = add.params.activation;
         conv.outputs[0] = add.outputs[0];
         add.reg = nullptr;
+        if (pad) pad->reg = nullptr;
         break;
       }
     }
@@ -220,7 +243,7 @@ class RuntimeInterpreter final : public Interpreter {
 
   static constexpr int kAdd = 0, kAveragePool = 1, kConcatenation = 2, kConv = 3, kDepthwise = 4,
                        kFullyConnected = 9, kMaxPool = 17, kMul = 18, kRelu = 19, kRelu6 = 21,
-                       kSub = 41;
+                       kPad = 34, kSub = 41;
 
   // Greedy placement, largest tensor first, at the lowest offset that overlaps no tensor
   // alive at the same time.

@@ -10,6 +10,8 @@ namespace {
 
 // Some microseconds of polling.
 constexpr int kSpins = 2000;
+constexpr int kSpinsPerYield = 64;
+constexpr int kRangesPerThread = 4;
 
 inline void pause() {
 #if defined(__x86_64__)
@@ -52,9 +54,14 @@ void ThreadPool::work() {
   for (;;) {
     // Operators follow each other within microseconds: poll a while before sleeping, or the
     // calling thread has done every task by the time a sleeping worker wakes.
+    // The polling yields now and then: where the scheduler put this worker on the core of the
+    // thread that has the work (no free core), pure spinning would take that thread's time.
     lock.unlock();
     for (int spin = 0; spin < kSpins && published_.load(std::memory_order_acquire) == seen; ++spin)
-      pause();
+      if (spin % kSpinsPerYield == kSpinsPerYield - 1)
+        std::this_thread::yield();
+      else
+        pause();
     lock.lock();
     wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
     if (stop_) return;
@@ -84,13 +91,15 @@ void ThreadPool::run(int count, const std::function<void(int)>& task) {
 
 void parallelRanges(ThreadPool* pool, int total, int grain,
                     const std::function<void(int, int)>& fn) {
-  const int parts = pool ? pool->size() : 1;
+  const int threads = pool ? pool->size() : 1;
   const int grains = (total + grain - 1) / grain;
-  if (parts <= 1 || grains <= 1) {
+  if (threads <= 1 || grains <= 1) {
     if (total > 0) fn(0, total);
     return;
   }
-  const int n = std::min(parts, grains);
+  // Several ranges per thread: a worker that the scheduler wakes late (a busy machine) leaves
+  // its share to the threads that run, instead of holding every one back at the end.
+  const int n = std::min(threads * kRangesPerThread, grains);
   pool->run(n, [&](int i) {
     const int begin = static_cast<int>(static_cast<long>(grains) * i / n) * grain;
     const int end =

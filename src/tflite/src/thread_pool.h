@@ -37,8 +37,8 @@ class ThreadPool {
   bool stop_ = false;
 };
 
-// Splits [0, total) into at most `parts` contiguous ranges of whole `grain`s; calls
-// fn(begin, end) for each non-empty one on the pool.
+// Splits [0, total) into contiguous ranges of whole `grain`s, a few per thread; calls
+// fn(begin, end) for each non-empty one on the pool, as threads become free.
 void parallelRanges(ThreadPool* pool, int total, int grain,
                     const std::function<void(int, int)>& fn);
 

@@ -8,7 +8,9 @@
 #include <QCommandLineParser>
 #include <QStringList>
 
+#ifdef EKYC_VIRTUAL_CAMERA
 #include "camera/scene_control.h"
+#endif
 
 namespace camera {
 

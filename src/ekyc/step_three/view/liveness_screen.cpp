@@ -206,6 +206,8 @@ QCoro::Task<> LivenessScreen::record() {
   QPointer<LivenessScreen> self(this);
   QPointer<camera::CameraController> guard(controller);
   m_startingRecording = true;
+  // The camera records straight into the run's private capture directory.
+  controller->setVideoRecordingPath(EKycStepThreeLivenessNotifier::livenessVideoPath());
   try {
     co_await controller->prepareForVideoRecording();
     if (!self || !guard) co_return;

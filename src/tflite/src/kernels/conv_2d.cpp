@@ -139,13 +139,23 @@ void eval(KernelContext& ctx) {
   g.bias = ctx.hasInput(2) ? ctx.input(2).data : nullptr;
   g.ldc = static_cast<std::size_t>(CO);
   activationRange(p.activation, g.lo, g.hi);
-  // A residual ADD fused at load (see the interpreter): its other operand, shaped as out.
-  const float* addend =
-      ctx.node.fusedAddend >= 0 ? ctx.graph.tensors[ctx.node.fusedAddend].data : nullptr;
+  // A residual ADD fused at load (see the interpreter): its other operand, shaped as out, or
+  // with fewer channels when a PAD of zero channels after them was fused too.
+  const float* addend = nullptr;
+  std::size_t addCh = static_cast<std::size_t>(CO);
+  if (ctx.node.fusedAddend >= 0) {
+    const Tensor& t = ctx.graph.tensors[ctx.node.fusedAddend];
+    addend = t.data;
+    addCh = static_cast<std::size_t>(t.shape[3]);
+    if (t.shape[3] != CO) {
+      g.addendStride = addCh;
+      g.addendCols = t.shape[3];
+    }
+  }
   for (int b = 0; b < B; ++b) {
     const float* src = in.data + static_cast<std::size_t>(b) * H * W * CI;
     float* dst = out.data + static_cast<std::size_t>(b) * OH * OW * CO;
-    const float* add = addend ? addend + static_cast<std::size_t>(b) * OH * OW * CO : nullptr;
+    const float* add = addend ? addend + static_cast<std::size_t>(b) * OH * OW * addCh : nullptr;
     if (ctx.node.oneByOne) {
       g.m = H * W;
       g.a = src;
@@ -169,7 +179,7 @@ void eval(KernelContext& ctx) {
         gc.a = col;
         gc.lda = static_cast<std::size_t>(K);
         gc.c = dst + static_cast<std::size_t>(r0) * CO;
-        gc.addend = add ? add + static_cast<std::size_t>(r0) * CO : nullptr;
+        gc.addend = add ? add + static_cast<std::size_t>(r0) * addCh : nullptr;
         gemm(gc);
       }
     };

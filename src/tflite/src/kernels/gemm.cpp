@@ -62,7 +62,8 @@ bool useNeon() {
 void gemm(const GemmArgs& g, ThreadPool* pool) {
   void (*kernel)(const GemmArgs&) = gemmGeneric;
 #if defined(__x86_64__)
-  if (cpuHasAvx512())
+  // The AVX-512 kernel adds full-width addends only.
+  if (cpuHasAvx512() && (g.addend == nullptr || g.addendStride == 0))
     kernel = gemmAvx512;
   else if (cpuHasAvx2Fma())
     kernel = gemmAvx2;
@@ -79,7 +80,7 @@ void gemm(const GemmArgs& g, ThreadPool* pool) {
       part.m = r1 - r0;
       part.a = g.a + static_cast<std::size_t>(r0) * g.lda;
       part.c = g.c + static_cast<std::size_t>(r0) * g.ldc;
-      if (g.addend) part.addend = g.addend + static_cast<std::size_t>(r0) * g.ldc;
+      if (g.addend) part.addend = g.addend + addendRow(g, r0);
       kernel(part);
     });
   } else {
@@ -91,6 +92,7 @@ void gemm(const GemmArgs& g, ThreadPool* pool) {
       if (g.bias) part.bias = g.bias + p0 * kPanel;
       part.c = g.c + p0 * kPanel;
       if (g.addend) part.addend = g.addend + p0 * kPanel;
+      part.addendCols = g.addendCols - p0 * kPanel;  // may be 0 or less: none in this part
       kernel(part);
     });
   }
@@ -131,8 +133,10 @@ void block(const GemmArgs& g, int row, int panel) {
   for (int r = 0; r < Rows; ++r) {
     const std::size_t at = (static_cast<std::size_t>(row) + r) * g.ldc + col0;
     float* c = g.c + at;
-    if (g.addend)
-      for (int j = 0; j < cols; ++j) acc[r][j] += g.addend[at + j];
+    if (g.addend) {
+      const float* add = g.addend + addendRow(g, row + r) + col0;
+      for (int j = 0; j < addendColsFrom(g, col0, cols); ++j) acc[r][j] += add[j];
+    }
     for (int j = 0; j < cols; ++j) c[j] = std::min(std::max(acc[r][j], g.lo), g.hi);
   }
 }

@@ -27,9 +27,23 @@ struct GemmArgs {
   float* c;           // m rows of n floats, row stride ldc
   std::size_t ldc;
   float lo, hi;  // fused activation range
-  // A fused residual ADD: m rows of n floats (row stride ldc) added before the clamp.
+  // A fused residual ADD: m rows of n floats (row stride ldc) added before the clamp. With a
+  // row stride addendStride (not 0), rows of addendCols floats and zeros beyond (a channel
+  // PAD fused too).
   const float* addend = nullptr;
+  std::size_t addendStride = 0;
+  int addendCols = 0;
 };
+
+// Where row r's addend starts, and how many of the cols columns from col0 it covers.
+inline std::size_t addendRow(const GemmArgs& g, int r) {
+  return static_cast<std::size_t>(r) * (g.addendStride ? g.addendStride : g.ldc);
+}
+inline int addendColsFrom(const GemmArgs& g, int col0, int cols) {
+  if (!g.addendStride) return cols;
+  const int have = g.addendCols - col0;
+  return have < 0 ? 0 : (have < cols ? have : cols);
+}
 
 class ThreadPool;
 

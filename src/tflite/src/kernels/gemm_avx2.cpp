@@ -11,6 +11,13 @@
 namespace tflite::detail {
 namespace {
 
+// The first `lanes` (1..8) of eight.
+inline __m256i laneMask(int lanes) {
+  alignas(32) static constexpr std::int32_t kOnes[16] = {-1, -1, -1, -1, -1, -1, -1, -1,
+                                                         0,  0,  0,  0,  0,  0,  0,  0};
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kOnes + 8 - lanes));
+}
+
 // Rows x (8 * Vecs) block of C. Every loop over rows and vectors is fully unrolled, so that
 // the Rows * Vecs accumulators stay in registers over the K loop (without the unrolling GCC
 // keeps them in an array on the stack and stores each one after every FMA).
@@ -57,11 +64,17 @@ inline void block(const GemmArgs& g, int row, int panel) {
     const std::size_t at = (static_cast<std::size_t>(row) + r) * g.ldc + col0;
     float* c = g.c + at;
     if (g.addend) {
-      alignas(32) float tmp[width] = {};
-      std::memcpy(tmp, g.addend + at, sizeof(float) * cols);
+      // Plain or masked loads: a call of memcpy per row costs as much as a short K loop.
+      const int n = addendColsFrom(g, col0, cols);
+      const float* add = g.addend + addendRow(g, row + r) + col0;
 #pragma GCC unroll 4
-      for (int v = 0; v < Vecs; ++v)
-        acc[r][v] = _mm256_add_ps(acc[r][v], _mm256_load_ps(tmp + 8 * v));
+      for (int v = 0; v < Vecs; ++v) {
+        const int lanes = n - 8 * v;
+        if (lanes >= 8)
+          acc[r][v] = _mm256_add_ps(acc[r][v], _mm256_loadu_ps(add + 8 * v));
+        else if (lanes > 0)
+          acc[r][v] = _mm256_add_ps(acc[r][v], _mm256_maskload_ps(add + 8 * v, laneMask(lanes)));
+      }
     }
     if (cols == width) {
 #pragma GCC unroll 4
@@ -79,7 +92,15 @@ inline void block(const GemmArgs& g, int row, int panel) {
 
 template <int Vecs>
 void panelRows(const GemmArgs& g, int row0, int row1, int p) {
+  const int rows = row1 - row0, sixes = rows / 6, rest = rows % 6;
   int row = row0;
+  // A remainder r of 1..5 rows becomes 6 - r blocks of 5 where there are enough blocks: a
+  // block of fewer than 4 rows has too few accumulator chains to hide the FMA latency.
+  if (rest != 0 && sixes >= 5 - rest) {
+    for (int i = 0; i < sixes + rest - 5; ++i, row += 6) block<6, Vecs>(g, row, p);
+    for (; row < row1; row += 5) block<5, Vecs>(g, row, p);
+    return;
+  }
   for (; row + 6 <= row1; row += 6) block<6, Vecs>(g, row, p);
   switch (row1 - row) {
     case 5:
@@ -113,10 +134,13 @@ void gemmAvx2Panel(const GemmArgs& g, int row0, int row1, int p) {
 
 void gemmAvx2(const GemmArgs& g) {
   const int panels = panelCount(g.n);
-  // Rows in chunks, so that a chunk of A stays in cache while every panel of B passes.
+  // Rows in chunks of some 48, so that a chunk of A stays in cache while every panel of B
+  // passes; chunks of equal size, so that no chunk of a few rows streams all of B again.
   constexpr int kChunk = 48;
-  for (int row0 = 0; row0 < g.m; row0 += kChunk) {
-    const int row1 = std::min(g.m, row0 + kChunk);
+  const int chunks = std::max(1, g.m / kChunk);
+  for (int i = 0; i < chunks; ++i) {
+    const int row0 = static_cast<int>(static_cast<long>(g.m) * i / chunks);
+    const int row1 = static_cast<int>(static_cast<long>(g.m) * (i + 1) / chunks);
     for (int p = 0; p < panels; ++p) gemmAvx2Panel(g, row0, row1, p);
   }
 }

@@ -49,7 +49,8 @@ inline void block(const GemmArgs& g, int row, int panel) {
     const std::size_t at = (static_cast<std::size_t>(row) + r) * g.ldc + col0;
     float out[width];
     float add[width] = {};
-    if (g.addend) std::memcpy(add, g.addend + at, sizeof(float) * cols);
+    if (const int n = g.addend ? addendColsFrom(g, col0, cols) : 0; n > 0)
+      std::memcpy(add, g.addend + addendRow(g, row + r) + col0, sizeof(float) * n);
 #pragma GCC unroll 4
     for (int v = 0; v < Vecs; ++v)
       vst1q_f32(out + 4 * v,

@@ -1,0 +1,81 @@
+// A Qt host: its own QGuiApplication and QQuickWindow, the module shown inside that window.
+// `ekyc-qt-host --screenshot FILE` saves the first screen and ends (a headless check).
+#include <ekyc/ekyc.h>
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQuickWindow>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+QString g_screenshot;
+QQuickWindow* g_window = nullptr;
+
+void onChannel(void*, const char* channel, const char* method, const char* args,
+               ekyc_reply* reply) {
+  if (std::strcmp(channel, "config") == 0) {
+    ekyc_reply_result(reply, R"("{\"env\":\"dev\",\"color\":\"#E10700\"}")");
+    // The first screen asked for its configuration: it is up. Grab it once the applied
+    // configuration had its turn on the event loop.
+    if (!g_screenshot.isEmpty() && g_window)
+      QTimer::singleShot(0, g_window, [] {
+        QTimer::singleShot(0, g_window, [] {
+          const bool saved = g_window->grabWindow().save(g_screenshot);
+          std::printf("FIRST_SCREEN %s\n", saved ? "saved" : "not saved");
+          QCoreApplication::exit(saved ? 0 : 1);
+        });
+      });
+    return;
+  }
+  if (std::strcmp(channel, "event") == 0) {
+    std::printf("EVENT %s %s\n", method, args);
+    ekyc_reply_result(reply, "null");
+    return;
+  }
+  if (std::strcmp(channel, "close") == 0) {
+    ekyc_reply_result(reply, "\"true\"");
+    return;
+  }
+  ekyc_reply_not_implemented(reply);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  QCommandLineParser parser;
+  parser.addHelpOption();
+  parser.addOption({"screenshot", "Save the first screen to FILE and quit.", "FILE"});
+  parser.process(app);
+  g_screenshot = parser.value("screenshot");
+
+  if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  QQuickWindow window;
+  window.resize(390, 844);
+  window.setTitle(QStringLiteral("Host app"));
+  g_window = &window;
+
+  ekyc_set_channel_handler(onChannel, nullptr);
+  ekyc_start_options options{};
+  options.struct_size = sizeof options;
+  options.platform = EKYC_PLATFORM_ANDROID;
+  options.window = &window;
+  options.on_finished = [](void*, ekyc_finish_reason reason) {
+    std::printf("FINISHED %d\n", int(reason));
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  };
+  ekyc_module* module = ekyc_start(&options);
+  if (!module) {
+    std::fprintf(stderr, "the module did not start: %s\n", ekyc_last_error());
+    return 1;
+  }
+  window.show();
+  const int code = app.exec();
+  ekyc_stop(module);
+  return code;
+}
