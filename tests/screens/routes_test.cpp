@@ -12,14 +12,30 @@ class RoutesOnScreen : public Screens {
   // The route's item on top: its page's object name, or "routeErrorPage".
   QString shownPage(const QString& route, const QVariantMap& args) {
     Navigator::instance().push(route, args);
-    if (!d().waitForRoute(route)) return QStringLiteral("<not on top>");
+    QQuickItem* page = nullptr;
+    // A toast the page raises (its load failing without a session) may stand above it.
+    const bool onTop = d().waitFor([&] {
+      page = routePage(route);
+      return page != nullptr;
+    });
+    if (!onTop && Navigator::instance().currentName() != route)
+      return QStringLiteral("<not on top>");
     d().settle(20);
-    // The driver lists only routes that hold a page: a blank route leaves the one below on top.
-    QQuickItem* page = d().topRoute();
-    QQuickItem* holder = page ? page->parentItem() : nullptr;
-    if (!holder || holder->property("routeName").toString() != route)
-      return QStringLiteral("<blank>");
+    page = routePage(route);
+    if (!page) return QStringLiteral("<blank>");
     return page->objectName();
+  }
+  // The shown item of `route`, when it is the top route or only toasts stand above it. The
+  // driver lists only routes that hold a page: a blank route has none.
+  QQuickItem* routePage(const QString& route) {
+    const auto items = d().routeItems();
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+      QQuickItem* holder = (*it)->parentItem();
+      const QString name = holder ? holder->property("routeName").toString() : QString();
+      if (name == route) return (*it)->property("routeId").toInt() > 0 ? *it : nullptr;
+      if (name != QLatin1String("toast")) return nullptr;
+    }
+    return nullptr;
   }
 };
 
@@ -50,8 +66,8 @@ TEST_F(RoutesOnScreen, EveryPushedRouteShowsAPage) {
        true},
       {"EKycStepThreeLivenessInstruction", {}, true},
       {"EKycStepThreeLiveness", {}, true},
-      {"EKycStepFourPointOne", {}, false},
-      {"EKycStepFourPointTwo", {}, false},
+      {"EKycStepFourPointOne", {}, true},
+      {"EKycStepFourPointTwo", {}, true},
       {"EKycStepFourConfirm", {}, false},
       {"EKycSuccess", {}, false},
   };
@@ -64,6 +80,9 @@ TEST_F(RoutesOnScreen, EveryPushedRouteShowsAPage) {
     if (shown == QLatin1String("routeErrorPage"))
       EXPECT_TRUE(
           text(QStringLiteral("routeErrorReason")).startsWith(route + QStringLiteral(": ")));
+    // The route, and a toast above it.
+    while (Navigator::instance().depth() > 0 && Navigator::instance().currentName() != route)
+      Navigator::instance().pop();
     Navigator::instance().pop();
     d().settle(20);
   }

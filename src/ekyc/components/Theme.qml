@@ -25,6 +25,9 @@ QtObject {
     readonly property color barrier: "#8A000000"         // behind dialogs and sheets
     readonly property color toast: "#B2000000"
     readonly property color errorToast: "#B2E10700"
+    readonly property color choiceBorder: "#FFDFE6E8"    // an unchosen choice button
+    readonly property color cardDash: "#FFD4D4D4"        // dashed box of a card's features
+    readonly property color cardFill: "#66D4D4D4"        // card features, service package panel
     readonly property color black: "#FF000000"           // camera preview before the first frame
     readonly property color errorText: "#FFE20600"       // the card check's error box
     readonly property color errorFill: "#19E20600"
