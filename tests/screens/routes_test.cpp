@@ -2,7 +2,6 @@
 // the arguments it is pushed with, shows its page, or the error page with the way back when its
 // page is missing or fails (a screen of a later step that is not built yet).
 #include "helpers/navigator.h"
-#include "helpers/toast_helper.h"
 #include "screen_fixture.h"
 
 namespace ekyc::testing {
@@ -13,20 +12,30 @@ class RoutesOnScreen : public Screens {
   // The route's item on top: its page's object name, or "routeErrorPage".
   QString shownPage(const QString& route, const QVariantMap& args) {
     Navigator::instance().push(route, args);
-    if (!d().waitForRoute(route)) return QStringLiteral("<not on top>");
+    QQuickItem* page = nullptr;
+    // A toast the page raises (its load failing without a session) may stand above it.
+    const bool onTop = d().waitFor([&] {
+      page = routePage(route);
+      return page != nullptr;
+    });
+    if (!onTop && Navigator::instance().currentName() != route)
+      return QStringLiteral("<not on top>");
     d().settle(20);
-    // The driver lists only routes that hold a page: a blank route leaves the one below on top.
-    // A toast the page raised (a request it makes at creation) may stand above it.
-    QList<QQuickItem*> shown = d().routeItems();
-    while (!shown.isEmpty() && shown.last()->parentItem() &&
-           shown.last()->parentItem()->property("routeName").toString() ==
-               QLatin1String(ToastHelper::kRouteName))
-      shown.removeLast();
-    QQuickItem* page = shown.isEmpty() ? nullptr : shown.last();
-    QQuickItem* holder = page ? page->parentItem() : nullptr;
-    if (!holder || holder->property("routeName").toString() != route)
-      return QStringLiteral("<blank>");
+    page = routePage(route);
+    if (!page) return QStringLiteral("<blank>");
     return page->objectName();
+  }
+  // The shown item of `route`, when it is the top route or only toasts stand above it. The
+  // driver lists only routes that hold a page: a blank route has none.
+  QQuickItem* routePage(const QString& route) {
+    const auto items = d().routeItems();
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+      QQuickItem* holder = (*it)->parentItem();
+      const QString name = holder ? holder->property("routeName").toString() : QString();
+      if (name == route) return (*it)->property("routeId").toInt() > 0 ? *it : nullptr;
+      if (name != QLatin1String("toast")) return nullptr;
+    }
+    return nullptr;
   }
 };
 
@@ -57,8 +66,8 @@ TEST_F(RoutesOnScreen, EveryPushedRouteShowsAPage) {
        true},
       {"EKycStepThreeLivenessInstruction", {}, true},
       {"EKycStepThreeLiveness", {}, true},
-      {"EKycStepFourPointOne", {}, false},
-      {"EKycStepFourPointTwo", {}, false},
+      {"EKycStepFourPointOne", {}, true},
+      {"EKycStepFourPointTwo", {}, true},
       {"EKycStepFourConfirm", {}, true},
       {"EKycContract", {}, true},
       {"EKycSuccess", {{"reply", QVariantMap{}}, {"dataJson", ""}}, true},
@@ -72,6 +81,9 @@ TEST_F(RoutesOnScreen, EveryPushedRouteShowsAPage) {
     if (shown == QLatin1String("routeErrorPage"))
       EXPECT_TRUE(
           text(QStringLiteral("routeErrorReason")).startsWith(route + QStringLiteral(": ")));
+    // The route, and a toast above it.
+    while (Navigator::instance().depth() > 0 && Navigator::instance().currentName() != route)
+      Navigator::instance().pop();
     Navigator::instance().pop();
     d().settle(20);
   }

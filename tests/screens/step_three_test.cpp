@@ -253,6 +253,9 @@ TEST_F(StepThreeScreens, BackDuringAnUploadLeavesNoSpinnerForTheNextVisit) {
   release("POST", kFrontPath);
   ASSERT_TRUE(d().waitFor([] { return !cards()->isLoading(); }));
   d().settle(20);
+  // The late reply belongs to the screen that was left: no review over the new one.
+  EXPECT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycStepThreeFrontCamera"));
+  EXPECT_NE(d().find(QStringLiteral("cardGuide")), nullptr);
 }
 
 // The recording screen over the hub, its camera started (the reset runs 600 ms after the push).

@@ -1,6 +1,7 @@
 #include "gallery.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -15,9 +16,11 @@
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "gallery_step_three.h"
 #include "helpers/clock.h"
+#include "helpers/loading_overlay.h"
 #include "helpers/navigator.h"
 #include "helpers/toast_helper.h"
 #include "scene_driver.h"
+#include "step_four/ekyc_step_four_notifier.h"
 #include "step_one/ekyc_step_one_notifier.h"
 #include "step_two/ekyc_step_two_notifier.h"
 
@@ -34,6 +37,8 @@ const QString kRightOtp = QStringLiteral("123456");
 const QString kWrongOtp = QStringLiteral("000000");
 const QString kTail = QStringLiteral("888");
 const char* const kSelectPath = "/user-api/lead-auth/private/api/select/special-account";
+const char* const kGetLeadPath = "/user-api/lead-auth/private/api/get-lead";
+const char* const kCardsPath = "/user-api/lead-auth/private/api/cardInfo";
 
 class Run {
  public:
@@ -109,10 +114,185 @@ class Run {
 
   // The sandbox's control API ("hold", "release") for the next request to a path; false when
   // the service does not answer 200 (e.g. a service that is not the sandbox).
-  bool control(const char* call, const char* path) {
-    const QJsonObject body{{QStringLiteral("method"), QStringLiteral("POST")},
+  bool control(const char* call, const char* path, const char* method = "POST") {
+    const QJsonObject body{{QStringLiteral("method"), QString::fromLatin1(method)},
                            {QStringLiteral("path"), QString::fromLatin1(path)}};
     return sandboxControl(d, m_network, QString::fromLatin1(call), body);
+  }
+  // The next answer of a path, scripted ("script").
+  bool scriptReply(const char* method, const char* path, const QJsonObject& reply) {
+    const QJsonObject body{
+        {QStringLiteral("method"), QString::fromLatin1(method)},
+        {QStringLiteral("path"), QString::fromLatin1(path)},
+        {QStringLiteral("status"), 200},
+        {QStringLiteral("headers"),
+         QJsonObject{{QStringLiteral("Content-Type"), QStringLiteral("application/json")}}},
+        {QStringLiteral("body"), QString::fromUtf8(QJsonDocument(reply).toJson())},
+        {QStringLiteral("drop"), false},
+        {QStringLiteral("times"), 1}};
+    return sandboxControl(d, m_network, QStringLiteral("script"), body);
+  }
+
+  // Scrolls the top page's scroller so that `name` stands `y` below the window's top.
+  void reveal(const QString& name, double y = 120) {
+    QQuickItem* target = d.find(name);
+    if (!target) return;
+    d.layOut();
+    for (QQuickItem* up = target->parentItem(); up; up = up->parentItem()) {
+      if (!up->inherits("QQuickFlickable")) continue;
+      auto* content = qvariant_cast<QQuickItem*>(up->property("contentItem"));
+      const double at = target->mapToItem(content, QPointF(0, 0)).y();
+      const double most = std::max(0.0, up->property("contentHeight").toDouble() - up->height());
+      up->setProperty("contentY", std::clamp(at - y, 0.0, most));
+      d.layOut();
+      return;
+    }
+  }
+  void tapOn(const QString& name) {
+    reveal(name, 300);
+    d.tap(d.find(name));
+    d.settle(20);
+  }
+  bool pageLoaded(const QString& page) {
+    return d.waitFor([this, page] {
+      QQuickItem* p = d.find(page);
+      return p && p->property("loaded").toBool();
+    });
+  }
+
+  // Step four: 4.1 loading, filled, with the current-address picker, the searchable list, the
+  // gender message; 4.2 with one card, several, the virtual card, home delivery, the LUMO
+  // detail, the choose-card dialog and field errors.
+  void stepFour() {
+    Navigator& nav = Navigator::instance();
+    const QString one = QStringLiteral("EKycStepFourPointOne");
+    const QString two = QStringLiteral("EKycStepFourPointTwo");
+    const bool held = control("hold", kGetLeadPath, "GET");
+    nav.push(one);  // as the liveness screen does once the video is accepted
+    d.waitForRoute(one);
+    d.settle(100);
+    shot(QStringLiteral("four_one_loading"), held && overlayShown());
+    control("release", kGetLeadPath, "GET");
+    const bool filled = pageLoaded(QStringLiteral("stepFourPointOnePage"));
+    d.settle(200);
+    shot(QStringLiteral("four_one_filled"), filled);
+
+    tapOn(QStringLiteral("sameAddressBox"));
+    reveal(QStringLiteral("sameAddressBox"), 80);
+    shot(QStringLiteral("four_one_current_address"),
+         d.find(QStringLiteral("currentCity")) != nullptr);
+
+    tapOn(QStringLiteral("currentCity"));
+    const bool list = d.waitForRoute(QStringLiteral("EKycSearchableList"));
+    d.typeInto(d.find(QStringLiteral("searchField")), QStringLiteral("ha noi"));
+    d.settle(100);
+    shot(QStringLiteral("searchable_list_ha_noi"),
+         list && d.findAll(QStringLiteral("entryName")).size() == 1);
+    d.tap(d.find(QStringLiteral("searchableListBack")));
+    d.waitForRoute(one);
+
+    // A lead without a gender: the row shows nothing and the submit asks for it.
+    scriptReply("GET", kGetLeadPath, leadWithoutGender());
+    nav.replace(one);
+    d.waitForRoute(one);
+    pageLoaded(QStringLiteral("stepFourPointOnePage"));
+    tapOn(QStringLiteral("continueButton"));
+    const bool toast = toastShown();
+    reveal(QStringLiteral("genderRow"), 200);
+    d.settle(100);
+    shot(QStringLiteral("four_one_gender_toast"), toast && d.find(QStringLiteral("genderError")));
+    m_clock->advance(1200);
+    waitToastGone();
+
+    // Several card offers (this applicant's), then one (a scripted offer list).
+    nav.push(two);
+    d.waitForRoute(two);
+    const bool several = pageLoaded(QStringLiteral("stepFourPointTwoPage")) && d.waitFor([this] {
+      return d.find(QStringLiteral("card_PLATINUM_DEBIT"));
+    });
+    d.settle(300);
+    reveal(QStringLiteral("openCardRow"), 60);
+    shot(QStringLiteral("four_two_several_cards"), several);
+
+    tapOn(QStringLiteral("openCardYes"));
+    reveal(QStringLiteral("openVirtualCard"), 60);
+    shot(QStringLiteral("four_two_virtual_card"),
+         d.find(QStringLiteral("openVirtualCard")) != nullptr);
+
+    tapOn(QStringLiteral("receiveAtHome"));
+    reveal(QStringLiteral("receiveAtRow"), 60);
+    shot(QStringLiteral("four_two_home_delivery"), d.find(QStringLiteral("homeCity")) != nullptr);
+
+    tapOn(QStringLiteral("lumoDetailButton"));
+    reveal(QStringLiteral("lumoDetailButton"), 60);
+    shot(QStringLiteral("four_two_lumo_detail"), d.find(QStringLiteral("lumoDetail")) != nullptr);
+    tapOn(QStringLiteral("lumoDetailButton"));
+
+    // No e-mail: the messages in place (and the toast, let go).
+    QQuickItem* email = d.find(QStringLiteral("emailField"));
+    if (email) {
+      reveal(QStringLiteral("emailField"), 300);
+      d.tap(qvariant_cast<QQuickItem*>(email->property("fieldItem")));
+      d.clearFocused(40);
+    }
+    tapOn(QStringLiteral("continueButton"));
+    m_clock->advance(1200);
+    waitToastGone();
+    reveal(QStringLiteral("emailField"), 200);
+    shot(QStringLiteral("four_two_field_errors"),
+         !ControllerRegistry::instance().stepFour()->emailError().isEmpty());
+    // The dialog the submit opens when a card is wanted and none of several is chosen (the
+    // offers' arrival picks the first one, so it is opened here the way the submit does).
+    ControllerRegistry::instance().stepFour()->_showDialogChooseCard(0);
+    const bool dialog = d.waitForRoute(QStringLiteral("alert_dialog_choose_card"));
+    d.settle(100);
+    shot(QStringLiteral("four_two_choose_card_dialog"), dialog);
+    d.tap(d.find(QStringLiteral("dialogButton0")));
+    d.waitForRoute(two);
+
+    scriptReply("GET", kCardsPath, oneCardOffer());
+    nav.replace(two);
+    d.waitForRoute(two);
+    const bool single = pageLoaded(QStringLiteral("stepFourPointTwoPage")) &&
+                        d.waitFor([this] { return d.find(QStringLiteral("singleCard")); });
+    d.settle(300);
+    reveal(QStringLiteral("openCardRow"), 60);
+    shot(QStringLiteral("four_two_one_card"), single);
+  }
+  static bool overlayShown() { return LoadingOverlay::instance().isVisible(); }
+  static QJsonObject leadWithoutGender() {
+    return {
+        {QStringLiteral("status"), QStringLiteral("SUCCESS")},
+        {QStringLiteral("code"), QStringLiteral("LEAD-01")},
+        {QStringLiteral("message"), QString()},
+        {QStringLiteral("data"),
+         QJsonObject{{QStringLiteral("gender"), QString()},
+                     {QStringLiteral("residentialProvince"), QStringLiteral("Thành phố Hà Nội")},
+                     {QStringLiteral("residentialProvinceCode"), QStringLiteral("01")},
+                     {QStringLiteral("residentialDistrict"), QStringLiteral("Quận Ba Đình")},
+                     {QStringLiteral("residentialDistrictCode"), QStringLiteral("001")},
+                     {QStringLiteral("residentialWard"), QStringLiteral("Phường Phúc Xá")},
+                     {QStringLiteral("residentialWardCode"), QStringLiteral("00101")},
+                     {QStringLiteral("residentialAddress"), QStringLiteral("12 Phó Đức Chính")},
+                     {QStringLiteral("isUseCurAddress"), true},
+                     {QStringLiteral("uses"), QStringLiteral("SALARY")}}}};
+  }
+  static QJsonObject oneCardOffer() {
+    const QJsonObject card{
+        {QStringLiteral("cardType"), QStringLiteral("LUMO_DEBIT")},
+        {QStringLiteral("title"), QStringLiteral("Thẻ ghi nợ quốc tế Halvora LUMO")},
+        {QStringLiteral("urlImg"), QStringLiteral("card_lumo.png")},
+        {QStringLiteral("descriptionNew"),
+         QJsonArray{QJsonObject{
+             {QStringLiteral("title"), QStringLiteral("Tiện ích")},
+             {QStringLiteral("content"),
+              QJsonArray{QStringLiteral("Hoàn tiền 0,3% cho mọi giao dịch"),
+                         QStringLiteral("Rút tiền miễn phí tại mọi ATM của Halvora")}}}}},
+        {QStringLiteral("description"), QJsonArray{}}};
+    return {{QStringLiteral("status"), QStringLiteral("SUCCESS")},
+            {QStringLiteral("code"), QStringLiteral("00")},
+            {QStringLiteral("message"), QString()},
+            {QStringLiteral("data"), QJsonObject{{QStringLiteral("cards"), QJsonArray{card}}}}};
   }
 
   int exec() {
@@ -220,6 +400,7 @@ class Run {
     d.settle(300);
     stepThreeStates(d, m_network, m_clock,
                     [this](const QString& name, bool reached) { shot(name, reached); });
+    stepFour();
     return m_failures;
   }
 
@@ -245,7 +426,19 @@ QStringList stateNames() {
                      QStringLiteral("step_two_tail_results"),
                      QStringLiteral("step_two_fee_sheet"),
                      QStringLiteral("step_two_holding")} +
-         stepThreeStateNames();
+         stepThreeStateNames() +
+         QStringList{QStringLiteral("four_one_loading"),
+                     QStringLiteral("four_one_filled"),
+                     QStringLiteral("four_one_current_address"),
+                     QStringLiteral("searchable_list_ha_noi"),
+                     QStringLiteral("four_one_gender_toast"),
+                     QStringLiteral("four_two_several_cards"),
+                     QStringLiteral("four_two_virtual_card"),
+                     QStringLiteral("four_two_home_delivery"),
+                     QStringLiteral("four_two_lumo_detail"),
+                     QStringLiteral("four_two_field_errors"),
+                     QStringLiteral("four_two_choose_card_dialog"),
+                     QStringLiteral("four_two_one_card")};
 }
 
 int runGallery(QQuickWindow& window, const QString& dir, ManualClock* clock) {

@@ -21,12 +21,15 @@ QtObject {
     readonly property color pressed: "#FF000000"         // the press tint, drawn translucent
     readonly property color shadow: "#1F000000"          // under a raised button
     readonly property color rowTint: "#FFF5F6F7"         // table headers, alternate rows
-    readonly property color cardFill: "#FFFAFAFA"        // the opened account's card
+    readonly property color accountFill: "#FFFAFAFA"     // the opened account's card
     readonly property color frame: "#FFD0D0D0"           // a bordered box (the contract page)
     readonly property color tableText: "#FF666667"
     readonly property color barrier: "#8A000000"         // behind dialogs and sheets
     readonly property color toast: "#B2000000"
     readonly property color errorToast: "#B2E10700"
+    readonly property color choiceBorder: "#FFDFE6E8"    // an unchosen choice button
+    readonly property color cardDash: "#FFD4D4D4"        // dashed box of a card's features
+    readonly property color cardFill: "#66D4D4D4"        // card features, service package panel
     readonly property color black: "#FF000000"           // camera preview before the first frame
     readonly property color errorText: "#FFE20600"       // the card check's error box
     readonly property color errorFill: "#19E20600"

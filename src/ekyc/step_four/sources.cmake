@@ -10,3 +10,5 @@ target_sources(ekyc PRIVATE
 target_sources(ekyc PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/components/choose_address/searchable_list_filter.h
     ${CMAKE_CURRENT_LIST_DIR}/components/choose_address/searchable_list_filter.cpp)
+# The pickers (a folder too deep for the module's sources.cmake glob).
+include(${CMAKE_CURRENT_LIST_DIR}/components/choose_address/sources.cmake)

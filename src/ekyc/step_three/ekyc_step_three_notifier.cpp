@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "apis/step_three_api.h"
+#include "helpers/ekyc_dialog.h"
 #include "helpers/guarded_action.h"
 #include "helpers/navigator.h"
-#include "helpers/ekyc_dialog.h"
 #include "helpers/qt_text.h"
 #include "step_three/capture_directory.h"
 #include "step_three/jpeg_encoder.h"
@@ -129,6 +129,12 @@ EKycStepThreeNotifier::Review EKycStepThreeNotifier::backReview(
 QCoro::Task<> EKycStepThreeNotifier::upload(Side which, QImage image, std::function<void()> release,
                                             std::function<void()> restart) {
   const bool front = which == Side::Front;
+  // The page that took the picture (toasts and dialogs above it do not count); a reply that
+  // comes after the applicant left it opens no review over whatever page is there now.
+  int originId = 0;
+  const QList<Route>& routes = Navigator::instance().routes();
+  for (auto it = routes.crbegin(); it != routes.crend() && originId == 0; ++it)
+    if (it->kind == RouteKind::Page) originId = it->id;
   // Both replies share their envelope; the side's own data picks the review.
   struct Reply {
     std::optional<CaptureFrontResponseModel> front;
@@ -150,7 +156,7 @@ QCoro::Task<> EKycStepThreeNotifier::upload(Side which, QImage image, std::funct
     }
     co_return reply;
   };
-  auto handle = [this, which, image, release, restart](const Reply& reply) {
+  auto handle = [this, which, image, release, restart, originId](const Reply& reply) {
     Review review = reply.front ? frontReview(*reply.front) : backReview(*reply.back);
     review.args.insert(QStringLiteral("image"), image);
     review.args.insert(QStringLiteral("imageUrl"), jpegDataUrl(reply.jpeg));
@@ -158,6 +164,7 @@ QCoro::Task<> EKycStepThreeNotifier::upload(Side which, QImage image, std::funct
     setErrorMessage(which, review.failed ? review.message : QString());
     setIsError(which, review.failed);
     if (review.failed) return;
+    if (originId != 0 && !Navigator::instance().contains(originId)) return;
     if (release) release();
     const int reviewId = Navigator::instance().push(review.route, review.args);
     onRouteClosed(reviewId, restart);

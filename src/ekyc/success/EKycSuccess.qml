@@ -73,7 +73,7 @@ Rectangle {
                 width: column.width - 32
                 height: rows.height + 32
                 radius: 8
-                color: Theme.cardFill
+                color: Theme.accountFill
                 Column {
                     id: rows
                     x: 16; y: 16

@@ -2,6 +2,7 @@
 // that leave or join, so the list keeps the delegates of every row that stays.
 #pragma once
 
+#include <QtQml/qqml.h>
 #include <QAbstractListModel>
 #include <QString>
 #include <QVariantList>
@@ -14,8 +15,17 @@ namespace ekyc {
 
 using search::EKycSearchableListModel;
 
+// The model base as QML tools see it, so the list page's model type resolves for qmllint.
+struct AbstractItemModelForeign {
+  Q_GADGET
+  QML_FOREIGN(QAbstractItemModel)
+  QML_NAMED_ELEMENT(AbstractItemModel)
+  QML_UNCREATABLE("a base type only")
+};
+
 class SearchableListFilter : public QAbstractListModel {
   Q_OBJECT
+  QML_ELEMENT
   // Entries as maps with "code" and "name" (what the pickers build from the address tree).
   Q_PROPERTY(QVariantList items READ items WRITE setItems NOTIFY itemsChanged)
   Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)

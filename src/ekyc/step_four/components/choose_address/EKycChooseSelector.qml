@@ -1,0 +1,38 @@
+// One selector of a picker: the shown name and the down arrow in a tappable box.
+import QtQuick
+import Ekyc
+
+Rectangle {
+    id: selector
+    property string text
+    // The loading look's selectors do nothing when tapped.
+    property bool tappable: true
+    signal tap()
+
+    height: 48
+    radius: 8
+    color: Theme.fill
+
+    EKycMediumText {
+        objectName: "selectorText"
+        anchors.verticalCenter: parent.verticalCenter
+        x: 16; width: parent.width - 16 - 14 - 16 - 4
+        text: selector.text
+        color: Theme.dark
+        fontSize: 14
+        elide: Text.ElideRight
+        wrapMode: Text.NoWrap
+    }
+    Image {
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        width: 14; height: 14
+        source: "qrc:/Ekyc/assets/images/ic_arrow_down.png"
+    }
+    MouseArea {
+        anchors.fill: parent
+        enabled: selector.tappable
+        onClicked: selector.tap()
+    }
+}

@@ -1,0 +1,92 @@
+// A card's feature groups in the dashed box: each group's title with the brand mark, then its
+// lines with bullets. `header` items (a picture) go above the groups.
+pragma ComponentBehavior: Bound
+import QtQuick
+import Ekyc
+
+Item {
+    id: box
+    // [{title, content: [text]}]
+    property var groups: []
+    default property alias header: headerColumn.data
+    implicitHeight: inner.height + 4
+
+    Canvas {
+        id: dashes
+        anchors.fill: parent
+        readonly property color stroke: Theme.cardDash
+        onWidthChanged: requestPaint()
+        onHeightChanged: requestPaint()
+        onPaint: {
+            const ctx = getContext("2d")
+            ctx.reset()
+            ctx.strokeStyle = stroke
+            ctx.lineWidth = 1
+            ctx.setLineDash([3, 1])
+            ctx.beginPath()
+            ctx.roundedRect(0.5, 0.5, width - 1, height - 1, 12, 12)
+            ctx.stroke()
+        }
+    }
+    Rectangle {
+        id: inner
+        x: 2; y: 2
+        width: box.width - 4
+        height: content.height + 32
+        radius: 12
+        color: Theme.cardFill
+        Column {
+            id: content
+            x: 16; y: 16
+            width: parent.width - 32
+            spacing: 0
+            Column { id: headerColumn; width: parent.width }
+            Repeater {
+                model: box.groups
+                Column {
+                    id: group
+                    required property var modelData
+                    width: content.width
+                    Row {
+                        spacing: 8
+                        EKycTintedImage {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 16; height: 16
+                            source: "qrc:/Ekyc/assets/images/hlvr_icon.png"
+                            color: Theme.brand
+                        }
+                        Text {
+                            objectName: "featureTitle"
+                            width: group.width - 24
+                            text: group.modelData.title
+                            color: Theme.dark
+                            font.family: Theme.semiboldFont
+                            font.pixelSize: 14
+                            wrapMode: Text.Wrap
+                        }
+                    }
+                    Item { width: 1; height: 8 }
+                    Repeater {
+                        model: group.modelData.content
+                        Row {
+                            id: line
+                            required property string modelData
+                            Item { width: 16; height: 1 }
+                            Text { text: "•"; color: Theme.dark; font.pixelSize: 14; font.bold: true }
+                            Item { width: 16; height: 1 }
+                            Text {
+                                width: group.width - 48
+                                text: line.modelData
+                                color: Theme.dark
+                                font.family: Theme.mediumFont
+                                font.pixelSize: 14
+                                wrapMode: Text.Wrap
+                            }
+                        }
+                    }
+                    Item { width: 1; height: 16 }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,50 @@
+// One choice of a row: a bordered box with a check mark while chosen.
+import QtQuick
+import Ekyc
+
+Item {
+    id: button
+    property bool isLast: false
+    property bool isChecked: false
+    // {index, name, tag}
+    property var model: ({})
+    signal tap()
+
+    implicitWidth: box.width + (isLast ? 0 : 20)
+    implicitHeight: 48
+
+    Rectangle {
+        id: box
+        objectName: "checkedBox"
+        height: 48
+        width: row.width + 12 + 14
+        color: button.isChecked ? Theme.white : "transparent"
+        border.width: 1
+        border.color: button.isChecked ? Theme.brand : Theme.choiceBorder
+        Row {
+            id: row
+            x: 12
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+            Item {
+                width: 18; height: 18
+                anchors.verticalCenter: parent.verticalCenter
+                EKycTintedImage {
+                    anchors.fill: parent
+                    visible: button.isChecked
+                    source: "qrc:/Ekyc/assets/images/ic_checked.png"
+                    color: Theme.brand
+                }
+            }
+            Text {
+                objectName: "checkedText"
+                anchors.verticalCenter: parent.verticalCenter
+                text: button.model.name !== undefined ? button.model.name : ""
+                color: button.isChecked ? Theme.brand : Theme.dark
+                font.family: Theme.mediumFont
+                font.pixelSize: 14
+            }
+        }
+    }
+    MouseArea { anchors.fill: box; onClicked: button.tap() }
+}

@@ -1,0 +1,63 @@
+// Several card offers, one tappable block each with a radio, the picture and the features.
+pragma ComponentBehavior: Bound
+import QtQuick
+import Ekyc
+
+Column {
+    id: multiple
+    objectName: "multipleCards"
+    required property StepFourScreen screen
+    // [{index, cardName, cardImage, cardType, groups}]
+    property var cards: []
+    signal select(var card, int index)
+
+    // The card of the form's cardRegister when the list is first shown.
+    property int selectedIndex: -1
+    Component.onCompleted: selectedIndex = multiple.screen.selectedCardIndex
+    spacing: 16
+
+    Repeater {
+        model: multiple.cards
+        Column {
+            id: block
+            required property var modelData
+            objectName: "card_" + block.modelData.cardType
+            readonly property bool chosen: block.modelData.index === multiple.selectedIndex
+            width: multiple.width
+            spacing: 8
+            Row {
+                spacing: 8
+                Image {
+                    objectName: "cardRadio"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 14; height: 14
+                    source: block.chosen ? "qrc:/Ekyc/assets/images/ic_radio_active.png"
+                                         : "qrc:/Ekyc/assets/images/ic_radio.png"
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: block.modelData.cardName
+                    color: Theme.dark
+                    font.family: Theme.semiboldFont
+                    font.pixelSize: 14
+                }
+            }
+            EKycCardFeatures {
+                width: block.width
+                groups: block.modelData.groups
+                EKycCardPicture {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    visible: multiple.screen !== null && multiple.screen.isBaseUrlLoaded
+                    source: visible ? multiple.screen.cardImageUrl(block.modelData.cardImage) : ""
+                }
+                Item { width: 1; height: 32 }
+            }
+            TapHandler {
+                onTapped: {
+                    multiple.selectedIndex = block.modelData.index
+                    multiple.select(block.modelData, block.modelData.index)
+                }
+            }
+        }
+    }
+}

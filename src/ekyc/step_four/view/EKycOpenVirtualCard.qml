@@ -1,0 +1,68 @@
+// The virtual card question, the security question and its answer.
+import QtQuick
+import Ekyc
+
+Column {
+    id: virtualCard
+    objectName: "openVirtualCard"
+    required property StepFourScreen screen
+    property int selectedQuestionIndex: 0
+    spacing: 8
+
+    EKycMediumText {
+        width: virtualCard.width
+        text: "Tôi muốn nhận thêm thẻ phi vật lý (Thẻ ảo) không?"
+        color: Theme.dark
+        fontSize: 14
+    }
+    EKycCheckedButtons {
+        items: [{ index: 0, name: "Có", tag: "true" }, { index: 1, name: "Không", tag: "false" }]
+        names: ["virtualCardYes", "virtualCardNo"]
+        selectedIndex: EKycStepFourNotifier.openVirtualCard
+        onChanged: (model) => virtualCard.screen.chooseVirtualCard(model.index)
+    }
+    Text {
+        objectName: "virtualCardError"
+        visible: EKycStepFourNotifier.errorVirtualCard !== ""
+        width: virtualCard.width
+        text: EKycStepFourNotifier.errorVirtualCard
+        color: Theme.red
+        font.family: Theme.mediumFont
+        font.pixelSize: 12
+        wrapMode: Text.Wrap
+    }
+    Item { width: 1; height: 8 }
+    EKycStepFourTitleWithCard {}
+    EKycMediumText { text: "Lựa chọn câu hỏi bảo mật"; color: Theme.dark; fontSize: 14 }
+    EKycDropDownButton {
+        objectName: "questionDropDown"
+        width: virtualCard.width
+        items: virtualCard.screen.questionEntries()
+        selectedIndex: virtualCard.selectedQuestionIndex
+        onChanged: (id) => {
+            if (id === undefined || id === null) return
+            virtualCard.selectedQuestionIndex = id
+            virtualCard.screen.chooseQuestion(id)
+        }
+    }
+    EKycEditText {
+        objectName: "answerField"
+        visible: virtualCard.screen.loaded
+        width: virtualCard.width
+        title: "Nhập câu trả lời"
+        hintText: "Nhập thông tin"
+        maxLength: 35
+        text: virtualCard.screen.loaded ? virtualCard.screen.pointTwoText("answerQuestion") : ""
+        onCallback: (text) => virtualCard.screen.answerEdited(text)
+    }
+    Text {
+        objectName: "answerError"
+        visible: EKycStepFourNotifier.answerError !== ""
+        width: virtualCard.width
+        text: EKycStepFourNotifier.answerError
+        color: Theme.red
+        font.family: Theme.mediumFont
+        font.pixelSize: 12
+        wrapMode: Text.Wrap
+    }
+}

@@ -1,0 +1,173 @@
+// Screen 4.1: gender, the US-person question, the permanent and current addresses and the
+// purpose of the account. Everything shown comes from the step-four controller.
+pragma ComponentBehavior: Bound
+import QtQuick
+import Ekyc
+
+Rectangle {
+    id: page
+    objectName: "stepFourPointOnePage"
+    required property int routeId
+    readonly property bool loaded: screen.loaded
+    color: Theme.white
+
+    StepFourScreen { id: screen }
+    // A text member of one of the screen's maps ("" when absent).
+    function field(map: var, key: string): string {
+        return map && map[key] !== undefined && map[key] !== null ? String(map[key]) : ""
+    }
+    Component.onCompleted: screen.openPointOne()
+
+    MouseArea {
+        anchors.fill: parent
+        onClicked: page.forceActiveFocus()
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "stepFourPointOneScroller"
+        anchors.fill: parent
+        contentHeight: column.height
+        boundsBehavior: Flickable.StopAtBounds
+        Column {
+            id: column
+            width: page.width
+            EKycBanner { width: page.width }
+            Item { width: 1; height: 9 }
+            EKycStepIndicator {
+                objectName: "stepFourPointOneBack"
+                width: page.width
+                currentStep: 4
+                onBack: screen.backFromPointOne()
+            }
+            Column {
+                x: 16; width: page.width - 32
+                spacing: 0
+                Item { width: 1; height: 16 }
+                EKycMediumText { text: "4.1   Thông tin bổ sung"; color: Theme.dark; fontSize: 16; fontWeight: 600 }
+                Item { width: 1; height: 16 }
+                EKycStepFourTitleText { width: parent.width; text: "I. Thông tin bổ sung" }
+                Item { width: 1; height: 16 }
+                EKycMediumText { text: "Giới tính"; color: Theme.dark; fontSize: 14 }
+                Item { width: 1; height: 8 }
+                EKycCheckedButtons {
+                    objectName: "genderRow"
+                    items: [{ index: 0, name: "Nam   ", tag: "0" }, { index: 1, name: "Nữ", tag: "1" }]
+                    names: ["genderMale", "genderFemale"]
+                    selectedIndex: screen.genderIndex
+                    onChanged: (model) => screen.chooseGender(model.tag)
+                }
+                Item { width: 1; height: 8; visible: EKycStepFourNotifier.errorGender }
+                Text {
+                    objectName: "genderError"
+                    visible: EKycStepFourNotifier.errorGender
+                    text: "Vui lòng nhập trường này"
+                    color: Theme.red
+                    font.family: Theme.mediumFont
+                    font.pixelSize: 12
+                }
+                Item { width: 1; height: 16 }
+                EKycMediumText {
+                    width: parent.width
+                    text: "Là công dân Hoa Kỳ, có thẻ thường trú nhân tại Hoa Kỳ (Thẻ Xanh) hoặc là cá nhân cư trú tại Hoa Kỳ?"
+                    color: Theme.dark
+                    fontSize: 14
+                }
+                Item { width: 1; height: 8 }
+                EKycCheckedButtons {
+                    objectName: "usPersonRow"
+                    items: [{ index: 0, name: "Không", tag: "false" }, { index: 1, name: "Có", tag: "true" }]
+                    names: ["usPersonNo", "usPersonYes"]
+                    selectedIndex: screen.usCitizenIndex
+                    onChanged: (model) => screen.chooseUSCitizen(model.tag)
+                }
+                Item { width: 1; height: 24 }
+                EKycStepFourTitleText { width: parent.width; text: "II. Thông tin địa chỉ" }
+                Item { width: 1; height: 16 }
+                EKycMediumText { text: "1. Địa chỉ thường trú"; color: Theme.dark; fontSize: 14; fontWeight: 700 }
+                Item { width: 1; height: 16 }
+                EKycChooseAddressLoading { visible: !page.loaded; width: parent.width }
+                // Created once the lead is in, so it starts from the lead's codes.
+                Repeater {
+                    model: page.loaded ? 1 : 0
+                    EKycChooseAddress {
+                        width: column.width - 32
+                        name: "permanent"
+                        provinceCode: page.field(screen.leadOne, "residentialProvinceCode")
+                        districtCode: page.field(screen.leadOne, "residentialDistrictCode")
+                        wardCode: page.field(screen.leadOne, "residentialWardCode")
+                        address: page.field(screen.leadOne, "residentialAddress")
+                        isAddressError: EKycStepFourNotifier.residentalFourPointOneAddressError
+                        onCityChanged: (entry) => screen.permanentChosen("province", entry.code, entry.name)
+                        onDistrictChanged: (entry) => screen.permanentChosen("district", entry.code, entry.name)
+                        onWardChanged: (entry) => screen.permanentChosen("ward", entry.code, entry.name)
+                        onAddressEdited: (text) => screen.permanentStreetEdited(text)
+                        onAddressLostFocus: screen.permanentStreetLeft()
+                    }
+                }
+                Item { width: 1; height: 16 }
+                EKycMediumText { text: "2. Địa chỉ nơi ở hiện tại"; color: Theme.dark; fontSize: 14; fontWeight: 700 }
+                Item { width: 1; height: 16 }
+                Row {
+                    id: sameAddress
+                    objectName: "sameAddressBox"
+                    readonly property bool checked: EKycStepFourNotifier.usePermantAddressAsCurrentAddress
+                    spacing: 8
+                    EKycTintedImage {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 12; height: 12
+                        source: sameAddress.checked ? "qrc:/Ekyc/assets/images/ic_checkbox_checked.png"
+                                                    : "qrc:/Ekyc/assets/images/ic_checkbox_unchecked.png"
+                        color: Theme.brand
+                    }
+                    EKycMediumText { text: "Sử dụng địa chỉ thường trú làm địa chỉ hiện tại"; color: Theme.dark; fontSize: 14 }
+                    TapHandler { onTapped: screen.toggleSameAddress() }
+                }
+                Item { width: 1; height: 16 }
+                Repeater {
+                    model: page.loaded && !EKycStepFourNotifier.usePermantAddressAsCurrentAddress ? 1 : 0
+                    EKycChooseAddress {
+                        width: column.width - 32
+                        name: "current"
+                        provinceCode: page.field(screen.pointOne, "currentProvinceCode")
+                        districtCode: page.field(screen.pointOne, "currentDistrictCode")
+                        wardCode: page.field(screen.pointOne, "currentWardCode")
+                        address: page.field(screen.pointOne, "currentAddress")
+                        onCityChanged: (entry) => screen.currentChosen("province", entry.code, entry.name)
+                        onDistrictChanged: (entry) => screen.currentChosen("district", entry.code, entry.name)
+                        onWardChanged: (entry) => screen.currentChosen("ward", entry.code, entry.name)
+                        onAddressEdited: (text) => screen.currentStreetEdited(text)
+                        onAddressLostFocus: screen.currentStreetLeft()
+                        isAddressError: EKycStepFourNotifier.currentFourPointOneAddressError
+                    }
+                }
+                Item { width: 1; height: 16; visible: !EKycStepFourNotifier.usePermantAddressAsCurrentAddress }
+                EKycStepFourTitleText { width: parent.width; text: "III. Thông tin giao dịch" }
+                Item { width: 1; height: 16 }
+                EKycMediumText { text: "Mục đích sử dụng tài khoản Halvora"; color: Theme.dark; fontSize: 14 }
+                Item { width: 1; height: 8 }
+                EKycDropDownButton {
+                    objectName: "usesDropDown"
+                    width: parent.width
+                    items: screen.usesEntries()
+                    selectedIndex: EKycStepFourNotifier.selectedUsesIndex
+                    onChanged: (id) => screen.chooseUses(id)
+                }
+                Item { width: 1; height: 24 }
+                EKycButtonAction {
+                    objectName: "continueButton"
+                    width: parent.width
+                    text: "Tiếp tục"
+                    isEnable: page.loaded
+                    isLoading: EKycStepFourNotifier.isLoading
+                    onTap: {
+                        page.forceActiveFocus()
+                        screen.submitPointOne(page.routeId)
+                    }
+                }
+                Item { width: 1; height: 24 }
+            }
+        }
+    }
+
+}

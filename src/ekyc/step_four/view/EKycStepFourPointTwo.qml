@@ -1,0 +1,287 @@
+// Screen 4.2: the account and its fee, the online-banking user name and e-mail, the debit
+// card with its virtual card and security question, where to receive it, a branch and the
+// staff code. The form is the controller's, edited in place.
+pragma ComponentBehavior: Bound
+import QtQuick
+import Ekyc
+
+Rectangle {
+    id: page
+    objectName: "stepFourPointTwoPage"
+    required property int routeId
+    readonly property bool loaded: screen.loaded
+    readonly property int openCard: EKycStepFourNotifier.openPrimeCard
+    readonly property var cards: screen.cards
+    property bool showDetail: false
+    color: Theme.white
+
+    StepFourScreen { id: screen }
+    // For the parts that take it as their `screen` input.
+    readonly property StepFourScreen part: screen
+    Component.onCompleted: screen.openPointTwo()
+
+    function text(map, key) {
+        return page.loaded && map[key] !== undefined && map[key] !== null ? String(map[key]) : ""
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        onClicked: page.forceActiveFocus()
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "stepFourPointTwoScroller"
+        anchors.fill: parent
+        contentHeight: column.height
+        boundsBehavior: Flickable.StopAtBounds
+        Column {
+            id: column
+            x: 16; width: page.width - 32
+            spacing: 0
+            Item { width: 1; height: 16 }
+            Row {
+                spacing: 8
+                Image {
+                    objectName: "stepFourPointTwoBack"
+                    width: 24; height: 24
+                    source: "qrc:/Ekyc/assets/images/ic_back.png"
+                    TapHandler { onTapped: screen.backFromPointTwo() }
+                }
+                EKycMediumText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "4.2   Xác nhận dịch vụ"
+                    color: Theme.dark
+                    fontSize: 16
+                    fontWeight: 600
+                }
+            }
+            Item { width: 1; height: 16 }
+            EKycStepFourTitleWithPointer { title: "TÀI KHOẢN THANH TOÁN" }
+            Item { width: 1; height: 12 }
+            EKycStepFourTitleContentWithDot {
+                objectName: "accountNumberLine"
+                title: "Số tài khoản:"
+                content: screen.accountNumberText
+            }
+            Item { width: 1; height: 8 }
+            EKycStepFourTitleContentWithDot {
+                objectName: "feeLine"
+                visible: page.loaded
+                title: "Phí mở tài khoản số đẹp:\n(đã bao gồm VAT)"
+                content: screen.feeText
+            }
+            Item { width: 1; height: 8; visible: page.loaded }
+            EKycStepFourTitleContentWithDot { title: "Phí duy trì tài khoản:"; content: "Miễn phí trong năm đầu tiên" }
+            Item { width: 1; height: 16 }
+            Item {
+                width: column.width
+                height: 29
+                EKycStepFourTitleWithPointer {
+                    anchors.verticalCenter: parent.verticalCenter
+                    title: "NGÂN HÀNG SỐ HALVORA LUMO"
+                }
+                EKycDetailButton {
+                    objectName: "lumoDetailButton"
+                    anchors.right: parent.right
+                    onTap: page.showDetail = !page.showDetail
+                }
+            }
+            Item { width: 1; height: 8 }
+            DetailHalvoraLUMO { visible: page.showDetail; width: column.width }
+            Item { width: 1; height: 8; visible: page.showDetail }
+            EKycStepFourTitleContentWithDot { title: "Tên đăng nhập Halvora LUMO"; content: "" }
+            Item { width: 1; height: 8 }
+            EKycEditText {
+                objectName: "userNameField"
+                width: column.width
+                text: page.text(screen.pointTwo, "userNameRegisterLumo")
+                maxLength: 50
+                enabled: EKycStepFourNotifier.shouldEnableUserNameRegisterLumo
+                hintText: "Vui lòng nhập tên đăng nhập Halvora LUMO"
+                errorText: EKycStepFourNotifier.userNameError
+                onCallback: (text) => screen.userNameEdited(text)
+                onEditTextLostFocus: EKycStepFourNotifier.validateUsernameLUMO()
+            }
+            EKycStepFourTitleContentWithDot { title: "Phương thức nhập OTP"; content: "Smart OTP" }
+            Item { width: 1; height: 8 }
+            EKycStepFourTitleContentWithDot { title: "Gói dịch vụ"; content: "eKYC" }
+            Item { width: 1; height: 8 }
+            EKycStepFourTitleContentWithDot { title: "Email đăng ký dịch vụ"; content: ""; isRequired: true }
+            Item { width: 1; height: 8 }
+            EKycEditText {
+                objectName: "emailField"
+                width: column.width
+                text: page.text(screen.pointTwo, "email")
+                maxLength: 35
+                hintText: "Vui lòng nhập email để nhận thông tin giao dịch"
+                errorText: EKycStepFourNotifier.emailError
+                currentTextInputType: Qt.ImhEmailCharactersOnly
+                onCallback: (text) => screen.emailEdited(text)
+                onEditTextLostFocus: EKycStepFourNotifier.validateEmail()
+            }
+            EKycStepFourTitleWithPointer { title: "THẺ RÚT TIỀN VÀ THANH TOÁN QUỐC TẾ" }
+            Item { width: 1; height: 8 }
+            EKycMediumText { text: "Tôi muốn mở thẻ rút tiền và thanh toán"; color: Theme.dark; fontSize: 14 }
+            Item { width: 1; height: 8 }
+            EKycCheckedButtons {
+                objectName: "openCardRow"
+                items: [{ index: 0, name: "Có", tag: "true" }, { index: 1, name: "Không", tag: "false" }]
+                names: ["openCardYes", "openCardNo"]
+                selectedIndex: page.openCard
+                onChanged: (model) => screen.chooseOpenCard(model.index)
+            }
+            Text {
+                objectName: "openCardError"
+                width: column.width
+                text: EKycStepFourNotifier.errCardRegister
+                color: Theme.red
+                font.family: Theme.mediumFont
+                font.pixelSize: 12
+                wrapMode: Text.Wrap
+            }
+            Item { width: 1; height: 8 }
+            EKycStepFourTitleContentWithDot {
+                objectName: "nameInCardLine"
+                visible: page.openCard === 0
+                hideDot: true
+                title: "Tên in trên thẻ:"
+                content: page.text(screen.leadTwo, "nameInCard")
+            }
+            Item { width: 1; height: 8; visible: page.openCard === 0 }
+            // The card offer.
+            EKycSingleCard {
+                visible: page.cards.length === 1 && screen.isBaseUrlLoaded && page.openCard !== 1
+                width: column.width
+                title: page.cards.length === 1 ? page.cards[0].cardName : ""
+                imageUrl: page.cards.length === 1 ? screen.cardImageUrl(page.cards[0].cardImage) : ""
+                cards: page.cards
+            }
+            EKycProgress {
+                objectName: "cardsLoading"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: page.cards.length === 0 && screen.isBaseUrlLoaded && page.openCard !== 1
+            }
+            // Created once this visit's form is in, so it starts from the form's card (not from
+            // the form of an earlier visit while the new one loads).
+            Repeater {
+                model: page.loaded && page.cards.length >= 2 && page.openCard !== 1 ? 1 : 0
+                EKycMultipleCards {
+                    width: column.width
+                    screen: page.part
+                    cards: page.cards
+                    onSelect: (card, index) => screen.chooseCard(index)
+                }
+            }
+            Item { width: 1; height: 16 }
+            EKycOpenVirtualCard {
+                visible: page.openCard !== 1
+                width: column.width
+                screen: page.part
+            }
+            Item { width: 1; height: 16; visible: page.openCard !== 1 }
+            // Where to receive the card, and a branch.
+            Column {
+                width: column.width
+                visible: page.openCard === 0
+                EKycStepFourTitleWithHouse { title: "Lựa chọn địa chỉ nhận thẻ"; subtitle: " (Miễn phí vận chuyển)" }
+                Item { width: 1; height: 8 }
+                EKycMediumText { text: "Tôi muốn nhận thẻ tại"; color: Theme.dark; fontSize: 14 }
+                Item { width: 1; height: 8 }
+                EKycCheckedButtons {
+                    objectName: "receiveAtRow"
+                    items: [{ index: 0, name: "Tại địa chỉ hiện tại", tag: "current_address" },
+                            { index: 1, name: "Tại chi nhánh", tag: "branch" }]
+                    names: ["receiveAtHome", "receiveAtBranch"]
+                    selectedIndex: EKycStepFourNotifier.receiveCardAt
+                    onChanged: (model) => screen.chooseReceiveAt(model.index)
+                }
+                Item { width: 1; height: 16 }
+                EKycChooseAddressLoading {
+                    visible: !page.loaded && EKycStepFourNotifier.receiveCardAt === 0
+                    width: column.width
+                }
+                Repeater {
+                    model: page.loaded && page.openCard === 0 && EKycStepFourNotifier.receiveCardAt === 0 ? 1 : 0
+                    EKycChooseAddress {
+                        width: column.width
+                        name: "home"
+                        provinceCode: page.text(screen.pointTwo, "receiveAtHomeProvinceCode")
+                        districtCode: page.text(screen.pointTwo, "receiveAtHomeDistrictCode")
+                        wardCode: page.text(screen.pointTwo, "receiveAtHomeWardsCode")
+                        address: page.text(screen.pointTwo, "receiveAtHomeDetail")
+                        isCityError: EKycStepFourNotifier.isReceiveAtCurrentAddressProvinceError
+                        isDistrictError: EKycStepFourNotifier.isReceiveAtCurrentAddressDistrictError
+                        isWardError: EKycStepFourNotifier.isReceiveAtCurrentAddressWardError
+                        isAddressError: EKycStepFourNotifier.isReceiveAtCurrentAddressAddressError
+                        onCityChanged: (entry) => screen.homeChosen("province", entry.code, entry.name)
+                        onDistrictChanged: (entry) => screen.homeChosen("district", entry.code, entry.name)
+                        onWardChanged: (entry) => screen.homeChosen("ward", entry.code, entry.name)
+                        onAddressEdited: (text) => screen.homeStreetEdited(text)
+                        onAddressLostFocus: screen.homeStreetLeft()
+                    }
+                }
+                Item { width: 1; height: 16; visible: EKycStepFourNotifier.receiveCardAt === 0 }
+            }
+            EKycStepFourTitleWithHouse {
+                visible: page.openCard !== 0 || EKycStepFourNotifier.receiveCardAt === 0
+                title: "Lựa chọn chi nhánh thuận tiện giao dịch"
+            }
+            Item { width: 1; height: 16 }
+            Repeater {
+                model: page.loaded ? 1 : 0
+                EKycChooseBranch {
+                    width: column.width
+                    name: "branch"
+                    provinceCode: page.text(screen.pointTwo, "receiveCardBranchProvinceCode")
+                    districtCode: page.text(screen.pointTwo, "receiveCardBranchDistrictCode")
+                    branchCode: page.text(screen.pointTwo, "receiveCardBranchCode")
+                    branchAddress: page.text(screen.pointTwo, "receiveCardBranchAddress")
+                    isBranchError: EKycStepFourNotifier.errorReceiveCardBrannchCode
+                    onCityChanged: (entry) => screen.branchProvinceChosen(entry.code, entry.name)
+                    onDistrictChanged: (entry) => screen.branchDistrictChosen(entry.code, entry.name)
+                    onBranchChanged: (entry, address, branchName) => screen.branchChosen(entry.code, address, branchName)
+                }
+            }
+            Item { width: 1; height: 16 }
+            EKycStepFourTitleWithPerson {}
+            Item { width: 1; height: 8 }
+            EKycEditText {
+                id: dao
+                objectName: "daoField"
+                width: column.width
+                text: EKycStepFourNotifier.daoNumber
+                maxLength: 10
+                hintText: "Nhập mã người giới thiệu"
+                onCallback: (text) => screen.daoEdited(text)
+                onEditTextLostFocus: screen.daoLeft()
+            }
+            Row {
+                spacing: 8
+                EKycMediumText { objectName: "daoName"; text: EKycStepFourNotifier.daoName; color: Theme.dark; fontSize: 14 }
+                Text {
+                    objectName: "daoError"
+                    visible: EKycStepFourNotifier.daoError !== ""
+                    text: EKycStepFourNotifier.daoError
+                    color: Theme.red
+                    font.family: Theme.mediumFont
+                    font.pixelSize: 12
+                }
+            }
+            Item { width: 1; height: 24 }
+            EKycButtonAction {
+                objectName: "continueButton"
+                width: column.width
+                text: "Tiếp tục"
+                isEnable: page.loaded
+                isLoading: EKycStepFourNotifier.isLoading
+                onTap: {
+                    page.forceActiveFocus()
+                    screen.submitPointTwo(page.routeId)
+                }
+            }
+            Item { width: 1; height: 24 }
+        }
+    }
+
+}

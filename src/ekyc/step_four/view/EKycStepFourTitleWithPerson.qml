@@ -1,0 +1,4 @@
+import QtQuick
+import Ekyc
+
+EKycStepFourTitleWithIcon { icon: "ic_person"; title: "NGƯỜI GIỚI THIỆU" }
