@@ -130,6 +130,10 @@ QList<Journey> makeJourneys() {
   Journey resume{QStringLiteral("resume"), QStringLiteral("returning applicant at \"4-1\""), {}};
   resume.screens[stepOneRoute] = {stepOne(QStringLiteral("0911000401"), kAnId)};
   resume.screens[otpRoute] = {otp(), otp()};
+  // The services: no card (a branch is still chosen: the lead's own).
+  resume.screens[QStringLiteral("EKycStepFourPointTwo")] = {
+      {fill(QStringLiteral("emailField"), QStringLiteral("an.nguyen@example.vn")),
+       tap(QStringLiteral("openCardNo")), tap(QStringLiteral("continueButton"))}};
   completion(resume, false);
   out.append(resume);
   return out;
