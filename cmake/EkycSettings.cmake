@@ -3,6 +3,10 @@
 set(EKYC_BASE_URL_PILOT "https://pilot-onboarding.halvora.vn/"  CACHE STRING "Base URL of the pilot environment")
 set(EKYC_BASE_URL_PROD  "https://onboarding.halvora.vn/"        CACHE STRING "Base URL of the production environment")
 set(EKYC_REGISTRATION_URL "https://www.halvora.vn/mo-tai-khoan" CACHE STRING "Registration link of the OTP dialogs")
+# The terms documents linked from the confirmation before the final OTP.
+set(EKYC_TERMS_ACCOUNT_URL "https://www.halvora.vn/dieu-kien/tai-khoan-thanh-toan.pdf" CACHE STRING "General terms of the payment account (PDF)")
+set(EKYC_TERMS_DEBIT_CARD_URL "https://www.halvora.vn/dieu-kien/the-ghi-no.pdf" CACHE STRING "General terms of debit cards (PDF)")
+set(EKYC_TERMS_EBANKING_URL "https://www.halvora.vn/dieu-kien/ngan-hang-dien-tu" CACHE STRING "Terms of electronic banking services")
 set(EKYC_GENERAL_CONDITIONS_URL "https://www.halvora.vn/static/dieu-kien-giao-dich-chung.pdf" CACHE STRING "General conditions document linked from the step-three hub")
 set(EKYC_EXTRA_CA_FILE  "" CACHE FILEPATH "Extra CA certificate trusted for the service (the sandbox's ca.pem)")
 option(EKYC_DEV_BUILD "Allow run-time overrides of base URLs and CA (never in release builds)" ON)

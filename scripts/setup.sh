@@ -25,3 +25,10 @@ done
 
 cmake --preset dev
 cmake --build --preset dev
+
+# The contract page's web engine (Chromium) cannot start headless with a GPU, nor sandboxed as
+# root: ekyc-demo and the tests set these themselves; another host run that way sets them.
+if [ "$(id -u)" = 0 ]; then
+  echo "note: the web view runs here as root: QTWEBENGINE_DISABLE_SANDBOX=1 (and headless" \
+       "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu) for hosts other than ekyc-demo and the tests"
+fi

@@ -85,9 +85,11 @@ void DemoHost::handle(const QString& channel, const QString& method, const QByte
   } else if (channel == QLatin1String("success")) {
     const QJsonValue data =
         value.isObject() ? value.toObject().value(QStringLiteral("data")) : value;
-    printLine(QStringLiteral("SUCCESS %1")
-                  .arg(data.isString() ? data.toString() : QString::fromUtf8(args)));
+    const QString text = data.isString() ? data.toString() : QString::fromUtf8(args);
+    printLine(QStringLiteral("SUCCESS %1").arg(text));
     ekyc_reply_result(reply, "null");
+    m_succeeded = true;
+    if (m_onSuccess) m_onSuccess(text);
   } else if (channel == QLatin1String("close")) {
     printLine(QStringLiteral("CLOSE"));
     ekyc_reply_result(reply, "\"true\"");

@@ -22,6 +22,10 @@ class DemoHost {
   // Runs `action` once the service is known (at once when it already is).
   void whenServiceKnown(std::function<void()> action);
 
+  // Runs `action` with the text of every "success" call, after it is printed.
+  void onSuccess(std::function<void(const QString&)> action) { m_onSuccess = std::move(action); }
+  bool succeeded() const { return m_succeeded; }
+
   static QByteArray defaultConfig(const QString& serviceBaseUrl);
 
  private:
@@ -37,4 +41,6 @@ class DemoHost {
   QString m_serviceBaseUrl;
   QList<ekyc_reply*> m_pendingConfig;
   std::vector<std::function<void()>> m_onServiceKnown;
+  std::function<void(const QString&)> m_onSuccess;
+  bool m_succeeded = false;
 };

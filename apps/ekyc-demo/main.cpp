@@ -26,7 +26,10 @@
 #include "camera/camera_options.h"
 #endif
 #ifdef EKYC_DEMO_GALLERY
+#include "ekyc_otp/view/otp_screen.h"
 #include "gallery.h"
+#include "journey_robot.h"
+#include "web_engine_setup.h"
 #endif
 
 namespace {
@@ -85,6 +88,12 @@ class SceneKeys : public QObject {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// The web view's engine (Chromium, a system library) frees some objects with a size other than
+// the one it allocated them with; that is not this program's fault, so that one check is off.
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+#endif
+
 int main(int argc, char** argv) {
   // Qt takes "--platform" for its own window-system plugin; ours names the phone's platform,
   // so it is renamed before Qt sees the arguments.
@@ -107,6 +116,10 @@ int main(int argc, char** argv) {
       qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   int count = argc;
+#ifdef EKYC_DEMO_GALLERY
+  // The contract page's web engine is set up before the application object exists.
+  ekyc::gallery::prepareWebEngine(qgetenv("QT_QPA_PLATFORM") == "offscreen");
+#endif
   QGuiApplication app(count, args.data());
   QGuiApplication::setApplicationName(QStringLiteral("ekyc-demo"));
   QGuiApplication::setApplicationVersion(QString::fromLatin1(ekyc_version()));
@@ -161,7 +174,24 @@ int main(int argc, char** argv) {
                      "DIR, then quit"),
       QStringLiteral("DIR"));
   parser.addOption(galleryOpt);
+  const QCommandLineOption journeyOpt(
+      QStringLiteral("journey"),
+      QStringLiteral("let the applicant robot walk the flow by taps and typing (happy, special, "
+                     "retry, resume); exits 0 only on success"),
+      QStringLiteral("NAME"));
+  const QCommandLineOption journeyShotsOpt(
+      QStringLiteral("journey-shots"),
+      QStringLiteral("with --journey: one PNG per screen reached into DIR"), QStringLiteral("DIR"));
+  const QCommandLineOption journeyUntilOpt(
+      QStringLiteral("journey-until"),
+      QStringLiteral("with --journey: end with success once ROUTE is reached (a partial walk)"),
+      QStringLiteral("ROUTE"));
+  for (const auto* o : {&journeyOpt, &journeyShotsOpt, &journeyUntilOpt}) parser.addOption(*o);
 #endif
+  const QCommandLineOption exitOnSuccessOpt(
+      QStringLiteral("exit-on-success"),
+      QStringLiteral("quit with status 0 once the host received the \"success\" text"));
+  parser.addOption(exitOnSuccessOpt);
   for (const auto* o : {&configOpt, &platformOpt, &sizeOpt, &shotOpt, &afterOpt, &exitOpt,
                         &exitShotOpt, &noSandboxOpt, &baseUrlOpt, &caOpt, &insetOpt, &measureOpt})
     parser.addOption(*o);
@@ -292,6 +322,13 @@ int main(int argc, char** argv) {
         Qt::QueuedConnection);
   }
 
+#ifdef EKYC_DEMO_GALLERY
+  // The robot's waits (the OTP countdown, toasts) run on a manual clock, not on real time; it
+  // outlives every timer of the module.
+  // (never destroyed: what its pending timers hold must not be freed after the application).
+  static ekyc::ManualClock& journeyClock = *new ekyc::ManualClock;
+  if (parser.isSet(journeyOpt)) ekyc::Clock::setInstance(&journeyClock);
+#endif
   ekyc_start_options options{};
   options.struct_size = sizeof options;
   options.platform =
@@ -344,11 +381,39 @@ int main(int argc, char** argv) {
     });
   }
 #endif
+  if (parser.isSet(exitOnSuccessOpt))
+    host.onSuccess([](const QString&) { QTimer::singleShot(0, qApp, [] { qApp->exit(0); }); });
+#ifdef EKYC_DEMO_GALLERY
+  if (parser.isSet(journeyOpt)) {
+    const auto journey = ekyc::gallery::journeyNamed(parser.value(journeyOpt));
+    if (!journey) {
+      printError(QStringLiteral("ekyc-demo: no journey %1").arg(parser.value(journeyOpt)));
+      return 2;
+    }
+    ekyc::gallery::JourneyOptions options;
+    options.shotsDir = parser.value(journeyShotsOpt);
+    options.stopAtRoute = parser.value(journeyUntilOpt);
+    options.print = printLine;
+    options.succeeded = [&host] { return host.succeeded(); };
+    options.clock = &journeyClock;
+    host.whenServiceKnown([&window, journey, options] {
+      QTimer::singleShot(0, qApp, [&window, journey, options] {
+        const auto result = ekyc::gallery::runJourney(window, *journey, options);
+        printLine(ekyc::gallery::journeySummary(*journey, result));
+        if (!result.ok) printError(QStringLiteral("ekyc-demo: journey: %1").arg(result.error));
+        QCoreApplication::exit(result.ok ? 0 : 1);
+      });
+    });
+  }
+#endif
   if (parser.isSet(exitOpt))
     QTimer::singleShot(parser.value(exitOpt).toInt(), &app, &QCoreApplication::quit);
 
   const int code = app.exec();
   ekyc_stop(module);
+  // Pages the module let go of during its stop are deleted later: now, while the application
+  // (fonts, the scene graph) still exists.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   if (sandbox && sandbox->state() != QProcess::NotRunning) {
     sandbox->terminate();  // ends the one process this program started
     if (!sandbox->waitForFinished(3000)) sandbox->kill();

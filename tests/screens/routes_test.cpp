@@ -68,8 +68,9 @@ TEST_F(RoutesOnScreen, EveryPushedRouteShowsAPage) {
       {"EKycStepThreeLiveness", {}, true},
       {"EKycStepFourPointOne", {}, true},
       {"EKycStepFourPointTwo", {}, true},
-      {"EKycStepFourConfirm", {}, false},
-      {"EKycSuccess", {}, false},
+      {"EKycStepFourConfirm", {}, true},
+      {"EKycContract", {}, true},
+      {"EKycSuccess", {{"reply", QVariantMap{}}, {"dataJson", ""}}, true},
   };
   for (const Case& c : cases) {
     const QString route = QString::fromLatin1(c.route);

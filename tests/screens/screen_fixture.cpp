@@ -1,6 +1,7 @@
 #include "screen_fixture.h"
 
 #include <QGuiApplication>
+#include <QJsonObject>
 #include <memory>
 
 #include "apis/api_settings.h"
@@ -27,8 +28,10 @@ namespace {
 std::unique_ptr<SandboxProcess> g_sandbox;
 std::unique_ptr<Module> g_module;
 std::unique_ptr<gallery::SceneDriver> g_driver;
-ManualClock g_clock;   // outlives every timer of the module
-QStringList g_events;  // names on the host's "event" channel, oldest first
+ManualClock g_clock;       // outlives every timer of the module
+QStringList g_events;      // names on the host's "event" channel, oldest first
+QStringList g_eventTexts;  // "name text" of the same events
+QStringList g_successTexts;
 
 std::string stripSlashes(const std::string& path) {
   const auto first = path.find_first_not_of('/');
@@ -51,16 +54,22 @@ void Screens::SetUpTestSuite() {
   for (ServiceEnv env : {ServiceEnv::Dev, ServiceEnv::Pilot, ServiceEnv::Prod})
     ApiSettings::setBaseUrlOverride(env, base);
   ApiSettings::setExtraCaFile(QString::fromStdString(g_sandbox->caFile()));
-  // The host: the brand colour on "config", "true" on "close"; it keeps the events' names.
+  // The host: the brand colour on "config", "true" on "close"; it keeps the events and the
+  // success texts.
   HostBridge::setHandler(std::make_shared<FunctionHostHandler>(
-      [](const QString& channel, const QString& method, const QJsonValue&,
+      [](const QString& channel, const QString& method, const QJsonValue& args,
          std::function<void(HostReply)> reply) {
-        if (channel == QLatin1String("event")) g_events << method;
+        if (channel == QLatin1String("event")) {
+          g_events << method;
+          g_eventTexts << method + QLatin1Char(' ') + args.toString();
+        }
         if (channel == QLatin1String("config")) {
           reply(HostReply::result(
               QJsonValue(QStringLiteral(R"({"color":"#FF0A5EB0","env":"dev"})"))));
           return;
         }
+        if (channel == QLatin1String("success"))
+          g_successTexts.append(args.toObject().value(QStringLiteral("data")).toString());
         reply(HostReply::result(QJsonValue(QStringLiteral("true"))));
       }));
   Clock::setInstance(&g_clock);
@@ -97,6 +106,8 @@ void Screens::SetUp() {
   registry.stepTwo()->clearData();
   m_toasts.clear();
   g_events.clear();
+  g_eventTexts.clear();
+  g_successTexts.clear();
   m_pushed = QObject::connect(&Navigator::instance(), &Navigator::pushed,
                               [this](int id, const QString& name) {
                                 if (name != QLatin1String(ToastHelper::kRouteName)) return;
@@ -187,6 +198,10 @@ void Screens::hold(const std::string& method, const std::string& path) {
 void Screens::release(const std::string& method, const std::string& path) {
   g_sandbox->release(method, path);
 }
+
+QStringList Screens::eventTexts() { return g_eventTexts; }
+
+QStringList Screens::successTexts() { return g_successTexts; }
 
 std::vector<Json> Screens::requestsTo(const std::string& path) const {
   std::vector<Json> out;

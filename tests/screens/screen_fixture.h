@@ -64,6 +64,10 @@ class Screens : public ::testing::Test {
   void release(const std::string& method, const std::string& path);
   std::vector<Json> requestsTo(const std::string& path) const;
   QStringList toasts() const { return m_toasts; }
+  // What else the host received since the case began: "name text" of each event, and the
+  // "success" texts.
+  static QStringList eventTexts();
+  static QStringList successTexts();
 
  private:
   QStringList m_toasts;

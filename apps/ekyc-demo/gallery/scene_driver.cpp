@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QThread>
 #include <algorithm>
@@ -16,9 +17,14 @@ namespace ekyc::gallery {
 
 namespace {
 
+// Whether a search goes on below `item`: not into a web view, whose items are the web engine's
+// own (types of a plugin that a sanitizer build cannot even check), never the module's.
+bool searchInside(QQuickItem* item) { return !item->inherits("QQuickWebView"); }
+
 QQuickItem* findIn(QQuickItem* item, const QString& name) {
   if (!item || !item->isVisible()) return nullptr;
   if (item->objectName() == name) return item;
+  if (!searchInside(item)) return nullptr;
   for (QQuickItem* child : item->childItems()) {
     if (QQuickItem* hit = findIn(child, name)) return hit;
   }
@@ -28,6 +34,7 @@ QQuickItem* findIn(QQuickItem* item, const QString& name) {
 void findAllIn(QQuickItem* item, const QString& name, QList<QQuickItem*>& out) {
   if (!item || !item->isVisible()) return;
   if (item->objectName() == name) out.append(item);
+  if (!searchInside(item)) return;
   for (QQuickItem* child : item->childItems()) findAllIn(child, name, out);
 }
 
@@ -63,6 +70,8 @@ QQuickItem* SceneDriver::find(const QString& name) const {
   }
   return nullptr;
 }
+
+bool SceneDriver::searchesInside(QQuickItem* item) { return searchInside(item); }
 
 QQuickItem* SceneDriver::findUnder(QQuickItem* under, const QString& name) {
   return findIn(under, name);
@@ -127,6 +136,40 @@ void SceneDriver::tapAt(QQuickItem* item, QPointF offset) const {
                       Qt::NoButton, Qt::NoModifier);
   QGuiApplication::sendEvent(&m_window, &release);
   settle();
+}
+
+bool SceneDriver::tapLink(QQuickItem* text, const QString& href) const {
+  if (!text) return false;
+  layOut();
+  for (double y = 2; y < text->height(); y += 4) {
+    for (double x = 2; x < text->width(); x += 4) {
+      QString link;
+      QMetaObject::invokeMethod(text, "linkAt", Q_RETURN_ARG(QString, link), Q_ARG(qreal, x),
+                                Q_ARG(qreal, y));
+      if (link == href) {
+        tapAt(text, QPointF(x + 2, y));
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void SceneDriver::bringIntoView(QQuickItem* item) const {
+  if (!item) return;
+  layOut();
+  for (QQuickItem* p = item->parentItem(); p; p = p->parentItem()) {
+    if (!p->property("contentY").isValid() || !p->property("contentHeight").isValid()) continue;
+    auto* content = qvariant_cast<QQuickItem*>(p->property("contentItem"));
+    if (!content) continue;
+    const double y = item->mapToItem(content, QPointF(0, 0)).y();
+    const double top = p->property("contentY").toDouble();
+    if (y >= top && y + item->height() <= top + p->height()) return;
+    const double most = std::max(0.0, p->property("contentHeight").toDouble() - p->height());
+    p->setProperty("contentY", std::clamp(y + item->height() - p->height() + 16, 0.0, most));
+    layOut();
+    return;
+  }
 }
 
 void SceneDriver::key(int key, const QString& text) const {

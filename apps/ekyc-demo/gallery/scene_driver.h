@@ -24,6 +24,8 @@ class SceneDriver {
   QQuickItem* find(const QString& name) const;
   // The first visible item named `name` inside `under` (itself included).
   static QQuickItem* findUnder(QQuickItem* under, const QString& name);
+  // False for items whose children are not the module's (a web view's).
+  static bool searchesInside(QQuickItem* item);
   // Every visible item named `name` in the top route that has one.
   QList<QQuickItem*> findAll(const QString& name) const;
 
@@ -36,6 +38,11 @@ class SceneDriver {
   // A press and release at the item's centre (or `offset` from its top left).
   void tap(QQuickItem* item) const;
   void tapAt(QQuickItem* item, QPointF offset) const;
+  // Taps the link `href` of a rich text item where it is drawn; false when it shows none.
+  bool tapLink(QQuickItem* text, const QString& href) const;
+  // Scrolls the nearest scrolling ancestor of `item` until the item is on screen, as a person
+  // does before tapping what lies below the fold.
+  void bringIntoView(QQuickItem* item) const;
   void key(int key, const QString& text = {}) const;
   void type(const QString& text) const;
   // Taps the field (it takes the focus) and types.

@@ -21,6 +21,8 @@ QtObject {
     readonly property color pressed: "#FF000000"         // the press tint, drawn translucent
     readonly property color shadow: "#1F000000"          // under a raised button
     readonly property color rowTint: "#FFF5F6F7"         // table headers, alternate rows
+    readonly property color accountFill: "#FFFAFAFA"     // the opened account's card
+    readonly property color frame: "#FFD0D0D0"           // a bordered box (the contract page)
     readonly property color tableText: "#FF666667"
     readonly property color barrier: "#8A000000"         // behind dialogs and sheets
     readonly property color toast: "#B2000000"

@@ -14,12 +14,12 @@
 #include "ekyc_otp/url_launcher.h"
 #include "helpers/app_data.h"
 #include "helpers/console.h"
+#include "helpers/ekyc_dialog.h"
 #include "helpers/event_helper.h"
 #include "helpers/guarded_action.h"
 #include "helpers/navigator.h"
 #include "helpers/qt_text.h"
 #include "helpers/toast_helper.h"
-#include "helpers/ekyc_dialog.h"
 #include "step_one/ekyc_step_one_notifier.h"
 
 namespace ekyc {
@@ -34,7 +34,7 @@ RouteTarget page(const char* name) { return {QString::fromLatin1(name), {}}; }
 
 QVariantMap successArgs(const FinishResponseModel& reply) {
   const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(reply.toJsonText()));
-  return {{QStringLiteral("data"), doc.object().toVariantMap()},
+  return {{QStringLiteral("reply"), doc.object().toVariantMap()},
           {QStringLiteral("dataJson"), q(reply.toJsonString())}};
 }
 

@@ -91,7 +91,8 @@ class EKycOTPNotifier : public QObject {
 };
 
 struct FinishResponseModel;
-// The success screen's arguments: "data" (the reply as an object) and "dataJson" (the text
+// The success screen's arguments: "reply" (the reply as an object; a page's "data" is its
+// children) and "dataJson" (the text
 // handed to the host).
 QVariantMap successArgs(const FinishResponseModel& reply);
 

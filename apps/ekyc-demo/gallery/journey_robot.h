@@ -1,0 +1,93 @@
+// The applicant robot: walks the real screens as a person would (taps and typed text on the
+// scene's items, found by objectName), one table row per screen, from step one to the success
+// page. The journeys are data: a screen that joins the flow adds a row.
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QQuickWindow>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace ekyc {
+class ManualClock;
+}
+
+namespace ekyc::gallery {
+
+// One thing a person does on a screen.
+struct JourneyAction {
+  enum class Kind {
+    Tap,       // the item `target`
+    TapFirst,  // the first visible item whose objectName begins with `target`
+    TapLink,   // the link `text` of the rich text item `target`
+    Fill,      // a form field `target` (its "fieldItem"): emptied, then `text` typed
+    TypeInto,  // tap `target`, then type `text`
+    WaitItem,  // until the item `target` is visible
+    WaitTrue,  // until the property `text` of the item `target` holds (a button enabled)
+    Scene,     // the virtual camera now films the scene `text`
+    Wait,      // a person waits `text` seconds (on the manual clock when there is one)
+  };
+  Kind kind = Kind::Tap;
+  QString target;
+  QString text;
+};
+
+namespace act {
+JourneyAction tap(const QString& name);
+JourneyAction tapFirst(const QString& prefix);
+JourneyAction tapLink(const QString& item, const QString& href);
+JourneyAction fill(const QString& field, const QString& text);
+JourneyAction typeInto(const QString& item, const QString& text);
+JourneyAction waitItem(const QString& name);
+JourneyAction waitTrue(const QString& name, const QString& property);
+JourneyAction scene(const QString& name);
+JourneyAction wait(int seconds);
+}  // namespace act
+
+// What the applicant does on each screen, by route name. A screen reached again (the OTP
+// screen of the final step, a camera after a refused picture) takes its next list; the last
+// list repeats.
+struct Journey {
+  QString name;
+  QString about;
+  QMap<QString, QList<QList<JourneyAction>>> screens;
+};
+
+// Every journey the robot knows: happy, special, retry, resume.
+const QList<Journey>& journeys();
+std::optional<Journey> journeyNamed(const QString& name);
+
+struct JourneyOptions {
+  QString shotsDir;     // one PNG per screen reached, when set
+  QString stopAtRoute;  // ends with success once this route is reached (a partial walk)
+  int screenTimeoutMs = 60000;
+  // The module's clock when it is a manual one: the robot moves it by `paceMs` after each
+  // action (a person's pace: toasts pass, debounced lookups run) and by the waits of the table.
+  ManualClock* clock = nullptr;
+  int paceMs = 1000;
+  // Prints one line of the run (SCREEN ..., JOURNEY ...).
+  std::function<void(const QString&)> print;
+  // True once the host has received the "success" text.
+  std::function<bool()> succeeded;
+};
+
+struct JourneyResult {
+  bool ok = false;
+  QString error;
+  QStringList screens;  // route names in the order reached
+  qint64 elapsedMs = 0;
+  int requests = 0;       // requests the module sent to the service
+  qint64 rssFirstKb = 0;  // resident set when the first screen was reached
+  qint64 rssLastKb = 0;   // ... and when the last one was
+};
+
+// Runs `journey` in the module shown in `window`, from the step-one screen.
+JourneyResult runJourney(QQuickWindow& window, const Journey& journey,
+                         const JourneyOptions& options);
+// One line: "JOURNEY <name> ok|failed journey_<name>_ms=... screens=... requests=... ...".
+QString journeySummary(const Journey& journey, const JourneyResult& result);
+
+}  // namespace ekyc::gallery

@@ -1,0 +1,80 @@
+// The applicant's registration form and contract, a page of the service in a web view.
+import QtQuick
+import Ekyc
+
+Rectangle {
+    id: page
+    objectName: "contractPage"
+    required property int routeId
+    color: Theme.white
+
+    ContractScreen { id: screen }
+    Component.onCompleted: screen.loadBaseUrl()
+
+    MouseArea {
+        anchors.fill: parent
+        onClicked: page.forceActiveFocus()
+    }
+
+    Column {
+        width: page.width
+        Item { width: 1; height: 24 }
+        EKycMediumText {
+            x: (page.width - width) / 2
+            width: page.width * 0.9
+            text: "Thông tin hợp đồng"
+            fontSize: 18
+            fontWeight: 700
+            color: Theme.dark
+            textAlign: Text.AlignLeft
+        }
+        Item { width: 1; height: 24 }
+        Rectangle {
+            id: box
+            objectName: "contractBox"
+            x: (page.width - width) / 2
+            width: page.width * 0.9
+            height: page.height * 0.7
+            radius: 20
+            border.color: Theme.frame
+            border.width: 1
+            color: "transparent"
+            // The web view lives in a file of its own: where the web engine is missing, only
+            // that file fails to load and the box offers the page in the browser instead.
+            Loader {
+                id: web
+                objectName: "contractWebLoader"
+                anchors.fill: parent
+                anchors.margins: 16
+                active: screen.isLoaded
+                onActiveChanged: if (active) setSource("ContractWebView.qml",
+                                                       { html: screen.html,
+                                                         baseUrl: screen.pageBaseUrl })
+            }
+            Text {
+                objectName: "contractOpenInBrowser"
+                anchors.centerIn: parent
+                width: parent.width - 32
+                visible: web.status === Loader.Error
+                text: "<a href=\"open\">Mở hợp đồng trong trình duyệt</a>"
+                textFormat: Text.StyledText
+                linkColor: Theme.brand
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                font.family: Theme.mediumFont
+                font.pixelSize: 14
+                onLinkActivated: screen.openInBrowser()
+            }
+        }
+        Item { width: 1; height: 24 }
+        EKycButtonAction {
+            objectName: "contractAgree"
+            x: 16
+            width: page.width - 32
+            text: "Đồng ý"
+            isEnable: true
+            isLoading: false
+            onTap: screen.close(page.routeId)
+        }
+    }
+}

@@ -1,0 +1,96 @@
+#include "step_four/confirm/confirm_screen.h"
+
+#include <qcoro/qcoronetworkreply.h>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <memory>
+
+#include "apis/api_helper.h"
+#include "apis/api_settings.h"
+#include "controller_registry.h"
+#include "ekyc_otp/url_launcher.h"
+#include "helpers/event_helper.h"
+#include "helpers/navigator.h"
+#include "helpers/toast_helper.h"
+#include "step_four/ekyc_step_four_notifier.h"
+
+namespace ekyc {
+
+void StepFourConfirmScreen::confirm(int routeId) {
+  EKycStepFourNotifier* stepFour = ControllerRegistry::instance().stepFour();
+  if (stepFour->isLoadingRegisterOtp()) return;  // one final OTP request at a time
+  EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_TNC_SUCCESS"));
+  stepFour->registerOTPFinalStep(routeId);
+}
+
+void StepFourConfirmScreen::cancel(int routeId) {
+  EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_TNC_BACK"));
+  Navigator::instance().close(routeId);
+}
+
+void StepFourConfirmScreen::openLink(const QString& key) {
+  if (key == QLatin1String(kContract)) {
+    Navigator::instance().push(QString::fromLatin1(kContractRoute));
+    return;
+  }
+  const QUrl url = documentUrl(key);
+  if (url.isEmpty()) return;
+  openUrl(url);
+}
+
+QUrl StepFourConfirmScreen::documentUrl(const QString& key) {
+  if (key == QLatin1String(kAccountTerms)) return QUrl(QStringLiteral(EKYC_TERMS_ACCOUNT_URL));
+  if (key == QLatin1String(kDebitCardTerms)) return QUrl(QStringLiteral(EKYC_TERMS_DEBIT_CARD_URL));
+  if (key == QLatin1String(kEbankingTerms)) return QUrl(QStringLiteral(EKYC_TERMS_EBANKING_URL));
+  return {};
+}
+
+void StepFourConfirmScreen::openUrl(const QUrl& url) {
+  UrlLauncher& launcher = UrlLauncher::instance();
+  if (launcher.canLaunch(url))
+    launcher.launch(url);
+  else
+    ToastHelper::show(QString::fromUtf8(kNoAppError));
+}
+
+QUrl ContractScreen::contractUrl(const QString& baseUrl, const QString& token) {
+  // The token goes in as a query value, encoded, so that no character of it changes the URL.
+  QUrl url(baseUrl + QStringLiteral("contract"));
+  url.setQuery(QStringLiteral("token=") + QString::fromLatin1(QUrl::toPercentEncoding(token)));
+  return url;
+}
+
+void ContractScreen::loadBaseUrl() { load(); }
+
+QCoro::Task<> ContractScreen::load() {
+  QPointer<ContractScreen> self(this);
+  const ApiHelper api;
+  m_url = contractUrl(api.getUrl(), api.getJWT());
+  m_pageBaseUrl = QUrl(api.getUrl());
+  QNetworkRequest request(m_url);
+  request.setSslConfiguration(ApiSettings::sslConfiguration());
+  request.setTransferTimeout(30000);
+  static QNetworkAccessManager* network = new QNetworkAccessManager;  // lives for the run
+  std::unique_ptr<QNetworkReply> reply(network->get(request));
+  co_await reply.get();
+  if (!self) co_return;
+  // A refusal comes as a page of its own (its text says why): shown like the contract.
+  if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+    // No answer at all; the reason may quote the address, so it is not written out.
+    ToastHelper::showError(QString::fromUtf8(ApiHelper::kGenericError));
+    co_return;
+  }
+  m_html = QString::fromUtf8(reply->readAll());
+  m_isLoaded = true;
+  emit changed();
+}
+
+void ContractScreen::close(int routeId) { Navigator::instance().close(routeId); }
+
+void ContractScreen::openInBrowser() {
+  if (m_isLoaded) StepFourConfirmScreen::openUrl(m_url);
+}
+
+}  // namespace ekyc
