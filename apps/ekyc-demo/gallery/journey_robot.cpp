@@ -131,8 +131,10 @@ QList<Journey> makeJourneys() {
   resume.screens[stepOneRoute] = {stepOne(QStringLiteral("0911000401"), kAnId)};
   resume.screens[otpRoute] = {otp(), otp()};
   // The services: no card (a branch is still chosen: the lead's own).
+  // A person fills the form once it shows the lead; "Tiếp tục" before that does nothing.
   resume.screens[QStringLiteral("EKycStepFourPointTwo")] = {
-      {fill(QStringLiteral("emailField"), QStringLiteral("an.nguyen@example.vn")),
+      {waitTrue(QStringLiteral("stepFourPointTwoPage"), QStringLiteral("loaded")),
+       fill(QStringLiteral("emailField"), QStringLiteral("an.nguyen@example.vn")),
        tap(QStringLiteral("openCardNo")), tap(QStringLiteral("continueButton"))}};
   completion(resume, false);
   out.append(resume);

@@ -7,12 +7,7 @@ target_compile_definitions(ekyc PRIVATE
     EKYC_TERMS_ACCOUNT_URL="${EKYC_TERMS_ACCOUNT_URL}"
     EKYC_TERMS_DEBIT_CARD_URL="${EKYC_TERMS_DEBIT_CARD_URL}"
     EKYC_TERMS_EBANKING_URL="${EKYC_TERMS_EBANKING_URL}")
-set(_confirm_qml
+ekyc_root_qml_files(
     ${CMAKE_CURRENT_LIST_DIR}/EKycStepFourConfirm.qml
     ${CMAKE_CURRENT_LIST_DIR}/EKycContract.qml
     ${CMAKE_CURRENT_LIST_DIR}/ContractWebView.qml)
-foreach(_f IN LISTS _confirm_qml)
-  get_filename_component(_n ${_f} NAME)
-  set_source_files_properties(${_f} PROPERTIES QT_RESOURCE_ALIAS ${_n})
-endforeach()
-qt_target_qml_sources(ekyc QML_FILES ${_confirm_qml})

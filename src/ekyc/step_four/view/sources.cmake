@@ -4,7 +4,7 @@ target_sources(ekyc PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/step_four_screen.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tinted_image.h
     ${CMAKE_CURRENT_LIST_DIR}/tinted_image.cpp)
-set(_step_four_qml
+ekyc_root_qml_files(
     ${CMAKE_CURRENT_LIST_DIR}/EKycStepFourPointOne.qml
     ${CMAKE_CURRENT_LIST_DIR}/EKycStepFourPointTwo.qml
     ${CMAKE_CURRENT_LIST_DIR}/EKycCheckedButton.qml
@@ -23,8 +23,3 @@ set(_step_four_qml
     ${CMAKE_CURRENT_LIST_DIR}/EKycMultipleCards.qml
     ${CMAKE_CURRENT_LIST_DIR}/EKycOpenVirtualCard.qml
     ${CMAKE_CURRENT_LIST_DIR}/DetailHalvoraLUMO.qml)
-foreach(_f IN LISTS _step_four_qml)
-  get_filename_component(_n ${_f} NAME)
-  set_source_files_properties(${_f} PROPERTIES QT_RESOURCE_ALIAS ${_n})
-endforeach()
-qt_target_qml_sources(ekyc QML_FILES ${_step_four_qml})

@@ -12,7 +12,7 @@ target_sources(ekyc PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/step_three_screen.h
     ${CMAKE_CURRENT_LIST_DIR}/step_three_screen.cpp)
 target_compile_definitions(ekyc PRIVATE EKYC_GENERAL_CONDITIONS_URL="${EKYC_GENERAL_CONDITIONS_URL}")
-set(_step_three_qml
+ekyc_root_qml_files(
     ${CMAKE_CURRENT_LIST_DIR}/EKycStepThree.qml
     ${CMAKE_CURRENT_LIST_DIR}/EKycStepThreeCardCamera.qml
     ${CMAKE_CURRENT_LIST_DIR}/EKycStepThreeFrontCamera.qml
@@ -22,8 +22,3 @@ set(_step_three_qml
     ${CMAKE_CURRENT_LIST_DIR}/EKycStepThreeBackCameraReview.qml
     ${CMAKE_CURRENT_LIST_DIR}/EKycStepThreeLivenessInstruction.qml
     ${CMAKE_CURRENT_LIST_DIR}/EKycStepThreeLiveness.qml)
-foreach(_f IN LISTS _step_three_qml)
-  get_filename_component(_n ${_f} NAME)
-  set_source_files_properties(${_f} PROPERTIES QT_RESOURCE_ALIAS ${_n})
-endforeach()
-qt_target_qml_sources(ekyc QML_FILES ${_step_three_qml})
