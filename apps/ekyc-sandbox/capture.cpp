@@ -106,8 +106,7 @@ void liveness(Call& c) {
   filePart(c);
   Lead& lead = *c.lead;
   const ProfileScenario& p = *lead.profile;
-  if (*p.livenessStatus && !(p.livenessRefusesOnce && lead.livenessRefused > 0)) {
-    ++lead.livenessRefused;
+  if (*p.livenessStatus) {
     c.reply(p.livenessStatus, "PID-LIVENESS-INVALID", p.livenessMessage);
     return;
   }
