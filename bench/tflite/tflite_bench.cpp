@@ -187,9 +187,16 @@ void gemmShapes(const bench::Options& options, double peak) {
            6.f};
     flops += 2.0 * s.m * s.n * s.k;
   }
+  // Each shape is also timed on its own within the sequence (its operands not yet in cache,
+  // as in the model), to show which shapes hold the total back.
+  std::vector<std::vector<double>> shapeCpu(std::size(shapes));
   for (int round = -3; round < options.iterations; ++round) {
     const auto [wall, cpu] = timed([&] {
-      for (const Prepared& p : all) tflite::detail::gemm(p.g);
+      for (std::size_t i = 0; i < all.size(); ++i) {
+        const double cpu0 = tflite_bench::threadCpuSeconds();
+        tflite::detail::gemm(all[i].g);
+        if (round >= 0) shapeCpu[i].push_back((tflite_bench::threadCpuSeconds() - cpu0) * 1e3);
+      }
     });
     if (round < 0) continue;
     totals.push_back(wall);
@@ -200,6 +207,12 @@ void gemmShapes(const bench::Options& options, double peak) {
   printSpeed("tflite_gemm_mobilenetv2_1x1", flops, s, peak);
   bench::printStats("tflite_gemm_mobilenetv2_1x1_cpu", c);
   printSpeed("tflite_gemm_mobilenetv2_1x1_cpu", flops, c, peak);
+  for (std::size_t i = 0; i < std::size(shapes); ++i) {
+    const Shape& sh = shapes[i];
+    const std::string name = "tflite_gemm_1x1_" + std::to_string(sh.m) + "x" +
+                             std::to_string(sh.n) + "x" + std::to_string(sh.k) + "_cpu";
+    printSpeed(name, 2.0 * sh.m * sh.n * sh.k, bench::statsOf(shapeCpu[i]), peak);
+  }
 }
 
 void tfliteSection(const bench::Options& options) {
