@@ -1,6 +1,7 @@
 #include "thread_pool.h"
 
 #include <algorithm>
+#include <chrono>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -8,8 +9,10 @@
 namespace tflite::detail {
 namespace {
 
-// Some microseconds of polling.
-constexpr int kSpins = 2000;
+// How long a thread polls for work before it sleeps: longer than the gaps between the
+// operators of one invoke() (a thread that slept takes tens of microseconds to wake, more than
+// many layers take), short enough that a pool between invokes soon leaves its cores.
+constexpr auto kPollTime = std::chrono::microseconds(300);
 constexpr int kSpinsPerYield = 64;
 constexpr int kRangesPerThread = 4;
 
@@ -63,17 +66,19 @@ void ThreadPool::drain(std::unique_lock<std::mutex>& lock, int self) {
 
 namespace {
 
-// Polls `flag` until it differs from `seen`, a while: operators follow each other within
-// microseconds, and waking a sleeping thread costs tens of them. The polling yields now and
-// then: where the scheduler put this thread on the core of the one that has the work (no free
-// core), pure spinning would take that thread's time.
+// Polls until `until()` holds, for kPollTime at most. The polling yields now and then: where
+// the scheduler put this thread on the core of the one that has the work (no free core), pure
+// spinning would take that thread's time.
 template <class Until>
 void poll(Until until) {
-  for (int spin = 0; spin < kSpins && !until(); ++spin)
-    if (spin % kSpinsPerYield == kSpinsPerYield - 1)
+  const auto end = std::chrono::steady_clock::now() + kPollTime;
+  for (int spin = 1; !until(); ++spin)
+    if (spin % kSpinsPerYield != 0)
+      pause();
+    else if (std::chrono::steady_clock::now() < end)
       std::this_thread::yield();
     else
-      pause();
+      return;
 }
 
 }  // namespace

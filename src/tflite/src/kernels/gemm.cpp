@@ -105,7 +105,9 @@ void depthwise(const DepthwiseArgs& d, ThreadPool* pool) {
 #if defined(__x86_64__)
   if (cpuHasAvx2Fma()) kernel = depthwiseAvx2;
 #endif
-  if (static_cast<double>(d.oh) * d.ow * d.c * d.kh * d.kw < kMinSplitMacs) pool = nullptr;
+  // Split even small layers: one thread alone would read the half of its input that the
+  // matrix product before it left in the other core's cache, and run slower than on one thread.
+  if (static_cast<double>(d.oh) * d.ow * d.c * d.kh * d.kw < kMinSplitMacs / 16) pool = nullptr;
   parallelRanges(pool, d.oh, 1, [&](int y0, int y1) {
     DepthwiseArgs part = d;
     part.rowBegin = y0;
