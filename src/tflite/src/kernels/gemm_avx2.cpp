@@ -120,7 +120,9 @@ void blockOf(const GemmArgs& g, int row, int rows, int p) {
   }
 }
 
-void blockAt(const GemmArgs& g, int row, int rows, int p) {
+// Not inlined: one call per block costs nothing beside its K loop, and the loops that call it
+// stay small enough to read in the machine code.
+__attribute__((noinline)) void blockAt(const GemmArgs& g, int row, int rows, int p) {
   if (panelWidth(g.n, p) == 8)
     blockOf<1>(g, row, rows, p);
   else
