@@ -29,10 +29,14 @@ struct JourneyAction {
     WaitTrue,  // until the property `text` of the item `target` holds (a button enabled)
     Scene,     // the virtual camera now films the scene `text`
     Wait,      // a person waits `text` seconds (on the manual clock when there is one)
+    WaitText,  // until the item `target` shows the text `text`
+    Camera,    // the top screen's camera runs, its checks are loaded and it has sent fresh frames
+    Tick,      // the clock moves a second at a time until `target`'s property `text` is `value`
   };
   Kind kind = Kind::Tap;
   QString target;
   QString text;
+  QString value;
 };
 
 namespace act {
@@ -45,6 +49,9 @@ JourneyAction waitItem(const QString& name);
 JourneyAction waitTrue(const QString& name, const QString& property);
 JourneyAction scene(const QString& name);
 JourneyAction wait(int seconds);
+JourneyAction waitText(const QString& name, const QString& text);
+JourneyAction camera();
+JourneyAction tick(const QString& name, const QString& property, const QString& value);
 }  // namespace act
 
 // What the applicant does on each screen, by route name. A screen reached again (the OTP
