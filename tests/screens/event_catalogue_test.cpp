@@ -31,9 +31,6 @@ class EventCatalogue : public Screens {};
 
 TEST_F(EventCatalogue, TheWholeFlowJourneysSendEveryEventOfTheCatalogue) {
   ASSERT_EQ(QSet<QString>(kCatalogue.begin(), kCatalogue.end()).size(), 24);
-  // "REGISTER_eKYC_CONFIRM_OTP_RESEND" needs the final code asked again; the robot cannot yet
-  // wait for the new handle before confirming, so no journey walks it to the success page.
-  GTEST_SKIP() << "no journey asks for the final code again yet";
   QSet<QString> sent;
   bool first = true;
   for (const char* name : {"happy", "special", "retry", "resume"}) {
@@ -47,6 +44,7 @@ TEST_F(EventCatalogue, TheWholeFlowJourneysSendEveryEventOfTheCatalogue) {
     ASSERT_TRUE(journey.has_value());
     gallery::JourneyOptions options;
     options.succeeded = [this] { return !successTexts().isEmpty(); };
+    options.events = [] { return events(); };
     options.clock = &clock();
     const auto result = gallery::runJourney(d().window(), *journey, options);
     ASSERT_TRUE(result.ok) << result.error.toStdString();

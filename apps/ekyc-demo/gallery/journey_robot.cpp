@@ -52,6 +52,9 @@ JourneyAction camera() { return {JourneyAction::Kind::Camera, {}, {}, {}}; }
 JourneyAction tick(const QString& name, const QString& property, const QString& value) {
   return {JourneyAction::Kind::Tick, name, property, value};
 }
+JourneyAction waitEvent(const QString& name) {
+  return {JourneyAction::Kind::WaitEvent, name, {}, {}};
+}
 }  // namespace act
 
 namespace {
@@ -110,19 +113,24 @@ void stepThree(Journey& j, const QString& firstFront, const QString& front, cons
       {tap(QStringLiteral("dialogButton0"))}};
 }
 
-// Step 4.1 on the lead's prefilled addresses: gender, not a US person, the street.
+// Step 4.1 on the lead's prefilled addresses: gender, not a US person, the street. A person
+// fills the form once it shows the lead (the load sets every choice of the form).
 void pointOne(Journey& j) {
   j.screens[QStringLiteral("EKycStepFourPointOne")] = {
-      {tap(QStringLiteral("genderMale")), tap(QStringLiteral("usPersonNo")),
+      {waitTrue(QStringLiteral("stepFourPointOnePage"), QStringLiteral("loaded")),
+       tap(QStringLiteral("genderMale")), tap(QStringLiteral("usPersonNo")),
        fill(QStringLiteral("permanentStreet"), QStringLiteral("3 Hàng Bè")),
        tap(QStringLiteral("continueButton"))}};
 }
 
 // Step 4.2: the e-mail, one debit card of the offers, no virtual card, the answer to the card's
-// security question (the first one stays chosen), where it is received.
+// security question (the first one stays chosen), where it is received; once the form shows the
+// lead, whose load sets the card choices.
 void pointTwo(Journey& j, const Actions& receive) {
-  Actions a{fill(QStringLiteral("emailField"), QStringLiteral("an.nguyen@example.vn")),
-            tap(QStringLiteral("openCardYes")), tap(QStringLiteral("card_LUMO_DEBIT")),
+  Actions a{waitTrue(QStringLiteral("stepFourPointTwoPage"), QStringLiteral("loaded")),
+            fill(QStringLiteral("emailField"), QStringLiteral("an.nguyen@example.vn")),
+            tap(QStringLiteral("openCardYes")),
+            tap(QStringLiteral("card_LUMO_DEBIT")),
             tap(QStringLiteral("virtualCardNo")),
             fill(QStringLiteral("answerField"), QStringLiteral("Nguyễn Thị Hoa"))};
   a << receive << tap(QStringLiteral("continueButton"));
@@ -180,17 +188,20 @@ QList<Journey> makeJourneys() {
   Journey retry{
       QStringLiteral("retry"),
       QStringLiteral("a card side refused, both sides retaken, one refused video, back from "
-                     "each page of step four, the first code asked again, then success"),
+                     "each page of step four, both codes asked again, then success"),
       {}};
   // This record's first video is refused, the next one passes (docs/sandbox.md).
   retry.screens[stepOneRoute] = {
       stepOne(QStringLiteral("0900000031"), QStringLiteral("001099000017"))};
-  // The first code is asked for again once the countdown allows it. The final code is typed as
-  // sent: asked again, its confirmation can go before the new handle is in (a refused session).
+  // Both codes are asked for again once the countdown allows it. The final one is typed when
+  // its new SMS comes, that is once the service has answered the resend (the code of the
+  // earlier handle no longer confirms).
   retry.screens[otpRoute] = {
       {wait(181), tap(QStringLiteral("otpResendArea")),
        typeInto(QStringLiteral("otpBox1"), kRightOtp), tap(QStringLiteral("otpContinue"))},
-      otp()};
+      {wait(181), tap(QStringLiteral("otpResendArea")),
+       waitEvent(QStringLiteral("REGISTER_eKYC_CONFIRM_OTP_RESEND")),
+       typeInto(QStringLiteral("otpBox1"), kRightOtp), tap(QStringLiteral("otpContinue"))}};
   retry.screens[stepTwoRoute] = {freeNumber()};
   stepThree(retry, QStringLiteral("card_wrong_side"), QStringLiteral("card_cccd_front"),
             QStringLiteral("card_cccd_back"));
@@ -385,7 +396,10 @@ class Robot {
     return nullptr;
   }
 
+  QStringList hostEvents() const { return m_options.events ? m_options.events() : QStringList{}; }
+
   QString perform(const Actions& actions) {
+    const qsizetype eventsBefore = hostEvents().size();
     for (const JourneyAction& a : actions) {
       if (m_options.clock) {
         m_options.clock->advance(m_options.paceMs);
@@ -453,6 +467,14 @@ class Robot {
               },
               m_options.screenTimeoutMs);
           if (!shown) return a.target + QStringLiteral(" never showed \"") + a.text + '"';
+          break;
+        }
+        case Kind::WaitEvent: {
+          if (!m_options.events) return QStringLiteral("the host's events are not known");
+          const bool sent =
+              d.waitFor([&] { return hostEvents().mid(eventsBefore).contains(a.target); },
+                        m_options.screenTimeoutMs);
+          if (!sent) return QStringLiteral("the host never received ") + a.target;
           break;
         }
         case Kind::Camera:
