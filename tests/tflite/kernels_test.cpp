@@ -337,6 +337,21 @@ const RandomCase kRandom[] = {
      {1, 24, 24, 3},
      {1, 12, 12, 24},
      randomConv({24, 5, 5, 3}, convOptions(SAME, 2))},
+    // Few input channels run the direct kernel: an odd output width (blocks of 4 pixels and a
+    // remainder), a full group of 24 channels and one of 6, stride 2 with SAME padding.
+    {"conv_direct_5x5_stride_2_odd_channel_groups",
+     {1, 13, 11, 3},
+     {1, 7, 6, 30},
+     randomConv({30, 5, 5, 3}, convOptions(SAME, 2, fbt::ActivationFunctionType::RELU6))},
+    {"conv_direct_3x3_one_channel_valid_no_bias",
+     {2, 9, 10, 1},
+     {2, 7, 8, 12},
+     randomConv({12, 3, 3, 1}, convOptions(VALID, 1), false)},
+    // A residual ADD fused into a convolution of few channels takes the matrix product.
+    {"conv_3x3_four_channels_residual_add",
+     {1, 6, 5, 4},
+     {1, 6, 5, 4},
+     residualAdd({4, 3, 3, 4}, {1, 6, 5, 4}, true)},
     {"conv_3x3_dilated_valid",
      {1, 11, 11, 4},
      {1, 7, 7, 6},
@@ -396,6 +411,11 @@ const RandomCase kRandom[] = {
              b.constant("b", {37}, randomFloats(37, 16))},
             {out}, options(fbt::FullyConnectedOptionsT{}));
      }},
+    // The skip path's halving: odd sizes whose last row and column drop out, 20 channels.
+    {"max_pool_2x2_stride_2_odd_sizes",
+     {2, 9, 7, 20},
+     {2, 4, 3, 20},
+     single(BuiltinOperator::MAX_POOL_2D, poolOptions(VALID, 2, 2))},
     {"max_pool_3x3_same",
      {1, 13, 11, 10},
      {1, 7, 6, 10},
