@@ -266,6 +266,29 @@ Build residualAdd(std::vector<int> filter, std::vector<int> shape, bool convFirs
   };
 }
 
+// As residualAdd, with a convolution of two inputs (no bias slot at all, as some converters
+// write it).
+Build residualAddTwoInputs(std::vector<int> filter, std::vector<int> shape) {
+  return [=](ModelBuilder& b, int in, int out) {
+    int count = 1;
+    for (int d : filter) count *= d;
+    const int conv = b.tensor("conv", shape);
+    b.op(BuiltinOperator::CONV_2D, {in, b.constant("w", filter, randomFloats(count, 11))}, {conv},
+         options(convOptions(SAME, 1)));
+    b.op(BuiltinOperator::ADD, {conv, in}, {out}, options(fbt::AddOptionsT{}));
+  };
+}
+
+// in -> 2x2 AVERAGE_POOL_2D at stride 2 -> CONV_2D of few channels: the fast path halves
+// the input inside the convolution (an odd input whose last row and column drop out).
+Build halvingIntoConv(std::vector<int> filter, std::vector<int> pooled) {
+  return [=](ModelBuilder& b, int in, int out) {
+    const int half = b.tensor("half", pooled);
+    b.op(BuiltinOperator::AVERAGE_POOL_2D, {in}, {half}, options(poolOptions(VALID, 2, 2)));
+    randomConv(filter, convOptions(SAME, 2, fbt::ActivationFunctionType::RELU))(b, half, out);
+  };
+}
+
 // The skip path of a block that widens: ADD(conv(x), PAD(x) with zero channels after x's).
 Build paddedSkipAdd(std::vector<int> filter, std::vector<int> shape, bool convFirst) {
   return [=](ModelBuilder& b, int in, int out) {
@@ -347,6 +370,10 @@ const RandomCase kRandom[] = {
      {2, 9, 10, 1},
      {2, 7, 8, 12},
      randomConv({12, 3, 3, 1}, convOptions(VALID, 1), false)},
+    {"average_pool_halving_into_direct_conv",
+     {2, 23, 19, 3},
+     {2, 6, 5, 28},
+     halvingIntoConv({28, 5, 5, 3}, {2, 11, 9, 3})},
     // A residual ADD fused into a convolution of few channels takes the matrix product.
     {"conv_3x3_four_channels_residual_add",
      {1, 6, 5, 4},
@@ -360,6 +387,10 @@ const RandomCase kRandom[] = {
      {1, 9, 7, 20},
      {1, 9, 7, 20},
      residualAdd({20, 1, 1, 20}, {1, 9, 7, 20}, true)},
+    {"conv_1x1_without_bias_slot_residual_add",
+     {1, 9, 7, 20},
+     {1, 9, 7, 20},
+     residualAddTwoInputs({20, 1, 1, 20}, {1, 9, 7, 20})},
     {"conv_3x3_residual_add_on_the_left",
      {2, 6, 5, 12},
      {2, 6, 5, 12},
@@ -390,6 +421,15 @@ const RandomCase kRandom[] = {
      {1, 16, 16, 48},
      {1, 16, 16, 48},
      randomDepthwise({1, 5, 5, 48}, depthwiseOptions(SAME, 1, 1))},
+    {"depthwise_5x5_stride_2_odd_channel_tail",
+     {1, 13, 17, 22},
+     {1, 7, 9, 22},
+     randomDepthwise({1, 5, 5, 22}, depthwiseOptions(SAME, 2, 1))},
+    // No run of four pixels fits inside the rows: borders only.
+    {"depthwise_5x5_narrower_than_four_pixels",
+     {1, 5, 6, 6},
+     {1, 5, 6, 6},
+     randomDepthwise({1, 5, 5, 6}, depthwiseOptions(SAME, 1, 1))},
     {"depthwise_3x3_dilated",
      {1, 12, 13, 12},
      {1, 12, 13, 12},

@@ -23,10 +23,17 @@ DirectConvShape directShape(KernelContext& ctx) {
 }
 
 // One batch item through the direct kernel.
-void evalDirect(KernelContext& ctx, const float* src, float* dst) {
+void evalDirect(KernelContext& ctx, int batch, const float* src, float* dst) {
   DirectConvArgs a{};
   a.s = directShape(ctx);
-  padInput(a.s, src, ctx.scratch);
+  // An input halving fused at load (see the interpreter): the pool's input, plan[3].
+  int halvedFromW = 0;
+  if (ctx.node.plan.size() > 3) {
+    const Tensor& from = ctx.graph.tensors[ctx.node.plan[3]];
+    halvedFromW = from.shape[2];
+    src = from.data + static_cast<std::size_t>(batch) * from.shape[1] * from.shape[2] * a.s.ci;
+  }
+  padInput(a.s, src, ctx.scratch, halvedFromW);
   a.padded = ctx.scratch;
   a.packed = ctx.node.packed.data() + ctx.node.plan[2];
   a.bias = ctx.hasInput(2) ? ctx.input(2).data : nullptr;
@@ -191,7 +198,7 @@ void eval(KernelContext& ctx) {
     float* dst = out.data + static_cast<std::size_t>(b) * OH * OW * CO;
     const float* add = addend ? addend + static_cast<std::size_t>(b) * OH * OW * addCh : nullptr;
     if (ctx.node.plan.size() > 2 && !addend) {
-      evalDirect(ctx, src, dst);
+      evalDirect(ctx, b, src, dst);
       continue;
     }
     if (ctx.node.oneByOne) {

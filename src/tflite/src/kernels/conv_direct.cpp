@@ -28,7 +28,7 @@ void packDirectWeights(const float* w, const DirectConvShape& s, std::vector<flo
   }
 }
 
-void padInput(const DirectConvShape& s, const float* in, float* padded) {
+void padInput(const DirectConvShape& s, const float* in, float* padded, int halvedFromW) {
   const int ph = s.paddedH(), pw = s.paddedW();
   const std::size_t rowFloats = static_cast<std::size_t>(pw) * s.ci;
   // Columns [x0, x1) of a padded row come from the input row; the rest are zeros.
@@ -41,9 +41,20 @@ void padInput(const DirectConvShape& s, const float* in, float* padded) {
       continue;
     }
     std::fill(row, row + static_cast<std::size_t>(x0) * s.ci, 0.f);
-    std::memcpy(row + static_cast<std::size_t>(x0) * s.ci,
-                in + static_cast<std::size_t>(iy) * s.w * s.ci,
-                sizeof(float) * static_cast<std::size_t>(x1 - x0) * s.ci);
+    float* __restrict to = row + static_cast<std::size_t>(x0) * s.ci;
+    if (halvedFromW == 0) {
+      std::memcpy(to, in + static_cast<std::size_t>(iy) * s.w * s.ci,
+                  sizeof(float) * static_cast<std::size_t>(x1 - x0) * s.ci);
+    } else {
+      const std::size_t ci = static_cast<std::size_t>(s.ci);
+      const float* __restrict r0 = in + static_cast<std::size_t>(2 * iy) * halvedFromW * ci;
+      const float* __restrict r1 = r0 + static_cast<std::size_t>(halvedFromW) * ci;
+      for (std::size_t x = 0; x < static_cast<std::size_t>(x1 - x0); ++x)
+        for (std::size_t c = 0; c < ci; ++c) {
+          const std::size_t a = 2 * x * ci + c, b = a + ci;
+          to[x * ci + c] = ((r0[a] + r1[a]) + (r0[b] + r1[b])) * 0.25f;
+        }
+    }
     std::fill(row + static_cast<std::size_t>(x1) * s.ci, row + rowFloats, 0.f);
   }
 }

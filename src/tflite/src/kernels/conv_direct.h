@@ -38,8 +38,10 @@ struct DirectConvArgs {
   int rowBegin, rowEnd;
 };
 
-// Fills `padded` from one batch item's input, zeros around it.
-void padInput(const DirectConvShape& s, const float* in, float* padded);
+// Fills `padded` from one batch item's input, zeros around it. With halvedFromW (not 0), `in`
+// is the input of a 2x2 average pool at stride 2 fused into the convolution, rows of
+// halvedFromW pixels: each pixel is the mean of its four, summed as the pool sums them.
+void padInput(const DirectConvShape& s, const float* in, float* padded, int halvedFromW = 0);
 void directConvAvx2(const DirectConvArgs& a);  // only when the processor has AVX2 and FMA
 // One batch item, output rows split over the pool.
 void directConv(const DirectConvArgs& a, ThreadPool* pool);
