@@ -72,38 +72,25 @@ inline void block(const DirectConvArgs& a, int oy, int ox, int group, int cols) 
   }
 }
 
+// The last n < Rows pixels of a row: one block of n.
+template <int Rows, int Vecs>
+inline void lastPixels(const DirectConvArgs& a, int oy, int ox, int group, int cols, int n) {
+  if constexpr (Rows > 0) {
+    if (n == Rows)
+      block<Rows, Vecs>(a, oy, ox, group, cols);
+    else
+      lastPixels<Rows - 1, Vecs>(a, oy, ox, group, cols, n);
+  }
+}
+
 // One output row of one group: blocks of as many pixels as the registers allow (12 or so
-// accumulators), then the remainder pixel by pixel count.
+// accumulators), then one block of the pixels left.
 template <int Vecs>
 void row(const DirectConvArgs& a, int oy, int group, int cols) {
   constexpr int rows = Vecs == 3 ? 4 : Vecs == 2 ? 6 : 8;
   int ox = 0;
   for (; ox + rows <= a.s.ow; ox += rows) block<rows, Vecs>(a, oy, ox, group, cols);
-  switch (a.s.ow - ox) {
-    case 7:
-      if constexpr (rows > 7) block<7, Vecs>(a, oy, ox, group, cols);
-      break;
-    case 6:
-      if constexpr (rows > 6) block<6, Vecs>(a, oy, ox, group, cols);
-      break;
-    case 5:
-      if constexpr (rows > 5) block<5, Vecs>(a, oy, ox, group, cols);
-      break;
-    case 4:
-      if constexpr (rows > 4) block<4, Vecs>(a, oy, ox, group, cols);
-      break;
-    case 3:
-      block<3, Vecs>(a, oy, ox, group, cols);
-      break;
-    case 2:
-      block<2, Vecs>(a, oy, ox, group, cols);
-      break;
-    case 1:
-      block<1, Vecs>(a, oy, ox, group, cols);
-      break;
-    default:
-      break;
-  }
+  lastPixels<rows - 1, Vecs>(a, oy, ox, group, cols, a.s.ow - ox);
 }
 
 }  // namespace
