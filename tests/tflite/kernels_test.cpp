@@ -487,10 +487,43 @@ const RandomCase kRandom[] = {
      {2, 3, 4, 5},
      {2, 3, 4, 5},
      single(BuiltinOperator::ADD, fbt::AddOptionsT{}, consts({1}, {0.25f}))},
+    // Lanes of four and an odd tail; a clamp from the fused activation.
+    {"sub_same_shape_odd_count_relu6",
+     {1, 3, 5, 7},
+     {1, 3, 5, 7},
+     single(BuiltinOperator::SUB,
+            [] {
+              fbt::SubOptionsT o;
+              o.fused_activation_function = fbt::ActivationFunctionType::RELU6;
+              return o;
+            }(),
+            consts({1, 3, 5, 7}, randomFloats(105, 31)))},
+    {"mul_per_channel_seven",
+     {2, 3, 4, 7},
+     {2, 3, 4, 7},
+     single(BuiltinOperator::MUL, fbt::MulOptionsT{}, consts({7}, randomFloats(7, 32)))},
+    {"add_scalar_on_the_left",
+     {3, 5, 3},
+     {3, 5, 3},
+     [](ModelBuilder& b, int in, int out) {
+       b.op(BuiltinOperator::ADD, {b.constant("c", {1}, {-0.5f}), in}, {out},
+            options(fbt::AddOptionsT{}));
+     }},
     {"mul_middle_axis_broadcast",
      {2, 3, 4},
      {2, 3, 4},
      single(BuiltinOperator::MUL, fbt::MulOptionsT{}, consts({3, 1}, {1, -2, 3}))},
+    // Runs of each input per outer slice, a constant among them.
+    {"concatenation_middle_axis",
+     {2, 3, 4},
+     {2, 5, 4},
+     single(BuiltinOperator::CONCATENATION,
+            [] {
+              fbt::ConcatenationOptionsT o;
+              o.axis = 1;
+              return o;
+            }(),
+            consts({2, 2, 4}, randomFloats(16, 33)))},
     {"pad_rank_3",
      {3, 4, 5},
      {4, 7, 5},

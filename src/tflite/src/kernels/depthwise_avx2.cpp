@@ -248,5 +248,4 @@ void depthwiseAvx2(const DepthwiseArgs& d) {
   }
 }
 
-
 }  // namespace tflite::detail
