@@ -421,6 +421,12 @@ const RandomCase kRandom[] = {
      {1, 16, 16, 48},
      {1, 16, 16, 48},
      randomDepthwise({1, 5, 5, 48}, depthwiseOptions(SAME, 1, 1))},
+    // Five pixels inside each row: a run of four, then a run of one (the stride-2 cases
+    // around leave runs of two and three).
+    {"depthwise_3x3_one_pixel_after_the_runs",
+     {1, 6, 7, 12},
+     {1, 6, 7, 12},
+     randomDepthwise({1, 3, 3, 12}, depthwiseOptions(SAME, 1, 1))},
     {"depthwise_5x5_stride_2_odd_channel_tail",
      {1, 13, 17, 22},
      {1, 7, 9, 22},

@@ -27,8 +27,40 @@ inline void store(float* p, __m256 v, bool masked, __m256i mask) {
     _mm256_storeu_ps(p, v);
 }
 
-// One output pixel near the border: only the taps inside the input, with four channel
-// blocks in flight so the accumulator chains overlap.
+// N channel blocks of one output pixel from channel c, over the taps [kyLo, kyHi) x
+// [kxLo, kxHi): N independent accumulator chains; the last block masked if Masked (the
+// channel tail), both template arguments so that no load chooses at run time.
+template <int N, bool Masked>
+inline void pixelBlocks(const DepthwiseArgs& d, int iy0, int ix0, float* o, int c, int kyLo,
+                        int kyHi, int kxLo, int kxHi, __m256i mask) {
+  const std::size_t C = static_cast<std::size_t>(d.c);
+  __m256 a[N];
+#pragma GCC unroll 4
+  for (int j = 0; j < N; ++j) {
+    const bool m = Masked && j == N - 1;
+    a[j] = d.bias ? load(d.bias + c + 8 * j, m, mask) : _mm256_setzero_ps();
+  }
+  for (int ky = kyLo; ky < kyHi; ++ky) {
+    const float* irow = d.in + static_cast<std::size_t>(iy0 + ky * d.dilationH) * d.w * C + c;
+    const float* wrow = d.weights + static_cast<std::size_t>(ky) * d.kw * C + c;
+    for (int kx = kxLo; kx < kxHi; ++kx) {
+      const float* i = irow + static_cast<std::size_t>(ix0 + kx * d.dilationW) * C;
+      const float* w = wrow + static_cast<std::size_t>(kx) * C;
+#pragma GCC unroll 4
+      for (int j = 0; j < N; ++j) {
+        const bool m = Masked && j == N - 1;
+        a[j] = _mm256_fmadd_ps(load(i + 8 * j, m, mask), load(w + 8 * j, m, mask), a[j]);
+      }
+    }
+  }
+  const __m256 lo = _mm256_set1_ps(d.lo), hi = _mm256_set1_ps(d.hi);
+#pragma GCC unroll 4
+  for (int j = 0; j < N; ++j)
+    store(o + c + 8 * j, _mm256_min_ps(_mm256_max_ps(a[j], lo), hi), Masked && j == N - 1, mask);
+}
+
+// One output pixel near the border: only the taps inside the input, up to four channel
+// blocks in flight so that their accumulator chains overlap.
 void depthwisePixel(const DepthwiseArgs& d, int oy, int ox, int kyLo, int kyHi, __m256i mask) {
   const int C = d.c;
   const int iy0 = oy * d.strideH - d.padTop, ix0 = ox * d.strideW - d.padLeft;
@@ -36,37 +68,25 @@ void depthwisePixel(const DepthwiseArgs& d, int oy, int ox, int kyLo, int kyHi, 
   while (kxLo < kxHi && ix0 + kxLo * d.dilationW < 0) ++kxLo;
   while (kxHi > kxLo && ix0 + (kxHi - 1) * d.dilationW >= d.w) --kxHi;
   float* o = d.out + (static_cast<std::size_t>(oy) * d.ow + ox) * C;
-  const __m256 lo = _mm256_set1_ps(d.lo), hi = _mm256_set1_ps(d.hi);
   int c = 0;
-  for (; c + 32 <= C; c += 32) {
-    __m256 a[4];
-    for (int j = 0; j < 4; ++j)
-      a[j] = d.bias ? _mm256_loadu_ps(d.bias + c + 8 * j) : _mm256_setzero_ps();
-    for (int ky = kyLo; ky < kyHi; ++ky) {
-      const float* irow = d.in + static_cast<std::size_t>(iy0 + ky * d.dilationH) * d.w * C + c;
-      const float* wrow = d.weights + static_cast<std::size_t>(ky) * d.kw * C + c;
-      for (int kx = kxLo; kx < kxHi; ++kx) {
-        const float* i = irow + static_cast<std::size_t>(ix0 + kx * d.dilationW) * C;
-        const float* w = wrow + static_cast<std::size_t>(kx) * C;
-        for (int j = 0; j < 4; ++j)
-          a[j] = _mm256_fmadd_ps(_mm256_loadu_ps(i + 8 * j), _mm256_loadu_ps(w + 8 * j), a[j]);
-      }
-    }
-    for (int j = 0; j < 4; ++j)
-      _mm256_storeu_ps(o + c + 8 * j, _mm256_min_ps(_mm256_max_ps(a[j], lo), hi));
-  }
-  for (; c < C; c += 8) {
-    const bool masked = c + 8 > C;
-    __m256 acc = d.bias ? load(d.bias + c, masked, mask) : _mm256_setzero_ps();
-    for (int ky = kyLo; ky < kyHi; ++ky) {
-      const float* irow = d.in + static_cast<std::size_t>(iy0 + ky * d.dilationH) * d.w * C + c;
-      const float* wrow = d.weights + static_cast<std::size_t>(ky) * d.kw * C + c;
-      for (int kx = kxLo; kx < kxHi; ++kx)
-        acc = _mm256_fmadd_ps(
-            load(irow + static_cast<std::size_t>(ix0 + kx * d.dilationW) * C, masked, mask),
-            load(wrow + static_cast<std::size_t>(kx) * C, masked, mask), acc);
-    }
-    store(o + c, _mm256_min_ps(_mm256_max_ps(acc, lo), hi), masked, mask);
+  for (; c + 32 <= C; c += 32)
+    pixelBlocks<4, false>(d, iy0, ix0, o, c, kyLo, kyHi, kxLo, kxHi, mask);
+  const bool tail = C % 8 != 0;
+  switch ((C - c + 7) / 8) {
+    case 4:
+      return tail ? pixelBlocks<4, true>(d, iy0, ix0, o, c, kyLo, kyHi, kxLo, kxHi, mask)
+                  : pixelBlocks<4, false>(d, iy0, ix0, o, c, kyLo, kyHi, kxLo, kxHi, mask);
+    case 3:
+      return tail ? pixelBlocks<3, true>(d, iy0, ix0, o, c, kyLo, kyHi, kxLo, kxHi, mask)
+                  : pixelBlocks<3, false>(d, iy0, ix0, o, c, kyLo, kyHi, kxLo, kxHi, mask);
+    case 2:
+      return tail ? pixelBlocks<2, true>(d, iy0, ix0, o, c, kyLo, kyHi, kxLo, kxHi, mask)
+                  : pixelBlocks<2, false>(d, iy0, ix0, o, c, kyLo, kyHi, kxLo, kxHi, mask);
+    case 1:
+      return tail ? pixelBlocks<1, true>(d, iy0, ix0, o, c, kyLo, kyHi, kxLo, kxHi, mask)
+                  : pixelBlocks<1, false>(d, iy0, ix0, o, c, kyLo, kyHi, kxLo, kxHi, mask);
+    default:
+      return;
   }
 }
 
@@ -102,16 +122,22 @@ void depthwiseQuad(const DepthwiseArgs& d, int oy, int ox, int kyLo, int kyHi, _
   }
 }
 
-// One 8-channel block of depthwiseQuadFixed; Masked (the channel tail) is a template
-// argument so that full blocks use plain loads, with no choice per load.
-template <int KW, int S, bool Masked>
-inline void quadBlock(const DepthwiseArgs& d, const float* irow, const float* wrow, float* o,
-                      const float* bias, int kyLo, int kyHi, __m256i mask) {
-  constexpr int span = 3 * S + KW;
+// P (1..4) neighbouring output pixels of one 8-channel block for a KW-wide filter at
+// stride S without dilation, whose taps all lie inside the input along x: per filter row,
+// the KW weights and the (P - 1) * S + KW input pixels that the P outputs share are loaded
+// once each, and each input pixel feeds every output whose window holds it. Masked (the
+// channel tail) is a template argument so that full blocks use plain loads, with no choice
+// per load.
+template <int KW, int S, int P, bool Masked>
+inline void runBlock(const DepthwiseArgs& d, const float* irow, const float* wrow, float* o,
+                     const float* bias, int kyLo, int kyHi, __m256i mask) {
+  constexpr int span = (P - 1) * S + KW;
   const std::size_t C = static_cast<std::size_t>(d.c);
   const std::size_t rowStep = static_cast<std::size_t>(d.dilationH) * d.w * C;
   const __m256 b = bias ? load(bias, Masked, mask) : _mm256_setzero_ps();
-  __m256 acc[4] = {b, b, b, b};
+  __m256 acc[P];
+#pragma GCC unroll 4
+  for (int j = 0; j < P; ++j) acc[j] = b;
   irow += kyLo * rowStep;
   wrow += static_cast<std::size_t>(kyLo) * KW * C;
   for (int ky = kyLo; ky < kyHi; ++ky, irow += rowStep, wrow += KW * C) {
@@ -122,7 +148,7 @@ inline void quadBlock(const DepthwiseArgs& d, const float* irow, const float* wr
     for (int x = 0; x < span; ++x) {
       const __m256 v = load(irow + x * C, Masked, mask);
 #pragma GCC unroll 4
-      for (int j = 0; j < 4; ++j) {
+      for (int j = 0; j < P; ++j) {
         const int kx = x - j * S;
         if (kx >= 0 && kx < KW) acc[j] = _mm256_fmadd_ps(v, w[kx], acc[j]);
       }
@@ -130,26 +156,24 @@ inline void quadBlock(const DepthwiseArgs& d, const float* irow, const float* wr
   }
   const __m256 lo = _mm256_set1_ps(d.lo), hi = _mm256_set1_ps(d.hi);
 #pragma GCC unroll 4
-  for (int j = 0; j < 4; ++j)
+  for (int j = 0; j < P; ++j)
     store(o + j * C, _mm256_min_ps(_mm256_max_ps(acc[j], lo), hi), Masked, mask);
 }
 
-// depthwiseQuad for a KW-wide filter at stride S without dilation: per filter row, the KW
-// weights and the 3 * S + KW input pixels that the four outputs share are loaded once each,
-// and each input pixel feeds every output whose window holds it.
-template <int KW, int S>
-void depthwiseQuadFixed(const DepthwiseArgs& d, int oy, int ox, int kyLo, int kyHi, __m256i mask) {
+// A run of P pixels (see runBlock), channel block by channel block.
+template <int KW, int S, int P>
+void depthwiseRunFixed(const DepthwiseArgs& d, int oy, int ox, int kyLo, int kyHi, __m256i mask) {
   const int C = d.c;
   const int iy0 = oy * d.strideH - d.padTop, ix0 = ox * S - d.padLeft;
   const float* irow = d.in + (static_cast<std::ptrdiff_t>(iy0) * d.w + ix0) * C;
   float* o = d.out + (static_cast<std::size_t>(oy) * d.ow + ox) * C;
   int c = 0;
   for (; c + 8 <= C; c += 8)
-    quadBlock<KW, S, false>(d, irow + c, d.weights + c, o + c, d.bias ? d.bias + c : nullptr, kyLo,
-                            kyHi, mask);
+    runBlock<KW, S, P, false>(d, irow + c, d.weights + c, o + c, d.bias ? d.bias + c : nullptr,
+                              kyLo, kyHi, mask);
   if (c < C)
-    quadBlock<KW, S, true>(d, irow + c, d.weights + c, o + c, d.bias ? d.bias + c : nullptr, kyLo,
-                           kyHi, mask);
+    runBlock<KW, S, P, true>(d, irow + c, d.weights + c, o + c, d.bias ? d.bias + c : nullptr, kyLo,
+                             kyHi, mask);
 }
 
 // The four-pixel runs of one output row for a 3x3 filter at stride S without dilation, all
@@ -199,20 +223,22 @@ void depthwiseRow3(const DepthwiseArgs& d, int oy, int ox0, int quads, __m256i m
   }
   if (c < C)  // the channel tail, quad by quad
     for (int q = 0; q < quads; ++q)
-      quadBlock<3, S, true>(d, in + static_cast<std::size_t>(4 * S * q) * C + c, d.weights + c,
-                            out + static_cast<std::size_t>(4 * q) * C + c,
-                            d.bias ? d.bias + c : nullptr, 0, 3, mask);
+      runBlock<3, S, 4, true>(d, in + static_cast<std::size_t>(4 * S * q) * C + c, d.weights + c,
+                              out + static_cast<std::size_t>(4 * q) * C + c,
+                              d.bias ? d.bias + c : nullptr, 0, 3, mask);
 }
 
 using QuadFn = void (*)(const DepthwiseArgs&, int, int, int, int, __m256i);
 
-QuadFn quadFor(const DepthwiseArgs& d) {
-  if (d.dilationW != 1) return depthwiseQuad;
-  if (d.kw == 3 && d.strideW == 1) return depthwiseQuadFixed<3, 1>;
-  if (d.kw == 3 && d.strideW == 2) return depthwiseQuadFixed<3, 2>;
-  if (d.kw == 5 && d.strideW == 1) return depthwiseQuadFixed<5, 1>;
-  if (d.kw == 5 && d.strideW == 2) return depthwiseQuadFixed<5, 2>;
-  return depthwiseQuad;
+// Runs of P pixels for this filter without dilation along x, or nullptr.
+template <int P>
+QuadFn runFor(const DepthwiseArgs& d) {
+  if (d.dilationW != 1) return nullptr;
+  if (d.kw == 3 && d.strideW == 1) return depthwiseRunFixed<3, 1, P>;
+  if (d.kw == 3 && d.strideW == 2) return depthwiseRunFixed<3, 2, P>;
+  if (d.kw == 5 && d.strideW == 1) return depthwiseRunFixed<5, 1, P>;
+  if (d.kw == 5 && d.strideW == 2) return depthwiseRunFixed<5, 2, P>;
+  return nullptr;
 }
 
 int ceilDiv(int a, int b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
@@ -226,7 +252,9 @@ void depthwiseAvx2(const DepthwiseArgs& d) {
   const int reach = (d.kw - 1) * d.dilationW;
   const int oxLo = std::clamp(ceilDiv(d.padLeft, d.strideW), 0, d.ow);
   const int oxHi = std::clamp(floorDiv(d.w - 1 - reach + d.padLeft, d.strideW) + 1, oxLo, d.ow);
-  const QuadFn quad = quadFor(d);
+  const QuadFn fixed = runFor<4>(d), quad = fixed ? fixed : depthwiseQuad;
+  // The one to three pixels left inside the row after the runs of four.
+  const QuadFn shorter[3] = {runFor<1>(d), runFor<2>(d), runFor<3>(d)};
   using RowFn = void (*)(const DepthwiseArgs&, int, int, int, __m256i);
   RowFn row3 = nullptr;
   if (d.kw == 3 && d.kh == 3 && d.dilationW == 1)
@@ -244,6 +272,10 @@ void depthwiseAvx2(const DepthwiseArgs& d) {
       ox += 4 * quads;
     }
     for (; ox + 4 <= oxHi; ox += 4) quad(d, oy, ox, kyLo, kyHi, mask);
+    if (fixed && ox < oxHi) {
+      shorter[oxHi - ox - 1](d, oy, ox, kyLo, kyHi, mask);
+      ox = oxHi;
+    }
     for (; ox < d.ow; ++ox) depthwisePixel(d, oy, ox, kyLo, kyHi, mask);
   }
 }
