@@ -374,6 +374,10 @@ const RandomCase kRandom[] = {
      {2, 23, 19, 3},
      {2, 6, 5, 28},
      halvingIntoConv({28, 5, 5, 3}, {2, 11, 9, 3})},
+    {"average_pool_halving_into_direct_conv_two_channels",
+     {1, 10, 12, 2},
+     {1, 3, 3, 8},
+     halvingIntoConv({8, 5, 5, 2}, {1, 5, 6, 2})},
     // A residual ADD fused into a convolution of few channels takes the matrix product.
     {"conv_3x3_four_channels_residual_add",
      {1, 6, 5, 4},

@@ -83,7 +83,7 @@ void prepare(KernelContext& ctx) {
     packDirectWeights(filter.f32.data(), s, direct);
     ctx.node.plan.push_back(static_cast<int>(ctx.node.packed.size()));
     ctx.node.packed.insert(ctx.node.packed.end(), direct.begin(), direct.end());
-    ctx.node.scratchFloats = std::max(ctx.node.scratchFloats, s.paddedFloats());
+    ctx.node.scratchFloats = std::max(ctx.node.scratchFloats, s.scratchFloats());
   }
 }
 

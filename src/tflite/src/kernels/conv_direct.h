@@ -19,6 +19,10 @@ struct DirectConvShape {
   int paddedH() const { return (oh - 1) * strideH + kh; }
   int paddedW() const { return (ow - 1) * strideW + kw; }
   std::size_t paddedFloats() const { return static_cast<std::size_t>(paddedH()) * paddedW() * ci; }
+  // The bordered input and, after it, one row of sums for a fused input halving.
+  std::size_t scratchFloats() const {
+    return paddedFloats() + 2 * static_cast<std::size_t>(paddedW()) * ci;
+  }
 };
 
 // Whether the direct kernel runs this convolution on this processor (without dilation).
@@ -41,6 +45,7 @@ struct DirectConvArgs {
 // Fills `padded` from one batch item's input, zeros around it. With halvedFromW (not 0), `in`
 // is the input of a 2x2 average pool at stride 2 fused into the convolution, rows of
 // halvedFromW pixels: each pixel is the mean of its four, summed as the pool sums them.
+// `padded` holds s.scratchFloats().
 void padInput(const DirectConvShape& s, const float* in, float* padded, int halvedFromW = 0);
 void directConvAvx2(const DirectConvArgs& a);  // only when the processor has AVX2 and FMA
 // One batch item, output rows split over the pool.

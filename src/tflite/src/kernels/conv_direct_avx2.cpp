@@ -25,9 +25,15 @@ inline void block(const DirectConvArgs& a, int oy, int ox, int group, int cols) 
   const int c0 = group * kDirectGroup;
   __m256 acc[Rows][Vecs];
   __m256 bias[Vecs];
-  {
+  if (!a.bias) {
+#pragma GCC unroll 4
+    for (int v = 0; v < Vecs; ++v) bias[v] = _mm256_setzero_ps();
+  } else if (cols == width) {  // no call of memcpy per block
+#pragma GCC unroll 4
+    for (int v = 0; v < Vecs; ++v) bias[v] = _mm256_loadu_ps(a.bias + c0 + 8 * v);
+  } else {
     alignas(32) float tmp[width] = {};
-    if (a.bias) std::memcpy(tmp, a.bias + c0, sizeof(float) * cols);
+    std::memcpy(tmp, a.bias + c0, sizeof(float) * cols);
 #pragma GCC unroll 4
     for (int v = 0; v < Vecs; ++v) bias[v] = _mm256_load_ps(tmp + 8 * v);
   }
