@@ -71,23 +71,14 @@ void depthwisePixel(const DepthwiseArgs& d, int oy, int ox, int kyLo, int kyHi, 
   int c = 0;
   for (; c + 32 <= C; c += 32)
     pixelBlocks<4, false>(d, iy0, ix0, o, c, kyLo, kyHi, kxLo, kxHi, mask);
-  const bool tail = C % 8 != 0;
-  switch ((C - c + 7) / 8) {
-    case 4:
-      return tail ? pixelBlocks<4, true>(d, iy0, ix0, o, c, kyLo, kyHi, kxLo, kxHi, mask)
-                  : pixelBlocks<4, false>(d, iy0, ix0, o, c, kyLo, kyHi, kxLo, kxHi, mask);
-    case 3:
-      return tail ? pixelBlocks<3, true>(d, iy0, ix0, o, c, kyLo, kyHi, kxLo, kxHi, mask)
-                  : pixelBlocks<3, false>(d, iy0, ix0, o, c, kyLo, kyHi, kxLo, kxHi, mask);
-    case 2:
-      return tail ? pixelBlocks<2, true>(d, iy0, ix0, o, c, kyLo, kyHi, kxLo, kxHi, mask)
-                  : pixelBlocks<2, false>(d, iy0, ix0, o, c, kyLo, kyHi, kxLo, kxHi, mask);
-    case 1:
-      return tail ? pixelBlocks<1, true>(d, iy0, ix0, o, c, kyLo, kyHi, kxLo, kxHi, mask)
-                  : pixelBlocks<1, false>(d, iy0, ix0, o, c, kyLo, kyHi, kxLo, kxHi, mask);
-    default:
-      return;
-  }
+  // The one to four blocks left, the last masked where the channels end inside it.
+  using Blocks = void (*)(const DepthwiseArgs&, int, int, float*, int, int, int, int, int, __m256i);
+  static constexpr Blocks kLeft[2][5] = {{nullptr, pixelBlocks<1, false>, pixelBlocks<2, false>,
+                                          pixelBlocks<3, false>, pixelBlocks<4, false>},
+                                         {nullptr, pixelBlocks<1, true>, pixelBlocks<2, true>,
+                                          pixelBlocks<3, true>, pixelBlocks<4, true>}};
+  if (const int left = (C - c + 7) / 8; left > 0)
+    kLeft[C % 8 != 0][left](d, iy0, ix0, o, c, kyLo, kyHi, kxLo, kxHi, mask);
 }
 
 // Four neighbouring output pixels whose taps are all inside the input along x: four
