@@ -102,6 +102,8 @@ void depthwise(const DepthwiseArgs& d, ThreadPool* pool) {
   void (*kernel)(const DepthwiseArgs&) = depthwiseGeneric;
 #if defined(__x86_64__)
   if (cpuHasAvx2Fma()) kernel = depthwiseAvx2;
+#elif defined(__aarch64__)
+  if (useNeon()) kernel = depthwiseNeon;
 #endif
   if (static_cast<double>(d.oh) * d.ow * d.c * d.kh * d.kw < kMinSplitMacs) pool = nullptr;
   parallelRanges(pool, d.oh, 1, [&](int y0, int y1) {
