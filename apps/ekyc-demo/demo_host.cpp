@@ -81,6 +81,7 @@ void DemoHost::handle(const QString& channel, const QString& method, const QByte
   } else if (channel == QLatin1String("event")) {
     printLine(QStringLiteral("EVENT %1 %2")
                   .arg(method, value.isString() ? value.toString() : QString::fromUtf8(args)));
+    m_events << method;
     ekyc_reply_result(reply, "null");
   } else if (channel == QLatin1String("success")) {
     const QJsonValue data =

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -25,6 +26,8 @@ class DemoHost {
   // Runs `action` with the text of every "success" call, after it is printed.
   void onSuccess(std::function<void(const QString&)> action) { m_onSuccess = std::move(action); }
   bool succeeded() const { return m_succeeded; }
+  // Names received on the "event" channel, oldest first.
+  const QStringList& events() const { return m_events; }
 
   static QByteArray defaultConfig(const QString& serviceBaseUrl);
 
@@ -43,4 +46,5 @@ class DemoHost {
   std::vector<std::function<void()>> m_onServiceKnown;
   std::function<void(const QString&)> m_onSuccess;
   bool m_succeeded = false;
+  QStringList m_events;
 };

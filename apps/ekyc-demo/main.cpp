@@ -395,6 +395,7 @@ int main(int argc, char** argv) {
     options.stopAtRoute = parser.value(journeyUntilOpt);
     options.print = printLine;
     options.succeeded = [&host] { return host.succeeded(); };
+    options.events = [&host] { return host.events(); };
     options.clock = &journeyClock;
     host.whenServiceKnown([&window, journey, options] {
       QTimer::singleShot(0, qApp, [&window, journey, options] {

@@ -106,7 +106,8 @@ void liveness(Call& c) {
   filePart(c);
   Lead& lead = *c.lead;
   const ProfileScenario& p = *lead.profile;
-  if (*p.livenessStatus) {
+  if (*p.livenessStatus && !(p.livenessRefusesOnce && lead.livenessRefused > 0)) {
+    ++lead.livenessRefused;
     c.reply(p.livenessStatus, "PID-LIVENESS-INVALID", p.livenessMessage);
     return;
   }

@@ -34,6 +34,7 @@ struct Lead {
   bool frontAccepted = false;
   bool backAccepted = false;
   bool livenessAccepted = false;
+  int livenessRefused = 0;  // videos refused so far
 
   // step four: the submitted forms (null until submitted)
   Json info41;

@@ -110,6 +110,11 @@ const std::vector<ProfileScenario>& profileScenarios() {
          "01", "001", "00107", "11 Quán Thánh", "01", "001", "00107", "11 Quán Thánh", true, "OTHER",
          false, "", "", "", -1, -1, 3,
          "", "", "", "", "new_back", "FAIL", "Khuôn mặt không khớp với ảnh trên giấy tờ"},
+        {"001099000017", "LÝ THỊ NGỌC", "12/12/1993", "1", "12/12/2033", "09/09/2021",
+         "Cục Cảnh sát quản lý hành chính về trật tự xã hội", "ngoc.ly@example.vn", "false",
+         "01", "001", "00107", "13 Quán Thánh", "01", "001", "00107", "13 Quán Thánh", true, "OTHER",
+         false, "", "", "", -1, -1, 3,
+         "", "", "", "", "new_back", "FAIL", "Khuôn mặt không khớp với ảnh trên giấy tờ", true},
         // An old nine-digit identity card: its back carries no expiry date.
         {"012345678", "ĐẶNG VĂN NAM", "01/01/1980", "0", "", "12/10/2012",
          "Công an TP Hà Nội", "nam.dang@example.vn", "false",

@@ -65,6 +65,8 @@ struct ProfileScenario {
   const char* backType;
   const char* livenessStatus;
   const char* livenessMessage;
+  // The refusal above for the first video only (a person who tries again passes).
+  bool livenessRefusesOnce = false;
 };
 
 struct StaffScenario {

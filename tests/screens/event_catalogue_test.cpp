@@ -31,12 +31,6 @@ class EventCatalogue : public Screens {};
 
 TEST_F(EventCatalogue, TheWholeFlowJourneysSendEveryEventOfTheCatalogue) {
   ASSERT_EQ(QSet<QString>(kCatalogue.begin(), kCatalogue.end()).size(), 24);
-  // The whole flow needs the robot's rows for the screens of steps three and four.
-  const auto happy = gallery::journeyNamed(QStringLiteral("happy"));
-  ASSERT_TRUE(happy.has_value());
-  for (const char* screen : {"EKycStepThree", "EKycStepFourPointOne", "EKycStepFourPointTwo"})
-    if (!happy->screens.contains(QString::fromLatin1(screen)))
-      GTEST_SKIP() << "the journeys have no row for " << screen << " yet";
   QSet<QString> sent;
   bool first = true;
   for (const char* name : {"happy", "special", "retry", "resume"}) {
@@ -50,6 +44,7 @@ TEST_F(EventCatalogue, TheWholeFlowJourneysSendEveryEventOfTheCatalogue) {
     ASSERT_TRUE(journey.has_value());
     gallery::JourneyOptions options;
     options.succeeded = [this] { return !successTexts().isEmpty(); };
+    options.events = [] { return events(); };
     options.clock = &clock();
     const auto result = gallery::runJourney(d().window(), *journey, options);
     ASSERT_TRUE(result.ok) << result.error.toStdString();

@@ -266,6 +266,29 @@ Build residualAdd(std::vector<int> filter, std::vector<int> shape, bool convFirs
   };
 }
 
+// As residualAdd, with a convolution of two inputs (no bias slot at all, as some converters
+// write it).
+Build residualAddTwoInputs(std::vector<int> filter, std::vector<int> shape) {
+  return [=](ModelBuilder& b, int in, int out) {
+    int count = 1;
+    for (int d : filter) count *= d;
+    const int conv = b.tensor("conv", shape);
+    b.op(BuiltinOperator::CONV_2D, {in, b.constant("w", filter, randomFloats(count, 11))}, {conv},
+         options(convOptions(SAME, 1)));
+    b.op(BuiltinOperator::ADD, {conv, in}, {out}, options(fbt::AddOptionsT{}));
+  };
+}
+
+// in -> 2x2 AVERAGE_POOL_2D at stride 2 -> CONV_2D of few channels: the fast path halves
+// the input inside the convolution (an odd input whose last row and column drop out).
+Build halvingIntoConv(std::vector<int> filter, std::vector<int> pooled) {
+  return [=](ModelBuilder& b, int in, int out) {
+    const int half = b.tensor("half", pooled);
+    b.op(BuiltinOperator::AVERAGE_POOL_2D, {in}, {half}, options(poolOptions(VALID, 2, 2)));
+    randomConv(filter, convOptions(SAME, 2, fbt::ActivationFunctionType::RELU))(b, half, out);
+  };
+}
+
 // The skip path of a block that widens: ADD(conv(x), PAD(x) with zero channels after x's).
 Build paddedSkipAdd(std::vector<int> filter, std::vector<int> shape, bool convFirst) {
   return [=](ModelBuilder& b, int in, int out) {
@@ -344,6 +367,29 @@ const RandomCase kRandom[] = {
      {1, 24, 24, 3},
      {1, 12, 12, 24},
      randomConv({24, 5, 5, 3}, convOptions(SAME, 2))},
+    // Few input channels run the direct kernel: an odd output width (blocks of 4 pixels and a
+    // remainder), a full group of 24 channels and one of 6, stride 2 with SAME padding.
+    {"conv_direct_5x5_stride_2_odd_channel_groups",
+     {1, 13, 11, 3},
+     {1, 7, 6, 30},
+     randomConv({30, 5, 5, 3}, convOptions(SAME, 2, fbt::ActivationFunctionType::RELU6))},
+    {"conv_direct_3x3_one_channel_valid_no_bias",
+     {2, 9, 10, 1},
+     {2, 7, 8, 12},
+     randomConv({12, 3, 3, 1}, convOptions(VALID, 1), false)},
+    {"average_pool_halving_into_direct_conv",
+     {2, 23, 19, 3},
+     {2, 6, 5, 28},
+     halvingIntoConv({28, 5, 5, 3}, {2, 11, 9, 3})},
+    {"average_pool_halving_into_direct_conv_two_channels",
+     {1, 10, 12, 2},
+     {1, 3, 3, 8},
+     halvingIntoConv({8, 5, 5, 2}, {1, 5, 6, 2})},
+    // A residual ADD fused into a convolution of few channels takes the matrix product.
+    {"conv_3x3_four_channels_residual_add",
+     {1, 6, 5, 4},
+     {1, 6, 5, 4},
+     residualAdd({4, 3, 3, 4}, {1, 6, 5, 4}, true)},
     {"conv_3x3_dilated_valid",
      {1, 11, 11, 4},
      {1, 7, 7, 6},
@@ -352,6 +398,10 @@ const RandomCase kRandom[] = {
      {1, 9, 7, 20},
      {1, 9, 7, 20},
      residualAdd({20, 1, 1, 20}, {1, 9, 7, 20}, true)},
+    {"conv_1x1_without_bias_slot_residual_add",
+     {1, 9, 7, 20},
+     {1, 9, 7, 20},
+     residualAddTwoInputs({20, 1, 1, 20}, {1, 9, 7, 20})},
     {"conv_3x3_residual_add_on_the_left",
      {2, 6, 5, 12},
      {2, 6, 5, 12},
@@ -382,6 +432,21 @@ const RandomCase kRandom[] = {
      {1, 16, 16, 48},
      {1, 16, 16, 48},
      randomDepthwise({1, 5, 5, 48}, depthwiseOptions(SAME, 1, 1))},
+    // Five pixels inside each row: a run of four, then a run of one (the stride-2 cases
+    // around leave runs of two and three).
+    {"depthwise_3x3_one_pixel_after_the_runs",
+     {1, 6, 7, 12},
+     {1, 6, 7, 12},
+     randomDepthwise({1, 3, 3, 12}, depthwiseOptions(SAME, 1, 1))},
+    {"depthwise_5x5_stride_2_odd_channel_tail",
+     {1, 13, 17, 22},
+     {1, 7, 9, 22},
+     randomDepthwise({1, 5, 5, 22}, depthwiseOptions(SAME, 2, 1))},
+    // No run of four pixels fits inside the rows: borders only.
+    {"depthwise_5x5_narrower_than_four_pixels",
+     {1, 5, 6, 6},
+     {1, 5, 6, 6},
+     randomDepthwise({1, 5, 5, 6}, depthwiseOptions(SAME, 1, 1))},
     {"depthwise_3x3_dilated",
      {1, 12, 13, 12},
      {1, 12, 13, 12},
@@ -403,6 +468,11 @@ const RandomCase kRandom[] = {
              b.constant("b", {37}, randomFloats(37, 16))},
             {out}, options(fbt::FullyConnectedOptionsT{}));
      }},
+    // The skip path's halving: odd sizes whose last row and column drop out, 20 channels.
+    {"max_pool_2x2_stride_2_odd_sizes",
+     {2, 9, 7, 20},
+     {2, 4, 3, 20},
+     single(BuiltinOperator::MAX_POOL_2D, poolOptions(VALID, 2, 2))},
     {"max_pool_3x3_same",
      {1, 13, 11, 10},
      {1, 7, 6, 10},
@@ -434,10 +504,43 @@ const RandomCase kRandom[] = {
      {2, 3, 4, 5},
      {2, 3, 4, 5},
      single(BuiltinOperator::ADD, fbt::AddOptionsT{}, consts({1}, {0.25f}))},
+    // Lanes of four and an odd tail; a clamp from the fused activation.
+    {"sub_same_shape_odd_count_relu6",
+     {1, 3, 5, 7},
+     {1, 3, 5, 7},
+     single(BuiltinOperator::SUB,
+            [] {
+              fbt::SubOptionsT o;
+              o.fused_activation_function = fbt::ActivationFunctionType::RELU6;
+              return o;
+            }(),
+            consts({1, 3, 5, 7}, randomFloats(105, 31)))},
+    {"mul_per_channel_seven",
+     {2, 3, 4, 7},
+     {2, 3, 4, 7},
+     single(BuiltinOperator::MUL, fbt::MulOptionsT{}, consts({7}, randomFloats(7, 32)))},
+    {"add_scalar_on_the_left",
+     {3, 5, 3},
+     {3, 5, 3},
+     [](ModelBuilder& b, int in, int out) {
+       b.op(BuiltinOperator::ADD, {b.constant("c", {1}, {-0.5f}), in}, {out},
+            options(fbt::AddOptionsT{}));
+     }},
     {"mul_middle_axis_broadcast",
      {2, 3, 4},
      {2, 3, 4},
      single(BuiltinOperator::MUL, fbt::MulOptionsT{}, consts({3, 1}, {1, -2, 3}))},
+    // Runs of each input per outer slice, a constant among them.
+    {"concatenation_middle_axis",
+     {2, 3, 4},
+     {2, 5, 4},
+     single(BuiltinOperator::CONCATENATION,
+            [] {
+              fbt::ConcatenationOptionsT o;
+              o.axis = 1;
+              return o;
+            }(),
+            consts({2, 2, 4}, randomFloats(16, 33)))},
     {"pad_rank_3",
      {3, 4, 5},
      {4, 7, 5},

@@ -12,6 +12,8 @@
 #include "helpers/navigator.h"
 #include "helpers/toast_helper.h"
 #include "scene_driver.h"
+#include "step_three/view/card_camera_screen.h"
+#include "step_three/view/liveness_screen.h"
 
 #ifdef EKYC_HAVE_CAMERA
 #include "camera/scene_control.h"
@@ -20,26 +22,38 @@
 namespace ekyc::gallery {
 
 namespace act {
-JourneyAction tap(const QString& name) { return {JourneyAction::Kind::Tap, name, {}}; }
+JourneyAction tap(const QString& name) { return {JourneyAction::Kind::Tap, name, {}, {}}; }
 JourneyAction tapFirst(const QString& prefix) {
-  return {JourneyAction::Kind::TapFirst, prefix, {}};
+  return {JourneyAction::Kind::TapFirst, prefix, {}, {}};
 }
 JourneyAction tapLink(const QString& item, const QString& href) {
-  return {JourneyAction::Kind::TapLink, item, href};
+  return {JourneyAction::Kind::TapLink, item, href, {}};
 }
 JourneyAction fill(const QString& field, const QString& text) {
-  return {JourneyAction::Kind::Fill, field, text};
+  return {JourneyAction::Kind::Fill, field, text, {}};
 }
 JourneyAction typeInto(const QString& item, const QString& text) {
-  return {JourneyAction::Kind::TypeInto, item, text};
+  return {JourneyAction::Kind::TypeInto, item, text, {}};
 }
-JourneyAction waitItem(const QString& name) { return {JourneyAction::Kind::WaitItem, name, {}}; }
+JourneyAction waitItem(const QString& name) {
+  return {JourneyAction::Kind::WaitItem, name, {}, {}};
+}
 JourneyAction waitTrue(const QString& name, const QString& property) {
-  return {JourneyAction::Kind::WaitTrue, name, property};
+  return {JourneyAction::Kind::WaitTrue, name, property, {}};
 }
-JourneyAction scene(const QString& name) { return {JourneyAction::Kind::Scene, {}, name}; }
+JourneyAction scene(const QString& name) { return {JourneyAction::Kind::Scene, {}, name, {}}; }
 JourneyAction wait(int seconds) {
-  return {JourneyAction::Kind::Wait, {}, QString::number(seconds)};
+  return {JourneyAction::Kind::Wait, {}, QString::number(seconds), {}};
+}
+JourneyAction waitText(const QString& name, const QString& text) {
+  return {JourneyAction::Kind::WaitText, name, text, {}};
+}
+JourneyAction camera() { return {JourneyAction::Kind::Camera, {}, {}, {}}; }
+JourneyAction tick(const QString& name, const QString& property, const QString& value) {
+  return {JourneyAction::Kind::Tick, name, property, value};
+}
+JourneyAction waitEvent(const QString& name) {
+  return {JourneyAction::Kind::WaitEvent, name, {}, {}};
 }
 }  // namespace act
 
@@ -69,6 +83,59 @@ Actions paidNumber(const QString& tail) {
           tapFirst(QStringLiteral("choose_6"))};
 }
 Actions confirm() { return {tap(QStringLiteral("confirmButton"))}; }
+
+// A card camera: the shutter once the camera films the chosen scene.
+Actions shoot() { return {camera(), tap(QStringLiteral("captureButton"))}; }
+
+// Step three: the front `front`, the back `back`, a straight face filmed for the seven seconds.
+// `firstFront` is what the front camera films first (refused when it is not `front`).
+void stepThree(Journey& j, const QString& firstFront, const QString& front, const QString& back) {
+  const QString next = QStringLiteral("continueButton");
+  j.screens[QStringLiteral("EKycStepThree")] = {{scene(firstFront), tap(next)}};
+  Actions frontCamera = shoot();
+  if (firstFront != front)
+    frontCamera << waitText(QStringLiteral("cameraError"),
+                            QStringLiteral("Hãy sử dụng đúng mặt giấy tờ tùy thân"))
+                << scene(front) << shoot();
+  j.screens[QStringLiteral("EKycStepThreeFrontCamera")] = {frontCamera};
+  j.screens[QStringLiteral("EKycStepThreeFrontCameraReview")] = {{scene(back), tap(next)}};
+  j.screens[QStringLiteral("EKycStepThreeBackCamera")] = {shoot()};
+  j.screens[QStringLiteral("EKycStepThreeBackCameraReview")] = {{tap(next)}};
+  j.screens[QStringLiteral("EKycStepThreeLivenessInstruction")] = {{tap(next)}};
+  // The front camera is the one in use once it runs; the button is enabled when the checks
+  // have seen the face, and the recording holds frames before its countdown ends.
+  j.screens[QStringLiteral("EKycStepThreeLiveness")] = {
+      {camera(), scene(QStringLiteral("face_straight")), camera(),
+       tick(QStringLiteral("livenessPage"), QStringLiteral("buttonState"), QStringLiteral("1")),
+       tap(QStringLiteral("captureButton")), camera(), wait(8)}};
+  // A refused video: "Thử lại".
+  j.screens[QStringLiteral("alert_dialog_liveness_error")] = {
+      {tap(QStringLiteral("dialogButton0"))}};
+}
+
+// Step 4.1 on the lead's prefilled addresses: gender, not a US person, the street. A person
+// fills the form once it shows the lead (the load sets every choice of the form).
+void pointOne(Journey& j) {
+  j.screens[QStringLiteral("EKycStepFourPointOne")] = {
+      {waitTrue(QStringLiteral("stepFourPointOnePage"), QStringLiteral("loaded")),
+       tap(QStringLiteral("genderMale")), tap(QStringLiteral("usPersonNo")),
+       fill(QStringLiteral("permanentStreet"), QStringLiteral("3 Hàng Bè")),
+       tap(QStringLiteral("continueButton"))}};
+}
+
+// Step 4.2: the e-mail, one debit card of the offers, no virtual card, the answer to the card's
+// security question (the first one stays chosen), where it is received; once the form shows the
+// lead, whose load sets the card choices.
+void pointTwo(Journey& j, const Actions& receive) {
+  Actions a{waitTrue(QStringLiteral("stepFourPointTwoPage"), QStringLiteral("loaded")),
+            fill(QStringLiteral("emailField"), QStringLiteral("an.nguyen@example.vn")),
+            tap(QStringLiteral("openCardYes")),
+            tap(QStringLiteral("card_LUMO_DEBIT")),
+            tap(QStringLiteral("virtualCardNo")),
+            fill(QStringLiteral("answerField"), QStringLiteral("Nguyễn Thị Hoa"))};
+  a << receive << tap(QStringLiteral("continueButton"));
+  j.screens[QStringLiteral("EKycStepFourPointTwo")] = {a};
+}
 Actions success() { return {tap(QStringLiteral("successLogin"))}; }
 
 // The rows every journey shares from the confirmation on.
@@ -98,6 +165,10 @@ QList<Journey> makeJourneys() {
   happy.screens[stepOneRoute] = {stepOne(kNewApplicant, kAnId)};
   happy.screens[otpRoute] = {otp(), otp()};  // the first OTP, then the final one
   happy.screens[stepTwoRoute] = {freeNumber()};
+  stepThree(happy, QStringLiteral("card_cccd_front"), QStringLiteral("card_cccd_front"),
+            QStringLiteral("card_cccd_back"));
+  pointOne(happy);
+  pointTwo(happy, {tap(QStringLiteral("receiveAtBranch"))});
   completion(happy, true);
   out.append(happy);
 
@@ -107,19 +178,50 @@ QList<Journey> makeJourneys() {
   special.screens[stepOneRoute] = {stepOne(QStringLiteral("0900000021"), kAnId)};
   special.screens[otpRoute] = {otp(), otp()};
   special.screens[stepTwoRoute] = {paidNumber(QStringLiteral("68"))};
+  stepThree(special, QStringLiteral("card_cccd_front"), QStringLiteral("card_cccd_front"),
+            QStringLiteral("card_cccd_back"));
+  pointOne(special);
+  pointTwo(special, {tap(QStringLiteral("receiveAtHome"))});
   completion(special, false);
   out.append(special);
 
-  Journey retry{QStringLiteral("retry"),
-                QStringLiteral("a card side refused and one refused video, then success"),
-                {}};
-  retry.screens[stepOneRoute] = {stepOne(QStringLiteral("0900000031"), kAnId)};
-  // The first code is asked for again once the countdown allows it.
+  Journey retry{
+      QStringLiteral("retry"),
+      QStringLiteral("a card side refused, both sides retaken, one refused video, back from "
+                     "each page of step four, both codes asked again, then success"),
+      {}};
+  // This record's first video is refused, the next one passes (docs/sandbox.md).
+  retry.screens[stepOneRoute] = {
+      stepOne(QStringLiteral("0900000031"), QStringLiteral("001099000017"))};
+  // Both codes are asked for again once the countdown allows it. The final one is typed when
+  // its new SMS comes, that is once the service has answered the resend (the code of the
+  // earlier handle no longer confirms).
   retry.screens[otpRoute] = {
       {wait(181), tap(QStringLiteral("otpResendArea")),
        typeInto(QStringLiteral("otpBox1"), kRightOtp), tap(QStringLiteral("otpContinue"))},
-      otp()};
+      {wait(181), tap(QStringLiteral("otpResendArea")),
+       waitEvent(QStringLiteral("REGISTER_eKYC_CONFIRM_OTP_RESEND")),
+       typeInto(QStringLiteral("otpBox1"), kRightOtp), tap(QStringLiteral("otpContinue"))}};
   retry.screens[stepTwoRoute] = {freeNumber()};
+  stepThree(retry, QStringLiteral("card_wrong_side"), QStringLiteral("card_cccd_front"),
+            QStringLiteral("card_cccd_back"));
+  // Each side's picture is taken again from its review once.
+  for (const char* side : {"Front", "Back"}) {
+    auto& camera = retry.screens[QStringLiteral("EKycStepThree%1Camera").arg(side)];
+    camera.append(shoot());
+    auto& review = retry.screens[QStringLiteral("EKycStepThree%1CameraReview").arg(side)];
+    review.prepend({tap(QStringLiteral("retakeButton"))});
+  }
+  pointOne(retry);
+  pointTwo(retry, {tap(QStringLiteral("receiveAtBranch"))});
+  // Back once from each page of step four: 4.1 goes back to a new recording, 4.2 to 4.1.
+  // (4.1: the arrow of its step bar once the page has its lead; 4.2: its back bar.)
+  retry.screens[QStringLiteral("EKycStepFourPointOne")].prepend(
+      {waitTrue(QStringLiteral("stepFourPointOnePage"), QStringLiteral("loaded")),
+       tap(QStringLiteral("backArrow"))});
+  retry.screens[QStringLiteral("EKycStepFourPointTwo")].prepend(
+      {waitTrue(QStringLiteral("stepFourPointTwoPage"), QStringLiteral("loaded")),
+       tap(QStringLiteral("stepFourPointTwoBack"))});
   completion(retry, false);
   // A first "Hủy" goes back to the services, which are confirmed again.
   retry.screens[QStringLiteral("EKycStepFourConfirm")] = {{tap(QStringLiteral("cancelButton"))},
@@ -229,6 +331,9 @@ class Robot {
         break;
       }
     }
+    // What the applicant looked at when the walk stopped.
+    if (!result.ok && !m_options.shotsDir.isEmpty())
+      d.save(m_options.shotsDir, QStringLiteral("stopped"));
     result.elapsedMs = m_clock.elapsed();
     Console::setSink(previous);
     return result;
@@ -291,7 +396,10 @@ class Robot {
     return nullptr;
   }
 
+  QStringList hostEvents() const { return m_options.events ? m_options.events() : QStringList{}; }
+
   QString perform(const Actions& actions) {
+    const qsizetype eventsBefore = hostEvents().size();
     for (const JourneyAction& a : actions) {
       if (m_options.clock) {
         m_options.clock->advance(m_options.paceMs);
@@ -351,6 +459,42 @@ class Robot {
           d.settle();
           break;
         }
+        case Kind::WaitText: {
+          const bool shown = d.waitFor(
+              [&] {
+                QQuickItem* item = d.find(a.target);
+                return item && item->property("text").toString() == a.text;
+              },
+              m_options.screenTimeoutMs);
+          if (!shown) return a.target + QStringLiteral(" never showed \"") + a.text + '"';
+          break;
+        }
+        case Kind::WaitEvent: {
+          if (!m_options.events) return QStringLiteral("the host's events are not known");
+          const bool sent =
+              d.waitFor([&] { return hostEvents().mid(eventsBefore).contains(a.target); },
+                        m_options.screenTimeoutMs);
+          if (!sent) return QStringLiteral("the host never received ") + a.target;
+          break;
+        }
+        case Kind::Camera:
+          if (!cameraFilms()) return QStringLiteral("the camera sent no fresh frames");
+          break;
+        case Kind::Tick: {
+          const QByteArray property = a.text.toUtf8();
+          const auto holds = [&] {
+            QQuickItem* item = d.find(a.target);
+            return item && item->property(property.constData()).toString() == a.value;
+          };
+          bool held = false;
+          for (int round = 0; round < 30 && !held; ++round) {
+            if (m_options.clock) m_options.clock->advance(1000);
+            held = d.waitFor(holds, 2000);
+          }
+          if (!held)
+            return a.target + QLatin1Char('.') + a.text + QStringLiteral(" never was ") + a.value;
+          break;
+        }
         case Kind::Scene: {
 #ifdef EKYC_HAVE_CAMERA
           if (!camera::sceneControl()->setScene(a.text))
@@ -363,6 +507,33 @@ class Robot {
       }
     }
     return {};
+  }
+
+  // The camera of the top screen started, its checks ready, and three frames newer than now
+  // (the newest then shows the scene chosen last).
+  bool cameraFilms() {
+    const auto controllerOf = [this]() -> camera::CameraController* {
+      QQuickItem* top = d.topRoute();
+      if (!top) return nullptr;
+      if (auto* card = top->findChild<CardCameraScreen*>())
+        return card->isCameraInitialized() ? card->controller() : nullptr;
+      if (auto* face = top->findChild<LivenessScreen*>())
+        return face->isCameraInitialized() ? face->controller() : nullptr;
+      return nullptr;
+    };
+    if (!d.waitFor([&] { return controllerOf() != nullptr; }, m_options.screenTimeoutMs))
+      return false;
+    QQuickItem* top = d.topRoute();
+    if (auto* card = top->findChild<CardCameraScreen*>())
+      card->cardValidation()->cardLiveness().waitUntilLoaded();
+    if (auto* face = top->findChild<LivenessScreen*>()) face->faceValidation()->waitUntilReady();
+    const qint64 seen = controllerOf() ? controllerOf()->deliveredFrameCount() : 0;
+    return d.waitFor(
+        [&] {
+          camera::CameraController* c = controllerOf();
+          return c && c->deliveredFrameCount() >= seen + 3;
+        },
+        m_options.screenTimeoutMs);
   }
 
   SceneDriver d;

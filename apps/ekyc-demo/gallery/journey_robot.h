@@ -20,19 +20,25 @@ namespace ekyc::gallery {
 // One thing a person does on a screen.
 struct JourneyAction {
   enum class Kind {
-    Tap,       // the item `target`
-    TapFirst,  // the first visible item whose objectName begins with `target`
-    TapLink,   // the link `text` of the rich text item `target`
-    Fill,      // a form field `target` (its "fieldItem"): emptied, then `text` typed
-    TypeInto,  // tap `target`, then type `text`
-    WaitItem,  // until the item `target` is visible
-    WaitTrue,  // until the property `text` of the item `target` holds (a button enabled)
-    Scene,     // the virtual camera now films the scene `text`
-    Wait,      // a person waits `text` seconds (on the manual clock when there is one)
+    Tap,        // the item `target`
+    TapFirst,   // the first visible item whose objectName begins with `target`
+    TapLink,    // the link `text` of the rich text item `target`
+    Fill,       // a form field `target` (its "fieldItem"): emptied, then `text` typed
+    TypeInto,   // tap `target`, then type `text`
+    WaitItem,   // until the item `target` is visible
+    WaitTrue,   // until the property `text` of the item `target` holds (a button enabled)
+    Scene,      // the virtual camera now films the scene `text`
+    Wait,       // a person waits `text` seconds (on the manual clock when there is one)
+    WaitText,   // until the item `target` shows the text `text`
+    Camera,     // the top screen's camera runs, its checks are loaded and it has sent fresh frames
+    Tick,       // the clock moves a second at a time until `target`'s property `text` is `value`
+    WaitEvent,  // until the host has received the event `target` since this screen's actions
+                // began (a code asked again: its SMS comes once the service has answered)
   };
   Kind kind = Kind::Tap;
   QString target;
   QString text;
+  QString value;
 };
 
 namespace act {
@@ -45,6 +51,10 @@ JourneyAction waitItem(const QString& name);
 JourneyAction waitTrue(const QString& name, const QString& property);
 JourneyAction scene(const QString& name);
 JourneyAction wait(int seconds);
+JourneyAction waitText(const QString& name, const QString& text);
+JourneyAction camera();
+JourneyAction tick(const QString& name, const QString& property, const QString& value);
+JourneyAction waitEvent(const QString& name);
 }  // namespace act
 
 // What the applicant does on each screen, by route name. A screen reached again (the OTP
@@ -72,6 +82,8 @@ struct JourneyOptions {
   std::function<void(const QString&)> print;
   // True once the host has received the "success" text.
   std::function<bool()> succeeded;
+  // The names the host has received on its "event" channel, oldest first.
+  std::function<QStringList()> events;
 };
 
 struct JourneyResult {

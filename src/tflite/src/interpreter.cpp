@@ -121,6 +121,7 @@ class RuntimeInterpreter final : public Interpreter {
     if (!options_.referenceKernels) {
       fuseActivations();
       fuseResidualAdds();
+      fuseInputHalving();
     }
     for (const Node& node : graph_.nodes)
       if (node.reg != nullptr) profile_.push_back({node.reg->name, flops(node), 0.0});
@@ -231,13 +232,44 @@ class RuntimeInterpreter final : public Interpreter {
             (producer[addend] >= 0 && producer[addend] > producer[mine]))
           continue;
         conv.fusedAddend = addend;
-        conv.inputs.push_back(addend);  // for the arena: alive until the convolution ran
+        // For the arena: alive until the convolution ran. After the bias slot, which a
+        // convolution without bias may lack: the addend would be read as its bias.
+        if (conv.inputs.size() < 3) conv.inputs.resize(3, -1);
+        conv.inputs.push_back(addend);
         conv.params.activation = add.params.activation;
         conv.outputs[0] = add.outputs[0];
         add.reg = nullptr;
         if (pad) pad->reg = nullptr;
         break;
       }
+    }
+  }
+
+  // A 2x2 average pool at stride 2 (windows inside its input, no activation) read only by a
+  // convolution on the direct kernel (plan[2] set, no fused ADD; the detector in front of
+  // its first layer): the kernel halves the pool's input while it copies it into its
+  // zero-bordered buffer, one pass over the image less. The pool's input goes to plan[3].
+  void fuseInputHalving() {
+    auto [consumers, producer] = usage();
+    for (Node& conv : graph_.nodes) {
+      if (conv.reg == nullptr || conv.code != kConv || conv.plan.size() != 3 ||
+          conv.fusedAddend >= 0)
+        continue;
+      const int pooled = conv.inputs[0];
+      if (producer[pooled] < 0 || consumers[pooled] != 1) continue;
+      Node& pool = graph_.nodes[producer[pooled]];
+      const Shape& from = graph_.tensors[pool.inputs[0]].shape;
+      const Shape& to = graph_.tensors[pooled].shape;
+      const OpParams& p = pool.params;
+      if (pool.code != kAveragePool || p.activation != Activation::None || p.filterH != 2 ||
+          p.filterW != 2 || p.strideH != 2 || p.strideW != 2 || pool.packed.size() != 2 ||
+          pool.packed[0] != 0.f || pool.packed[1] != 0.f || from.size() != 4 || from[0] != to[0] ||
+          from[3] != to[3] || to[1] * 2 > from[1] || to[2] * 2 > from[2])
+        continue;
+      conv.plan.push_back(pool.inputs[0]);
+      if (conv.inputs.size() < 3) conv.inputs.resize(3, -1);  // keep the bias slot
+      conv.inputs.push_back(pool.inputs[0]);  // for the arena: alive until the convolution ran
+      pool.reg = nullptr;
     }
   }
 

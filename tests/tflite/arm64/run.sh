@@ -18,7 +18,7 @@ echo "== NEON kernels"
 qemu-aarch64 "$build/tflite_tests_arm64"
 echo "== portable kernels"
 EKYC_TFLITE_NO_SIMD=1 qemu-aarch64 "$build/tflite_tests_arm64" --gtest_filter='Ops/FastMatchesReference.*'
-echo "== register-resident micro-kernels"
-objects=$(find "$build" -name 'gemm_*.o' | paste -sd'|')
+echo "== register-resident NEON kernels"
+objects=$(find "$build" -name '*_neon.cpp.o' | paste -sd'|')
 cmake -DOBJDUMP=aarch64-linux-gnu-objdump -DOBJECTS="$objects" "-DFMA=fmla" \
   -P "$src/tests/tflite/register_resident.cmake"

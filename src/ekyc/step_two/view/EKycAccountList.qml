@@ -69,6 +69,7 @@ Rectangle {
         }
     }
     Column {
+        id: rows
         x: 1; y: 47
         width: table.width - 2
         Repeater {
@@ -77,7 +78,8 @@ Rectangle {
                 id: accountRow
                 required property var modelData
                 objectName: "accountRow_" + modelData.accountNumber
-                width: parent.width
+                // By id: a row the list lets go of has no parent while its bindings still run.
+                width: rows.width
                 height: 73
                 radius: table.all.length === 1 ? 15 : 0
                 color: "white"

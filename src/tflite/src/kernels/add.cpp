@@ -3,7 +3,8 @@
 namespace tflite::detail {
 namespace {
 
-constexpr auto kOp = [](float a, float b) { return a + b; };
+// Generic: applied to floats and to NEON vectors.
+constexpr auto kOp = [](auto a, auto b) { return a + b; };
 
 void evalReference(KernelContext& ctx) { binaryReference(ctx, kOp); }
 void eval(KernelContext& ctx) { binaryFast(ctx, kOp); }

@@ -32,9 +32,7 @@ void halveRow(const float* __restrict s, float* __restrict o, int width, float l
 bool evalHalving(KernelContext& ctx) {
   const PoolPlan pl = poolPlan(ctx);
   const OpParams& p = ctx.node.params;
-  if (p.filterH != 2 || p.filterW != 2 || p.strideH != 2 || p.strideW != 2 || pl.padTop != 0 ||
-      pl.padLeft != 0 || pl.outH * 2 > pl.inH || pl.outW * 2 > pl.inW)
-    return false;
+  if (!halvesInside(pl, p)) return false;
   float lo, hi;
   activationRange(p.activation, lo, hi);
   const std::size_t C = static_cast<std::size_t>(pl.channels);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 
 #include "kernel.h"
 
@@ -36,7 +37,9 @@ void prepare(KernelContext& ctx) {
   setOutputShape(ctx, 0, out);
 }
 
-void evalReference(KernelContext& ctx) {
+// Calls copy(to, from, n) for each input's run of values in each outer slice.
+template <class Copy>
+void concatRuns(KernelContext& ctx, Copy copy) {
   Tensor& out = ctx.output(0);
   const int rank = static_cast<int>(out.shape.size());
   const int axis = concatAxis(ctx, rank);
@@ -49,17 +52,34 @@ void evalReference(KernelContext& ctx) {
     const Tensor& t = ctx.input(i);
     const std::size_t row = static_cast<std::size_t>(t.shape[axis]) * inner;
     for (std::size_t o = 0; o < outer; ++o)
-      for (std::size_t k = 0; k < row; ++k)
-        out.data[o * outRow + offset + k] =
-            activate(t.data[o * row + k], ctx.node.params.activation);
+      copy(out.data + o * outRow + offset, t.data + o * row, row);
     offset += row;
   }
+}
+
+void evalReference(KernelContext& ctx) {
+  const Activation a = ctx.node.params.activation;
+  concatRuns(ctx, [a](float* to, const float* from, std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k) to[k] = activate(from[k], a);
+  });
+}
+
+// Without an activation each run is one copy (the detectors' outputs: a per-value loop
+// through activate() ran at a fraction of the copy's speed).
+void eval(KernelContext& ctx) {
+  if (ctx.node.params.activation != Activation::None) {
+    evalReference(ctx);
+    return;
+  }
+  concatRuns(ctx, [](float* to, const float* from, std::size_t n) {
+    std::memcpy(to, from, n * sizeof(float));
+  });
 }
 
 }  // namespace
 
 extern const Registration kCONCATENATIONRegistration = {
     static_cast<int>(fb::BuiltinOperator::CONCATENATION), "CONCATENATION", prepare, evalReference,
-    nullptr};
+    eval};
 
 }  // namespace tflite::detail

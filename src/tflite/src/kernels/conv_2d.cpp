@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "conv_direct.h"
 #include "gemm.h"
 #include "kernel.h"
 #include "thread_pool.h"
@@ -10,6 +11,36 @@ namespace {
 
 // Output pixels per im2col chunk: bounds the scratch and keeps a chunk in cache.
 constexpr int kChunkRows = 96;
+
+DirectConvShape directShape(KernelContext& ctx) {
+  const Tensor& in = ctx.input(0);
+  const Tensor& filter = ctx.input(1);
+  const Tensor& out = ctx.output(0);
+  const OpParams& p = ctx.node.params;
+  return {in.shape[1],     in.shape[2],     in.shape[3],      filter.shape[1],
+          filter.shape[2], p.strideH,       p.strideW,        out.shape[1],
+          out.shape[2],    filter.shape[0], ctx.node.plan[0], ctx.node.plan[1]};
+}
+
+// One batch item through the direct kernel.
+void evalDirect(KernelContext& ctx, int batch, const float* src, float* dst) {
+  DirectConvArgs a{};
+  a.s = directShape(ctx);
+  // An input halving fused at load (see the interpreter): the pool's input, plan[3].
+  int halvedFromW = 0;
+  if (ctx.node.plan.size() > 3) {
+    const Tensor& from = ctx.graph.tensors[ctx.node.plan[3]];
+    halvedFromW = from.shape[2];
+    src = from.data + static_cast<std::size_t>(batch) * from.shape[1] * from.shape[2] * a.s.ci;
+  }
+  padInput(a.s, src, ctx.scratch, halvedFromW);
+  a.padded = ctx.scratch;
+  a.packed = ctx.node.packed.data() + ctx.node.plan[2];
+  a.bias = ctx.hasInput(2) ? ctx.input(2).data : nullptr;
+  a.out = dst;
+  activationRange(ctx.node.params.activation, a.lo, a.hi);
+  directConv(a, ctx.pool);
+}
 
 void prepare(KernelContext& ctx) {
   requireInputs(ctx, 2, 3);
@@ -44,6 +75,16 @@ void prepare(KernelContext& ctx) {
   const int threads = ctx.pool ? ctx.pool->size() : 1;
   ctx.node.scratchFloats =
       ctx.node.oneByOne ? 0 : static_cast<std::size_t>(kChunkRows) * k * threads;
+  // Few input channels: the direct kernel's weights after the matrix product's (which a
+  // residual ADD fused later still needs), their offset in plan[2].
+  const DirectConvShape s = directShape(ctx);
+  if (!ctx.node.oneByOne && directConvFits(s, p.dilationH, p.dilationW)) {
+    std::vector<float> direct;
+    packDirectWeights(filter.f32.data(), s, direct);
+    ctx.node.plan.push_back(static_cast<int>(ctx.node.packed.size()));
+    ctx.node.packed.insert(ctx.node.packed.end(), direct.begin(), direct.end());
+    ctx.node.scratchFloats = std::max(ctx.node.scratchFloats, s.scratchFloats());
+  }
 }
 
 void evalReference(KernelContext& ctx) {
@@ -156,6 +197,10 @@ void eval(KernelContext& ctx) {
     const float* src = in.data + static_cast<std::size_t>(b) * H * W * CI;
     float* dst = out.data + static_cast<std::size_t>(b) * OH * OW * CO;
     const float* add = addend ? addend + static_cast<std::size_t>(b) * OH * OW * addCh : nullptr;
+    if (ctx.node.plan.size() > 2 && !addend) {
+      evalDirect(ctx, b, src, dst);
+      continue;
+    }
     if (ctx.node.oneByOne) {
       g.m = H * W;
       g.a = src;

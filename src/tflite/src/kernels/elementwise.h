@@ -4,7 +4,12 @@
 #include <algorithm>
 #include <array>
 
+#include "gemm.h"
 #include "kernel.h"
+
+#if defined(__aarch64__)
+#include <arm_neon.h>
+#endif
 
 namespace tflite::detail {
 
@@ -53,6 +58,37 @@ void binaryReference(KernelContext& ctx, Op op) {
   }
 }
 
+// Operands of binaryLoop: a tensor's values from some element on, or one value for all.
+struct Dense {
+  const float* p;
+  float at(std::size_t i) const { return p[i]; }
+#if defined(__aarch64__)
+  float32x4_t four(std::size_t i) const { return vld1q_f32(p + i); }
+#endif
+};
+struct Splat {
+  float v;
+  float at(std::size_t) const { return v; }
+#if defined(__aarch64__)
+  float32x4_t four(std::size_t) const { return vdupq_n_f32(v); }
+#endif
+};
+
+// po[i] = op(a[i], b[i]) clamped to [lo, hi], for i in [0, n). On arm64 four lanes at a time
+// with NEON: `op` is generic, and GCC's vector operators apply it to float32x4_t too.
+template <typename Op, typename A, typename B>
+inline void binaryLoop(float* __restrict po, std::size_t n, float lo, float hi, Op op, A a, B b) {
+  std::size_t i = 0;
+#if defined(__aarch64__)
+  if (useNeon()) {
+    const float32x4_t vlo = vdupq_n_f32(lo), vhi = vdupq_n_f32(hi);
+    for (; i + 4 <= n; i += 4)
+      vst1q_f32(po + i, vminq_f32(vmaxq_f32(op(a.four(i), b.four(i)), vlo), vhi));
+  }
+#endif
+  for (; i < n; ++i) po[i] = std::min(std::max(op(a.at(i), b.at(i)), lo), hi);
+}
+
 // Fast paths for equal shapes, a scalar operand and a per-channel (last axis) operand.
 template <typename Op>
 void binaryFast(KernelContext& ctx, Op op) {
@@ -62,29 +98,17 @@ void binaryFast(KernelContext& ctx, Op op) {
   const std::size_t n = out.count();
   float lo, hi;
   activationRange(ctx.node.params.activation, lo, hi);
-  const float* __restrict pa = a.data;
-  const float* __restrict pb = b.data;
-  float* __restrict po = out.data;
+  const float* pa = a.data;
+  const float* pb = b.data;
+  float* po = out.data;
   const std::size_t na = a.count(), nb = b.count();
-  if (na == n && nb == n) {
-    for (std::size_t i = 0; i < n; ++i) po[i] = std::min(std::max(op(pa[i], pb[i]), lo), hi);
-    return;
-  }
-  if (na == n && nb == 1) {
-    const float v = pb[0];
-    for (std::size_t i = 0; i < n; ++i) po[i] = std::min(std::max(op(pa[i], v), lo), hi);
-    return;
-  }
-  if (nb == n && na == 1) {
-    const float v = pa[0];
-    for (std::size_t i = 0; i < n; ++i) po[i] = std::min(std::max(op(v, pb[i]), lo), hi);
-    return;
-  }
+  if (na == n && nb == n) return binaryLoop(po, n, lo, hi, op, Dense{pa}, Dense{pb});
+  if (na == n && nb == 1) return binaryLoop(po, n, lo, hi, op, Dense{pa}, Splat{pb[0]});
+  if (nb == n && na == 1) return binaryLoop(po, n, lo, hi, op, Splat{pa[0]}, Dense{pb});
   const std::size_t channels = out.shape.empty() ? 1 : static_cast<std::size_t>(out.shape.back());
   if (na == n && nb == channels && !b.shape.empty() && b.shape.back() == out.shape.back()) {
     for (std::size_t row = 0; row < n; row += channels)
-      for (std::size_t c = 0; c < channels; ++c)
-        po[row + c] = std::min(std::max(op(pa[row + c], pb[c]), lo), hi);
+      binaryLoop(po + row, channels, lo, hi, op, Dense{pa + row}, Dense{pb});
     return;
   }
   binaryReference(ctx, op);

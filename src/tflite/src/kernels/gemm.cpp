@@ -104,6 +104,8 @@ void depthwise(const DepthwiseArgs& d, ThreadPool* pool) {
   void (*kernel)(const DepthwiseArgs&) = depthwiseGeneric;
 #if defined(__x86_64__)
   if (cpuHasAvx2Fma()) kernel = depthwiseAvx2;
+#elif defined(__aarch64__)
+  if (useNeon()) kernel = depthwiseNeon;
 #endif
   // Split even small layers: one thread alone would read the half of its input that the
   // matrix product before it left in the other core's cache, and run slower than on one thread.

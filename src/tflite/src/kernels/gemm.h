@@ -74,5 +74,6 @@ struct DepthwiseArgs {
 void depthwise(const DepthwiseArgs& args, ThreadPool* pool = nullptr);
 void depthwiseGeneric(const DepthwiseArgs& args);
 void depthwiseAvx2(const DepthwiseArgs& args);
+void depthwiseNeon(const DepthwiseArgs& args);  // arm64 only
 
 }  // namespace tflite::detail

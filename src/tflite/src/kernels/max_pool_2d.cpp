@@ -11,7 +11,12 @@ constexpr auto asIs = [](float best, int) { return best; };
 
 void evalReference(KernelContext& ctx) { poolReference(ctx, -INFINITY, larger, asIs); }
 
-void eval(KernelContext& ctx) { poolChannelsInnermost(ctx, -INFINITY, larger, asIs); }
+void eval(KernelContext& ctx) {
+  if (halvesInside(poolPlan(ctx), ctx.node.params))
+    poolHalving(ctx, larger, [](float v) { return v; });
+  else
+    poolChannelsInnermost(ctx, -INFINITY, larger, asIs);
+}
 
 }  // namespace
 

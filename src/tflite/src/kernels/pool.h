@@ -102,4 +102,36 @@ void poolChannelsInnermost(KernelContext& ctx, float init, Fold fold, Finish fin
   });
 }
 
+// Whether the windows are 2x2 at stride 2 and all inside the input (the halving pools of the
+// detectors: no padding, an odd last row or column left out).
+inline bool halvesInside(const PoolPlan& pl, const OpParams& p) {
+  return p.filterH == 2 && p.filterW == 2 && p.strideH == 2 && p.strideW == 2 && pl.padTop == 0 &&
+         pl.padLeft == 0 && pl.outH * 2 <= pl.inH && pl.outW * 2 <= pl.inW;
+}
+
+// The fast loop of a halving pool (see halvesInside) for any channel count: per output pixel,
+// `fold` over its four input pixels, channels innermost with no window bounds to work out,
+// then `finish` (of one value) and the clamp.
+template <class Fold, class Finish>
+void poolHalving(KernelContext& ctx, Fold fold, Finish finish) {
+  const PoolPlan pl = poolPlan(ctx);
+  float lo, hi;
+  activationRange(ctx.node.params.activation, lo, hi);
+  const std::size_t C = static_cast<std::size_t>(pl.channels);
+  const std::size_t rowIn = static_cast<std::size_t>(pl.inW) * C;
+  for (int b = 0; b < pl.batch; ++b)
+    for (int oy = 0; oy < pl.outH; ++oy) {
+      const float* __restrict r0 =
+          ctx.input(0).data + (static_cast<std::size_t>(b) * pl.inH + 2 * oy) * rowIn;
+      const float* __restrict r1 = r0 + rowIn;
+      float* __restrict o =
+          ctx.output(0).data + (static_cast<std::size_t>(b) * pl.outH + oy) * pl.outW * C;
+      for (int ox = 0; ox < pl.outW; ++ox, r0 += 2 * C, r1 += 2 * C, o += C)
+        for (std::size_t c = 0; c < C; ++c) {
+          const float v = fold(fold(r0[c], r0[C + c]), fold(r1[c], r1[C + c]));
+          o[c] = std::min(std::max(finish(v), lo), hi);
+        }
+    }
+}
+
 }  // namespace tflite::detail
