@@ -1,7 +1,8 @@
 // Section "tflite": our runtime against the TFLite WebAssembly build (single thread, SIMD) on
 // the same models. The engines alternate run by run in one bench run, each run on the same
 // input refilled just before it, so that both see the same machine load; min/median/max of
-// each. A peak probe in the same run gives each model's speed as a fraction of one core's
+// each; one- and two-thread runs of ours alternate likewise in rounds of their own. A peak
+// probe in the same run gives each model's speed as a fraction of one core's
 // FMA peak at its widest vectors (tflite_<model>_peak_fraction).
 // On a shared machine other processes take time slices of the core: single-thread runs are
 // timed both in wall time and in the thread's CPU time (`_cpu`), the peak probe in CPU time,
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -68,6 +70,9 @@ void printLoad(const char* when) {
 class Oracle {
  public:
   explicit Oracle(const std::string& model) {
+    // A child that could not start (no node) or died closes its pipe: writing to it must fail
+    // with an error, not end the bench.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::string script =
         std::string(EKYC_TFLITE_SOURCE_DIR) + "/tools/tflite-oracle/tflite-oracle.js";
     int toChild[2], fromChild[2];
@@ -187,9 +192,16 @@ void gemmShapes(const bench::Options& options, double peak) {
            6.f};
     flops += 2.0 * s.m * s.n * s.k;
   }
+  // Each shape is also timed on its own within the sequence (its operands not yet in cache,
+  // as in the model), to show which shapes hold the total back.
+  std::vector<std::vector<double>> shapeCpu(std::size(shapes));
   for (int round = -3; round < options.iterations; ++round) {
     const auto [wall, cpu] = timed([&] {
-      for (const Prepared& p : all) tflite::detail::gemm(p.g);
+      for (std::size_t i = 0; i < all.size(); ++i) {
+        const double cpu0 = tflite_bench::threadCpuSeconds();
+        tflite::detail::gemm(all[i].g);
+        if (round >= 0) shapeCpu[i].push_back((tflite_bench::threadCpuSeconds() - cpu0) * 1e3);
+      }
     });
     if (round < 0) continue;
     totals.push_back(wall);
@@ -200,6 +212,12 @@ void gemmShapes(const bench::Options& options, double peak) {
   printSpeed("tflite_gemm_mobilenetv2_1x1", flops, s, peak);
   bench::printStats("tflite_gemm_mobilenetv2_1x1_cpu", c);
   printSpeed("tflite_gemm_mobilenetv2_1x1_cpu", flops, c, peak);
+  for (std::size_t i = 0; i < std::size(shapes); ++i) {
+    const Shape& sh = shapes[i];
+    const std::string name = "tflite_gemm_1x1_" + std::to_string(sh.m) + "x" +
+                             std::to_string(sh.n) + "x" + std::to_string(sh.k) + "_cpu";
+    printSpeed(name, 2.0 * sh.m * sh.n * sh.k, bench::statsOf(shapeCpu[i]), peak);
+  }
 }
 
 void tfliteSection(const bench::Options& options) {
@@ -227,21 +245,28 @@ void tfliteSection(const bench::Options& options) {
     const std::vector<float> input = ramp(single->inputInfo(0).elementCount());
     Oracle oracle(m.path);
     if (!oracle.ready()) std::printf("%s_oracle: skipped, node or tools/npm missing\n", m.name);
-    // Rounds alternate the engines: ours on one thread, ours on two, the oracle.
-    std::vector<double> ours, oursCpu, ours2, reference;
+    // Rounds alternate the engines: ours on one thread, the oracle. Then rounds alternate ours
+    // on one and on two threads, apart from the oracle: its process shares the pinned cores,
+    // and what it leaves running after a run (its collector, its compiler) would take the
+    // second thread's core.
+    std::vector<double> ours, oursCpu, reference, pairOne, ours2;
     for (int round = -3; round < options.iterations; ++round) {
       single->setInput(input);
       const auto [t1, c1] = timed([&] { single->invoke(); });
-      pair->setInput(input);
-      const auto start = Clock::now();
-      pair->invoke();
-      const double t2 = msSince(start);
       const double t3 = oracle.ready() ? oracle.run() : -1;
       if (round < 0) continue;
       ours.push_back(t1);
       oursCpu.push_back(c1);
-      ours2.push_back(t2);
       if (t3 >= 0) reference.push_back(t3);
+    }
+    for (int round = -3; round < options.iterations; ++round) {
+      single->setInput(input);
+      const double t1 = timed([&] { single->invoke(); }).first;
+      pair->setInput(input);
+      const double t2 = timed([&] { pair->invoke(); }).first;
+      if (round < 0) continue;
+      pairOne.push_back(t1);
+      ours2.push_back(t2);
     }
     const double flops = modelFlops(*single);
     const std::string name = m.name;
@@ -255,7 +280,7 @@ void tfliteSection(const bench::Options& options) {
       bench::printFigure(name + "_peak_fraction_wall", flops / s1.median / 1e6 / peak, "");
     }
     bench::printStats(name + "_ours_2threads", s2);
-    bench::printRatio(name + "_2threads/1thread_speed", s1.median / s2.median);
+    bench::printRatio(name + "_2threads/1thread_speed", bench::statsOf(pairOne).median / s2.median);
     if (reference.size() == ours.size()) {
       const bench::Stats r = bench::statsOf(reference);
       bench::printStats(name + "_oracle", r);

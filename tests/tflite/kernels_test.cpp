@@ -344,6 +344,13 @@ const RandomCase kRandom[] = {
      {1, 101, 1, 12},
      {1, 101, 1, 24},
      randomConv({24, 1, 1, 12}, convOptions(VALID, 1))},
+    // Weights past what the row-by-row order keeps in L2 (301 x 240 floats): rows in chunks,
+    // panel by panel; an odd K leaves a remainder to the unrolled K loop. On two threads the
+    // 49 rows split by columns, whose halves take the row-by-row order.
+    {"conv_1x1_weights_beyond_l2",
+     {1, 7, 7, 301},
+     {1, 7, 7, 240},
+     randomConv({240, 1, 1, 301}, convOptions(VALID, 1, fbt::ActivationFunctionType::RELU6))},
     {"conv_1x1_no_bias_batch_2",
      {2, 5, 5, 16},
      {2, 5, 5, 16},

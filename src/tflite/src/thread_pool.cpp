@@ -1,6 +1,7 @@
 #include "thread_pool.h"
 
 #include <algorithm>
+#include <chrono>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -8,8 +9,10 @@
 namespace tflite::detail {
 namespace {
 
-// Some microseconds of polling.
-constexpr int kSpins = 2000;
+// How long a thread polls for work before it sleeps: longer than the gaps between the
+// operators of one invoke() (a thread that slept takes tens of microseconds to wake, more than
+// many layers take), short enough that a pool between invokes soon leaves its cores.
+constexpr auto kPollTime = std::chrono::microseconds(300);
 constexpr int kSpinsPerYield = 64;
 constexpr int kRangesPerThread = 4;
 
@@ -23,8 +26,8 @@ inline void pause() {
 
 }  // namespace
 
-ThreadPool::ThreadPool(int threads) {
-  for (int i = 1; i < threads; ++i) workers_.emplace_back([this] { work(); });
+ThreadPool::ThreadPool(int threads) : next_(std::max(1, threads)), end_(std::max(1, threads)) {
+  for (int i = 1; i < threads; ++i) workers_.emplace_back([this, i] { work(i); });
 }
 
 ThreadPool::~ThreadPool() {
@@ -36,37 +39,61 @@ ThreadPool::~ThreadPool() {
   for (std::thread& t : workers_) t.join();
 }
 
-// Takes tasks until none are left; called and returns with `lock` held.
-void ThreadPool::drain(std::unique_lock<std::mutex>& lock) {
-  while (next_ < count_) {
-    const int i = next_++;
+// Takes tasks until none are left, its own share first; called and returns with `lock` held.
+void ThreadPool::drain(std::unique_lock<std::mutex>& lock, int self) {
+  const int threads = size();
+  for (;;) {
+    int i = -1;
+    if (next_[self] < end_[self]) {
+      i = next_[self]++;
+    } else {
+      for (int d = 1; d < threads && i < 0; ++d) {
+        const int t = (self + d) % threads;
+        if (next_[t] < end_[t]) i = --end_[t];
+      }
+    }
+    if (i < 0) return;
     const std::function<void(int)>& task = *task_;
     lock.unlock();
     task(i);
     lock.lock();
-    if (++finished_ == count_) done_.notify_all();
+    if (++finished_ == count_) {
+      completed_.store(generation_, std::memory_order_release);
+      done_.notify_all();
+    }
   }
 }
 
-void ThreadPool::work() {
+namespace {
+
+// Polls until `until()` holds, for kPollTime at most. The polling yields now and then: where
+// the scheduler put this thread on the core of the one that has the work (no free core), pure
+// spinning would take that thread's time.
+template <class Until>
+void poll(Until until) {
+  const auto end = std::chrono::steady_clock::now() + kPollTime;
+  for (int spin = 1; !until(); ++spin)
+    if (spin % kSpinsPerYield != 0)
+      pause();
+    else if (std::chrono::steady_clock::now() < end)
+      std::this_thread::yield();
+    else
+      return;
+}
+
+}  // namespace
+
+void ThreadPool::work(int self) {
   unsigned seen = 0;
   std::unique_lock lock(mutex_);
   for (;;) {
-    // Operators follow each other within microseconds: poll a while before sleeping, or the
-    // calling thread has done every task by the time a sleeping worker wakes.
-    // The polling yields now and then: where the scheduler put this worker on the core of the
-    // thread that has the work (no free core), pure spinning would take that thread's time.
     lock.unlock();
-    for (int spin = 0; spin < kSpins && published_.load(std::memory_order_acquire) == seen; ++spin)
-      if (spin % kSpinsPerYield == kSpinsPerYield - 1)
-        std::this_thread::yield();
-      else
-        pause();
+    poll([&] { return published_.load(std::memory_order_acquire) != seen; });
     lock.lock();
     wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
     if (stop_) return;
     seen = generation_;
-    drain(lock);
+    drain(lock, self);
   }
 }
 
@@ -76,15 +103,26 @@ void ThreadPool::run(int count, const std::function<void(int)>& task) {
     for (int i = 0; i < count; ++i) task(i);
     return;
   }
+  const int threads = size();
   std::unique_lock lock(mutex_);
   task_ = &task;
   count_ = count;
-  next_ = finished_ = 0;
-  ++generation_;
-  published_.store(generation_, std::memory_order_release);
+  finished_ = 0;
+  for (int t = 0; t < threads; ++t) {
+    next_[t] = static_cast<int>(static_cast<long>(count) * t / threads);
+    end_[t] = static_cast<int>(static_cast<long>(count) * (t + 1) / threads);
+  }
+  const unsigned generation = ++generation_;
+  published_.store(generation, std::memory_order_release);
   wake_.notify_all();
-  drain(lock);
-  done_.wait(lock, [&] { return finished_ == count_; });
+  drain(lock, 0);
+  if (finished_ != count_) {
+    // The others finish their last task within a short while as a rule: poll before sleeping.
+    lock.unlock();
+    poll([&] { return completed_.load(std::memory_order_acquire) == generation; });
+    lock.lock();
+    done_.wait(lock, [&] { return finished_ == count_; });
+  }
   task_ = nullptr;
   count_ = 0;
 }
@@ -98,7 +136,7 @@ void parallelRanges(ThreadPool* pool, int total, int grain,
     return;
   }
   // Several ranges per thread: a worker that the scheduler wakes late (a busy machine) leaves
-  // its share to the threads that run, instead of holding every one back at the end.
+  // the rest of its share to the threads that run, instead of holding every one back.
   const int n = std::min(threads * kRangesPerThread, grains);
   pool->run(n, [&](int i) {
     const int begin = static_cast<int>(static_cast<long>(grains) * i / n) * grain;

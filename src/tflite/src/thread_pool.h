@@ -20,20 +20,25 @@ class ThreadPool {
 
   int size() const { return static_cast<int>(workers_.size()) + 1; }
   // Calls task(i) for i in [0, count), spread over the threads; returns when all are done.
+  // Thread t (the caller is 0) owns the t-th contiguous share of the indices and takes its
+  // own first, so that consecutive operators split alike find their rows in the same core's
+  // cache; a thread done with its share takes the others' from their ends.
   // Not reentrant: tasks must not call run() themselves.
   void run(int count, const std::function<void(int)>& task);
 
  private:
-  void work();
-  void drain(std::unique_lock<std::mutex>& lock);
+  void work(int self);
+  void drain(std::unique_lock<std::mutex>& lock, int self);
 
   std::vector<std::thread> workers_;
   std::mutex mutex_;
   std::condition_variable wake_, done_;
   const std::function<void(int)>* task_ = nullptr;
-  int count_ = 0, next_ = 0, finished_ = 0;
+  int count_ = 0, finished_ = 0;
+  std::vector<int> next_, end_;  // per thread: the unclaimed part [next, end) of its share
   unsigned generation_ = 0;
   std::atomic<unsigned> published_{0};  // generation_, for polling without the lock
+  std::atomic<unsigned> completed_{0};  // the last generation whose tasks all finished
   bool stop_ = false;
 };
 

@@ -74,7 +74,8 @@ void gemm(const GemmArgs& g, ThreadPool* pool) {
   const int panels = panelCount(g.n);
   if (threads == 1 || static_cast<double>(g.m) * g.n * g.k < kMinSplitMacs) {
     kernel(g);
-  } else if (g.m >= 24 * threads || panels < 2 * threads) {
+  } else if (g.m >= 96 * threads || panels < 2 * threads) {
+    // Rows: each range passes over all of B, some 24 rows or more per pass keep that cheap.
     parallelRanges(pool, g.m, 6, [&](int r0, int r1) {
       GemmArgs part = g;
       part.m = r1 - r0;
@@ -84,7 +85,8 @@ void gemm(const GemmArgs& g, ThreadPool* pool) {
       kernel(part);
     });
   } else {
-    // Few rows (the last layers, FULLY_CONNECTED): whole panels of columns per thread.
+    // Few rows (the last layers, FULLY_CONNECTED): whole panels of columns per range, so that
+    // B, larger than A here, is read once.
     parallelRanges(pool, panels, 1, [&](int p0, int p1) {
       GemmArgs part = g;
       part.n = std::min(g.n, p1 * kPanel) - p0 * kPanel;
@@ -105,7 +107,9 @@ void depthwise(const DepthwiseArgs& d, ThreadPool* pool) {
 #elif defined(__aarch64__)
   if (useNeon()) kernel = depthwiseNeon;
 #endif
-  if (static_cast<double>(d.oh) * d.ow * d.c * d.kh * d.kw < kMinSplitMacs) pool = nullptr;
+  // Split even small layers: one thread alone would read the half of its input that the
+  // matrix product before it left in the other core's cache, and run slower than on one thread.
+  if (static_cast<double>(d.oh) * d.ow * d.c * d.kh * d.kw < kMinSplitMacs / 16) pool = nullptr;
   parallelRanges(pool, d.oh, 1, [&](int y0, int y1) {
     DepthwiseArgs part = d;
     part.rowBegin = y0;

@@ -11,6 +11,8 @@
 namespace tflite::detail {
 namespace {
 
+constexpr std::size_t kBRowMajorBytes = 256 * 1024;
+
 // The first `lanes` (1..8) of eight.
 inline __m256i laneMask(int lanes) {
   alignas(32) static constexpr std::int32_t kOnes[16] = {-1, -1, -1, -1, -1, -1, -1, -1,
@@ -46,6 +48,8 @@ inline void block(const GemmArgs& g, int row, int panel) {
 #pragma GCC unroll 8
   for (int r = 0; r < Rows; ++r) a[r] = g.a + (static_cast<std::size_t>(row) + r) * g.lda;
   const int K = g.k;  // a local, or the loop reloads it after every store of C
+  // Four steps per pass: with one, the loop runs at some 70 % of the FMA peak from L1 on Zen 3.
+#pragma GCC unroll 4
   for (int kk = 0; kk < K; ++kk) {
     __m256 w[Vecs];
 #pragma GCC unroll 4
@@ -91,18 +95,11 @@ inline void block(const GemmArgs& g, int row, int panel) {
 }
 
 template <int Vecs>
-void panelRows(const GemmArgs& g, int row0, int row1, int p) {
-  const int rows = row1 - row0, sixes = rows / 6, rest = rows % 6;
-  int row = row0;
-  // A remainder r of 1..5 rows becomes 6 - r blocks of 5 where there are enough blocks: a
-  // block of fewer than 4 rows has too few accumulator chains to hide the FMA latency.
-  if (rest != 0 && sixes >= 5 - rest) {
-    for (int i = 0; i < sixes + rest - 5; ++i, row += 6) block<6, Vecs>(g, row, p);
-    for (; row < row1; row += 5) block<5, Vecs>(g, row, p);
-    return;
-  }
-  for (; row + 6 <= row1; row += 6) block<6, Vecs>(g, row, p);
-  switch (row1 - row) {
+void blockOf(const GemmArgs& g, int row, int rows, int p) {
+  switch (rows) {
+    case 6:
+      block<6, Vecs>(g, row, p);
+      break;
     case 5:
       block<5, Vecs>(g, row, p);
       break;
@@ -123,17 +120,63 @@ void panelRows(const GemmArgs& g, int row0, int row1, int p) {
   }
 }
 
+// Not inlined: one call per block costs nothing beside its K loop, and the loops that call it
+// stay small enough to read in the machine code.
+__attribute__((noinline)) void blockAt(const GemmArgs& g, int row, int rows, int p) {
+  if (panelWidth(g.n, p) == 8)
+    blockOf<1>(g, row, rows, p);
+  else
+    blockOf<2>(g, row, rows, p);
+}
+
+// Calls fn(row, rows) for the row blocks of [row0, row1): blocks of 6; a remainder r of 1..5
+// rows becomes 6 - r blocks of 5 where there are enough blocks (a block of fewer than 4 rows
+// has too few accumulator chains to hide the FMA latency).
+template <class Fn>
+void forRowBlocks(int row0, int row1, Fn fn) {
+  const int rows = row1 - row0, sixes = rows / 6, rest = rows % 6;
+  int row = row0;
+  if (rest != 0 && sixes >= 5 - rest) {
+    for (int i = 0; i < sixes + rest - 5; ++i, row += 6) fn(row, 6);
+    for (; row < row1; row += 5) fn(row, 5);
+    return;
+  }
+  for (; row + 6 <= row1; row += 6) fn(row, 6);
+  if (row < row1) fn(row, row1 - row);
+}
+
 }  // namespace
 
 void gemmAvx2Panel(const GemmArgs& g, int row0, int row1, int p) {
-  if (panelWidth(g.n, p) == 8)
-    panelRows<1>(g, row0, row1, p);
-  else
-    panelRows<2>(g, row0, row1, p);
+  forRowBlocks(row0, row1, [&](int row, int rows) { blockAt(g, row, rows, p); });
 }
 
 void gemmAvx2(const GemmArgs& g) {
   const int panels = panelCount(g.n);
+  // Where all of B stays in L2 (256 KB: every 1x1 layer of MobileNetV2 up to 14 x 14), C is
+  // written row block by row block, every panel in turn: whole rows of C in order, which the
+  // prefetchers follow, where panel by panel they are written in strided pieces and each
+  // store waits for its line.
+  if (static_cast<std::size_t>(g.k) * panels * kPanel * sizeof(float) <= kBRowMajorBytes) {
+    // The next block's rows of C and A are fetched (C for writing) a share per panel, a block
+    // ahead: the small K leaves too little time per line for the stores to wait on misses.
+    const std::size_t cLines = 6 * g.ldc * sizeof(float) / 64 + 1;
+    const std::size_t aLines = 6 * g.lda * sizeof(float) / 64 + 1;
+    const char* const cEnd = reinterpret_cast<const char*>(g.c + g.m * g.ldc);
+    const char* const aEnd = reinterpret_cast<const char*>(g.a + g.m * g.lda);
+    forRowBlocks(0, g.m, [&](int row, int rows) {
+      const char* c = reinterpret_cast<const char*>(g.c + (row + rows) * g.ldc);
+      const char* a = reinterpret_cast<const char*>(g.a + (row + rows) * g.lda);
+      for (int p = 0; p < panels; ++p) {
+        for (std::size_t i = cLines * p / panels; i < cLines * (p + 1) / panels; ++i)
+          if (c + 64 * i < cEnd) __builtin_prefetch(c + 64 * i, 1, 3);
+        for (std::size_t i = aLines * p / panels; i < aLines * (p + 1) / panels; ++i)
+          if (a + 64 * i < aEnd) __builtin_prefetch(a + 64 * i, 0, 3);
+        blockAt(g, row, rows, p);
+      }
+    });
+    return;
+  }
   // Rows in chunks of some 48, so that a chunk of A stays in cache while every panel of B
   // passes; chunks of equal size, so that no chunk of a few rows streams all of B again.
   constexpr int kChunk = 48;
