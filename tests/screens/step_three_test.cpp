@@ -101,10 +101,16 @@ class StepThreeScreens : public Screens {
   static bool captureLeft(const char* name) {
     return QFile::exists(CaptureDirectory::filePath(QString::fromLatin1(name)));
   }
-  // Every item of the scene, the pages under the top one included.
+  // Every item of the routes on the stack, the pages under the top one included (pages of an
+  // earlier test may wait for their deletion).
   QList<QQuickItem*> allItems() {
     QList<QQuickItem*> out;
-    QList<QQuickItem*> open{d().window().contentItem()};
+    QList<QQuickItem*> open;
+    for (QQuickItem* root : d().window().contentItem()->childItems())
+      for (QQuickItem* route : root->childItems())
+        if (route->property("routeName").isValid() &&
+            Navigator::instance().contains(route->property("routeId").toInt()))
+          open.append(route);
     while (!open.isEmpty()) {
       QQuickItem* next = open.takeLast();
       out.append(next);
@@ -178,7 +184,10 @@ TEST_F(StepThreeScreens, CoveredCameraPageKeepsNoPictureAndShowsTheCameraAgain) 
   captureUntil(front, QStringLiteral("EKycStepThreeFrontCameraReview"));
   EXPECT_FALSE(preview->isVisible());
   EXPECT_FALSE(holdsPicture(preview));
-  EXPECT_EQ(prop(QStringLiteral("reviewImage"), "status").toInt(), 1);  // Image.Ready
+  QQuickItem* picture = item(QStringLiteral("reviewImage"));
+  ASSERT_NE(picture, nullptr);
+  EXPECT_TRUE(
+      d().waitFor([picture] { return picture->property("status").toInt() == 1; }));  // Ready
 
   d().tap(item(QStringLiteral("retakeButton")));
   ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepThreeFrontCamera")));
