@@ -186,7 +186,11 @@ int main(int argc, char** argv) {
       QStringLiteral("journey-until"),
       QStringLiteral("with --journey: end with success once ROUTE is reached (a partial walk)"),
       QStringLiteral("ROUTE"));
-  for (const auto* o : {&journeyOpt, &journeyShotsOpt, &journeyUntilOpt}) parser.addOption(*o);
+  const QCommandLineOption journeyMemoryOpt(
+      QStringLiteral("journey-memory"),
+      QStringLiteral("with --journey: a MEMORY line with the resident set after each screen"));
+  for (const auto* o : {&journeyOpt, &journeyShotsOpt, &journeyUntilOpt, &journeyMemoryOpt})
+    parser.addOption(*o);
 #endif
   const QCommandLineOption exitOnSuccessOpt(
       QStringLiteral("exit-on-success"),
@@ -393,6 +397,7 @@ int main(int argc, char** argv) {
     ekyc::gallery::JourneyOptions options;
     options.shotsDir = parser.value(journeyShotsOpt);
     options.stopAtRoute = parser.value(journeyUntilOpt);
+    options.memoryPerScreen = parser.isSet(journeyMemoryOpt);
     options.print = printLine;
     options.succeeded = [&host] { return host.succeeded(); };
     options.events = [&host] { return host.events(); };

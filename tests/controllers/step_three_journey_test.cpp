@@ -111,10 +111,14 @@ TEST_F(StepThreeJourney, CardReplyRulesAndReviewRoutes) {
       continue;
     }
     const QVariantMap& args = reviews[0].args;
-    EXPECT_EQ(args.value(QStringLiteral("image")).value<QImage>().size(), QSize(640, 480));
-    EXPECT_TRUE(args.value(QStringLiteral("imageUrl"))
-                    .toString()
-                    .startsWith(QStringLiteral("data:image/jpeg;base64,")));
+    // The review shows the uploaded file: the same bytes, a 640 x 480 picture.
+    const QString prefix = QStringLiteral("data:image/jpeg;base64,");
+    const QString url = args.value(QStringLiteral("imageUrl")).toString();
+    ASSERT_TRUE(url.startsWith(prefix));
+    const QByteArray shown = QByteArray::fromBase64(url.mid(prefix.size()).toLatin1());
+    EXPECT_EQ(shown, jpeg);
+    EXPECT_EQ(QImage::fromData(shown, "JPEG").size(), QSize(640, 480));
+    EXPECT_FALSE(args.contains(QStringLiteral("image")));  // no page reads a second copy
     if (row.front) {
       EXPECT_EQ(args.value(QStringLiteral("name")).toString(), QStringLiteral("NGUYỄN VĂN AN"));
       EXPECT_EQ(args.value(QStringLiteral("pid")).toString(), QStringLiteral("001099000001"));

@@ -2,6 +2,8 @@
 // replies, the reviews, and the recording screen, on the virtual camera's scripted scenes.
 #include <QDir>
 #include <QFile>
+#include <QVideoFrame>
+#include <QVideoSink>
 
 #include "camera/scene_control.h"
 #include "controller_registry.h"
@@ -12,6 +14,7 @@
 #include "step_three/capture_directory.h"
 #include "step_three/ekyc_step_three_liveness_notifier.h"
 #include "step_three/ekyc_step_three_notifier.h"
+#include "step_three/view/camera_preview.h"
 #include "step_three/view/card_camera_screen.h"
 #include "step_three/view/liveness_screen.h"
 #include "step_three/view/step_three_screen.h"
@@ -98,6 +101,39 @@ class StepThreeScreens : public Screens {
   static bool captureLeft(const char* name) {
     return QFile::exists(CaptureDirectory::filePath(QString::fromLatin1(name)));
   }
+  // Every item of the routes on the stack, the pages under the top one included (pages of an
+  // earlier test may wait for their deletion).
+  QList<QQuickItem*> allItems() {
+    QList<QQuickItem*> out;
+    QList<QQuickItem*> open;
+    for (QQuickItem* root : d().window().contentItem()->childItems())
+      for (QQuickItem* route : root->childItems())
+        if (route->property("routeName").isValid() &&
+            Navigator::instance().contains(route->property("routeId").toInt()))
+          open.append(route);
+    while (!open.isEmpty()) {
+      QQuickItem* next = open.takeLast();
+      out.append(next);
+      open.append(next->childItems());
+    }
+    return out;
+  }
+  QList<QQuickItem*> allNamed(const QString& name) {
+    QList<QQuickItem*> out;
+    for (QQuickItem* i : allItems())
+      if (i->objectName() == name) out.append(i);
+    return out;
+  }
+  QList<CameraPreview*> previews() {
+    QList<CameraPreview*> out;
+    for (QQuickItem* i : allItems())
+      if (auto* preview = qobject_cast<CameraPreview*>(i)) out.append(preview);
+    return out;
+  }
+  static bool holdsPicture(CameraPreview* preview) {
+    return preview->hasFrame() ||
+           static_cast<QVideoSink*>(preview->videoSink())->videoFrame().isValid();
+  }
 
  private:
   int m_hubEvents = 0;
@@ -133,6 +169,29 @@ TEST_F(StepThreeScreens, WrongSideIsRefusedThenAPassportPassesBothSides) {
   EXPECT_FALSE(captureLeft("back.jpg"));
   EXPECT_EQ(eventsSinceHub(), (QStringList{QStringLiteral("reg_ekyc_gttt_start"),
                                            QStringLiteral("REGISTER_eKYC_OCR_CMND_F")}));
+}
+
+// A camera page under its review keeps no picture of its own; back on top, the restarted camera
+// shows again.
+TEST_F(StepThreeScreens, CoveredCameraPageKeepsNoPictureAndShowsTheCameraAgain) {
+  reachHub();
+  openFrontCamera("card_passport");
+  CardCameraScreen* front = cardScreen();
+  ASSERT_NE(front, nullptr);
+  ASSERT_EQ(previews().size(), 1);
+  CameraPreview* preview = previews().first();
+  ASSERT_TRUE(d().waitFor([preview] { return preview->hasFrame(); }));
+  captureUntil(front, QStringLiteral("EKycStepThreeFrontCameraReview"));
+  EXPECT_FALSE(preview->isVisible());
+  EXPECT_FALSE(holdsPicture(preview));
+  QQuickItem* picture = item(QStringLiteral("reviewImage"));
+  ASSERT_NE(picture, nullptr);
+  EXPECT_TRUE(
+      d().waitFor([picture] { return picture->property("status").toInt() == 1; }));  // Ready
+
+  d().tap(item(QStringLiteral("retakeButton")));
+  ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepThreeFrontCamera")));
+  EXPECT_TRUE(d().waitFor([preview] { return preview->hasFrame(); }));
 }
 
 // The back review by the card type the service read: the older card has no expiry date.
@@ -445,6 +504,7 @@ TEST_F(LivenessScreens, JourneyFromStepTwoToTheFirstPageOfStepFour) {
   captureUntil(cardScreen(), QStringLiteral("EKycStepThreeBackCameraReview"));
   d().tap(item(QStringLiteral("continueButton")));
   ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepThreeLivenessInstruction")));
+  EXPECT_GT(prop(QStringLiteral("livenessAnimation"), "frameCount").toInt(), 1);
   scene("face_straight");
   d().tap(item(QStringLiteral("continueButton")));
   ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepThreeLiveness")));
@@ -456,6 +516,20 @@ TEST_F(LivenessScreens, JourneyFromStepTwoToTheFirstPageOfStepFour) {
   startRecording(screen);
   clock().advance(8000);
   ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepFourPointOne")));
+  d().settle(20);
+  // The pages of step three stay under step four with what the applicant can go back to: the
+  // reviews' pictures, not the cameras' last frames nor the instruction's animation.
+  EXPECT_EQ(previews().size(), 3);
+  for (CameraPreview* preview : previews()) EXPECT_FALSE(holdsPicture(preview));
+  const QList<QQuickItem*> reviewImages = allNamed(QStringLiteral("reviewImage"));
+  EXPECT_EQ(reviewImages.size(), 2);
+  for (QQuickItem* image : reviewImages) {
+    EXPECT_EQ(image->property("status").toInt(), 1);  // Image.Ready
+    EXPECT_FALSE(image->property("sourceSize").toSize().isEmpty());
+  }
+  const QList<QQuickItem*> animations = allNamed(QStringLiteral("livenessAnimation"));
+  ASSERT_EQ(animations.size(), 1);
+  EXPECT_EQ(animations[0]->property("frameCount").toInt(), 0);
   EXPECT_EQ(Navigator::instance().names().mid(2),
             (QStringList{
                 QStringLiteral("EKycStepThree"), QStringLiteral("EKycStepThreeFrontCamera"),

@@ -249,13 +249,24 @@ QString shotName(int index, const QString& route) {
   return QStringLiteral("%1_%2").arg(index, 2, 10, QLatin1Char('0')).arg(name);
 }
 
-qint64 residentKb() {
+}  // namespace
+
+ResidentMemory residentMemory() {
+  ResidentMemory memory;
   QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
+  if (!status.open(QIODevice::ReadOnly)) return memory;
+  const std::pair<const char*, qint64*> fields[] = {{"VmRSS:", &memory.rssKb},
+                                                    {"RssAnon:", &memory.anonKb},
+                                                    {"RssFile:", &memory.fileKb},
+                                                    {"VmHWM:", &memory.peakKb}};
   for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-  return 0;
+    for (const auto& [key, value] : fields)
+      if (line.startsWith(key))
+        *value = line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong();
+  return memory;
 }
+
+namespace {
 
 // The top route a person looks at: the one under a passing toast.
 std::optional<Route> shownRoute() {
@@ -304,9 +315,17 @@ class Robot {
       }
       lastId = route->id;
       result.screens.append(route->name);
-      result.rssLastKb = residentKb();
+      const ResidentMemory memory = residentMemory();
+      result.rssLastKb = memory.rssKb;
       if (result.screens.size() == 1) result.rssFirstKb = result.rssLastKb;
       print(QStringLiteral("SCREEN %1 %2").arg(route->name).arg(m_clock.elapsed()));
+      if (m_options.memoryPerScreen)
+        print(QStringLiteral("MEMORY %1 rss_kb=%2 anon_kb=%3 file_kb=%4 peak_kb=%5")
+                  .arg(route->name)
+                  .arg(memory.rssKb)
+                  .arg(memory.anonKb)
+                  .arg(memory.fileKb)
+                  .arg(memory.peakKb));
       if (!m_options.shotsDir.isEmpty())
         d.save(m_options.shotsDir, shotName(int(result.screens.size()), route->name));
       if (!m_options.stopAtRoute.isEmpty() && route->name == m_options.stopAtRoute) {
@@ -335,6 +354,7 @@ class Robot {
     if (!result.ok && !m_options.shotsDir.isEmpty())
       d.save(m_options.shotsDir, QStringLiteral("stopped"));
     result.elapsedMs = m_clock.elapsed();
+    result.rssPeakKb = residentMemory().peakKb;
     Console::setSink(previous);
     return result;
   }
@@ -557,13 +577,14 @@ std::optional<Journey> journeyNamed(const QString& name) {
 QString journeySummary(const Journey& journey, const JourneyResult& result) {
   return QStringLiteral(
              "JOURNEY %1 %2 journey_%1_ms=%3 screens=%4 requests=%5 rss_first_kb=%6 "
-             "rss_last_kb=%7")
+             "rss_last_kb=%7 rss_peak_kb=%8")
       .arg(journey.name, result.ok ? QStringLiteral("ok") : QStringLiteral("failed"))
       .arg(result.elapsedMs)
       .arg(result.screens.size())
       .arg(result.requests)
       .arg(result.rssFirstKb)
-      .arg(result.rssLastKb);
+      .arg(result.rssLastKb)
+      .arg(result.rssPeakKb);
 }
 
 JourneyResult runJourney(QQuickWindow& window, const Journey& journey,

@@ -80,6 +80,9 @@ struct JourneyOptions {
   int paceMs = 1000;
   // Prints one line of the run (SCREEN ..., JOURNEY ...).
   std::function<void(const QString&)> print;
+  // A "MEMORY <route> rss_kb=... anon_kb=... file_kb=... peak_kb=..." line after each SCREEN
+  // line: where along the flow the resident set grows.
+  bool memoryPerScreen = false;
   // True once the host has received the "success" text.
   std::function<bool()> succeeded;
   // The names the host has received on its "event" channel, oldest first.
@@ -94,12 +97,23 @@ struct JourneyResult {
   int requests = 0;       // requests the module sent to the service
   qint64 rssFirstKb = 0;  // resident set when the first screen was reached
   qint64 rssLastKb = 0;   // ... and when the last one was
+  qint64 rssPeakKb = 0;   // the process's highest resident set when the walk ended
 };
+
+// The process's memory as /proc/self/status gives it, in KiB (0 where it is not known).
+struct ResidentMemory {
+  qint64 rssKb = 0;   // VmRSS
+  qint64 anonKb = 0;  // RssAnon: the heap and the threads' stacks
+  qint64 fileKb = 0;  // RssFile: mapped libraries and files
+  qint64 peakKb = 0;  // VmHWM: the highest VmRSS so far
+};
+ResidentMemory residentMemory();
 
 // Runs `journey` in the module shown in `window`, from the step-one screen.
 JourneyResult runJourney(QQuickWindow& window, const Journey& journey,
                          const JourneyOptions& options);
-// One line: "JOURNEY <name> ok|failed journey_<name>_ms=... screens=... requests=... ...".
+// One line: "JOURNEY <name> ok|failed journey_<name>_ms=... screens=... requests=...
+// rss_first_kb=... rss_last_kb=... rss_peak_kb=...".
 QString journeySummary(const Journey& journey, const JourneyResult& result);
 
 }  // namespace ekyc::gallery

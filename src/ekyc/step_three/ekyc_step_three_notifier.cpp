@@ -156,9 +156,9 @@ QCoro::Task<> EKycStepThreeNotifier::upload(Side which, QImage image, std::funct
     }
     co_return reply;
   };
-  auto handle = [this, which, image, release, restart, originId](const Reply& reply) {
+  // The review shows the uploaded file itself; the picture stays with no other page.
+  auto handle = [this, which, release, restart, originId](const Reply& reply) {
     Review review = reply.front ? frontReview(*reply.front) : backReview(*reply.back);
-    review.args.insert(QStringLiteral("image"), image);
     review.args.insert(QStringLiteral("imageUrl"), jpegDataUrl(reply.jpeg));
     clearCaptured(which);
     setErrorMessage(which, review.failed ? review.message : QString());

@@ -44,7 +44,11 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 300
                 fillMode: Image.PreserveAspectFit
-                source: "qrc:/Ekyc/assets/images/liveness_instruction.gif"
+                // The page lies under the recording and step four for the rest of the flow: hidden,
+                // it lets go of the animation (it starts again when shown), and it keeps no
+                // decoded frame but the one shown.
+                cache: false
+                source: visible ? "qrc:/Ekyc/assets/images/liveness_instruction.gif" : ""
             }
             Item { width: 1; height: 27 }
             EKycMediumText {

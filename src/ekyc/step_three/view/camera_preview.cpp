@@ -9,16 +9,27 @@ namespace ekyc {
 CameraPreview::CameraPreview(QQuickItem* parent)
     : QQuickPaintedItem(parent), m_sink(new QVideoSink(this)) {
   connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-    const bool had = hasFrame();
-    m_frame = frame.isValid() ? frame.toImage() : QImage();
-    if (had != hasFrame()) emit hasFrameChanged();
-    update();
+    setFrame(frame.isValid() && isVisible() ? frame.toImage() : QImage());
   });
 }
 
 CameraPreview::~CameraPreview() = default;
 
 QObject* CameraPreview::videoSink() const { return m_sink; }
+
+void CameraPreview::setFrame(const QImage& frame) {
+  const bool had = hasFrame();
+  m_frame = frame;
+  if (had != hasFrame()) emit hasFrameChanged();
+  update();
+}
+
+void CameraPreview::itemChange(ItemChange change, const ItemChangeData& value) {
+  QQuickPaintedItem::itemChange(change, value);
+  if (change != ItemVisibleHasChanged || value.boolValue) return;
+  m_sink->setVideoFrame(QVideoFrame());  // the sink's own copy of the last frame
+  setFrame(QImage());
+}
 
 void CameraPreview::paint(QPainter* painter) {
   if (m_frame.isNull() || width() <= 0 || height() <= 0) return;

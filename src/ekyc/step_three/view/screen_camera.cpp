@@ -2,6 +2,10 @@
 
 #include <exception>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "helpers/app_config.h"
 #include "helpers/console.h"
 
@@ -12,7 +16,9 @@ QList<camera::CameraDescription> screenCameras() { return AppConfig::instance().
 ScreenCamera::ScreenCamera(FrameHandler onFrame, bool streamOnlyWhenInitialized, QObject* parent)
     : QObject(parent),
       m_onFrame(std::move(onFrame)),
-      m_streamOnlyWhenInitialized(streamOnlyWhenInitialized) {}
+      m_streamOnlyWhenInitialized(streamOnlyWhenInitialized) {
+  keepFramesReturnable();
+}
 
 ScreenCamera::~ScreenCamera() { dispose(); }
 
@@ -70,8 +76,33 @@ void ScreenCamera::dispose() {
   if (m_controller) {
     std::unique_ptr<camera::CameraController> old = std::move(m_controller);
     old->dispose();  // no suspension inside: released before this returns
+    old.reset();
+    returnFreedFrames();
   }
   if (had) emit changed();
+}
+
+// The camera's and the checks' threads allocate frames of megabytes in arenas of their own. By
+// default the allocator raises its thresholds after the first big block is freed, and then
+// never gives the free end of a thread's arena back: each camera screen left its frames' worth
+// with the process for the rest of the flow. Fixed thresholds keep frames in the arenas (no
+// mapping per frame) and return a free end above 1 MiB.
+void ScreenCamera::keepFramesReturnable() {
+#if defined(__GLIBC__)
+  static const bool set = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 20);
+    return true;
+  }();
+  (void)set;
+#endif
+}
+
+// What the stopped camera's frames leave free inside the arenas goes back too.
+void ScreenCamera::returnFreedFrames() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
 }
 
 }  // namespace ekyc

@@ -37,6 +37,8 @@ class ScreenCamera : public QObject {
 
  private:
   QCoro::Task<> startOn(camera::CameraDescription camera);
+  static void keepFramesReturnable();
+  static void returnFreedFrames();
 
   FrameHandler m_onFrame;
   bool m_streamOnlyWhenInitialized;
