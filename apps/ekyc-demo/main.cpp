@@ -4,6 +4,9 @@
 #include "ekyc/ekyc.h"
 
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
@@ -94,7 +97,21 @@ class SceneKeys : public QObject {
 extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
 #endif
 
+namespace {
+// The camera's frames (megabytes, from the camera's and the checks' threads) stay in the
+// threads' arenas instead of a mapping each, and a free end above 1 MiB goes back: by default
+// glibc raises both thresholds after the first big block is freed and then keeps each arena's
+// free end for the rest of the run.
+void keepFramesReturnable() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 20);
+#endif
+}
+}  // namespace
+
 int main(int argc, char** argv) {
+  keepFramesReturnable();
   // Qt takes "--platform" for its own window-system plugin; ours names the phone's platform,
   // so it is renamed before Qt sees the arguments.
   std::vector<QByteArray> renamed;

@@ -16,9 +16,7 @@ QList<camera::CameraDescription> screenCameras() { return AppConfig::instance().
 ScreenCamera::ScreenCamera(FrameHandler onFrame, bool streamOnlyWhenInitialized, QObject* parent)
     : QObject(parent),
       m_onFrame(std::move(onFrame)),
-      m_streamOnlyWhenInitialized(streamOnlyWhenInitialized) {
-  keepFramesReturnable();
-}
+      m_streamOnlyWhenInitialized(streamOnlyWhenInitialized) {}
 
 ScreenCamera::~ScreenCamera() { dispose(); }
 
@@ -82,23 +80,9 @@ void ScreenCamera::dispose() {
   if (had) emit changed();
 }
 
-// The camera's and the checks' threads allocate frames of megabytes in arenas of their own. By
-// default the allocator raises its thresholds after the first big block is freed, and then
-// never gives the free end of a thread's arena back: each camera screen left its frames' worth
-// with the process for the rest of the flow. Fixed thresholds keep frames in the arenas (no
-// mapping per frame) and return a free end above 1 MiB.
-void ScreenCamera::keepFramesReturnable() {
-#if defined(__GLIBC__)
-  static const bool set = [] {
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 1 << 20);
-    return true;
-  }();
-  (void)set;
-#endif
-}
-
-// What the stopped camera's frames leave free inside the arenas goes back too.
+// The camera's and the checks' threads allocate frames of megabytes in arenas of their own:
+// what a stopped camera's frames leave free there goes back to the system. (The allocator's
+// thresholds are process-wide: they are the host's to set, see docs/embedding.md.)
 void ScreenCamera::returnFreedFrames() {
 #if defined(__GLIBC__)
   malloc_trim(0);

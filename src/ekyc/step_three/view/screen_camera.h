@@ -37,7 +37,6 @@ class ScreenCamera : public QObject {
 
  private:
   QCoro::Task<> startOn(camera::CameraDescription camera);
-  static void keepFramesReturnable();
   static void returnFreedFrames();
 
   FrameHandler m_onFrame;
