@@ -212,12 +212,35 @@ void gemmShapes(const bench::Options& options, double peak) {
   printSpeed("tflite_gemm_mobilenetv2_1x1", flops, s, peak);
   bench::printStats("tflite_gemm_mobilenetv2_1x1_cpu", c);
   printSpeed("tflite_gemm_mobilenetv2_1x1_cpu", flops, c, peak);
-  for (std::size_t i = 0; i < std::size(shapes); ++i) {
+  const auto shapeName = [&](std::size_t i) {
     const Shape& sh = shapes[i];
-    const std::string name = "tflite_gemm_1x1_" + std::to_string(sh.m) + "x" +
-                             std::to_string(sh.n) + "x" + std::to_string(sh.k) + "_cpu";
-    printSpeed(name, 2.0 * sh.m * sh.n * sh.k, bench::statsOf(shapeCpu[i]), peak);
+    return "tflite_gemm_1x1_" + std::to_string(sh.m) + "x" + std::to_string(sh.n) + "x" +
+           std::to_string(sh.k);
+  };
+  const auto shapeFlops = [&](std::size_t i) {
+    return 2.0 * shapes[i].m * shapes[i].n * shapes[i].k;
+  };
+  std::printf(
+      "tflite_gemm_1x1: '_cpu' figures time the shapes one after another as the model meets "
+      "them (operands cold); '_warm_cpu' figures repeat each shape on its own (operands in "
+      "cache)\n");
+  for (std::size_t i = 0; i < std::size(shapes); ++i)
+    printSpeed(shapeName(i) + "_cpu", shapeFlops(i), bench::statsOf(shapeCpu[i]), peak);
+  // Warm, as matrix-product benchmarks usually measure: the same operands and work, each
+  // shape run again and again after a few untimed runs. The total adds the shapes' medians.
+  double warmTotal = 0;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    std::vector<double> cpu;
+    for (int round = -3; round < options.iterations; ++round) {
+      const double cpu0 = tflite_bench::threadCpuSeconds();
+      tflite::detail::gemm(all[i].g);
+      if (round >= 0) cpu.push_back((tflite_bench::threadCpuSeconds() - cpu0) * 1e3);
+    }
+    const bench::Stats w = bench::statsOf(cpu);
+    warmTotal += w.median;
+    printSpeed(shapeName(i) + "_warm_cpu", shapeFlops(i), w, peak);
   }
+  printSpeed("tflite_gemm_mobilenetv2_1x1_warm_cpu", flops, bench::Stats{warmTotal, 0, 0}, peak);
 }
 
 void tfliteSection(const bench::Options& options) {

@@ -110,11 +110,29 @@ void depthwise(const DepthwiseArgs& d, ThreadPool* pool) {
   // Split even small layers: one thread alone would read the half of its input that the
   // matrix product before it left in the other core's cache, and run slower than on one thread.
   if (static_cast<double>(d.oh) * d.ow * d.c * d.kh * d.kw < kMinSplitMacs / 16) pool = nullptr;
-  parallelRanges(pool, d.oh, 1, [&](int y0, int y1) {
+  // The work is rows x blocks of 8 channels in row order, cut into ranges of equal size: the
+  // shares stay even for the 7 or 14 rows of the last layers, and each thread's rows are the
+  // ones the row-split product after it reads first.
+  const int blocks = (d.c + 7) / 8;
+  parallelRanges(pool, d.oh * blocks, 1, [&](int u0, int u1) {
     DepthwiseArgs part = d;
-    part.rowBegin = y0;
-    part.rowEnd = y1;
-    kernel(part);
+    const auto rows = [&](int r0, int r1, int b0, int b1) {
+      part.rowBegin = r0;
+      part.rowEnd = r1;
+      part.cBegin = b0 * 8;
+      part.cEnd = std::min(d.c, b1 * 8);
+      kernel(part);
+    };
+    int row = u0 / blocks;
+    const int last = (u1 - 1) / blocks, lastEnd = (u1 - 1) % blocks + 1;
+    if (row == last) return rows(row, row + 1, u0 % blocks, lastEnd);
+    if (u0 % blocks != 0) {
+      rows(row, row + 1, u0 % blocks, blocks);
+      ++row;
+    }
+    const int whole = lastEnd == blocks ? last + 1 : last;
+    if (row < whole) rows(row, whole, 0, blocks);
+    if (whole == last) rows(last, last + 1, 0, lastEnd);
   });
 }
 
@@ -160,26 +178,28 @@ void gemmGeneric(const GemmArgs& g) {
 
 void depthwiseGeneric(const DepthwiseArgs& d) {
   const std::size_t C = static_cast<std::size_t>(d.c);
+  const std::size_t c0 = d.cBegin, n = channelEnd(d) - c0;
   const int rowEnd = d.rowEnd < 0 ? d.oh : d.rowEnd;
   for (int oy = d.rowBegin; oy < rowEnd; ++oy)
     for (int ox = 0; ox < d.ow; ++ox) {
-      float* __restrict o = d.out + (static_cast<std::size_t>(oy) * d.ow + ox) * C;
+      float* __restrict o = d.out + (static_cast<std::size_t>(oy) * d.ow + ox) * C + c0;
       if (d.bias)
-        std::memcpy(o, d.bias, C * sizeof(float));
+        std::memcpy(o, d.bias + c0, n * sizeof(float));
       else
-        std::fill(o, o + C, 0.f);
+        std::fill(o, o + n, 0.f);
       for (int ky = 0; ky < d.kh; ++ky) {
         const int iy = oy * d.strideH - d.padTop + ky * d.dilationH;
         if (iy < 0 || iy >= d.h) continue;
         for (int kx = 0; kx < d.kw; ++kx) {
           const int ix = ox * d.strideW - d.padLeft + kx * d.dilationW;
           if (ix < 0 || ix >= d.w) continue;
-          const float* __restrict i = d.in + (static_cast<std::size_t>(iy) * d.w + ix) * C;
-          const float* __restrict w = d.weights + (static_cast<std::size_t>(ky) * d.kw + kx) * C;
-          for (std::size_t c = 0; c < C; ++c) o[c] += i[c] * w[c];
+          const float* __restrict i = d.in + (static_cast<std::size_t>(iy) * d.w + ix) * C + c0;
+          const float* __restrict w =
+              d.weights + (static_cast<std::size_t>(ky) * d.kw + kx) * C + c0;
+          for (std::size_t c = 0; c < n; ++c) o[c] += i[c] * w[c];
         }
       }
-      for (std::size_t c = 0; c < C; ++c) o[c] = std::min(std::max(o[c], d.lo), d.hi);
+      for (std::size_t c = 0; c < n; ++c) o[c] = std::min(std::max(o[c], d.lo), d.hi);
     }
 }
 
