@@ -27,6 +27,8 @@ void packWeights(const float* w, int n, int k, std::vector<float>& packed) {
 // Below this many multiply-adds (some 20 microseconds) waking another thread costs more than
 // it saves.
 constexpr double kMinSplitMacs = 1 << 20;
+// Fewer rows than this per thread: the product splits its columns (see gemm()).
+constexpr int kMinRowsPerThread = 96;
 
 bool cpuHasAvx2Fma() {
 #if defined(__x86_64__)
@@ -74,9 +76,11 @@ void gemm(const GemmArgs& g, ThreadPool* pool) {
   const int panels = panelCount(g.n);
   if (threads == 1 || static_cast<double>(g.m) * g.n * g.k < kMinSplitMacs) {
     kernel(g);
-  } else if (g.m >= 96 * threads || panels < 2 * threads) {
+  } else if (g.m >= kMinRowsPerThread * threads || panels < 2 * threads) {
     // Rows: each range passes over all of B, some 24 rows or more per pass keep that cheap.
-    parallelRanges(pool, g.m, 6, [&](int r0, int r1) {
+    // Ranges of whole row blocks of the kernel (12 rows for AVX-512, 6 for AVX2).
+    const int rowBlock = kernel == gemmAvx512 ? 12 : 6;
+    parallelRanges(pool, g.m, rowBlock, [&](int r0, int r1) {
       GemmArgs part = g;
       part.m = r1 - r0;
       part.a = g.a + static_cast<std::size_t>(r0) * g.lda;
@@ -86,17 +90,21 @@ void gemm(const GemmArgs& g, ThreadPool* pool) {
     });
   } else {
     // Few rows (the last layers, FULLY_CONNECTED): whole panels of columns per range, so that
-    // B, larger than A here, is read once.
-    parallelRanges(pool, panels, 1, [&](int p0, int p1) {
-      GemmArgs part = g;
-      part.n = std::min(g.n, p1 * kPanel) - p0 * kPanel;
-      part.packedB = g.packedB + static_cast<std::size_t>(p0) * g.k * kPanel;
-      if (g.bias) part.bias = g.bias + p0 * kPanel;
-      part.c = g.c + p0 * kPanel;
-      if (g.addend) part.addend = g.addend + p0 * kPanel;
-      part.addendCols = g.addendCols - p0 * kPanel;  // may be 0 or less: none in this part
-      kernel(part);
-    });
+    // B, larger than A here, is read once. One range per thread: several would cut the panel
+    // pairs of the AVX-512 kernel into single panels, which run at some half its speed.
+    parallelRanges(
+        pool, panels, 1,
+        [&](int p0, int p1) {
+          GemmArgs part = g;
+          part.n = std::min(g.n, p1 * kPanel) - p0 * kPanel;
+          part.packedB = g.packedB + static_cast<std::size_t>(p0) * g.k * kPanel;
+          if (g.bias) part.bias = g.bias + p0 * kPanel;
+          part.c = g.c + p0 * kPanel;
+          if (g.addend) part.addend = g.addend + p0 * kPanel;
+          part.addendCols = g.addendCols - p0 * kPanel;  // may be 0 or less: none in this part
+          kernel(part);
+        },
+        1);
   }
 }
 
@@ -111,28 +119,17 @@ void depthwise(const DepthwiseArgs& d, ThreadPool* pool) {
   // matrix product before it left in the other core's cache, and run slower than on one thread.
   if (static_cast<double>(d.oh) * d.ow * d.c * d.kh * d.kw < kMinSplitMacs / 16) pool = nullptr;
   // The work is rows x blocks of 8 channels in row order, cut into ranges of equal size: the
-  // shares stay even for the 7 or 14 rows of the last layers, and each thread's rows are the
-  // ones the row-split product after it reads first.
-  const int blocks = (d.c + 7) / 8;
-  parallelRanges(pool, d.oh * blocks, 1, [&](int u0, int u1) {
+  // shares stay even for the 7 or 14 rows of the last layers. Whole rows apart from where
+  // ranges meet: two threads writing the two halves of every pixel's channels run at some half
+  // the speed each (the hardware prefetchers pull the other core's lines), even where the
+  // product before split its columns.
+  parallelGrid(pool, d.oh, (d.c + 7) / 8, [&](int r0, int r1, int b0, int b1) {
     DepthwiseArgs part = d;
-    const auto rows = [&](int r0, int r1, int b0, int b1) {
-      part.rowBegin = r0;
-      part.rowEnd = r1;
-      part.cBegin = b0 * 8;
-      part.cEnd = std::min(d.c, b1 * 8);
-      kernel(part);
-    };
-    int row = u0 / blocks;
-    const int last = (u1 - 1) / blocks, lastEnd = (u1 - 1) % blocks + 1;
-    if (row == last) return rows(row, row + 1, u0 % blocks, lastEnd);
-    if (u0 % blocks != 0) {
-      rows(row, row + 1, u0 % blocks, blocks);
-      ++row;
-    }
-    const int whole = lastEnd == blocks ? last + 1 : last;
-    if (row < whole) rows(row, whole, 0, blocks);
-    if (whole == last) rows(last, last + 1, 0, lastEnd);
+    part.rowBegin = r0;
+    part.rowEnd = r1;
+    part.cBegin = b0 * 8;
+    part.cEnd = std::min(d.c, b1 * 8);
+    kernel(part);
   });
 }
 
