@@ -266,12 +266,13 @@ void tfliteSection(const bench::Options& options) {
     auto single = tflite::Interpreter::fromFile(m.path, one);
     auto pair = tflite::Interpreter::fromFile(m.path, two);
     const std::vector<float> input = ramp(single->inputInfo(0).elementCount());
-    Oracle oracle(m.path);
+    auto oracleProcess = std::make_unique<Oracle>(m.path);
+    Oracle& oracle = *oracleProcess;
     if (!oracle.ready()) std::printf("%s_oracle: skipped, node or tools/npm missing\n", m.name);
     // Rounds alternate the engines: ours on one thread, the oracle. Then rounds alternate ours
-    // on one and on two threads, apart from the oracle: its process shares the pinned cores,
-    // and what it leaves running after a run (its collector, its compiler) would take the
-    // second thread's core.
+    // on one and on two threads, apart from the oracle and with its process ended: it shares
+    // the pinned cores, and what it leaves running after a run (its collector, its compiler)
+    // would take the second thread's core.
     std::vector<double> ours, oursCpu, reference, pairOne, ours2;
     for (int round = -3; round < options.iterations; ++round) {
       single->setInput(input);
@@ -282,6 +283,8 @@ void tfliteSection(const bench::Options& options) {
       oursCpu.push_back(c1);
       if (t3 >= 0) reference.push_back(t3);
     }
+    const bool oracleRan = oracle.ready() || !reference.empty();
+    oracleProcess.reset();
     for (int round = -3; round < options.iterations; ++round) {
       single->setInput(input);
       const double t1 = timed([&] { single->invoke(); }).first;
@@ -309,7 +312,7 @@ void tfliteSection(const bench::Options& options) {
       bench::printStats(name + "_oracle", r);
       printSpeed(name + "_oracle", flops, r, peak);
       bench::printRatio(name + "_ours/oracle", s1.median / r.median);
-    } else if (oracle.ready() || !reference.empty()) {
+    } else if (oracleRan) {
       std::printf("%s_oracle: failed during the rounds\n", m.name);
     }
   }
