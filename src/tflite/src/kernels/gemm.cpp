@@ -63,11 +63,13 @@ bool useNeon() {
 
 void gemm(const GemmArgs& g, ThreadPool* pool) {
   void (*kernel)(const GemmArgs&) = gemmGeneric;
+  int rowBlock = 6;  // rows of the kernel's blocks
 #if defined(__x86_64__)
   // The AVX-512 kernel adds full-width addends only.
-  if (cpuHasAvx512() && (g.addend == nullptr || g.addendStride == 0))
+  if (cpuHasAvx512() && (g.addend == nullptr || g.addendStride == 0)) {
     kernel = gemmAvx512;
-  else if (cpuHasAvx2Fma())
+    rowBlock = 12;
+  } else if (cpuHasAvx2Fma())
     kernel = gemmAvx2;
 #elif defined(__aarch64__)
   if (useNeon()) kernel = gemmNeon;
@@ -78,8 +80,7 @@ void gemm(const GemmArgs& g, ThreadPool* pool) {
     kernel(g);
   } else if (g.m >= kMinRowsPerThread * threads || panels < 2 * threads) {
     // Rows: each range passes over all of B, some 24 rows or more per pass keep that cheap.
-    // Ranges of whole row blocks of the kernel (12 rows for AVX-512, 6 for AVX2).
-    const int rowBlock = kernel == gemmAvx512 ? 12 : 6;
+    // Ranges of whole row blocks of the kernel.
     parallelRanges(pool, g.m, rowBlock, [&](int r0, int r1) {
       GemmArgs part = g;
       part.m = r1 - r0;
