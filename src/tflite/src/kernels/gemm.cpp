@@ -63,12 +63,16 @@ bool useNeon() {
 
 void gemm(const GemmArgs& g, ThreadPool* pool) {
   void (*kernel)(const GemmArgs&) = gemmGeneric;
-  int rowBlock = 6;  // rows of the kernel's blocks
+  int rowBlock = 6;      // rows of the kernel's blocks
+  int columnRanges = 4;  // per thread, where the columns are split
 #if defined(__x86_64__)
   // The AVX-512 kernel adds full-width addends only.
   if (cpuHasAvx512() && (g.addend == nullptr || g.addendStride == 0)) {
     kernel = gemmAvx512;
     rowBlock = 12;
+    // Several ranges would cut its panel pairs into single panels, which run at some half
+    // its speed.
+    columnRanges = 1;
   } else if (cpuHasAvx2Fma())
     kernel = gemmAvx2;
 #elif defined(__aarch64__)
@@ -91,8 +95,7 @@ void gemm(const GemmArgs& g, ThreadPool* pool) {
     });
   } else {
     // Few rows (the last layers, FULLY_CONNECTED): whole panels of columns per range, so that
-    // B, larger than A here, is read once. One range per thread: several would cut the panel
-    // pairs of the AVX-512 kernel into single panels, which run at some half its speed.
+    // B, larger than A here, is read once.
     parallelRanges(
         pool, panels, 1,
         [&](int p0, int p1) {
@@ -105,7 +108,7 @@ void gemm(const GemmArgs& g, ThreadPool* pool) {
           part.addendCols = g.addendCols - p0 * kPanel;  // may be 0 or less: none in this part
           kernel(part);
         },
-        1);
+        columnRanges);
   }
 }
 
