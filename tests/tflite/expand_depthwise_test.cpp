@@ -66,7 +66,7 @@ Outcome run(std::vector<std::uint8_t> model, const std::vector<float>& input, bo
   interpreter->invoke();
   Outcome r{interpreter->output(0)};
   for (const auto& op : interpreter->profile())
-    r.fused = r.fused || op.name == std::string("CONV_2D+DEPTHWISE_CONV_2D");
+    r.fused = r.fused || op.name == std::string("CONV_2D+DEPTHWISE");
   return r;
 }
 

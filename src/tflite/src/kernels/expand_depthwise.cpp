@@ -119,7 +119,7 @@ void eval(KernelContext& ctx) {
 }  // namespace
 
 extern const Registration kExpandDepthwiseRegistration = {
-    static_cast<int>(fb::BuiltinOperator::DEPTHWISE_CONV_2D), "CONV_2D+DEPTHWISE_CONV_2D", nullptr,
-    eval, eval};
+    static_cast<int>(fb::BuiltinOperator::DEPTHWISE_CONV_2D), "CONV_2D+DEPTHWISE", nullptr, eval,
+    eval};
 
 }  // namespace tflite::detail
