@@ -73,6 +73,9 @@ struct DepthwiseArgs {
 // Output rows split between the pool's threads.
 void depthwise(const DepthwiseArgs& args, ThreadPool* pool = nullptr);
 void depthwiseGeneric(const DepthwiseArgs& args);
+// The fastest of these for this processor; computes rows [rowBegin, rowEnd) on this thread.
+using DepthwiseKernel = void (*)(const DepthwiseArgs&);
+DepthwiseKernel depthwiseKernel();
 void depthwiseAvx2(const DepthwiseArgs& args);
 void depthwiseNeon(const DepthwiseArgs& args);  // arm64 only
 
