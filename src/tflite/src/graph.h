@@ -68,9 +68,10 @@ struct Node {
   // Prepared by the kernel: e.g. packed weights, scratch size in floats.
   std::vector<float> packed;
   std::size_t scratchFloats = 0;
-  std::vector<int> plan;  // kernel-specific sizes, e.g. leading padding
-  bool oneByOne = false;  // convolution that is a plain matrix product
-  int fusedAddend = -1;   // CONV_2D: tensor of a residual ADD fused into it, or -1
+  std::vector<int> plan;    // kernel-specific sizes, e.g. leading padding
+  bool oneByOne = false;    // convolution that is a plain matrix product
+  int fusedAddend = -1;     // CONV_2D: tensor of a residual ADD fused into it, or -1
+  int fusedExpansion = -1;  // DEPTHWISE_CONV_2D: node of the 1x1 CONV_2D fused into it, or -1
 };
 
 struct Graph {

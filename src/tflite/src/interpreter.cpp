@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "graph.h"
+#include "kernels/expand_depthwise.h"
 #include "kernels/kernel.h"
 #include "thread_pool.h"
 
@@ -122,6 +123,7 @@ class RuntimeInterpreter final : public Interpreter {
       fuseActivations();
       fuseResidualAdds();
       fuseInputHalving();
+      fuseExpansions();
     }
     for (const Node& node : graph_.nodes)
       if (node.reg != nullptr) profile_.push_back({node.reg->name, flops(node), 0.0});
@@ -139,7 +141,8 @@ class RuntimeInterpreter final : public Interpreter {
       case kConv:
         return 2.0 * values * w[1] * w[2] * w[3];
       case kDepthwise:
-        return 2.0 * values * w[1] * w[2];
+        return 2.0 * values * w[1] * w[2] +
+               (node.fusedExpansion >= 0 ? flops(graph_.nodes[node.fusedExpansion]) : 0.0);
       case kFullyConnected:
         return 2.0 * values * w[1];
       case kAveragePool:
@@ -270,6 +273,29 @@ class RuntimeInterpreter final : public Interpreter {
       if (conv.inputs.size() < 3) conv.inputs.resize(3, -1);  // keep the bias slot
       conv.inputs.push_back(pool.inputs[0]);  // for the arena: alive until the convolution ran
       pool.reg = nullptr;
+    }
+  }
+
+  // A 1x1 CONV_2D (the expansion of an inverted residual block) whose output only a
+  // DEPTHWISE_CONV_2D reads: the two run together in bands of rows, so that the wide tensor
+  // between them stays in cache; it gets no memory of its own.
+  void fuseExpansions() {
+    auto [consumers, producer] = usage();
+    for (std::size_t k = 0; k < graph_.nodes.size(); ++k) {
+      Node& dw = graph_.nodes[k];
+      if (dw.reg == nullptr || dw.code != kDepthwise || dw.plan[2] != 1) continue;
+      const int expanded = dw.inputs[0];
+      if (producer[expanded] < 0 || consumers[expanded] != 1) continue;
+      Node& conv = graph_.nodes[producer[expanded]];
+      if (conv.code != kConv || !conv.oneByOne || conv.fusedAddend >= 0 || conv.outputs.size() != 1)
+        continue;
+      dw.fusedExpansion = producer[expanded];
+      dw.reg = &kExpandDepthwiseRegistration;
+      if (dw.inputs.size() < 3) dw.inputs.resize(3, -1);  // keep the bias slot
+      dw.inputs.push_back(conv.inputs[0]);                // for the arena: alive until the pair ran
+      conv.reg = nullptr;
+      const int threads = pool_->size();
+      scratchFloats_ = std::max(scratchFloats_, expandDepthwiseBufferFloats(graph_, dw) * threads);
     }
   }
 

@@ -17,7 +17,7 @@ cmake --build "$build" -j 4 --target tflite_tests_arm64
 echo "== NEON kernels"
 qemu-aarch64 "$build/tflite_tests_arm64"
 echo "== portable kernels"
-EKYC_TFLITE_NO_SIMD=1 qemu-aarch64 "$build/tflite_tests_arm64" --gtest_filter='Ops/FastMatchesReference.*'
+EKYC_TFLITE_NO_SIMD=1 qemu-aarch64 "$build/tflite_tests_arm64" --gtest_filter='Ops/FastMatchesReference.*:ExpandDepthwise.*'
 echo "== register-resident NEON kernels"
 objects=$(find "$build" -name '*_neon.cpp.o' | paste -sd'|')
 cmake -DOBJDUMP=aarch64-linux-gnu-objdump -DOBJECTS="$objects" "-DFMA=fmla" \

@@ -1,3 +1,4 @@
+#include "expand_depthwise.h"
 #include "gemm.h"
 #include "kernel.h"
 
@@ -66,14 +67,12 @@ void evalReference(KernelContext& ctx) {
         }
 }
 
-void eval(KernelContext& ctx) {
-  if (ctx.node.plan[2] != 1) {
-    evalReference(ctx);
-    return;
-  }
+}  // namespace
+
+DepthwiseArgs depthwiseArgs(KernelContext& ctx) {
   const Tensor& in = ctx.input(0);
   const Tensor& filter = ctx.input(1);
-  Tensor& out = ctx.output(0);
+  const Tensor& out = ctx.output(0);
   const OpParams& p = ctx.node.params;
   DepthwiseArgs d{};
   d.h = in.shape[1];
@@ -92,6 +91,19 @@ void eval(KernelContext& ctx) {
   d.weights = filter.data;
   d.bias = ctx.hasInput(2) ? ctx.input(2).data : nullptr;
   activationRange(p.activation, d.lo, d.hi);
+  return d;
+}
+
+namespace {
+
+void eval(KernelContext& ctx) {
+  if (ctx.node.plan[2] != 1) {
+    evalReference(ctx);
+    return;
+  }
+  const Tensor& in = ctx.input(0);
+  Tensor& out = ctx.output(0);
+  DepthwiseArgs d = depthwiseArgs(ctx);
   for (int b = 0; b < in.shape[0]; ++b) {
     d.in = in.data + static_cast<std::size_t>(b) * d.h * d.w * d.c;
     d.out = out.data + static_cast<std::size_t>(b) * d.oh * d.ow * d.c;

@@ -112,13 +112,17 @@ void gemm(const GemmArgs& g, ThreadPool* pool) {
   }
 }
 
-void depthwise(const DepthwiseArgs& d, ThreadPool* pool) {
-  void (*kernel)(const DepthwiseArgs&) = depthwiseGeneric;
+DepthwiseKernel depthwiseKernel() {
 #if defined(__x86_64__)
-  if (cpuHasAvx2Fma()) kernel = depthwiseAvx2;
+  if (cpuHasAvx2Fma()) return depthwiseAvx2;
 #elif defined(__aarch64__)
-  if (useNeon()) kernel = depthwiseNeon;
+  if (useNeon()) return depthwiseNeon;
 #endif
+  return depthwiseGeneric;
+}
+
+void depthwise(const DepthwiseArgs& d, ThreadPool* pool) {
+  const DepthwiseKernel kernel = depthwiseKernel();
   // Split even small layers: one thread alone would read the half of its input that the
   // matrix product before it left in the other core's cache, and run slower than on one thread.
   if (static_cast<double>(d.oh) * d.ow * d.c * d.kh * d.kw < kMinSplitMacs / 16) pool = nullptr;

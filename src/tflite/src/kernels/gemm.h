@@ -78,6 +78,9 @@ inline int channelEnd(const DepthwiseArgs& d) { return d.cEnd < 0 ? d.c : d.cEnd
 // threads.
 void depthwise(const DepthwiseArgs& args, ThreadPool* pool = nullptr);
 void depthwiseGeneric(const DepthwiseArgs& args);
+// The fastest of these for this processor; computes rows [rowBegin, rowEnd) on this thread.
+using DepthwiseKernel = void (*)(const DepthwiseArgs&);
+DepthwiseKernel depthwiseKernel();
 void depthwiseAvx2(const DepthwiseArgs& args);
 void depthwiseNeon(const DepthwiseArgs& args);  // arm64 only
 
