@@ -212,12 +212,35 @@ void gemmShapes(const bench::Options& options, double peak) {
   printSpeed("tflite_gemm_mobilenetv2_1x1", flops, s, peak);
   bench::printStats("tflite_gemm_mobilenetv2_1x1_cpu", c);
   printSpeed("tflite_gemm_mobilenetv2_1x1_cpu", flops, c, peak);
-  for (std::size_t i = 0; i < std::size(shapes); ++i) {
+  const auto shapeName = [&](std::size_t i) {
     const Shape& sh = shapes[i];
-    const std::string name = "tflite_gemm_1x1_" + std::to_string(sh.m) + "x" +
-                             std::to_string(sh.n) + "x" + std::to_string(sh.k) + "_cpu";
-    printSpeed(name, 2.0 * sh.m * sh.n * sh.k, bench::statsOf(shapeCpu[i]), peak);
+    return "tflite_gemm_1x1_" + std::to_string(sh.m) + "x" + std::to_string(sh.n) + "x" +
+           std::to_string(sh.k);
+  };
+  const auto shapeFlops = [&](std::size_t i) {
+    return 2.0 * shapes[i].m * shapes[i].n * shapes[i].k;
+  };
+  std::printf(
+      "tflite_gemm_1x1: '_cpu' figures time the shapes one after another as the model meets "
+      "them (operands cold); '_warm_cpu' figures repeat each shape on its own (operands in "
+      "cache)\n");
+  for (std::size_t i = 0; i < std::size(shapes); ++i)
+    printSpeed(shapeName(i) + "_cpu", shapeFlops(i), bench::statsOf(shapeCpu[i]), peak);
+  // Warm, as matrix-product benchmarks usually measure: the same operands and work, each
+  // shape run again and again after a few untimed runs. The total adds the shapes' medians.
+  double warmTotal = 0;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    std::vector<double> cpu;
+    for (int round = -3; round < options.iterations; ++round) {
+      const double cpu0 = tflite_bench::threadCpuSeconds();
+      tflite::detail::gemm(all[i].g);
+      if (round >= 0) cpu.push_back((tflite_bench::threadCpuSeconds() - cpu0) * 1e3);
+    }
+    const bench::Stats w = bench::statsOf(cpu);
+    warmTotal += w.median;
+    printSpeed(shapeName(i) + "_warm_cpu", shapeFlops(i), w, peak);
   }
+  printSpeed("tflite_gemm_mobilenetv2_1x1_warm_cpu", flops, bench::Stats{warmTotal, 0, 0}, peak);
 }
 
 void tfliteSection(const bench::Options& options) {
@@ -243,12 +266,13 @@ void tfliteSection(const bench::Options& options) {
     auto single = tflite::Interpreter::fromFile(m.path, one);
     auto pair = tflite::Interpreter::fromFile(m.path, two);
     const std::vector<float> input = ramp(single->inputInfo(0).elementCount());
-    Oracle oracle(m.path);
+    auto oracleProcess = std::make_unique<Oracle>(m.path);
+    Oracle& oracle = *oracleProcess;
     if (!oracle.ready()) std::printf("%s_oracle: skipped, node or tools/npm missing\n", m.name);
     // Rounds alternate the engines: ours on one thread, the oracle. Then rounds alternate ours
-    // on one and on two threads, apart from the oracle: its process shares the pinned cores,
-    // and what it leaves running after a run (its collector, its compiler) would take the
-    // second thread's core.
+    // on one and on two threads, apart from the oracle and with its process ended: it shares
+    // the pinned cores, and what it leaves running after a run (its collector, its compiler)
+    // would take the second thread's core.
     std::vector<double> ours, oursCpu, reference, pairOne, ours2;
     for (int round = -3; round < options.iterations; ++round) {
       single->setInput(input);
@@ -259,6 +283,8 @@ void tfliteSection(const bench::Options& options) {
       oursCpu.push_back(c1);
       if (t3 >= 0) reference.push_back(t3);
     }
+    const bool oracleRan = oracle.ready() || !reference.empty();
+    oracleProcess.reset();
     for (int round = -3; round < options.iterations; ++round) {
       single->setInput(input);
       const double t1 = timed([&] { single->invoke(); }).first;
@@ -286,7 +312,7 @@ void tfliteSection(const bench::Options& options) {
       bench::printStats(name + "_oracle", r);
       printSpeed(name + "_oracle", flops, r, peak);
       bench::printRatio(name + "_ours/oracle", s1.median / r.median);
-    } else if (oracle.ready() || !reference.empty()) {
+    } else if (oracleRan) {
       std::printf("%s_oracle: failed during the rounds\n", m.name);
     }
   }

@@ -6,6 +6,9 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 #include <vector>
 
 namespace tflite::detail {
@@ -75,6 +78,61 @@ INSTANTIATE_TEST_SUITE_P(Pool, Ranges,
                          ::testing::Values(RangeCase{1, 10, 3}, RangeCase{2, 0, 1},
                                            RangeCase{2, 49, 6}, RangeCase{2, 7, 1},
                                            RangeCase{3, 100, 6}, RangeCase{4, 5, 1}));
+
+#if defined(__linux__)
+// A worker woken on the caller's core leaves it: the thread goes to another processor of its
+// mask, and the mask stays whole.
+TEST(Pool, MoveOffCpuLeavesTheCoreAndKeepsTheMask) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  if (CPU_COUNT(&all) < 2) GTEST_SKIP() << "one processor only";
+  std::thread([&] {
+    const int here = sched_getcpu();
+    EXPECT_TRUE(moveOffCpu(here));
+    EXPECT_NE(sched_getcpu(), here);
+    cpu_set_t after;
+    ASSERT_EQ(sched_getaffinity(0, sizeof after, &after), 0);
+    EXPECT_TRUE(CPU_EQUAL(&after, &all));
+    // A mask of one processor: the thread stays.
+    const int now = sched_getcpu();
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(now, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_FALSE(moveOffCpu(now));
+    EXPECT_EQ(sched_getcpu(), now);
+  }).join();
+}
+#endif
+
+struct GridCase {
+  int threads, outer, inner;
+};
+
+class Grid : public ::testing::TestWithParam<GridCase> {};
+
+// Every cell once, in non-empty rectangles inside the grid, whatever the ranges' ends.
+TEST_P(Grid, CoversEveryCellOnceInRectangles) {
+  const auto [threads, outer, inner] = GetParam();
+  ThreadPool pool(threads);
+  std::vector<int> covered(static_cast<std::size_t>(outer) * inner, 0);
+  std::mutex mutex;
+  parallelGrid(&pool, outer, inner, [&](int o0, int o1, int i0, int i1) {
+    std::lock_guard lock(mutex);
+    ASSERT_TRUE(0 <= o0 && o0 < o1 && o1 <= outer) << o0 << ".." << o1;
+    ASSERT_TRUE(0 <= i0 && i0 < i1 && i1 <= inner) << i0 << ".." << i1;
+    for (int o = o0; o < o1; ++o)
+      for (int i = i0; i < i1; ++i) ++covered[static_cast<std::size_t>(o) * inner + i];
+  });
+  for (std::size_t c = 0; c < covered.size(); ++c) EXPECT_EQ(covered[c], 1) << "cell " << c;
+}
+
+// 7 rows of 20 blocks (ranges end inside lines), one line, one cell per line, fewer cells
+// than ranges, an empty grid.
+INSTANTIATE_TEST_SUITE_P(Pool, Grid,
+                         ::testing::Values(GridCase{2, 7, 20}, GridCase{3, 14, 6},
+                                           GridCase{2, 1, 9}, GridCase{4, 13, 1}, GridCase{2, 2, 3},
+                                           GridCase{2, 0, 5}));
 
 }  // namespace
 }  // namespace tflite::detail

@@ -5,6 +5,9 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace tflite::detail {
 namespace {
@@ -14,7 +17,6 @@ namespace {
 // many layers take), short enough that a pool between invokes soon leaves its cores.
 constexpr auto kPollTime = std::chrono::microseconds(300);
 constexpr int kSpinsPerYield = 64;
-constexpr int kRangesPerThread = 4;
 
 inline void pause() {
 #if defined(__x86_64__)
@@ -24,7 +26,34 @@ inline void pause() {
 #endif
 }
 
+int currentCpu() {
+#if defined(__linux__)
+  return sched_getcpu();
+#else
+  return -1;
+#endif
+}
+
 }  // namespace
+
+bool moveOffCpu(int cpu) {
+#if defined(__linux__)
+  cpu_set_t mask;
+  if (cpu < 0 || cpu >= CPU_SETSIZE || sched_getaffinity(0, sizeof mask, &mask) != 0 ||
+      !CPU_ISSET(cpu, &mask) || CPU_COUNT(&mask) < 2)
+    return false;
+  cpu_set_t others = mask;
+  CPU_CLR(cpu, &others);
+  // The kernel moves a thread off a processor its mask no longer has before the call
+  // returns; the old mask back leaves it where it went.
+  if (sched_setaffinity(0, sizeof others, &others) != 0) return false;
+  sched_setaffinity(0, sizeof mask, &mask);
+  return true;
+#else
+  (void)cpu;
+  return false;
+#endif
+}
 
 ThreadPool::ThreadPool(int threads) : next_(std::max(1, threads)), end_(std::max(1, threads)) {
   for (int i = 1; i < threads; ++i) workers_.emplace_back([this, i] { work(i); });
@@ -93,6 +122,14 @@ void ThreadPool::work(int self) {
     wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
     if (stop_) return;
     seen = generation_;
+    // The scheduler may wake a worker on the core of the thread that woke it and leave both
+    // there for milliseconds, two threads at the speed of one: a worker that finds itself on
+    // the caller's core moves off it.
+    if (const int caller = callerCpu_; caller >= 0 && currentCpu() == caller) {
+      lock.unlock();
+      moveOffCpu(caller);
+      lock.lock();
+    }
     drain(lock, self);
   }
 }
@@ -112,6 +149,7 @@ void ThreadPool::run(int count, const std::function<void(int)>& task) {
     next_[t] = static_cast<int>(static_cast<long>(count) * t / threads);
     end_[t] = static_cast<int>(static_cast<long>(count) * (t + 1) / threads);
   }
+  callerCpu_ = currentCpu();
   const unsigned generation = ++generation_;
   published_.store(generation, std::memory_order_release);
   wake_.notify_all();
@@ -127,8 +165,8 @@ void ThreadPool::run(int count, const std::function<void(int)>& task) {
   count_ = 0;
 }
 
-void parallelRanges(ThreadPool* pool, int total, int grain,
-                    const std::function<void(int, int)>& fn) {
+void parallelRanges(ThreadPool* pool, int total, int grain, const std::function<void(int, int)>& fn,
+                    int rangesPerThread) {
   const int threads = pool ? pool->size() : 1;
   const int grains = (total + grain - 1) / grain;
   if (threads <= 1 || grains <= 1) {
@@ -137,12 +175,29 @@ void parallelRanges(ThreadPool* pool, int total, int grain,
   }
   // Several ranges per thread: a worker that the scheduler wakes late (a busy machine) leaves
   // the rest of its share to the threads that run, instead of holding every one back.
-  const int n = std::min(threads * kRangesPerThread, grains);
+  const int n = std::min(threads * std::max(1, rangesPerThread), grains);
   pool->run(n, [&](int i) {
     const int begin = static_cast<int>(static_cast<long>(grains) * i / n) * grain;
     const int end =
         std::min(total, static_cast<int>(static_cast<long>(grains) * (i + 1) / n) * grain);
     if (begin < end) fn(begin, end);
+  });
+}
+
+void parallelGrid(ThreadPool* pool, int outer, int inner,
+                  const std::function<void(int, int, int, int)>& fn) {
+  if (outer <= 0 || inner <= 0) return;
+  parallelRanges(pool, outer * inner, 1, [&](int u0, int u1) {
+    int line = u0 / inner;
+    const int last = (u1 - 1) / inner, lastEnd = (u1 - 1) % inner + 1;
+    if (line == last) return fn(line, line + 1, u0 % inner, lastEnd);
+    if (u0 % inner != 0) {
+      fn(line, line + 1, u0 % inner, inner);
+      ++line;
+    }
+    const int whole = lastEnd == inner ? last + 1 : last;
+    if (line < whole) fn(line, whole, 0, inner);
+    if (whole == last) fn(last, last + 1, 0, lastEnd);
   });
 }
 

@@ -37,14 +37,27 @@ class ThreadPool {
   int count_ = 0, finished_ = 0;
   std::vector<int> next_, end_;  // per thread: the unclaimed part [next, end) of its share
   unsigned generation_ = 0;
+  int callerCpu_ = -1;                  // where the caller of run() was when it published its tasks
   std::atomic<unsigned> published_{0};  // generation_, for polling without the lock
   std::atomic<unsigned> completed_{0};  // the last generation whose tasks all finished
   bool stop_ = false;
 };
 
-// Splits [0, total) into contiguous ranges of whole `grain`s, a few per thread; calls
-// fn(begin, end) for each non-empty one on the pool, as threads become free.
-void parallelRanges(ThreadPool* pool, int total, int grain,
-                    const std::function<void(int, int)>& fn);
+// Moves the calling thread to another processor of its affinity mask than `cpu`, where it is
+// on `cpu` and the mask has another; the mask stays as it was (a move, not a pin). True if
+// it moved. Linux only; elsewhere false.
+bool moveOffCpu(int cpu);
+
+// Splits [0, total) into contiguous ranges of whole `grain`s, `rangesPerThread` per thread
+// (fewer where the grains are fewer); calls fn(begin, end) for each non-empty one on the pool,
+// as threads become free.
+void parallelRanges(ThreadPool* pool, int total, int grain, const std::function<void(int, int)>& fn,
+                    int rangesPerThread = 4);
+
+// The cells of an outer x inner grid, taken line by line, split as parallelRanges splits
+// [0, outer * inner): fn(o0, o1, i0, i1) for each rectangle of a range, lines [o0, o1) x cells
+// [i0, i1), which are a part of its first line, its whole lines and a part of its last.
+void parallelGrid(ThreadPool* pool, int outer, int inner,
+                  const std::function<void(int, int, int, int)>& fn);
 
 }  // namespace tflite::detail

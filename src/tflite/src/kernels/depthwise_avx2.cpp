@@ -68,8 +68,9 @@ void depthwisePixel(const DepthwiseArgs& d, int oy, int ox, int kyLo, int kyHi, 
   while (kxLo < kxHi && ix0 + kxLo * d.dilationW < 0) ++kxLo;
   while (kxHi > kxLo && ix0 + (kxHi - 1) * d.dilationW >= d.w) --kxHi;
   float* o = d.out + (static_cast<std::size_t>(oy) * d.ow + ox) * C;
-  int c = 0;
-  for (; c + 32 <= C; c += 32)
+  const int cEnd = channelEnd(d);
+  int c = d.cBegin;
+  for (; c + 32 <= cEnd; c += 32)
     pixelBlocks<4, false>(d, iy0, ix0, o, c, kyLo, kyHi, kxLo, kxHi, mask);
   // The one to four blocks left, the last masked where the channels end inside it.
   using Blocks = void (*)(const DepthwiseArgs&, int, int, float*, int, int, int, int, int, __m256i);
@@ -77,8 +78,8 @@ void depthwisePixel(const DepthwiseArgs& d, int oy, int ox, int kyLo, int kyHi, 
                                           pixelBlocks<3, false>, pixelBlocks<4, false>},
                                          {nullptr, pixelBlocks<1, true>, pixelBlocks<2, true>,
                                           pixelBlocks<3, true>, pixelBlocks<4, true>}};
-  if (const int left = (C - c + 7) / 8; left > 0)
-    kLeft[C % 8 != 0][left](d, iy0, ix0, o, c, kyLo, kyHi, kxLo, kxHi, mask);
+  if (const int left = (cEnd - c + 7) / 8; left > 0)
+    kLeft[cEnd % 8 != 0][left](d, iy0, ix0, o, c, kyLo, kyHi, kxLo, kxHi, mask);
 }
 
 // Four neighbouring output pixels whose taps are all inside the input along x: four
@@ -89,8 +90,9 @@ void depthwiseQuad(const DepthwiseArgs& d, int oy, int ox, int kyLo, int kyHi, _
   const int iy0 = oy * d.strideH - d.padTop, ix0 = ox * d.strideW - d.padLeft;
   float* o = d.out + (static_cast<std::size_t>(oy) * d.ow + ox) * C;
   const __m256 lo = _mm256_set1_ps(d.lo), hi = _mm256_set1_ps(d.hi);
-  for (int c = 0; c < C; c += 8) {
-    const bool masked = c + 8 > C;
+  const int cEnd = channelEnd(d);
+  for (int c = d.cBegin; c < cEnd; c += 8) {
+    const bool masked = c + 8 > cEnd;
     const __m256 b = d.bias ? load(d.bias + c, masked, mask) : _mm256_setzero_ps();
     __m256 a0 = b, a1 = b, a2 = b, a3 = b;
     for (int ky = kyLo; ky < kyHi; ++ky) {
@@ -158,11 +160,12 @@ void depthwiseRunFixed(const DepthwiseArgs& d, int oy, int ox, int kyLo, int kyH
   const int iy0 = oy * d.strideH - d.padTop, ix0 = ox * S - d.padLeft;
   const float* irow = d.in + (static_cast<std::ptrdiff_t>(iy0) * d.w + ix0) * C;
   float* o = d.out + (static_cast<std::size_t>(oy) * d.ow + ox) * C;
-  int c = 0;
-  for (; c + 8 <= C; c += 8)
+  const int cEnd = channelEnd(d);
+  int c = d.cBegin;
+  for (; c + 8 <= cEnd; c += 8)
     runBlock<KW, S, P, false>(d, irow + c, d.weights + c, o + c, d.bias ? d.bias + c : nullptr,
                               kyLo, kyHi, mask);
-  if (c < C)
+  if (c < cEnd)
     runBlock<KW, S, P, true>(d, irow + c, d.weights + c, o + c, d.bias ? d.bias + c : nullptr, kyLo,
                              kyHi, mask);
 }
@@ -180,8 +183,9 @@ void depthwiseRow3(const DepthwiseArgs& d, int oy, int ox0, int quads, __m256i m
   const float* in = d.in + (static_cast<std::ptrdiff_t>(iy0) * d.w + ox0 * S - d.padLeft) *
                                static_cast<std::ptrdiff_t>(C);
   float* out = d.out + (static_cast<std::size_t>(oy) * d.ow + ox0) * C;
-  std::size_t c = 0;
-  for (; c + 8 <= C; c += 8) {
+  const std::size_t cEnd = channelEnd(d);
+  std::size_t c = d.cBegin;
+  for (; c + 8 <= cEnd; c += 8) {
     __m256 w[3][3];
 #pragma GCC unroll 3
     for (int ky = 0; ky < 3; ++ky)
@@ -212,7 +216,7 @@ void depthwiseRow3(const DepthwiseArgs& d, int oy, int ox0, int quads, __m256i m
         _mm256_storeu_ps(o + j * C, _mm256_min_ps(_mm256_max_ps(acc[j], lo), hi));
     }
   }
-  if (c < C)  // the channel tail, quad by quad
+  if (c < cEnd)  // the channel tail, quad by quad
     for (int q = 0; q < quads; ++q)
       runBlock<3, S, 4, true>(d, in + static_cast<std::size_t>(4 * S * q) * C + c, d.weights + c,
                               out + static_cast<std::size_t>(4 * q) * C + c,

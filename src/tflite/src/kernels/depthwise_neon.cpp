@@ -23,13 +23,14 @@ inline const float* windowAt(const DepthwiseArgs& d, int oy, int ox) {
   return d.in + (iy * d.w + ix) * d.c;
 }
 
-// Channels [c0, C) of one output pixel over the taps [ky0, ky1) x [kx0, kx1), plainly.
+// Channels [c0, channelEnd) of one output pixel over the taps [ky0, ky1) x [kx0, kx1), plainly.
 void pixelScalar(const DepthwiseArgs& d, int oy, int ox, int ky0, int ky1, int kx0, int kx1,
                  int c0) {
   const std::size_t C = static_cast<std::size_t>(d.c);
   const float* window = windowAt(d, oy, ox);
   float* o = d.out + (static_cast<std::size_t>(oy) * d.ow + ox) * C;
-  for (std::size_t c = c0; c < C; ++c) {
+  const std::size_t cEnd = channelEnd(d);
+  for (std::size_t c = c0; c < cEnd; ++c) {
     float acc = d.bias ? d.bias[c] : 0.f;
     for (int ky = ky0; ky < ky1; ++ky)
       for (int kx = kx0; kx < kx1; ++kx)
@@ -47,8 +48,9 @@ void pixel(const DepthwiseArgs& d, int oy, int ox, int ky0, int ky1) {
   const float* window = windowAt(d, oy, ox);
   float* o = d.out + (static_cast<std::size_t>(oy) * d.ow + ox) * C;
   const float32x4_t lo = vdupq_n_f32(d.lo), hi = vdupq_n_f32(d.hi);
-  std::size_t c = 0;
-  for (; c + 4 <= C; c += 4) {
+  const std::size_t cEnd = channelEnd(d);
+  std::size_t c = d.cBegin;
+  for (; c + 4 <= cEnd; c += 4) {
     float32x4_t acc = d.bias ? vld1q_f32(d.bias + c) : vdupq_n_f32(0.f);
     for (int ky = ky0; ky < ky1; ++ky)
       for (int kx = kx0; kx < kx1; ++kx)
@@ -57,7 +59,7 @@ void pixel(const DepthwiseArgs& d, int oy, int ox, int ky0, int ky1) {
                         vld1q_f32(d.weights + (static_cast<std::size_t>(ky) * d.kw + kx) * C + c));
     vst1q_f32(o + c, clamp(acc, lo, hi));
   }
-  if (c < C) pixelScalar(d, oy, ox, ky0, ky1, kx0, kx1, static_cast<int>(c));
+  if (c < cEnd) pixelScalar(d, oy, ox, ky0, ky1, kx0, kx1, static_cast<int>(c));
 }
 
 // Four neighbouring output pixels whose windows lie inside the input along x, filter rows
@@ -71,8 +73,9 @@ void quad(const DepthwiseArgs& d, int oy, int ox, int ky0, int ky1) {
   const float* window = windowAt(d, oy, ox);
   float* o = d.out + (static_cast<std::size_t>(oy) * d.ow + ox) * C;
   const float32x4_t lo = vdupq_n_f32(d.lo), hi = vdupq_n_f32(d.hi);
-  std::size_t c = 0;
-  for (; c + 4 <= C; c += 4) {
+  const std::size_t cEnd = channelEnd(d);
+  std::size_t c = d.cBegin;
+  for (; c + 4 <= cEnd; c += 4) {
     const float32x4_t b = d.bias ? vld1q_f32(d.bias + c) : vdupq_n_f32(0.f);
     float32x4_t acc[4] = {b, b, b, b};
     for (int ky = ky0; ky < ky1; ++ky) {
@@ -94,7 +97,7 @@ void quad(const DepthwiseArgs& d, int oy, int ox, int ky0, int ky1) {
 #pragma GCC unroll 4
     for (int j = 0; j < 4; ++j) vst1q_f32(o + j * C + c, clamp(acc[j], lo, hi));
   }
-  if (c < C)
+  if (c < cEnd)
     for (int j = 0; j < 4; ++j) pixelScalar(d, oy, ox + j, ky0, ky1, 0, KW, static_cast<int>(c));
 }
 
@@ -107,8 +110,9 @@ void rowInside(const DepthwiseArgs& d, int oy, int ox0, int quads) {
   const std::ptrdiff_t rowStep = static_cast<std::ptrdiff_t>(d.w) * d.c;
   const float* window = windowAt(d, oy, ox0);
   float* out = d.out + (static_cast<std::size_t>(oy) * d.ow + ox0) * C;
-  std::size_t c = 0;
-  for (; c + 4 <= C; c += 4) {
+  const std::size_t cEnd = channelEnd(d);
+  std::size_t c = d.cBegin;
+  for (; c + 4 <= cEnd; c += 4) {
     float32x4_t w[K][K];
 #pragma GCC unroll 5
     for (int ky = 0; ky < K; ++ky)
@@ -137,7 +141,7 @@ void rowInside(const DepthwiseArgs& d, int oy, int ox0, int quads) {
       for (int j = 0; j < 4; ++j) vst1q_f32(o + j * C, clamp(acc[j], lo, hi));
     }
   }
-  if (c < C)
+  if (c < cEnd)
     for (int x = 0; x < 4 * quads; ++x)
       pixelScalar(d, oy, ox0 + x, 0, K, 0, K, static_cast<int>(c));
 }

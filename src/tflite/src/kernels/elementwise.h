@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 
 #include "gemm.h"
 #include "kernel.h"
+#include "thread_pool.h"
 
 #if defined(__aarch64__)
 #include <arm_neon.h>
@@ -89,6 +91,21 @@ inline void binaryLoop(float* __restrict po, std::size_t n, float lo, float hi, 
   for (; i < n; ++i) po[i] = std::min(std::max(op(a.at(i), b.at(i)), lo), hi);
 }
 
+// Below this many elements (some 10 microseconds on one core) waking another thread costs
+// more than it saves.
+constexpr std::size_t kMinSplitElements = 1 << 15;
+
+// fn(begin, end) over [0, count) items of `size` elements each, in ranges of equal size
+// split between the pool's threads where the elements are many. Ranges of single elements
+// start on whole cache lines, so that no two threads write the same line.
+template <typename Fn>
+void splitElements(ThreadPool* pool, std::size_t count, std::size_t size, Fn fn) {
+  if (count * size < kMinSplitElements) pool = nullptr;
+  parallelRanges(pool, static_cast<int>(count), size == 1 ? 16 : 1, [&](int begin, int end) {
+    fn(static_cast<std::size_t>(begin), static_cast<std::size_t>(end));
+  });
+}
+
 // Fast paths for equal shapes, a scalar operand and a per-channel (last axis) operand.
 template <typename Op>
 void binaryFast(KernelContext& ctx, Op op) {
@@ -102,13 +119,23 @@ void binaryFast(KernelContext& ctx, Op op) {
   const float* pb = b.data;
   float* po = out.data;
   const std::size_t na = a.count(), nb = b.count();
-  if (na == n && nb == n) return binaryLoop(po, n, lo, hi, op, Dense{pa}, Dense{pb});
-  if (na == n && nb == 1) return binaryLoop(po, n, lo, hi, op, Dense{pa}, Splat{pb[0]});
-  if (nb == n && na == 1) return binaryLoop(po, n, lo, hi, op, Splat{pa[0]}, Dense{pb});
+  const auto flat = [&](auto da, auto db) {
+    splitElements(ctx.pool, n, 1, [&](std::size_t i0, std::size_t i1) {
+      auto sa = da, sb = db;
+      if constexpr (std::is_same_v<decltype(sa), Dense>) sa.p += i0;
+      if constexpr (std::is_same_v<decltype(sb), Dense>) sb.p += i0;
+      binaryLoop(po + i0, i1 - i0, lo, hi, op, sa, sb);
+    });
+  };
+  if (na == n && nb == n) return flat(Dense{pa}, Dense{pb});
+  if (na == n && nb == 1) return flat(Dense{pa}, Splat{pb[0]});
+  if (nb == n && na == 1) return flat(Splat{pa[0]}, Dense{pb});
   const std::size_t channels = out.shape.empty() ? 1 : static_cast<std::size_t>(out.shape.back());
   if (na == n && nb == channels && !b.shape.empty() && b.shape.back() == out.shape.back()) {
-    for (std::size_t row = 0; row < n; row += channels)
-      binaryLoop(po + row, channels, lo, hi, op, Dense{pa + row}, Dense{pb});
+    splitElements(ctx.pool, n / channels, channels, [&](std::size_t r0, std::size_t r1) {
+      for (std::size_t row = r0 * channels; row < r1 * channels; row += channels)
+        binaryLoop(po + row, channels, lo, hi, op, Dense{pa + row}, Dense{pb});
+    });
     return;
   }
   binaryReference(ctx, op);
@@ -118,10 +145,11 @@ template <typename Op>
 void unaryApply(KernelContext& ctx, Op op) {
   const Tensor& in = ctx.input(0);
   Tensor& out = ctx.output(0);
-  const std::size_t n = out.count();
   const float* __restrict pi = in.data;
   float* __restrict po = out.data;
-  for (std::size_t i = 0; i < n; ++i) po[i] = op(pi[i]);
+  splitElements(ctx.pool, out.count(), 1, [&](std::size_t i0, std::size_t i1) {
+    for (std::size_t i = i0; i < i1; ++i) po[i] = op(pi[i]);
+  });
 }
 
 inline void prepareUnary(KernelContext& ctx) {

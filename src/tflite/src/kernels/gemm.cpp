@@ -27,6 +27,8 @@ void packWeights(const float* w, int n, int k, std::vector<float>& packed) {
 // Below this many multiply-adds (some 20 microseconds) waking another thread costs more than
 // it saves.
 constexpr double kMinSplitMacs = 1 << 20;
+// Fewer rows than this per thread: the product splits its columns (see gemm()).
+constexpr int kMinRowsPerThread = 96;
 
 bool cpuHasAvx2Fma() {
 #if defined(__x86_64__)
@@ -61,11 +63,17 @@ bool useNeon() {
 
 void gemm(const GemmArgs& g, ThreadPool* pool) {
   void (*kernel)(const GemmArgs&) = gemmGeneric;
+  int rowBlock = 6;      // rows of the kernel's blocks
+  int columnRanges = 4;  // per thread, where the columns are split
 #if defined(__x86_64__)
   // The AVX-512 kernel adds full-width addends only.
-  if (cpuHasAvx512() && (g.addend == nullptr || g.addendStride == 0))
+  if (cpuHasAvx512() && (g.addend == nullptr || g.addendStride == 0)) {
     kernel = gemmAvx512;
-  else if (cpuHasAvx2Fma())
+    rowBlock = 12;
+    // Several ranges would cut its panel pairs into single panels, which run at some half
+    // its speed.
+    columnRanges = 1;
+  } else if (cpuHasAvx2Fma())
     kernel = gemmAvx2;
 #elif defined(__aarch64__)
   if (useNeon()) kernel = gemmNeon;
@@ -74,9 +82,10 @@ void gemm(const GemmArgs& g, ThreadPool* pool) {
   const int panels = panelCount(g.n);
   if (threads == 1 || static_cast<double>(g.m) * g.n * g.k < kMinSplitMacs) {
     kernel(g);
-  } else if (g.m >= 96 * threads || panels < 2 * threads) {
+  } else if (g.m >= kMinRowsPerThread * threads || panels < 2 * threads) {
     // Rows: each range passes over all of B, some 24 rows or more per pass keep that cheap.
-    parallelRanges(pool, g.m, 6, [&](int r0, int r1) {
+    // Ranges of whole row blocks of the kernel.
+    parallelRanges(pool, g.m, rowBlock, [&](int r0, int r1) {
       GemmArgs part = g;
       part.m = r1 - r0;
       part.a = g.a + static_cast<std::size_t>(r0) * g.lda;
@@ -87,16 +96,19 @@ void gemm(const GemmArgs& g, ThreadPool* pool) {
   } else {
     // Few rows (the last layers, FULLY_CONNECTED): whole panels of columns per range, so that
     // B, larger than A here, is read once.
-    parallelRanges(pool, panels, 1, [&](int p0, int p1) {
-      GemmArgs part = g;
-      part.n = std::min(g.n, p1 * kPanel) - p0 * kPanel;
-      part.packedB = g.packedB + static_cast<std::size_t>(p0) * g.k * kPanel;
-      if (g.bias) part.bias = g.bias + p0 * kPanel;
-      part.c = g.c + p0 * kPanel;
-      if (g.addend) part.addend = g.addend + p0 * kPanel;
-      part.addendCols = g.addendCols - p0 * kPanel;  // may be 0 or less: none in this part
-      kernel(part);
-    });
+    parallelRanges(
+        pool, panels, 1,
+        [&](int p0, int p1) {
+          GemmArgs part = g;
+          part.n = std::min(g.n, p1 * kPanel) - p0 * kPanel;
+          part.packedB = g.packedB + static_cast<std::size_t>(p0) * g.k * kPanel;
+          if (g.bias) part.bias = g.bias + p0 * kPanel;
+          part.c = g.c + p0 * kPanel;
+          if (g.addend) part.addend = g.addend + p0 * kPanel;
+          part.addendCols = g.addendCols - p0 * kPanel;  // may be 0 or less: none in this part
+          kernel(part);
+        },
+        columnRanges);
   }
 }
 
@@ -114,10 +126,17 @@ void depthwise(const DepthwiseArgs& d, ThreadPool* pool) {
   // Split even small layers: one thread alone would read the half of its input that the
   // matrix product before it left in the other core's cache, and run slower than on one thread.
   if (static_cast<double>(d.oh) * d.ow * d.c * d.kh * d.kw < kMinSplitMacs / 16) pool = nullptr;
-  parallelRanges(pool, d.oh, 1, [&](int y0, int y1) {
+  // The work is rows x blocks of 8 channels in row order, cut into ranges of equal size: the
+  // shares stay even for the 7 or 14 rows of the last layers. Whole rows apart from where
+  // ranges meet: two threads writing the two halves of every pixel's channels run at some half
+  // the speed each (the hardware prefetchers pull the other core's lines), even where the
+  // product before split its columns.
+  parallelGrid(pool, d.oh, (d.c + 7) / 8, [&](int r0, int r1, int b0, int b1) {
     DepthwiseArgs part = d;
-    part.rowBegin = y0;
-    part.rowEnd = y1;
+    part.rowBegin = r0;
+    part.rowEnd = r1;
+    part.cBegin = b0 * 8;
+    part.cEnd = std::min(d.c, b1 * 8);
     kernel(part);
   });
 }
@@ -164,26 +183,28 @@ void gemmGeneric(const GemmArgs& g) {
 
 void depthwiseGeneric(const DepthwiseArgs& d) {
   const std::size_t C = static_cast<std::size_t>(d.c);
+  const std::size_t c0 = d.cBegin, n = channelEnd(d) - c0;
   const int rowEnd = d.rowEnd < 0 ? d.oh : d.rowEnd;
   for (int oy = d.rowBegin; oy < rowEnd; ++oy)
     for (int ox = 0; ox < d.ow; ++ox) {
-      float* __restrict o = d.out + (static_cast<std::size_t>(oy) * d.ow + ox) * C;
+      float* __restrict o = d.out + (static_cast<std::size_t>(oy) * d.ow + ox) * C + c0;
       if (d.bias)
-        std::memcpy(o, d.bias, C * sizeof(float));
+        std::memcpy(o, d.bias + c0, n * sizeof(float));
       else
-        std::fill(o, o + C, 0.f);
+        std::fill(o, o + n, 0.f);
       for (int ky = 0; ky < d.kh; ++ky) {
         const int iy = oy * d.strideH - d.padTop + ky * d.dilationH;
         if (iy < 0 || iy >= d.h) continue;
         for (int kx = 0; kx < d.kw; ++kx) {
           const int ix = ox * d.strideW - d.padLeft + kx * d.dilationW;
           if (ix < 0 || ix >= d.w) continue;
-          const float* __restrict i = d.in + (static_cast<std::size_t>(iy) * d.w + ix) * C;
-          const float* __restrict w = d.weights + (static_cast<std::size_t>(ky) * d.kw + kx) * C;
-          for (std::size_t c = 0; c < C; ++c) o[c] += i[c] * w[c];
+          const float* __restrict i = d.in + (static_cast<std::size_t>(iy) * d.w + ix) * C + c0;
+          const float* __restrict w =
+              d.weights + (static_cast<std::size_t>(ky) * d.kw + kx) * C + c0;
+          for (std::size_t c = 0; c < n; ++c) o[c] += i[c] * w[c];
         }
       }
-      for (std::size_t c = 0; c < C; ++c) o[c] = std::min(std::max(o[c], d.lo), d.hi);
+      for (std::size_t c = 0; c < n; ++c) o[c] = std::min(std::max(o[c], d.lo), d.hi);
     }
 }
 

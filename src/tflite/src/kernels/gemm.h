@@ -69,8 +69,13 @@ struct DepthwiseArgs {
   int h, w, c, kh, kw, oh, ow, strideH, strideW, dilationH, dilationW, padTop, padLeft;
   float lo, hi;
   int rowBegin = 0, rowEnd = -1;  // the output rows to compute; -1: up to oh
+  // The channels to compute in those rows; -1: up to c. cBegin is a multiple of 8 and cEnd
+  // one too or c, so that only the last block of a row can be a tail.
+  int cBegin = 0, cEnd = -1;
 };
-// Output rows split between the pool's threads.
+inline int channelEnd(const DepthwiseArgs& d) { return d.cEnd < 0 ? d.c : d.cEnd; }
+// Output rows, and channel blocks of the rows where shares meet, split between the pool's
+// threads.
 void depthwise(const DepthwiseArgs& args, ThreadPool* pool = nullptr);
 void depthwiseGeneric(const DepthwiseArgs& args);
 // The fastest of these for this processor; computes rows [rowBegin, rowEnd) on this thread.
