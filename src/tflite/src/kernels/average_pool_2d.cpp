@@ -14,21 +14,8 @@ void evalReference(KernelContext& ctx) {
   });
 }
 
-// out[x] = (sum[2x] + sum[2x+1]) / 4 per channel, clamped; Channels 0: `channels` at run time.
-template <int Channels>
-void halveRow(const float* __restrict s, float* __restrict o, int width, float lo, float hi,
-              std::size_t channels = Channels) {
-  const std::size_t C = Channels > 0 ? Channels : channels;
-  for (int ox = 0; ox < width; ++ox)
-    for (std::size_t c = 0; c < C; ++c) {
-      const float v = (s[2 * ox * C + c] + s[(2 * ox + 1) * C + c]) * 0.25f;
-      o[ox * C + c] = std::min(std::max(v, lo), hi);
-    }
-}
-
 // 2x2 windows at stride 2 that all lie inside the input, as in front of the detectors
-// (3 channels, where a loop per pixel over the channels costs more than the sums): each
-// output row is the sum of two input rows, then of neighbouring pixels of that sum.
+// (3 channels): row by row through halveRowPair.
 bool evalHalving(KernelContext& ctx) {
   const PoolPlan pl = poolPlan(ctx);
   const OpParams& p = ctx.node.params;
@@ -44,14 +31,9 @@ bool evalHalving(KernelContext& ctx) {
       const float* __restrict r0 =
           ctx.input(0).data + (static_cast<std::size_t>(b) * pl.inH + 2 * oy) * rowIn;
       const float* __restrict r1 = r0 + rowIn;
-      float* __restrict s = sum.data();
-      for (std::size_t i = 0; i < pair; ++i) s[i] = r0[i] + r1[i];
       float* __restrict o =
           ctx.output(0).data + (static_cast<std::size_t>(b) * pl.outH + oy) * pl.outW * C;
-      if (C == 3)
-        halveRow<3>(s, o, pl.outW, lo, hi);
-      else
-        halveRow<0>(s, o, pl.outW, lo, hi, C);
+      halveRowPair(r0, r1, static_cast<std::size_t>(pl.outW), sum.data(), o, lo, hi, C);
     }
   return true;
 }

@@ -1,9 +1,11 @@
 #include "conv_direct.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "gemm.h"
+#include "pool.h"
 #include "thread_pool.h"
 
 namespace tflite::detail {
@@ -28,22 +30,6 @@ void packDirectWeights(const float* w, const DirectConvShape& s, std::vector<flo
   }
 }
 
-namespace {
-
-// n pixels of the mean of two input rows' neighbouring pixel pairs, summed as the pool sums
-// them: the rows first (one vector loop), then the pairs. CI 0: `channels` at run time.
-template <int CI>
-void halveRow(const float* __restrict r0, const float* __restrict r1, std::size_t n,
-              float* __restrict to, float* __restrict sum, std::size_t channels = CI) {
-  const std::size_t ci = CI > 0 ? CI : channels;
-  for (std::size_t i = 0; i < 2 * n * ci; ++i) sum[i] = r0[i] + r1[i];
-  for (std::size_t x = 0; x < n; ++x)
-    for (std::size_t c = 0; c < ci; ++c)
-      to[x * ci + c] = (sum[2 * x * ci + c] + sum[(2 * x + 1) * ci + c]) * 0.25f;
-}
-
-}  // namespace
-
 void padInput(const DirectConvShape& s, const float* in, float* padded, int halvedFromW) {
   const int ph = s.paddedH(), pw = s.paddedW();
   float* sum = padded + s.paddedFloats();
@@ -67,10 +53,8 @@ void padInput(const DirectConvShape& s, const float* in, float* padded, int halv
       const float* __restrict r0 =
           in + static_cast<std::size_t>(2 * iy) * halvedFromW * static_cast<std::size_t>(s.ci);
       const float* __restrict r1 = r0 + static_cast<std::size_t>(halvedFromW) * s.ci;
-      if (s.ci == 3)
-        halveRow<3>(r0, r1, n, to, sum);
-      else
-        halveRow<0>(r0, r1, n, to, sum, s.ci);
+      // The pool fused here has no activation: the clamp keeps every value.
+      halveRowPair(r0, r1, n, sum, to, -INFINITY, INFINITY, static_cast<std::size_t>(s.ci));
     }
     std::fill(row + static_cast<std::size_t>(x1) * s.ci, row + rowFloats, 0.f);
   }

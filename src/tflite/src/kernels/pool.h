@@ -102,6 +102,31 @@ void poolChannelsInnermost(KernelContext& ctx, float init, Fold fold, Finish fin
   });
 }
 
+// One output row of a 2x2 average at stride 2 over the input rows r0 and r1, clamped: the rows
+// summed first (one vector loop, into `sum`: 2*n*C floats), then neighbouring pixels of that
+// sum (with 3 channels a loop per pixel over the channels costs more than the sums). The input
+// halving fused into a convolution uses it too, so both give the same bits. Channels 0:
+// `channels` at run time.
+template <int Channels>
+void halveRowPair(const float* __restrict r0, const float* __restrict r1, std::size_t n,
+                  float* __restrict sum, float* __restrict o, float lo, float hi,
+                  std::size_t channels = Channels) {
+  const std::size_t C = Channels > 0 ? Channels : channels;
+  for (std::size_t i = 0; i < 2 * n * C; ++i) sum[i] = r0[i] + r1[i];
+  for (std::size_t x = 0; x < n; ++x)
+    for (std::size_t c = 0; c < C; ++c) {
+      const float v = (sum[2 * x * C + c] + sum[(2 * x + 1) * C + c]) * 0.25f;
+      o[x * C + c] = std::min(std::max(v, lo), hi);
+    }
+}
+inline void halveRowPair(const float* r0, const float* r1, std::size_t n, float* sum, float* o,
+                         float lo, float hi, std::size_t channels) {
+  if (channels == 3)
+    halveRowPair<3>(r0, r1, n, sum, o, lo, hi);
+  else
+    halveRowPair<0>(r0, r1, n, sum, o, lo, hi, channels);
+}
+
 // Whether the windows are 2x2 at stride 2 and all inside the input (the halving pools of the
 // detectors: no padding, an odd last row or column left out).
 inline bool halvesInside(const PoolPlan& pl, const OpParams& p) {
