@@ -74,6 +74,13 @@ Actions stepOne(const QString& phone, const QString& id) {
 Actions otp() {
   return {typeInto(QStringLiteral("otpBox1"), kRightOtp), tap(QStringLiteral("otpContinue"))};
 }
+// The code asked for again once the countdown allows it, then typed; `whenSent`: what a person
+// waits for before typing the new one.
+Actions otpAskedAgain(const Actions& whenSent = {}) {
+  Actions a{wait(181), tap(QStringLiteral("otpResendArea"))};
+  a << whenSent << otp();
+  return a;
+}
 // The ordinary free number: "Tôi không muốn sử dụng số đẹp".
 Actions freeNumber() { return {tap(QStringLiteral("declineText"))}; }
 // A searched number with a fee: the sandbox's paid offers repeat 6 before the tail (the
@@ -197,11 +204,8 @@ QList<Journey> makeJourneys() {
   // its new SMS comes, that is once the service has answered the resend (the code of the
   // earlier handle no longer confirms).
   retry.screens[otpRoute] = {
-      {wait(181), tap(QStringLiteral("otpResendArea")),
-       typeInto(QStringLiteral("otpBox1"), kRightOtp), tap(QStringLiteral("otpContinue"))},
-      {wait(181), tap(QStringLiteral("otpResendArea")),
-       waitEvent(QStringLiteral("REGISTER_eKYC_CONFIRM_OTP_RESEND")),
-       typeInto(QStringLiteral("otpBox1"), kRightOtp), tap(QStringLiteral("otpContinue"))}};
+      otpAskedAgain(),
+      otpAskedAgain({waitEvent(QStringLiteral("REGISTER_eKYC_CONFIRM_OTP_RESEND"))})};
   retry.screens[stepTwoRoute] = {freeNumber()};
   stepThree(retry, QStringLiteral("card_wrong_side"), QStringLiteral("card_cccd_front"),
             QStringLiteral("card_cccd_back"));
@@ -416,6 +420,12 @@ class Robot {
     return nullptr;
   }
 
+  // The property of the item `name`; invalid while there is no such item.
+  QVariant propertyOf(const QString& name, const QString& property) const {
+    QQuickItem* item = d.find(name);
+    return item ? item->property(property.toUtf8().constData()) : QVariant();
+  }
+
   QStringList hostEvents() const { return m_options.events ? m_options.events() : QStringList{}; }
 
   QString perform(const Actions& actions) {
@@ -445,13 +455,8 @@ class Robot {
           break;
         }
         case Kind::WaitTrue: {
-          const QByteArray property = a.text.toUtf8();
-          const bool held = d.waitFor(
-              [&] {
-                QQuickItem* item = d.find(a.target);
-                return item && item->property(property.constData()).toBool();
-              },
-              m_options.screenTimeoutMs);
+          const bool held = d.waitFor([&] { return propertyOf(a.target, a.text).toBool(); },
+                                      m_options.screenTimeoutMs);
           if (!held) return a.target + QLatin1Char('.') + a.text + QStringLiteral(" never held");
           break;
         }
@@ -481,10 +486,7 @@ class Robot {
         }
         case Kind::WaitText: {
           const bool shown = d.waitFor(
-              [&] {
-                QQuickItem* item = d.find(a.target);
-                return item && item->property("text").toString() == a.text;
-              },
+              [&] { return propertyOf(a.target, QStringLiteral("text")).toString() == a.text; },
               m_options.screenTimeoutMs);
           if (!shown) return a.target + QStringLiteral(" never showed \"") + a.text + '"';
           break;
@@ -501,11 +503,7 @@ class Robot {
           if (!cameraFilms()) return QStringLiteral("the camera sent no fresh frames");
           break;
         case Kind::Tick: {
-          const QByteArray property = a.text.toUtf8();
-          const auto holds = [&] {
-            QQuickItem* item = d.find(a.target);
-            return item && item->property(property.constData()).toString() == a.value;
-          };
+          const auto holds = [&] { return propertyOf(a.target, a.text).toString() == a.value; };
           bool held = false;
           for (int round = 0; round < 30 && !held; ++round) {
             if (m_options.clock) m_options.clock->advance(1000);
