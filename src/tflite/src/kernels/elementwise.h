@@ -121,7 +121,8 @@ void binaryFast(KernelContext& ctx, Op op) {
   const std::size_t na = a.count(), nb = b.count();
   const auto flat = [&](auto da, auto db) {
     splitElements(ctx.pool, n, 1, [&](std::size_t i0, std::size_t i1) {
-      auto sa = da, sb = db;
+      auto sa = da;
+      auto sb = db;
       if constexpr (std::is_same_v<decltype(sa), Dense>) sa.p += i0;
       if constexpr (std::is_same_v<decltype(sb), Dense>) sb.p += i0;
       binaryLoop(po + i0, i1 - i0, lo, hi, op, sa, sb);
