@@ -296,6 +296,7 @@ TEST_F(StepFour, FinalOtpOpensTheAccountWithTheApplicantsChoices) {
   };
   for (const FinishCase& c : cases) {
     SCOPED_TRACE(c.name);
+    sandbox().reset();  // one account per person: each case is a new applicant
     const std::string token = signIn("0900000001", "001099000001");
     std::string account = "0900000001";
     if (c.specialPaid) {
