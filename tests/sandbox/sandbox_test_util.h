@@ -33,6 +33,8 @@ class SandboxTest : public ::testing::Test {
 
   // Registers phone + id and confirms OTP "123456"; returns the token.
   static std::string signIn(const std::string& phone, const std::string& idNumber);
+  // The same, returning the OTP confirmation's reply.
+  static Json signInReply(const std::string& phone, const std::string& idNumber);
   static Json journal();
 
  private:
