@@ -445,6 +445,30 @@ class ApiHelperTest : public QObject {
     QTest::newRow("security answer") << "answerQuestion"
                                      << "con mèo"
                                      << "******";
+    QTest::newRow("OTP handle") << "sessionToConfirmed"
+                                << "9f3c2a7e5b1d4c6a"
+                                << "******";
+    QTest::newRow("account number") << "accountNumber"
+                                    << "8888868220"
+                                    << "******8220";
+    QTest::newRow("account on record") << "alCode"
+                                       << "6666662024"
+                                       << "******2024";
+    QTest::newRow("customer number") << "cif"
+                                     << "10020817"
+                                     << "*****817";
+    QTest::newRow("card expiry") << "doe"
+                                 << "15/03/2030"
+                                 << "<10 chars>";
+    QTest::newRow("card issued") << "issueDate"
+                                 << "20/04/2021"
+                                 << "<10 chars>";
+    QTest::newRow("card issued, lead view") << "pidIssueDate"
+                                            << "20/04/2021"
+                                            << "<10 chars>";
+    QTest::newRow("online user name") << "bankUserName"
+                                      << "binhtran88"
+                                      << "<10 chars>";
   }
 
   void personalMembersAreMasked() {
