@@ -88,30 +88,26 @@ namespace {
 bool feed(RequestParser& parser, beast::flat_buffer& buffer, std::string_view& bytes,
           bool (RequestParser::*done)() const, beast::error_code& ec) {
   while (!(parser.*done)()) {
-    const std::size_t room = buffer.max_size() - buffer.size();
-    const std::size_t n = std::min(room, bytes.size());
+    const std::size_t n = std::min(buffer.max_size() - buffer.size(), bytes.size());
     if (n > 0) {
       auto dst = buffer.prepare(n);
       std::copy_n(bytes.data(), n, static_cast<char*>(dst.data()));
       buffer.commit(n);
       bytes.remove_prefix(n);
     }
-    const std::size_t used = parser.put(buffer.data(), ec);
+    const std::size_t used = buffer.size() > 0 ? parser.put(buffer.data(), ec) : 0;
     buffer.consume(used);
-    if (ec == http::error::need_more) {
-      ec = {};
-      if (bytes.empty()) {
-        parser.put_eof(ec);
-        if (!ec) ec = http::error::partial_message;
-        return false;
-      }
-      if (n == 0 && used == 0) {
-        ec = http::error::buffer_overflow;
-        return false;
-      }
-      continue;
+    if (ec && ec != http::error::need_more) return false;
+    ec = {};
+    if (n > 0 || used > 0) continue;
+    // No progress: a full buffer that the parser cannot use, or the end of the bytes.
+    if (!bytes.empty()) {
+      ec = http::error::buffer_overflow;
+      return false;
     }
-    if (ec) return false;
+    parser.put_eof(ec);
+    if (!ec && !(parser.*done)()) ec = http::error::partial_message;
+    return !ec;
   }
   return true;
 }
