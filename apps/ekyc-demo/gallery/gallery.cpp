@@ -12,7 +12,7 @@
 #include <cstdio>
 
 #include "apis/api_settings.h"
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "gallery_step_three.h"
 #include "helpers/clock.h"
@@ -240,10 +240,10 @@ class Run {
     waitToastGone();
     reveal(QStringLiteral("emailField"), 200);
     shot(QStringLiteral("four_two_field_errors"),
-         !ControllerRegistry::instance().stepFour()->emailError().isEmpty());
+         !RunContext::current().stepFour()->emailError().isEmpty());
     // The dialog the submit opens when a card is wanted and none of several is chosen (the
     // offers' arrival picks the first one, so it is opened here the way the submit does).
-    ControllerRegistry::instance().stepFour()->_showDialogChooseCard(0);
+    RunContext::current().stepFour()->_showDialogChooseCard(0);
     const bool dialog = d.waitForRoute(QStringLiteral("alert_dialog_choose_card"));
     d.settle(100);
     shot(QStringLiteral("four_two_choose_card_dialog"), dialog);
@@ -318,7 +318,7 @@ class Run {
     d.tap(d.find(QStringLiteral("continueButton")));
     d.settle(50);
     shot(QStringLiteral("step_one_field_errors"),
-         !ControllerRegistry::instance().stepOne()->phoneNumberError().isEmpty());
+         !RunContext::current().stepOne()->phoneNumberError().isEmpty());
 
     fill(QStringLiteral("phoneField"), kPhoneLead02);
     fill(QStringLiteral("idField"), kId);
@@ -346,7 +346,7 @@ class Run {
     shot(QStringLiteral("otp_lead09"), otp);
 
     typeOtp(kWrongOtp);
-    shot(QStringLiteral("otp_six_digits"), ControllerRegistry::instance().otp()->isOtpComplete());
+    shot(QStringLiteral("otp_six_digits"), RunContext::current().otp()->isOtpComplete());
     d.tap(d.find(QStringLiteral("otpContinue")));
     const bool toast = toastShown();
     d.settle(100);
@@ -363,7 +363,7 @@ class Run {
     QQuickItem* tail = d.find(QStringLiteral("tailNumberField"));
     d.typeInto(tail, kTail);
     d.tap(d.find(QStringLiteral("searchButton")));
-    EKycStepTwoNotifier* stepTwo = ControllerRegistry::instance().stepTwo();
+    EKycStepTwoNotifier* stepTwo = RunContext::current().stepTwo();
     const bool results = d.waitFor([stepTwo] {
       return !stepTwo->isLoading() && !stepTwo->lstEKycAccountListModel().isEmpty();
     });

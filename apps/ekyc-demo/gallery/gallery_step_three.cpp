@@ -7,7 +7,7 @@
 
 #include "apis/api_settings.h"
 #include "camera/scene_control.h"
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "helpers/navigator.h"
 #include "step_three/ekyc_step_three_liveness_notifier.h"
 #include "step_three/ekyc_step_three_notifier.h"
@@ -128,10 +128,10 @@ class StepThreeRun {
 
  private:
   static EKycStepThreeLivenessNotifier* liveness() {
-    return ControllerRegistry::instance().stepThreeLiveness();
+    return RunContext::current().stepThreeLiveness();
   }
   static bool EKycStepThreeNotifierErrorShown() {
-    return ControllerRegistry::instance().stepThree()->isCaptureFrontCameraError();
+    return RunContext::current().stepThree()->isCaptureFrontCameraError();
   }
   void scene(const char* name) {
     camera::SceneControl::instance()->setSceneForAll(QString::fromLatin1(name));

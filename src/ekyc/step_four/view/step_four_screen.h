@@ -119,10 +119,6 @@ class StepFourScreen : public QObject {
  private:
   EKycStepFourNotifier* four() const;
   void loadBehindOverlay(QCoro::Task<> load);
-  // One level of the permanent or current address into the form and the lead; false before
-  // the load.
-  bool storeAddressPart(const QString& prefix, const QString& level, const QString& code,
-                        const QString& name);
 
   enum class Page { None, One, Two };
   Page m_page = Page::None;

@@ -5,7 +5,7 @@
 #include <exception>
 #include <utility>
 
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "helpers/app_config.h"
 #include "helpers/console.h"
 #include "helpers/event_helper.h"
@@ -19,7 +19,7 @@ namespace ekyc {
 
 namespace {
 
-EKycStepThreeNotifier* notifier() { return ControllerRegistry::instance().stepThree(); }
+EKycStepThreeNotifier* notifier() { return RunContext::current().stepThree(); }
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <exception>
 
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "helpers/console.h"
 #include "helpers/ekyc_dialog.h"
 #include "helpers/event_helper.h"
@@ -20,7 +20,7 @@ namespace ekyc {
 namespace {
 
 EKycStepThreeLivenessNotifier* liveness() {
-  return ControllerRegistry::instance().stepThreeLiveness();
+  return RunContext::current().stepThreeLiveness();
 }
 
 const QString kDefaultVideoError =
@@ -102,7 +102,7 @@ void LivenessScreen::setVideoOutput(QObject* output) {
 
 void LivenessScreen::start(int routeId, double screenWidth, double screenHeight) {
   m_routeId = routeId;
-  EKycStepThreeNotifier* cards = ControllerRegistry::instance().stepThree();
+  EKycStepThreeNotifier* cards = RunContext::current().stepThree();
   cards->checkModels();
   if (cards->modelStatus().isEmpty()) initVisionSdk(screenWidth, screenHeight);
   m_resetDelay.start(300, [this] { reset(); });
