@@ -9,6 +9,7 @@
 
 #include "apis/api_helper.h"
 #include "components/ekyc_drop_down_button_model.h"
+#include "flow.h"
 #include "shell/run_context.h"
 #include "helpers/event_helper.h"
 #include "helpers/loading_overlay.h"
@@ -174,7 +175,7 @@ void StepFourScreen::submitPointOne(int routeId) {
 
 void StepFourScreen::backFromPointOne() {
   EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_INFORMATION_BACK"));
-  Navigator::instance().replace(key(kLivenessRoute));
+  Navigator::instance().replace(flow::target(flow::Step::Liveness).name);
 }
 
 QVariantList StepFourScreen::usesEntries() {
@@ -403,7 +404,7 @@ void StepFourScreen::submitPointTwo(int routeId) {
 
 void StepFourScreen::backFromPointTwo() {
   EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_VAS_BACK"));
-  Navigator::instance().replace(key(kPointOneRoute));
+  Navigator::instance().replace(flow::target(flow::Step::PersonalInfo).name);
 }
 
 }  // namespace ekyc

@@ -41,8 +41,6 @@ class StepFourScreen : public QObject {
   Q_PROPERTY(int selectedCardIndex READ selectedCardIndex NOTIFY changed)
 
  public:
-  static constexpr const char* kLivenessRoute = "EKycStepThreeLiveness";
-  static constexpr const char* kPointOneRoute = "EKycStepFourPointOne";
   static constexpr const char* kCardImagePath =
       "user-api/lead-auth/public/api/card/images?fileName=";
 
