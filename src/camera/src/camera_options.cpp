@@ -9,10 +9,16 @@
 namespace camera {
 
 void addCommandLineOptions(QCommandLineParser& parser) {
+#ifdef EKYC_VIRTUAL_CAMERA
   parser.addOption({QStringLiteral("camera"),
                     QStringLiteral("Cameras to use: system or virtual (default: system when a "
                                    "camera device exists, else virtual)."),
                     QStringLiteral("system|virtual")});
+#else
+  parser.addOption({QStringLiteral("camera"),
+                    QStringLiteral("Cameras to use: system (this build has no virtual camera)."),
+                    QStringLiteral("system")});
+#endif
   parser.addOption({QStringLiteral("scene"),
                     QStringLiteral("Scene of the virtual cameras: a scene name, a folder of "
                                    "PNG/JPEG frames or a video file."),
@@ -48,11 +54,21 @@ bool applyCommandLineOptions(const QCommandLineParser& parser, int* exitCode) {
       setCameraBackend(CameraBackend::virtualCamera);
 #endif
     } else {
+#ifdef EKYC_VIRTUAL_CAMERA
       err << "--camera must be system or virtual, not \"" << value << "\"\n";
+#else
+      err << "--camera must be system (this build has no virtual camera), not \"" << value
+          << "\"\n";
+#endif
       return stop(2);
     }
   }
-#ifdef EKYC_VIRTUAL_CAMERA
+#ifndef EKYC_VIRTUAL_CAMERA
+  if (parser.isSet(QStringLiteral("scene"))) {
+    err << "--scene films with the virtual camera, which this build does not have\n";
+    return stop(2);
+  }
+#else
   if (parser.isSet(QStringLiteral("scene"))) {
     const QString scene = parser.value(QStringLiteral("scene"));
     if (!sceneControl()->setSceneForAll(scene)) {
