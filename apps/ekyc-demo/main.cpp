@@ -309,8 +309,10 @@ int main(int argc, char** argv) {
   DemoHost host(config);
   host.install();
 
-  // The service: a running one (--base-url), none, or the sandbox started here.
+  // The service: a running one (--base-url), none, or the sandbox started here. A terminating
+  // signal ends the sandbox and removes its files before the demo goes.
   std::unique_ptr<SandboxChild> sandbox;
+  leaveOnSignals([&sandbox] { sandbox.reset(); });
   if (parser.isSet(baseUrlOpt)) {
     if (ekyc_dev_set_base_url("dev", parser.value(baseUrlOpt).toUtf8().constData()) != 0) {
       printError(QStringLiteral("ekyc-demo: --base-url: this build talks only to the services "
@@ -349,8 +351,6 @@ int main(int argc, char** argv) {
       sandbox->start(program);
     }
   }
-  // A terminating signal ends the sandbox and removes its files before the demo goes.
-  leaveOnSignals([&sandbox] { sandbox.reset(); });
 
   // Headless runs render in software: the offscreen platform has no GPU context to offer.
   if (QGuiApplication::platformName() == QLatin1String("offscreen"))
