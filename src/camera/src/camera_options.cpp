@@ -8,20 +8,26 @@
 
 namespace camera {
 
-void addCommandLineOptions(QCommandLineParser& parser) {
+namespace {
 #ifdef EKYC_VIRTUAL_CAMERA
-  parser.addOption({QStringLiteral("camera"),
-                    QStringLiteral("Cameras to use: system or virtual (default: system when a "
-                                   "camera device exists, else virtual)."),
-                    QStringLiteral("system|virtual")});
+const char* const kCameraValues = "system|virtual";
+const char* const kCameraHelp =
+    "Cameras to use: system or virtual (default: system when a camera device exists, else "
+    "virtual).";
+const char* const kSceneHelp =
+    "Scene of the virtual cameras: a scene name, a folder of PNG/JPEG frames or a video file.";
 #else
-  parser.addOption({QStringLiteral("camera"),
-                    QStringLiteral("Cameras to use: system (this build has no virtual camera)."),
-                    QStringLiteral("system")});
+const char* const kCameraValues = "system";
+const char* const kCameraHelp = "Cameras to use: system (this build has no virtual camera).";
+const char* const kSceneHelp =
+    "Refused: scenes are filmed by the virtual camera, which this build has not.";
 #endif
-  parser.addOption({QStringLiteral("scene"),
-                    QStringLiteral("Scene of the virtual cameras: a scene name, a folder of "
-                                   "PNG/JPEG frames or a video file."),
+}  // namespace
+
+void addCommandLineOptions(QCommandLineParser& parser) {
+  parser.addOption({QStringLiteral("camera"), QString::fromLatin1(kCameraHelp),
+                    QString::fromLatin1(kCameraValues)});
+  parser.addOption({QStringLiteral("scene"), QString::fromLatin1(kSceneHelp),
                     QStringLiteral("NAME|PATH")});
   parser.addOption({QStringLiteral("list-cameras"),
                     QStringLiteral("Print one line per camera (name, lens direction, "
