@@ -61,10 +61,11 @@ std::optional<double> amountOf(const QCommandLineParser& parser, const QCommandL
   bool ok = false;
   const double value = fractions ? text.toDouble(&ok) : double(text.toInt(&ok));
   if (ok && value >= 0 && std::isfinite(value)) return value;
-  printError(QStringLiteral("ekyc-demo: --%1 takes %2 %3 (0 or more), not \"%4\"")
-                 .arg(option.names().constFirst(),
-                      fractions ? QStringLiteral("a number of") : QStringLiteral("a whole number of"),
-                      QLatin1String(unit), text));
+  printError(
+      QStringLiteral("ekyc-demo: --%1 takes %2 %3 (0 or more), not \"%4\"")
+          .arg(option.names().constFirst(),
+               fractions ? QStringLiteral("a number of") : QStringLiteral("a whole number of"),
+               QLatin1String(unit), text));
   return std::nullopt;
 }
 
@@ -232,8 +233,8 @@ int main(int argc, char** argv) {
       QStringLiteral("id"),
       QStringLiteral("with --journey: the applicant's ID number (the journey's ${id})"),
       QStringLiteral("NUMBER"));
-  for (const auto* o : {&journeyOpt, &journeyShotsOpt, &journeyUntilOpt, &journeyMemoryOpt,
-                        &phoneOpt, &idOpt})
+  for (const auto* o :
+       {&journeyOpt, &journeyShotsOpt, &journeyUntilOpt, &journeyMemoryOpt, &phoneOpt, &idOpt})
     parser.addOption(*o);
 #endif
   const QCommandLineOption exitOnSuccessOpt(
@@ -282,8 +283,9 @@ int main(int argc, char** argv) {
   const std::optional<double> bottomInset = amountOf(parser, insetOpt, "pixels", true);
   if (!after || !exitAfter || !bottomInset) return 2;
   if (parser.isSet(caOpt) && !parser.isSet(baseUrlOpt)) {
-    printError(QStringLiteral("ekyc-demo: --ca-file goes with --base-url (the sandbox started "
-                              "here brings its own)"));
+    printError(
+        QStringLiteral("ekyc-demo: --ca-file goes with --base-url (the sandbox started "
+                       "here brings its own)"));
     return 2;
   }
 #ifdef EKYC_DEMO_GALLERY
@@ -300,7 +302,8 @@ int main(int argc, char** argv) {
   } else {
     for (const auto* o : {&journeyShotsOpt, &journeyUntilOpt, &journeyMemoryOpt, &phoneOpt, &idOpt})
       if (parser.isSet(*o)) {
-        printError(QStringLiteral("ekyc-demo: --%1 goes with --journey").arg(o->names().constFirst()));
+        printError(
+            QStringLiteral("ekyc-demo: --%1 goes with --journey").arg(o->names().constFirst()));
         return 2;
       }
   }
@@ -315,14 +318,16 @@ int main(int argc, char** argv) {
   leaveOnSignals([&sandbox] { sandbox.reset(); });
   if (parser.isSet(baseUrlOpt)) {
     if (ekyc_dev_set_base_url("dev", parser.value(baseUrlOpt).toUtf8().constData()) != 0) {
-      printError(QStringLiteral("ekyc-demo: --base-url: this build talks only to the services "
-                                "it was built for"));
+      printError(
+          QStringLiteral("ekyc-demo: --base-url: this build talks only to the services "
+                         "it was built for"));
       return 2;
     }
     if (parser.isSet(caOpt) &&
         ekyc_dev_set_extra_ca_file(parser.value(caOpt).toUtf8().constData()) != 0) {
-      printError(QStringLiteral("ekyc-demo: --ca-file: this build trusts only the system's "
-                                "certificates"));
+      printError(
+          QStringLiteral("ekyc-demo: --ca-file: this build trusts only the system's "
+                         "certificates"));
       return 2;
     }
     QString base = parser.value(baseUrlOpt);

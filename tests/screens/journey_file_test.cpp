@@ -58,7 +58,8 @@ TEST(JourneyFiles, AnExtendingJourneyReplacesWholeRowsAndKeepsTheRest) {
 }
 
 TEST(JourneyFiles, TheApplicantOptionsReplaceTheFilesOwn) {
-  const Journey both = *loadJourney(QStringLiteral("resume"), {"0911000300", "001099000002"}).journey;
+  const Journey both =
+      *loadJourney(QStringLiteral("resume"), {"0911000300", "001099000002"}).journey;
   EXPECT_EQ(stepOneTexts(both), (QStringList{"0911000300", "001099000002"}));
   const Journey phone = *loadJourney(QStringLiteral("resume"), {"0911000902", {}}).journey;
   EXPECT_EQ(stepOneTexts(phone), (QStringList{"0911000902", "001099000001"}));
@@ -72,7 +73,8 @@ TEST(JourneyFiles, AFileOnDiskExtendsByARelativePathAndIsNamedByItsFile) {
     f.write(text);
   };
   QDir(dir.path()).mkdir(QStringLiteral("qa"));
-  write(QStringLiteral("base.json"), R"({"extends": "happy", "applicant": {"id": "001099000003"}})");
+  write(QStringLiteral("base.json"),
+        R"({"extends": "happy", "applicant": {"id": "001099000003"}})");
   write(QStringLiteral("qa/pickers.json"), R"({"extends": "../base.json", "screens": {
       "EKycStepFourPointOne": [{"pick": "currentWard", "code": "76502", "search": "Phường 25"},
                                {"choose": "usesDropDown", "entry": "Tiết kiệm"}]}})");
@@ -112,8 +114,7 @@ TEST(JourneyFiles, EveryFaultIsRefusedWithItsPlace) {
       {R"({"screens": {"EKycOtp": [{"tap": "a", "fill": "b"}]}})",
        "action 1: one verb per action, not both tap and fill"},
       {R"({"screens": {"EKycOtp": [{"tap": ""}]}})", "action 1: tap takes a name"},
-      {R"({"screens": {"EKycOtp": [{"fill": "phoneField"}]}})",
-       "action 1: fill needs \"text\""},
+      {R"({"screens": {"EKycOtp": [{"fill": "phoneField"}]}})", "action 1: fill needs \"text\""},
       {R"({"screens": {"EKycOtp": [{"tap": "a", "text": "b"}]}})",
        "action 1: tap takes no \"text\" (it takes: note)"},
       {R"({"screens": {"EKycOtp": [{"fill": "a", "text": ["b"]}]}})",

@@ -135,15 +135,16 @@ class DemoTest : public QObject {
   void refusedOptions_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
-    QTest::newRow("negative exit time") << QStringList{"--exit-after", "-5"}
-                                        << "--exit-after takes a whole number of milliseconds";
+    QTest::newRow("negative exit time")
+        << QStringList{"--exit-after", "-5"} << "--exit-after takes a whole number of milliseconds";
     QTest::newRow("screenshot delay not a number")
         << QStringList{"--screenshot", "x.png", "--after", "xyz"}
         << "--after takes a whole number of milliseconds (0 or more), not \"xyz\"";
     QTest::newRow("inset not a number")
         << QStringList{"--bottom-inset", "wide"} << "--bottom-inset takes a number of pixels";
     QTest::newRow("size") << QStringList{"--size", "0x844"} << "--size takes WxH";
-    QTest::newRow("platform") << QStringList{"--platform", "web"} << "--platform takes ios or android";
+    QTest::newRow("platform") << QStringList{"--platform", "web"}
+                              << "--platform takes ios or android";
     QTest::newRow("CA without a service")
         << QStringList{"--ca-file", "ca.pem"} << "--ca-file goes with --base-url";
     QTest::newRow("unknown option") << QStringList{"--no-such-option"} << "no-such-option";

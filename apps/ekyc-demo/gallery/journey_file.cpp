@@ -46,13 +46,18 @@ const std::vector<Verb>& verbs() {
       {"fill", Kind::Fill, Slot::Target, VerbValue::Name, {{"text", Slot::Text, true}}},
       {"typeInto", Kind::TypeInto, Slot::Target, VerbValue::Name, {{"text", Slot::Text, true}}},
       {"waitItem", Kind::WaitItem, Slot::Target, VerbValue::Name, {}},
-      {"waitTrue", Kind::WaitTrue, Slot::Target, VerbValue::Name,
-       {{"property", Slot::Text, true}}},
+      {"waitTrue", Kind::WaitTrue, Slot::Target, VerbValue::Name, {{"property", Slot::Text, true}}},
       {"waitText", Kind::WaitText, Slot::Target, VerbValue::Name, {{"text", Slot::Text, true}}},
       {"waitEvent", Kind::WaitEvent, Slot::Target, VerbValue::Name, {}},
-      {"tick", Kind::Tick, Slot::Target, VerbValue::Name,
+      {"tick",
+       Kind::Tick,
+       Slot::Target,
+       VerbValue::Name,
        {{"property", Slot::Text, true}, {"value", Slot::Value, true}}},
-      {"pick", Kind::Pick, Slot::Target, VerbValue::Name,
+      {"pick",
+       Kind::Pick,
+       Slot::Target,
+       VerbValue::Name,
        {{"code", Slot::Text, true}, {"search", Slot::Value, false}}},
       {"choose", Kind::Choose, Slot::Target, VerbValue::Name, {{"entry", Slot::Text, true}}},
       {"scene", Kind::Scene, Slot::Text, VerbValue::Name, {}},
@@ -64,9 +69,12 @@ const std::vector<Verb>& verbs() {
 
 QString& slotOf(JourneyAction& action, Slot slot) {
   switch (slot) {
-    case Slot::Target: return action.target;
-    case Slot::Text: return action.text;
-    case Slot::Value: return action.value;
+    case Slot::Target:
+      return action.target;
+    case Slot::Text:
+      return action.text;
+    case Slot::Value:
+      return action.value;
   }
   return action.target;
 }
@@ -106,7 +114,8 @@ class Reader {
       verb = &v;
     }
     if (!verb)
-      return fail(where, QStringLiteral("no verb; one of: ") + verbNames().join(QStringLiteral(", ")));
+      return fail(where,
+                  QStringLiteral("no verb; one of: ") + verbNames().join(QStringLiteral(", ")));
     JourneyAction a;
     a.kind = verb->kind;
     const QJsonValue own = o.value(QLatin1String(verb->name));
@@ -132,7 +141,8 @@ class Reader {
       allowed << name;
       if (!o.contains(name)) {
         if (key.required)
-          return fail(where, QStringLiteral("%1 needs \"%2\"").arg(QLatin1String(verb->name), name));
+          return fail(where,
+                      QStringLiteral("%1 needs \"%2\"").arg(QLatin1String(verb->name), name));
         continue;
       }
       const std::optional<QString> text = textOf(o.value(name));
@@ -142,7 +152,8 @@ class Reader {
     for (const QString& key : o.keys())
       if (!allowed.contains(key))
         return fail(where, QStringLiteral("%1 takes no \"%2\" (it takes: %3)")
-                               .arg(QLatin1String(verb->name), key, allowed.mid(1).join(QStringLiteral(", "))));
+                               .arg(QLatin1String(verb->name), key,
+                                    allowed.mid(1).join(QStringLiteral(", "))));
     return a;
   }
 
@@ -202,9 +213,9 @@ class Reader {
     QJsonParseError parse{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &parse);
     if (parse.error != QJsonParseError::NoError)
-      return fail(origin, QStringLiteral("not JSON (%1 at byte %2)")
-                              .arg(parse.errorString())
-                              .arg(parse.offset));
+      return fail(
+          origin,
+          QStringLiteral("not JSON (%1 at byte %2)").arg(parse.errorString()).arg(parse.offset));
     if (!doc.isObject()) return fail(origin, QStringLiteral("a journey is a JSON object"));
     const QJsonObject o = doc.object();
     const QStringList known{QStringLiteral("name"), QStringLiteral("about"),
@@ -218,14 +229,16 @@ class Reader {
     Raw raw;
     if (o.contains(QStringLiteral("extends"))) {
       const QString base = o.value(QStringLiteral("extends")).toString();
-      if (base.isEmpty()) return fail(origin, QStringLiteral("\"extends\" takes a journey's name or file"));
+      if (base.isEmpty())
+        return fail(origin, QStringLiteral("\"extends\" takes a journey's name or file"));
       if (depth >= kMostExtends)
         return fail(origin, QStringLiteral("\"extends\" goes %1 deep: a loop?").arg(depth));
       auto extended = file(base, origin, depth + 1);
       if (!extended) return std::nullopt;
       raw = std::move(*extended);
     }
-    raw.journey.name = o.value(QStringLiteral("name")).toString(QFileInfo(origin).completeBaseName());
+    raw.journey.name =
+        o.value(QStringLiteral("name")).toString(QFileInfo(origin).completeBaseName());
     raw.journey.about = o.value(QStringLiteral("about")).toString();
     const QJsonObject applicant = o.value(QStringLiteral("applicant")).toObject();
     for (const QString& key : applicant.keys()) {
@@ -260,8 +273,9 @@ class Reader {
             for (const auto& [placeholder, value] : fields) {
               if (!text->contains(placeholder)) continue;
               if (value.isEmpty()) {
-                fail(journey.name, placeholder + QStringLiteral(" is used, and the applicant has "
-                                                                "none (\"applicant\" or --") +
+                fail(journey.name, placeholder +
+                                       QStringLiteral(" is used, and the applicant has "
+                                                      "none (\"applicant\" or --") +
                                        placeholder.mid(2).chopped(1) + ')');
                 return false;
               }
@@ -297,12 +311,6 @@ class Reader {
 JourneyLoad loadJourney(const QString& nameOrPath, const Applicant& applicant) {
   Reader reader;
   return reader.finish(reader.file(nameOrPath, {}, 0), applicant);
-}
-
-JourneyLoad parseJourney(const QByteArray& json, const QString& origin,
-                         const Applicant& applicant) {
-  Reader reader;
-  return reader.finish(reader.text(json, origin, 0), applicant);
 }
 
 QStringList builtInJourneyNames() {

@@ -26,11 +26,6 @@ struct JourneyLoad {
 // fields of `applicant` that are set replace the file's own.
 JourneyLoad loadJourney(const QString& nameOrPath, const Applicant& applicant = {});
 
-// The journey of a JSON text; `origin` names it in messages and is where "extends" looks
-// for a relative path.
-JourneyLoad parseJourney(const QByteArray& json, const QString& origin,
-                         const Applicant& applicant = {});
-
 QStringList builtInJourneyNames();
 
 }  // namespace ekyc::gallery

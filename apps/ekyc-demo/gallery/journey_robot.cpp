@@ -6,6 +6,7 @@
 #include <QQuickItem>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "helpers/clock.h"
 #include "helpers/console.h"
@@ -322,11 +323,13 @@ class Robot {
     if (!d.waitFor([&] { return shownName() == list; }, m_options.screenTimeoutMs))
       return a.target + QStringLiteral(" opened no list");
     QQuickItem* search = waitFind(QStringLiteral("searchField"));
-    if (!search) return QStringLiteral("the list of ") + a.target + QStringLiteral(" has no search");
+    if (!search)
+      return QStringLiteral("the list of ") + a.target + QStringLiteral(" has no search");
     d.typeInto(search, a.value.isEmpty() ? a.text : a.value);
     d.layOut();
     QQuickItem* entry = waitFind(QStringLiteral("entry_") + a.text);
-    if (!entry) return QStringLiteral("the list of ") + a.target + QStringLiteral(" has no ") + a.text;
+    if (!entry)
+      return QStringLiteral("the list of ") + a.target + QStringLiteral(" has no ") + a.text;
     d.bringIntoView(entry);
     d.tap(entry);
     if (!d.waitFor([&] { return shownName() != list; }, m_options.screenTimeoutMs))
@@ -349,16 +352,14 @@ class Robot {
     d.waitFor(
         [&] {
           auto* list = qvariant_cast<QQuickItem*>(popup->property("contentItem"));
-          entry = popup->property("visible").toBool() && list
-                      ? SceneDriver::findText(list, a.text)
-                      : nullptr;
+          entry = popup->property("visible").toBool() && list ? SceneDriver::findText(list, a.text)
+                                                              : nullptr;
           return entry != nullptr;
         },
         m_options.screenTimeoutMs);
     if (!entry) return a.target + QStringLiteral(" shows no entry \"") + a.text + '"';
     d.tap(entry);
-    if (!d.waitFor([&] { return !popup->property("visible").toBool(); },
-                   m_options.screenTimeoutMs))
+    if (!d.waitFor([&] { return !popup->property("visible").toBool(); }, m_options.screenTimeoutMs))
       return a.target + QStringLiteral(" stayed open");
     return {};
   }

@@ -27,8 +27,8 @@ const char* const kSceneHelp =
 void addCommandLineOptions(QCommandLineParser& parser) {
   parser.addOption({QStringLiteral("camera"), QString::fromLatin1(kCameraHelp),
                     QString::fromLatin1(kCameraValues)});
-  parser.addOption({QStringLiteral("scene"), QString::fromLatin1(kSceneHelp),
-                    QStringLiteral("NAME|PATH")});
+  parser.addOption(
+      {QStringLiteral("scene"), QString::fromLatin1(kSceneHelp), QStringLiteral("NAME|PATH")});
   parser.addOption({QStringLiteral("list-cameras"),
                     QStringLiteral("Print one line per camera (name, lens direction, "
                                    "orientation) and exit.")});
