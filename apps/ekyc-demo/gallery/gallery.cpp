@@ -42,7 +42,7 @@ const char* const kCardsPath = "/user-api/lead-auth/private/api/cardInfo";
 
 class Run {
  public:
-  Run(QQuickWindow& window, QString dir, ManualClock* clock)
+  Run(QQuickWindow& window, QString dir, ManualClock& clock)
       : d(window), m_dir(std::move(dir)), m_clock(clock) {}
 
   void shot(const QString& name, bool reached) {
@@ -95,7 +95,7 @@ class Run {
            d.waitForRoute(QString::fromLatin1(ToastHelper::kRouteName));
   }
   void waitToastGone() {
-    if (m_clock) m_clock->advance(ToastHelper::kDurationMs);
+    m_clock.advance(ToastHelper::kDurationMs);
     d.waitFor([] { return !ToastHelper::isShowing(); }, 5000);
     d.settle(50);
   }
@@ -201,7 +201,7 @@ class Run {
     reveal(QStringLiteral("genderRow"), 200);
     d.settle(100);
     shot(QStringLiteral("four_one_gender_toast"), toast && d.find(QStringLiteral("genderError")));
-    m_clock->advance(1200);
+    m_clock.advance(1200);
     waitToastGone();
 
     // Several card offers (this applicant's), then one (a scripted offer list).
@@ -236,7 +236,7 @@ class Run {
       d.clearFocused(40);
     }
     tapOn(QStringLiteral("continueButton"));
-    m_clock->advance(1200);
+    m_clock.advance(1200);
     waitToastGone();
     reveal(QStringLiteral("emailField"), 200);
     shot(QStringLiteral("four_two_field_errors"),
@@ -408,7 +408,7 @@ class Run {
   SceneDriver d;
   QNetworkAccessManager m_network;
   QString m_dir;
-  ManualClock* m_clock;
+  ManualClock& m_clock;
   int m_failures = 0;
 };
 
@@ -441,13 +441,9 @@ QStringList stateNames() {
                      QStringLiteral("four_two_one_card")};
 }
 
-int runGallery(QQuickWindow& window, const QString& dir, ManualClock* clock) {
+int runGallery(QQuickWindow& window, const QString& dir, ManualClock& clock) {
   Run run(window, dir, clock);
   return run.exec();
 }
 
 }  // namespace ekyc::gallery
-
-int runGallery(QQuickWindow& window, const QString& dir) {
-  return ekyc::gallery::runGallery(window, dir);
-}

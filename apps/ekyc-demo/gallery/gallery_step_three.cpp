@@ -27,7 +27,7 @@ QJsonObject pathOf(const char* path) {
 
 class StepThreeRun {
  public:
-  StepThreeRun(const SceneDriver& d, QNetworkAccessManager& network, ManualClock* clock,
+  StepThreeRun(const SceneDriver& d, QNetworkAccessManager& network, ManualClock& clock,
                const Shot& shot)
       : d(d), m_network(network), m_clock(clock), shot(shot) {}
 
@@ -136,13 +136,7 @@ class StepThreeRun {
   void scene(const char* name) {
     camera::SceneControl::instance()->setSceneForAll(QString::fromLatin1(name));
   }
-  // The module's time: moved at once on a manual clock, else waited for.
-  void advance(int ms) {
-    if (m_clock)
-      m_clock->advance(ms);
-    else
-      d.settle(ms);
-  }
+  void advance(int ms) { m_clock.advance(ms); }
   bool onRoute(const char* name) {
     const bool ok = d.waitForRoute(QString::fromLatin1(name));
     d.settle(300);
@@ -205,7 +199,7 @@ class StepThreeRun {
 
   const SceneDriver& d;
   QNetworkAccessManager& m_network;
-  ManualClock* m_clock;
+  ManualClock& m_clock;
   const Shot& shot;
 };
 
@@ -241,7 +235,7 @@ QStringList stepThreeStateNames() {
           QStringLiteral("step_three_liveness_limit_dialog")};
 }
 
-void stepThreeStates(const SceneDriver& d, QNetworkAccessManager& network, ManualClock* clock,
+void stepThreeStates(const SceneDriver& d, QNetworkAccessManager& network, ManualClock& clock,
                      const Shot& shot) {
   StepThreeRun(d, network, clock, shot).run();
 }
