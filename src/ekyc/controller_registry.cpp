@@ -30,13 +30,6 @@ ControllerRegistry::~ControllerRegistry() {
   for (auto it = all.rbegin(); it != all.rend(); ++it) delete *it;
 }
 
-QStringList ControllerRegistry::order() {
-  return {QStringLiteral("EKycStepOneNotifier"),          QStringLiteral("EKycOTPNotifier"),
-          QStringLiteral("FeeDetailModalNotifier"),       QStringLiteral("EKycStepTwoNotifier"),
-          QStringLiteral("EKycStepFourNotifier"),         QStringLiteral("EKycStepThreeNotifier"),
-          QStringLiteral("EKycStepThreeLivenessNotifier")};
-}
-
 // Member initialisers run in declaration order, which is the registration order.
 ControllerRegistry::ControllerRegistry()
     : m_stepOne(new EKycStepOneNotifier),

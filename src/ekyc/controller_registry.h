@@ -17,14 +17,11 @@ class EKycStepThreeLivenessNotifier;
 
 class ControllerRegistry {
  public:
-  // Creates the seven on first use, in the order of order().
+  // Creates the seven on first use.
   static ControllerRegistry& instance();
   // Deletes the seven (the module stops, after its engine is gone): the next instance() makes
   // fresh ones, so a restarted module keeps nothing of the previous applicant.
   static void reset();
-  // Class names in creation order.
-  static QStringList order();
-
   EKycStepOneNotifier* stepOne() const { return m_stepOne; }
   EKycOTPNotifier* otp() const { return m_otp; }
   FeeDetailModalNotifier* feeDetailModal() const { return m_feeDetailModal; }

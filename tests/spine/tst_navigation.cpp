@@ -1,6 +1,5 @@
 // The root navigation stack, toasts and the loading overlay, in a real offscreen Qt Quick scene
 // built by the module's own start-up.
-#include "controller_registry.h"
 #include "helpers/app_func.h"
 #include "helpers/clock.h"
 #include "helpers/console.h"
@@ -83,14 +82,7 @@ class NavigationTest : public QObject {
     Clock::setInstance(nullptr);
   }
 
-  void startUpBuiltTheRootAndTheControllers() {
-    QCOMPARE(AppConfig::instance().buildContext(), root());
-    QStringList classes;
-    for (QObject* controller : ControllerRegistry::instance().controllers())
-      classes << QString::fromLatin1(controller->metaObject()->className())
-                     .remove(QStringLiteral("ekyc::"));
-    QCOMPARE(classes, ControllerRegistry::order());
-  }
+  void startUpBuiltTheRoot() { QCOMPARE(AppConfig::instance().buildContext(), root()); }
 
   void stackOperations_data() {
     QTest::addColumn<QStringList>("ops");

@@ -121,10 +121,12 @@ class RefusedPort {
   int m_port = 0;
 };
 
-// Short transfer time-outs while it lives (requests and uploads alike); the defaults after.
+// Short transfer time-outs while it lives (of JSON requests, of uploads, or of both); the
+// defaults after.
 class ShortTimeouts {
  public:
-  explicit ShortTimeouts(int milliseconds);
+  enum class Of { Both, JsonRequests, Uploads };
+  explicit ShortTimeouts(int milliseconds, Of of = Of::Both);
   ~ShortTimeouts();
   ShortTimeouts(const ShortTimeouts&) = delete;
   ShortTimeouts& operator=(const ShortTimeouts&) = delete;
