@@ -372,7 +372,7 @@ class ApiHelperTest : public QObject {
     std::optional<ekyc::testing::ShortTimeouts> bound;
     bound.emplace(300, upload ? Of::Uploads : Of::JsonRequests);
     Console::Capture console;
-    constexpr int kWaitMs = 5000;  // far below the other kind's bound
+    constexpr int kWaitMs = 1500;  // far below the other kind's bound
     auto outcome = kind == QLatin1String("GET")    ? run(ApiHelper().get(path), kWaitMs)
                    : kind == QLatin1String("POST") ? run(ApiHelper().post(path, "{}"), kWaitMs)
                                                    : run(ApiHelper().upload(path, file, "front"), kWaitMs);
@@ -401,7 +401,7 @@ class ApiHelperTest : public QObject {
     Console::Capture console;
     ApiHelper uploader;
     auto sending = uploader.upload(QString::fromStdString(upload.substr(1)), file, "front");
-    auto json = run(ApiHelper().get(QString::fromStdString(held.substr(1))), 5000);
+    auto json = run(ApiHelper().get(QString::fromStdString(held.substr(1))), 1500);
     bound.reset();
     m_service->sandbox.release("GET", held);
     m_service->sandbox.release("POST", upload);
