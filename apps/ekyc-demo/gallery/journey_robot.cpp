@@ -389,7 +389,7 @@ class Robot {
         },
         m_options.screenTimeoutMs);
     if (!ok) return std::nullopt;
-    d.settle(50);
+    d.layOut();
     return found;
   }
 
