@@ -9,7 +9,7 @@
 #include <QImage>
 #include <functional>
 
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "helpers/navigator.h"
 #include "step_four/ekyc_step_four_notifier.h"
@@ -26,11 +26,11 @@ enum class Fault { Html500, Json500, Drop, Held, Refused };
 constexpr int kDrops = 8;
 
 struct Flow {
-  EKycStepOneNotifier& one = *ControllerRegistry::instance().stepOne();
-  EKycOTPNotifier& otp = *ControllerRegistry::instance().otp();
-  EKycStepTwoNotifier two;
+  EKycStepOneNotifier& one = *RunContext::current().stepOne();
+  EKycOTPNotifier& otp = *RunContext::current().otp();
+  EKycStepTwoNotifier two{RunContext::current().session()};
   EKycStepThreeNotifier three;
-  EKycStepFourNotifier four;
+  EKycStepFourNotifier four{RunContext::current().session()};
   bool livenessAccepted = false;
   int screen = 0;
 };

@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "apis/api_settings.h"
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "helpers/app_config.h"
 #include "helpers/app_data.h"
@@ -93,8 +93,8 @@ SandboxProcess& sandbox() {
 void Journey::SetUp() {
   sandbox().reset();
   resetRunState();
-  ControllerRegistry::instance().otp()->clearData();
-  ControllerRegistry::instance().stepOne()->setPartnerCode(QString());
+  RunContext::current().otp()->clearData();
+  RunContext::current().stepOne()->setPartnerCode(QString());
   m_pushed.clear();
   m_events.clear();
   m_hostCalls.clear();
@@ -195,8 +195,8 @@ void Journey::pressDialogButton(const QString& name, int index) {
 }
 
 void Journey::signIn(const QString& phone, const QString& pid) {
-  auto* stepOne = ControllerRegistry::instance().stepOne();
-  auto* otp = ControllerRegistry::instance().otp();
+  auto* stepOne = RunContext::current().stepOne();
+  auto* otp = RunContext::current().otp();
   stepOne->setPhoneNumber(phone);
   stepOne->setIdNumber(pid);
   run(stepOne->onSubmit(pushPage(QStringLiteral("EKycStepOne"))));

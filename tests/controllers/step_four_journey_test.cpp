@@ -1,8 +1,12 @@
 // Step four against the sandbox: both loads and their prefill rules, the card offers and their
 // race with the lead, the staff-code lookup, both validations, both submits, the final OTP
 // request and the success event.
+#include "shell/run_context.h"
 #include "journey_fixture.h"
 
+#include <functional>
+
+#include "apis/models/address.h"
 #include "helpers/navigator.h"
 #include "helpers/qt_text.h"
 #include "step_four/ekyc_step_four_notifier.h"
@@ -21,7 +25,7 @@ class StepFourJourney : public Journey {
     m_events.clear();
     m_pushed.clear();
   }
-  EKycStepFourNotifier four;
+  EKycStepFourNotifier four{RunContext::current().session()};
 };
 
 TEST_F(StepFourJourney, PersonalDetailsPrefill) {
@@ -39,7 +43,7 @@ TEST_F(StepFourJourney, PersonalDetailsPrefill) {
     TearDown();
     SetUp();
     start(row.pid);
-    EKycStepFourNotifier fresh;
+    EKycStepFourNotifier fresh{RunContext::current().session()};
     run(fresh.loadLeadInfo41());
     ASSERT_TRUE(fresh.isLoadedLeadInfo41());
     EXPECT_FALSE(fresh.isLoadedLeadInfo42());
@@ -81,7 +85,7 @@ TEST_F(StepFourJourney, ServicesPrefill) {
     TearDown();
     SetUp();
     start(row.pid);
-    EKycStepFourNotifier fresh;
+    EKycStepFourNotifier fresh{RunContext::current().session()};
     run(fresh.loadLeadInfo42());
     ASSERT_TRUE(fresh.isLoadedLeadInfo42());
     ASSERT_TRUE(waitUntil(
@@ -113,7 +117,7 @@ TEST_F(StepFourJourney, CardOffersRaceTheLead) {
   script("GET", "/user-api/lead-auth/private/api/leadInfo", 200, lead.dump(), "application/json",
          2);
 
-  EKycStepFourNotifier offersFirst;
+  EKycStepFourNotifier offersFirst{RunContext::current().session()};
   run(offersFirst.getListCards());
   ASSERT_EQ(offersFirst.cards().size(), 3u);
   EXPECT_FALSE(offersFirst.fourPointTwoRequestModel());
@@ -122,7 +126,7 @@ TEST_F(StepFourJourney, CardOffersRaceTheLead) {
   EXPECT_EQ(offersFirst.fourPointTwoRequestModel()->cardRegister,
             "NAPAS_DEBIT");  // the lead's choice stands
 
-  EKycStepFourNotifier leadFirst;
+  EKycStepFourNotifier leadFirst{RunContext::current().session()};
   run(leadFirst.loadLeadInfo42());
   run(leadFirst.getListCards());
   ASSERT_TRUE(leadFirst.fourPointTwoRequestModel());
@@ -466,6 +470,62 @@ TEST_F(StepFourJourney, SuccessEventAccountTypes) {
                              "{\"transactionid\": \"TX-42\"}]}")
                   .arg(QString::fromLatin1(row.cusType), QString::fromLatin1(row.accountType)));
   }
+}
+
+}  // namespace
+}  // namespace ekyc::testing
+
+namespace ekyc::testing {
+namespace {
+
+// A picker's new province or district belongs to another area: the levels below it go, codes
+// and names both, so validation asks for them again instead of sending another area's ward.
+TEST_F(StepFourJourney, ANewAreaEmptiesTheLevelsBelowIt) {
+  start("001099000001");
+  run(four.loadLeadInfo41());
+  ASSERT_TRUE(four.fourPointOneRequestModel());
+  struct Row {
+    const char* what;
+    std::function<bool()> choose;
+    std::function<Address()> read;
+  };
+  const Row rows[] = {
+      {"permanent",
+       [&] { return four.choosePermanentAddress("province", "79", "Thành phố Hồ Chí Minh"); },
+       [&] { return residentialAddress<FourPointOneRequestModel>().get(*four.fourPointOneRequestModel()); }},
+      {"current",
+       [&] { return four.chooseCurrentAddress("province", "79", "Thành phố Hồ Chí Minh"); },
+       [&] { return currentAddress<FourPointOneRequestModel>().get(*four.fourPointOneRequestModel()); }},
+  };
+  four.setUsePermantAddressAsCurrentAddress(false);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_TRUE(row.choose());
+    const Address a = row.read();
+    EXPECT_EQ(a.provinceCode, "79");
+    EXPECT_EQ(a.province, "Thành phố Hồ Chí Minh");
+    EXPECT_EQ(a.districtCode + a.district + a.wardCode + a.ward, "");
+    EXPECT_FALSE(four.validateFourPointOne());
+  }
+  // The permanent address is sent from the lead: it holds the same choice.
+  ASSERT_TRUE(four.leadInfoResponseModel41());
+  EXPECT_TRUE(four.leadInfoResponseModel41()->data.residentialDistrictCode.empty());
+  // A district keeps its province and empties the ward only.
+  ASSERT_TRUE(four.choosePermanentAddress("district", "760", "Quận 1"));
+  const Address a = residentialAddress<FourPointOneRequestModel>().get(*four.fourPointOneRequestModel());
+  EXPECT_EQ(a.provinceCode + "/" + a.districtCode + "/" + a.wardCode, "79/760/");
+  EXPECT_FALSE(four.choosePermanentAddress("street", "1", "x"));
+}
+
+// A reload of 4.1 that fails does not count as loaded: "Tiếp tục" stays inactive instead of
+// sending the form of the earlier visit.
+TEST_F(StepFourJourney, AFailedReloadOfPersonalDetailsIsNotLoaded) {
+  start("001099000001");
+  run(four.loadLeadInfo41());
+  ASSERT_TRUE(four.isLoadedLeadInfo41());
+  script("GET", "/user-api/lead-auth/private/api/get-lead", 500, "{}", "application/json", 1);
+  run(four.loadLeadInfo41());
+  EXPECT_FALSE(four.isLoadedLeadInfo41());
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "apis/api_helper.h"
 #include "apis/models/response/finish_response_model.h"
 #include "apis/step_four_api.h"
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "ekyc_otp/url_launcher.h"
 #include "helpers/app_data.h"
@@ -79,7 +79,7 @@ class Completion : public Screens {
     ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepTwo")));
     ASSERT_FALSE(AppData::instance().getValue().value_or(QString()).isEmpty());
     // The forms as the step-four controller prefills them from the lead.
-    EKycStepFourNotifier* stepFour = ControllerRegistry::instance().stepFour();
+    EKycStepFourNotifier* stepFour = RunContext::current().stepFour();
     auto done = [](QCoro::Task<> task) -> QCoro::Task<bool> {
       co_await std::move(task);
       co_return true;
@@ -340,7 +340,7 @@ TEST_F(Completion, WrongFinalOtpKeepsTheDigitsAndTheScreen) {
   const int otpRoute = Navigator::instance().current()->id;
   d().typeInto(item(QStringLiteral("otpBox1")), QStringLiteral("000000"));
   d().tap(item(QStringLiteral("otpContinue")));
-  auto* otp = ControllerRegistry::instance().otp();
+  auto* otp = RunContext::current().otp();
   ASSERT_TRUE(d().waitFor([otp] { return otp->wrongOtpCount() == 1 && !otp->isLoading(); }));
   d().layOut();
   EXPECT_TRUE(Navigator::instance().contains(otpRoute));

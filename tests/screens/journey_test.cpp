@@ -1,7 +1,7 @@
 // The applicant's road through the first screens, by taps and keys only.
 #include "screen_fixture.h"
 
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "helpers/navigator.h"
 #include "step_four/ekyc_step_four_notifier.h"
 #include "step_four_support.h"
@@ -15,7 +15,7 @@ class JourneyOnScreen : public Screens {};
 TEST_F(JourneyOnScreen, StepOneOtpStepTwoHeldNumber) {
   reachStepTwo();
   searchTail(QStringLiteral("686868"));
-  auto* stepTwo = ControllerRegistry::instance().stepTwo();
+  auto* stepTwo = RunContext::current().stepTwo();
   ASSERT_FALSE(stepTwo->lstEKycAccountListModel().isEmpty());
   const QString number =
       d().findAll(QStringLiteral("accountNumber")).first()->property("text").toString();

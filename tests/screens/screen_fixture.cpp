@@ -11,7 +11,7 @@
 #include "apis/api_settings.h"
 #include "camera/camera.h"
 #include "components/fonts.h"
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "ekyc_otp/view/otp_screen.h"
 #include "helpers/app_config.h"
@@ -132,7 +132,7 @@ void Screens::SetUp() {
   Navigator::instance().clearForTests();
   ToastHelper::resetForTests();
   AppData::instance().clearForTests();
-  auto& registry = ControllerRegistry::instance();
+  auto& registry = RunContext::current();
   registry.otp()->clearData();
   registry.otp()->subStractOtp();  // the digits-complete flag outlives clearData
   registry.stepOne()->setPhoneNumber(QStringLiteral("0900000001"));  // clears its error
@@ -228,7 +228,7 @@ void Screens::typeOtp(const QString& digits) {
 void Screens::searchTail(const QString& digits) {
   d().typeInto(item(QStringLiteral("tailNumberField")), digits);
   d().tap(item(QStringLiteral("searchButton")));
-  auto* stepTwo = ControllerRegistry::instance().stepTwo();
+  auto* stepTwo = RunContext::current().stepTwo();
   ASSERT_TRUE(d().waitFor([stepTwo] { return !stepTwo->isLoading(); }));
   d().layOut();
 }

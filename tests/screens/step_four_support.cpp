@@ -3,7 +3,7 @@
 #include <QQuickItem>
 #include <algorithm>
 
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "helpers/navigator.h"
 #include "step_four/ekyc_step_four_notifier.h"
 
@@ -26,7 +26,7 @@ void StepFourOnScreen::SetUp() {
   c->setReceiveCardAt(0);
 }
 
-EKycStepFourNotifier* StepFourOnScreen::four() { return ControllerRegistry::instance().stepFour(); }
+EKycStepFourNotifier* StepFourOnScreen::four() { return RunContext::current().stepFour(); }
 
 void StepFourOnScreen::signIn(const char* pid, const QString& phone) {
   submitStepOne(phone, QString::fromLatin1(pid), QStringLiteral("EKycOtp"));

@@ -4,7 +4,7 @@
 
 #include <QQuickItem>
 
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "helpers/host_bridge.h"
 #include "helpers/loading_overlay.h"
 #include "helpers/navigator.h"

@@ -1,7 +1,7 @@
 // Step one and the OTP screen on screen, with the real controllers against the sandbox.
 #include "screen_fixture.h"
 
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "ekyc_otp/view/otp_screen.h"
 #include "helpers/app_config.h"
@@ -187,7 +187,7 @@ TEST_F(OtpScreenTest, FocusMovesWithEachDigitTypedOrDeleted) {
       d().settle();
     }
     EXPECT_EQ(focusedName(), QString::fromLatin1(s.focus));
-    EXPECT_EQ(ControllerRegistry::instance().otp()->otp(), QString::fromLatin1(s.otp));
+    EXPECT_EQ(RunContext::current().otp()->otp(), QString::fromLatin1(s.otp));
   }
 }
 
@@ -208,7 +208,7 @@ TEST_F(OtpScreenTest, SixDigitsEnableContinueAndStayVisibleThroughTicksAndAWrong
   ASSERT_TRUE(d().waitFor([&] { return !toasts().isEmpty(); }));
   EXPECT_EQ(toasts().first(), QStringLiteral("Mã OTP không chính xác, vui lòng kiểm tra lại"));
   // The controller emptied its digits; the applicant still sees them.
-  EXPECT_EQ(ControllerRegistry::instance().otp()->otp(), QString());
+  EXPECT_EQ(RunContext::current().otp()->otp(), QString());
   EXPECT_EQ(shownDigits(), QStringLiteral("000000"));
   // A tap while the toast shows only closes the toast; it closes itself after 1.2 s.
   clock().advance(1199);
@@ -253,15 +253,15 @@ TEST_F(OtpScreenTest, BackThenContinueGivesAFreshScreen) {
   seconds(30);
   d().tap(item(QStringLiteral("otpBack")));
   ASSERT_TRUE(d().waitForRoute(QStringLiteral("step_one/EKycStepOne")));
-  EXPECT_EQ(ControllerRegistry::instance().otp()->otp(), QString());
+  EXPECT_EQ(RunContext::current().otp()->otp(), QString());
   EXPECT_EQ(OtpCountdown::live().size(), 0);  // the old screen's clock went with it
 
   d().tap(item(QStringLiteral("continueButton")));
   ASSERT_TRUE(d().waitForRoute(kRegister));
   EXPECT_EQ(text(QStringLiteral("otpCountdownText")), QStringLiteral(" 180 "));
   EXPECT_EQ(shownDigits(), QString());
-  EXPECT_EQ(ControllerRegistry::instance().otp()->resendOtpCount(), 0);
-  EXPECT_EQ(ControllerRegistry::instance().otp()->wrongOtpCount(), 0);
+  EXPECT_EQ(RunContext::current().otp()->resendOtpCount(), 0);
+  EXPECT_EQ(RunContext::current().otp()->wrongOtpCount(), 0);
 }
 
 }  // namespace

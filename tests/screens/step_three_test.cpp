@@ -6,7 +6,7 @@
 #include <QVideoSink>
 
 #include "camera/scene_control.h"
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "ekyc_otp/url_launcher.h"
 #include "helpers/app_config.h"
 #include "helpers/navigator.h"
@@ -27,9 +27,9 @@ const std::string kBackPath = "/user-api/lead-auth/private/api/pid/back";
 const std::string kLivenessPath = "/user-api/lead-auth/private/api/pid/liveness";
 const QString kWrongSide = QStringLiteral("Hãy sử dụng đúng mặt giấy tờ tùy thân");
 
-EKycStepThreeNotifier* cards() { return ControllerRegistry::instance().stepThree(); }
+EKycStepThreeNotifier* cards() { return RunContext::current().stepThree(); }
 EKycStepThreeLivenessNotifier* liveness() {
-  return ControllerRegistry::instance().stepThreeLiveness();
+  return RunContext::current().stepThreeLiveness();
 }
 
 class StepThreeScreens : public Screens {

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
+
+#include "shell/run_context.h"
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -27,11 +29,8 @@ namespace {
 
 using ordered_json = nlohmann::ordered_json;
 
-QNetworkAccessManager& network() {
-  // One manager per thread for connection reuse; requests run on the interface thread.
-  static thread_local QNetworkAccessManager* manager = new QNetworkAccessManager;
-  return *manager;
-}
+// The run's manager: connections are reused within a run and closed with it.
+QNetworkAccessManager& network() { return RunContext::current().network(); }
 
 struct ReplyDeleter {
   void operator()(QNetworkReply* reply) const { reply->deleteLater(); }

@@ -15,8 +15,11 @@
 #include "apis/models/response/card_info_response_model.h"
 #include "apis/models/response/lead_info_response_model.h"
 #include "apis/models/response/province_response_model.h"
+#include "flow.h"
 
 namespace ekyc {
+
+class Session;
 
 class EKycStepFourNotifier : public QObject {
   Q_OBJECT
@@ -64,7 +67,7 @@ class EKycStepFourNotifier : public QObject {
   static constexpr const char* kChooseCardDialog = "alert_dialog_choose_card";
   static const QStringList& usesCodes();
 
-  explicit EKycStepFourNotifier(QObject* parent = nullptr);
+  explicit EKycStepFourNotifier(Session& session, QObject* parent = nullptr);
 
   bool errorGender() const { return m_errorGender; }
   int receiveCardAt() const { return m_receiveCardAt; }
@@ -145,6 +148,16 @@ class EKycStepFourNotifier : public QObject {
   Q_INVOKABLE void setOpenPrimeCard(int value);
   Q_INVOKABLE void setDaoNumber(const QString& value);
 
+  // One level ("province", "district", "ward") of an address chosen in a picker: stored in the
+  // form (the permanent one in the lead too), the levels below it emptied, its message lowered
+  // where the level has one. False before the form's load or for an unknown level.
+  Q_INVOKABLE bool choosePermanentAddress(const QString& level, const QString& code,
+                                          const QString& name);
+  Q_INVOKABLE bool chooseCurrentAddress(const QString& level, const QString& code,
+                                        const QString& name);
+  Q_INVOKABLE bool chooseHomeAddress(const QString& level, const QString& code,
+                                     const QString& name);
+
   QCoro::Task<> loadLeadInfo41();
   QCoro::Task<> loadLeadInfo42();
   QCoro::Task<> getListCards();
@@ -185,6 +198,8 @@ class EKycStepFourNotifier : public QObject {
     return value ? &*value : nullptr;
   }
   void setIsLoadingRegisterOtp(bool value);
+  // Opens the page that follows `from` on the road.
+  static void pushNext(flow::Step from);
   QVariantList cardsVariant() const;
   void storeLeadInfo41(const LeadInfoResponseModel41& reply);
   void storeLeadInfo42(const LeadInfoResponseModel& reply);
@@ -193,6 +208,7 @@ class EKycStepFourNotifier : public QObject {
   QCoro::Task<bool> loadProvinceLists();
   QString emailRuleError(const QString& email) const;
 
+  Session& m_session;
   bool m_errorGender = false;
   int m_receiveCardAt = 0;
   bool m_isReceiveAtCurrentAddressProvinceError = false;

@@ -9,7 +9,8 @@
 
 #include "apis/api_helper.h"
 #include "components/ekyc_drop_down_button_model.h"
-#include "controller_registry.h"
+#include "flow.h"
+#include "shell/run_context.h"
 #include "helpers/event_helper.h"
 #include "helpers/loading_overlay.h"
 #include "helpers/navigator.h"
@@ -48,7 +49,7 @@ StepFourScreen::StepFourScreen(QObject* parent) : QObject(parent) {
 }
 
 EKycStepFourNotifier* StepFourScreen::four() const {
-  return ControllerRegistry::instance().stepFour();
+  return RunContext::current().stepFour();
 }
 
 StepFourScreen::~StepFourScreen() {
@@ -120,22 +121,9 @@ void StepFourScreen::chooseUSCitizen(const QString& tag) {
   emit changed();
 }
 
-bool StepFourScreen::storeAddressPart(const QString& prefix, const QString& level,
-                                      const QString& code, const QString& name) {
-  if (!four()->fourPointOneRequestModel()) return false;
-  // ("residential", "province") -> residentialProvinceCode and residentialProvince, and so on;
-  // the lead keeps the code too.
-  const QString member = prefix + level.left(1).toUpper() + level.mid(1);
-  const QString codeKey = member + QStringLiteral("Code");
-  four()->setLeadInfo41DataValue(codeKey, code);
-  four()->setFourPointOneRequestValue(codeKey, code);
-  four()->setFourPointOneRequestValue(member, name);
-  return true;
-}
-
 void StepFourScreen::permanentChosen(const QString& level, const QString& code,
                                      const QString& name) {
-  storeAddressPart(QStringLiteral("residential"), level, code, name);
+  if (four()->choosePermanentAddress(level, code, name)) emit changed();
 }
 
 void StepFourScreen::permanentStreetEdited(const QString& text) {
@@ -152,13 +140,7 @@ void StepFourScreen::permanentStreetLeft() {
 }
 
 void StepFourScreen::currentChosen(const QString& level, const QString& code, const QString& name) {
-  if (!storeAddressPart(QStringLiteral("current"), level, code, name)) return;
-  if (level == QLatin1String("province"))
-    four()->notifyCurrentFourPointOneCityError();
-  else if (level == QLatin1String("district"))
-    four()->notifyCurrentFourPointOneDistrictError();
-  else
-    four()->notifyCurrentFourPointOneWardError();
+  if (four()->chooseCurrentAddress(level, code, name)) emit changed();
 }
 
 void StepFourScreen::currentStreetEdited(const QString& text) {
@@ -193,7 +175,7 @@ void StepFourScreen::submitPointOne(int routeId) {
 
 void StepFourScreen::backFromPointOne() {
   EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_INFORMATION_BACK"));
-  Navigator::instance().replace(key(kLivenessRoute));
+  Navigator::instance().replace(flow::target(flow::Step::Liveness).name);
 }
 
 QVariantList StepFourScreen::usesEntries() {
@@ -359,22 +341,7 @@ void StepFourScreen::chooseReceiveAt(int index) {
 }
 
 void StepFourScreen::homeChosen(const QString& level, const QString& code, const QString& name) {
-  FourPointTwoRequestModel* m = four()->fourPointTwoRequestModel();
-  if (!m) return;
-  // A new province or district keeps the district and ward already stored.
-  if (level == QLatin1String("province")) {
-    four()->clearIsReceiveAtCurrentAddressProvinceError();
-    m->receiveAtHomeProvinceCode = code.toStdString();
-    m->receiveAtHomeProvince = name.toStdString();
-  } else if (level == QLatin1String("district")) {
-    four()->clearIsReceiveAtCurrentAddressDistrictError();
-    m->receiveAtHomeDistrictCode = code.toStdString();
-    m->receiveAtHomeDistrict = name.toStdString();
-  } else {
-    m->receiveAtHomeWardsCode = code.toStdString();
-    m->receiveAtHomeWards = name.toStdString();
-    four()->clearIsReceiveAtCurrentAddressWardError();
-  }
+  if (four()->chooseHomeAddress(level, code, name)) emit changed();
 }
 
 void StepFourScreen::homeStreetEdited(const QString& text) {
@@ -437,7 +404,7 @@ void StepFourScreen::submitPointTwo(int routeId) {
 
 void StepFourScreen::backFromPointTwo() {
   EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_VAS_BACK"));
-  Navigator::instance().replace(key(kPointOneRoute));
+  Navigator::instance().replace(flow::target(flow::Step::PersonalInfo).name);
 }
 
 }  // namespace ekyc

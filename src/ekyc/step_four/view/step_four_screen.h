@@ -41,8 +41,6 @@ class StepFourScreen : public QObject {
   Q_PROPERTY(int selectedCardIndex READ selectedCardIndex NOTIFY changed)
 
  public:
-  static constexpr const char* kLivenessRoute = "EKycStepThreeLiveness";
-  static constexpr const char* kPointOneRoute = "EKycStepFourPointOne";
   static constexpr const char* kCardImagePath =
       "user-api/lead-auth/public/api/card/images?fileName=";
 
@@ -119,10 +117,6 @@ class StepFourScreen : public QObject {
  private:
   EKycStepFourNotifier* four() const;
   void loadBehindOverlay(QCoro::Task<> load);
-  // One level of the permanent or current address into the form and the lead; false before
-  // the load.
-  bool storeAddressPart(const QString& prefix, const QString& level, const QString& code,
-                        const QString& name);
 
   enum class Page { None, One, Two };
   Page m_page = Page::None;
