@@ -228,10 +228,14 @@ TEST_P(FaultJourney, EveryRequestFailsOnceThenGoesThrough) {
         // Qt sends a request up to twice more when the connection closes under it: drop each.
         script(c.method, c.path, 500, "", "text/plain", kDrops, true);
         break;
+      case Fault::Held:
+      case Fault::Refused:
+        break;  // not a scripted reply: set up around the action below
     }
     if (fault == Fault::Held) {
-      // Far beyond the bound, so the answer cannot come first.
-      delayReply(sandbox(), c.method, c.path, 5000);
+      // Not answered until released after the retry: the bound ends the request, and the
+      // service handles it only when nothing can read the answer.
+      sandbox().hold(c.method, c.path);
       ShortTimeouts bound(300);
       c.act(flow);
     } else if (fault == Fault::Refused) {
@@ -243,7 +247,9 @@ TEST_P(FaultJourney, EveryRequestFailsOnceThenGoesThrough) {
     } else {
       c.act(flow);
     }
-    if (c.busy) EXPECT_FALSE(c.busy(flow)) << "busy after the failure";
+    if (c.busy) {
+      EXPECT_FALSE(c.busy(flow)) << "busy after the failure";
+    }
     EXPECT_FALSE(c.done(flow)) << "went on although the request failed; requests seen: "
                                << requestsTo(c.path).size();
     EXPECT_TRUE(QDir(CaptureDirectory::path()).isEmpty());
@@ -265,8 +271,11 @@ TEST_P(FaultJourney, EveryRequestFailsOnceThenGoesThrough) {
          fault == Fault::Drop && requestsTo(c.path).size() < size_t(kDrops) && i < kDrops; ++i)
       c.act(flow);
     c.act(flow);
-    if (c.busy) EXPECT_FALSE(c.busy(flow)) << "busy after the retry";
+    if (c.busy) {
+      EXPECT_FALSE(c.busy(flow)) << "busy after the retry";
+    }
     EXPECT_TRUE(c.done(flow)) << "the retry did not go through";
+    if (fault == Fault::Held) sandbox().release(c.method, c.path);
   }
 }
 

@@ -32,17 +32,17 @@ HostReply& closeReply() {
   return reply;
 }
 
-// QCoro 0.8's waitFor never returns when the task throws: catch inside, rethrow outside.
+// A bounded loop of our own: QCoro 0.8's waitFor has no bound and never returns when the task
+// throws.
 void run(QCoro::Task<> task) {
-  std::exception_ptr error;
-  QCoro::waitFor([](QCoro::Task<> inner, std::exception_ptr* out) -> QCoro::Task<> {
-    try {
-      co_await std::move(inner);
-    } catch (...) {
-      *out = std::current_exception();
-    }
-  }(std::move(task), &error));
-  if (error) std::rethrow_exception(error);
+  auto outcome = runTask(
+      [](QCoro::Task<> inner) -> QCoro::Task<bool> {
+        co_await std::move(inner);
+        co_return true;
+      }(std::move(task)),
+      60000);
+  if (outcome.timedOut) throw std::runtime_error("the task did not end within 60 s");
+  if (outcome.error) std::rethrow_exception(outcome.error);
 }
 
 void settle(int milliseconds) {
@@ -52,6 +52,16 @@ void settle(int milliseconds) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   } while (clock.elapsed() < milliseconds);
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > timeoutMs) return false;
+    settle();
+  }
+  return true;
 }
 
 void typeOtp(EKycOTPNotifier& otp, const QString& digits) {

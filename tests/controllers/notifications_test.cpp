@@ -211,7 +211,9 @@ TEST(ConcernSignals, NoControllerSharesOneSignalForAllItsState) {
       notifies.insert(property.notifySignal().name());
     }
     // More than one concern wherever there is more than one property.
-    if (meta->propertyCount() - meta->propertyOffset() > 1) EXPECT_GT(notifies.size(), 1u);
+    if (meta->propertyCount() - meta->propertyOffset() > 1) {
+      EXPECT_GT(notifies.size(), 1u);
+    }
   }
 }
 

@@ -42,10 +42,12 @@ TEST_F(ReleaseLog, StepOneAndStepFourSubmitsWritePrefixesAndPathsOnly) {
        {QStringLiteral("0900000001"), QStringLiteral("001099000002"), QStringLiteral("123456"),
         token, QStringLiteral("*******001"), QStringLiteral("*********002")})
     EXPECT_FALSE(log.contains(secret)) << secret.toStdString() << " reached the log";
-  for (const QString& text : console.texts())
+  for (const QString& text : console.texts()) {
     if (text.startsWith(QStringLiteral("API_REQUEST: ")) ||
-        text.startsWith(QStringLiteral("API_RESPONSE: ")))
+        text.startsWith(QStringLiteral("API_RESPONSE: "))) {
       EXPECT_FALSE(text.contains(QLatin1Char('{'))) << "a body in the log: " << text.toStdString();
+    }
+  }
 }
 
 }  // namespace

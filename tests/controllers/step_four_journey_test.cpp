@@ -88,10 +88,8 @@ TEST_F(StepFourJourney, ServicesPrefill) {
     EKycStepFourNotifier fresh{RunContext::current().session()};
     run(fresh.loadLeadInfo42());
     ASSERT_TRUE(fresh.isLoadedLeadInfo42());
-    for (int i = 0;
-         i < 200 && !requestsTo(kDao).empty() && fresh.daoName().isEmpty() && *row.daoName; ++i)
-      settle(10);
-    settle(50);
+    ASSERT_TRUE(waitUntil(
+        [&] { return requestsTo(kDao).empty() || !fresh.daoName().isEmpty() || !*row.daoName; }));
     ASSERT_TRUE(fresh.fourPointTwoRequestModel());
     const auto& m = *fresh.fourPointTwoRequestModel();
     EXPECT_EQ(m.userNameRegisterLumo, row.userName);

@@ -140,16 +140,17 @@ TEST_F(StepOneJourney, Lead02DialogChangesThePhoneOrKeepsTheOldOne) {
 
   // "Tiếp tục sử dụng SĐT cũ": the dialog closes, nothing is sent.
   pressDialogButton(QStringLiteral("alert_dialog_lead_02"), 1);
-  settle(50);
-  EXPECT_EQ(stackWithoutToasts(), QStringList{QStringLiteral("EKycStepOne")});
+  EXPECT_TRUE(
+      waitUntil([&] { return stackWithoutToasts() == QStringList{QStringLiteral("EKycStepOne")}; }))
+      << stackWithoutToasts().join(' ').toStdString();
   EXPECT_TRUE(requestsTo(kUpdatePhone).empty());
 
   // Again, and "Sử dụng SĐT mới" with a number typed meanwhile: update-phone with that number.
   run(stepOne().onSubmit(Navigator::instance().current()->id));
   stepOne().setPhoneNumber(QStringLiteral("0900000001"));
   pressDialogButton(QStringLiteral("alert_dialog_lead_02"), 0);
-  for (int i = 0; i < 200 && requestsTo(kUpdatePhone).empty(); ++i) settle(10);
-  for (int i = 0; i < 200 && stepOne().isLoading(); ++i) settle(10);
+  ASSERT_TRUE(waitUntil([&] { return !requestsTo(kUpdatePhone).empty(); }));
+  ASSERT_TRUE(waitUntil([&] { return !stepOne().isLoading(); }));
   ASSERT_EQ(requestsTo(kUpdatePhone).size(), 1u);
   EXPECT_EQ(lastBodyTo(kUpdatePhone)["phone"], "0900000001");
   EXPECT_EQ(stackWithoutToasts(),
@@ -199,11 +200,10 @@ TEST_F(StepOneJourney, ResendOfTheFinalOtpStoresTheNewHandle) {
 TEST_F(StepOneJourney, ScreenStartAsksTheHostForTheConfigurationAndKeepsTheCameras) {
   const QVariantList cameras{QStringLiteral("back"), QStringLiteral("front")};
   stepOne().onStepOneScreenCreated(cameras);
-  for (int i = 0; i < 100 && std::find(m_hostCalls.begin(), m_hostCalls.end(),
-                                       QStringLiteral("config/set_config")) == m_hostCalls.end();
-       ++i) {
-    settle(10);
-  }
+  ASSERT_TRUE(waitUntil([&] {
+    return std::find(m_hostCalls.begin(), m_hostCalls.end(),
+                     QStringLiteral("config/set_config")) != m_hostCalls.end();
+  }));
   EXPECT_EQ(std::count(m_hostCalls.begin(), m_hostCalls.end(), QStringLiteral("config/set_config")),
             1);
   ASSERT_TRUE(stepOne().cameras());

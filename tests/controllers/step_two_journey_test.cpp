@@ -110,8 +110,7 @@ TEST_F(StepTwoJourney, SearchStartedFromQmlRunsToItsEnd) {
   ASSERT_TRUE(object) << component.errorString().toStdString();
   QMetaObject::invokeMethod(object.get(), "search");
   EXPECT_TRUE(live.isLoading());  // the request is in flight; nothing waits for it
-  for (int i = 0; i < 300 && live.isLoading(); ++i) settle(10);
-  EXPECT_FALSE(live.isLoading());
+  EXPECT_TRUE(waitUntil([&] { return !live.isLoading(); }));
   EXPECT_EQ(live.lstEKycStepTwoSelectButtonModel().size(), 3);
 }
 

@@ -105,7 +105,7 @@ class Completion : public Screens {
     ASSERT_TRUE(sent42.value && sent42.value->status == "SUCCESS") << sent42.errorText();
     Navigator::instance().push(kConfirm);
     ASSERT_TRUE(d().waitForRoute(kConfirm));
-    d().settle(20);
+    d().layOut();
   }
 
   void tapLink(const QString& name, const QString& href) {
@@ -136,7 +136,7 @@ class Completion : public Screens {
     Navigator::instance().push(kSuccess, successArgs(reply));
     ASSERT_TRUE(d().waitForRoute(kSuccess));
     ASSERT_TRUE(d().waitFor([this, sent] { return events().size() > sent; }));
-    d().settle(20);
+    d().layOut();
   }
 
   // The rows of the account card as shown: name, or "name=value" for a label.
@@ -227,8 +227,7 @@ TEST_F(Completion, SuccessRowsFollowTheirShowRules) {
     c.edit(data);
     showSuccess(data);
     EXPECT_EQ(shownRows(), c.rows);
-    Navigator::instance().clearForTests();
-    d().settle(20);
+    clearStack();
   }
 }
 
@@ -276,7 +275,9 @@ TEST_F(Completion, LinksOpenThroughTheLauncherOrShowTheToast) {
       const qsizetype opened = m_launcher->launched().size();
       const qsizetype toasts = this->toasts().size();
       tapLink(QString::fromLatin1(c.item), QString::fromLatin1(c.href));
-      d().settle(20);
+      EXPECT_TRUE(d().waitFor([&] {
+        return m_launcher->launched().size() > opened || this->toasts().size() > toasts;
+      }));
       if (canOpen) {
         ASSERT_EQ(m_launcher->launched().size(), opened + 1);
         EXPECT_EQ(m_launcher->launched().last(), c.url);
@@ -321,7 +322,7 @@ TEST_F(Completion, ContractBoxStaysEmptyUntilThePageIsThere) {
   tapLink(QStringLiteral("declarationContractText"), QStringLiteral("contract"));
   ASSERT_TRUE(d().waitForRoute(kContract));
   ASSERT_TRUE(d().waitFor([&] { return requestsTo("/contract").size() == 1; }));
-  d().settle(20);
+  d().layOut();
   EXPECT_NE(d().find(QStringLiteral("contractBox")), nullptr);
   EXPECT_EQ(d().find(QStringLiteral("contractWebView")), nullptr);
   EXPECT_EQ(d().find(QStringLiteral("contractOpenInBrowser")), nullptr);
@@ -341,7 +342,7 @@ TEST_F(Completion, WrongFinalOtpKeepsTheDigitsAndTheScreen) {
   d().tap(item(QStringLiteral("otpContinue")));
   auto* otp = RunContext::current().otp();
   ASSERT_TRUE(d().waitFor([otp] { return otp->wrongOtpCount() == 1 && !otp->isLoading(); }));
-  d().settle(20);
+  d().layOut();
   EXPECT_TRUE(Navigator::instance().contains(otpRoute));
   EXPECT_FALSE(Navigator::instance().names().contains(kSuccess));
   EXPECT_EQ(otp->otp(), QStringLiteral("000000"));

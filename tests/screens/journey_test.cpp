@@ -21,8 +21,8 @@ TEST_F(JourneyOnScreen, StepOneOtpStepTwoHeldNumber) {
       d().findAll(QStringLiteral("accountNumber")).first()->property("text").toString();
   d().tap(item(QStringLiteral("choose_") + number));
   ASSERT_TRUE(d().waitFor([stepTwo] { return stepTwo->selectingAccountNumber().isEmpty(); }));
-  d().settle(20);
   // A new lead goes on to the step-three screen after a hold; step one and step two stay below.
+  ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepThree")));
   EXPECT_EQ(Navigator::instance().names(),
             (QStringList{QStringLiteral("step_one/EKycStepOne"), QStringLiteral("EKycStepTwo"),
                          QStringLiteral("EKycStepThree")}));

@@ -21,7 +21,7 @@ class RoutesOnScreen : public Screens {
     });
     if (!onTop && Navigator::instance().currentName() != route)
       return QStringLiteral("<not on top>");
-    d().settle(20);
+    d().layOut();
     page = routePage(route);
     if (!page) return QStringLiteral("<blank>");
     return page->objectName();
@@ -71,20 +71,24 @@ TEST_F(RoutesOnScreen, EveryPushedRouteShowsAPage) {
     SCOPED_TRACE(route.toStdString());
     const QString shown = shownPage(route, c.args);
     EXPECT_FALSE(shown.startsWith(QLatin1Char('<'))) << shown.toStdString();
-    if (c.built) EXPECT_NE(shown, QStringLiteral("routeErrorPage"));
-    if (shown == QLatin1String("routeErrorPage"))
+    if (c.built) {
+      EXPECT_NE(shown, QStringLiteral("routeErrorPage"));
+    }
+    if (shown == QLatin1String("routeErrorPage")) {
       EXPECT_TRUE(
           text(QStringLiteral("routeErrorReason")).startsWith(route + QStringLiteral(": ")));
+    }
     // The route, and a toast above it.
     while (Navigator::instance().depth() > 0 && Navigator::instance().currentName() != route)
       Navigator::instance().pop();
     Navigator::instance().pop();
-    d().settle(20);
+    d().layOut();
   }
 }
 
 TEST_F(RoutesOnScreen, AFailingPageShowsWhyAndLeadsBack) {
   // A required argument the route does not carry fails the page.
+  expectQmlWarning(QStringLiteral("Required property"));
   const QString shown = shownPage(QStringLiteral("EKycStepThreeFrontCameraReview"), {});
   ASSERT_EQ(shown, QStringLiteral("routeErrorPage"));
   EXPECT_FALSE(text(QStringLiteral("routeErrorReason")).isEmpty());

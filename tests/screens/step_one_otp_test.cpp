@@ -49,11 +49,13 @@ TEST_F(StepOneScreenTest, FieldErrorsAppearUnderTheFieldThatIsWrong) {
     fill(QStringLiteral("phoneField"), QString::fromLatin1(c.phone));
     fill(QStringLiteral("idField"), QString::fromLatin1(c.id));
     d().tap(item(QStringLiteral("continueButton")));
-    d().settle(20);
     QQuickItem* field = item(QString::fromLatin1(c.field));
     ASSERT_NE(field, nullptr);
-    QQuickItem* error = gallery::SceneDriver::findUnder(field, QStringLiteral("errorLine"));
-    ASSERT_NE(error, nullptr);
+    QQuickItem* error = nullptr;
+    ASSERT_TRUE(d().waitFor([&] {
+      error = gallery::SceneDriver::findUnder(field, QStringLiteral("errorLine"));
+      return error != nullptr;
+    }));
     EXPECT_EQ(error->property("text").toString(), QString::fromUtf8(c.error));
     EXPECT_EQ(Navigator::instance().currentName(), QStringLiteral("step_one/EKycStepOne"));
   }
@@ -70,19 +72,16 @@ TEST_F(StepOneScreenTest, TheSameIdErrorShowsAgainAfterTypingHidIt) {
                                            QStringLiteral("errorLine"));
   };
   d().tap(item(QStringLiteral("continueButton")));
-  d().settle(20);
-  ASSERT_NE(errorLine(), nullptr);
+  ASSERT_TRUE(d().waitFor([&] { return errorLine() != nullptr; }));
   EXPECT_EQ(errorLine()->property("text").toString(),
             QString::fromUtf8(EKycStepOneNotifier::kIdError));
 
   d().tap(inputOf(QStringLiteral("idField")));
   d().type(QStringLiteral("6"));
-  d().settle(20);
-  EXPECT_EQ(errorLine(), nullptr);  // hidden at the first keystroke
+  EXPECT_TRUE(d().waitFor([&] { return errorLine() == nullptr; }));  // hidden at the first keystroke
 
   d().tap(item(QStringLiteral("continueButton")));
-  d().settle(20);
-  ASSERT_NE(errorLine(), nullptr);
+  ASSERT_TRUE(d().waitFor([&] { return errorLine() != nullptr; }));
   EXPECT_EQ(errorLine()->property("text").toString(),
             QString::fromUtf8(EKycStepOneNotifier::kIdError));
   EXPECT_TRUE(requestsTo("/user-api/lead-auth/public/api/register").empty());
@@ -125,7 +124,7 @@ TEST_F(OtpScreenTest, CountdownFrom180ThenResendInBrandColourThenGreyAgain) {
   // Resend before the end: nothing happens.
   seconds(100);
   d().tap(item(QStringLiteral("otpResendArea")));
-  d().settle(50);
+  d().layOut();
   EXPECT_EQ(text(QStringLiteral("otpCountdownText")), QStringLiteral(" 80 "));
   EXPECT_EQ(registerCalls(), 1);
 

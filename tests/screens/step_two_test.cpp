@@ -153,7 +153,7 @@ TEST_F(StepTwoScreenTest, WhileANumberIsHeldItsRowSpinsAndTheOthersArePale) {
   d().tap(second);  // ignored
   release("POST", kSelect);
   ASSERT_TRUE(d().waitFor([&] { return stepTwo()->selectingAccountNumber().isEmpty(); }));
-  d().settle(20);
+  d().layOut();
   const auto holds = requestsTo(kSelect);
   ASSERT_EQ(holds.size(), 1u);
   EXPECT_NE(holds[0].value("body", std::string()).find(numbers[0].toStdString()),

@@ -168,7 +168,7 @@ class Robot {
         },
         m_options.screenTimeoutMs);
     if (!ok) return std::nullopt;
-    d.settle(50);
+    d.layOut();
     return found;
   }
 

@@ -48,7 +48,8 @@ Column {
                 EKycCardPicture {
                     anchors.horizontalCenter: parent.horizontalCenter
                     visible: multiple.screen !== null && multiple.screen.isBaseUrlLoaded
-                    source: visible ? multiple.screen.cardImageUrl(block.modelData.cardImage) : ""
+                    source: visible && multiple.screen
+                            ? multiple.screen.cardImageUrl(block.modelData.cardImage) : ""
                 }
                 Item { width: 1; height: 32 }
             }
