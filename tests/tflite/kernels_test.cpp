@@ -334,6 +334,26 @@ TEST_P(FastMatchesReference, OnRandomData) {
   for (int threads : {2, 3}) EXPECT_EQ(run(model, input, false, threads), actual) << threads;
 }
 
+// A NaN in the input stays NaN through the fast kernels' activation clamps wherever the
+// reference gives NaN (a clamp that made it a bound would give a corrupt model a verdict).
+TEST_P(FastMatchesReference, KeepsNaNWhereTheReferenceDoes) {
+  const RandomCase& c = GetParam();
+  const auto model = oneOpModel(c.inShape, c.outShape, c.build);
+  int count = 1;
+  for (int d : c.inShape) count *= d;
+  auto input = randomFloats(count, 21, -2.f, 2.f);
+  for (std::size_t i = 0; i < input.size(); i += 7) input[i] = std::nanf("");
+  const auto expected = run(model, input, true);
+  const auto actual = run(model, input, false);
+  ASSERT_EQ(actual.size(), expected.size());
+  int nans = 0;
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    nans += std::isnan(expected[i]);
+    ASSERT_EQ(std::isnan(actual[i]), std::isnan(expected[i])) << "element " << i;
+  }
+  EXPECT_GT(nans, 0);
+}
+
 const RandomCase kRandom[] = {
     {"conv_1x1_panel_remainder",
      {1, 9, 7, 33},

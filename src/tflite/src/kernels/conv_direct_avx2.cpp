@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "clamp.h"
 #include "conv_direct.h"
 
 namespace tflite::detail {
@@ -67,12 +68,12 @@ inline void block(const DirectConvArgs& a, int oy, int ox, int group, int cols) 
     if (cols == width) {
 #pragma GCC unroll 4
       for (int v = 0; v < Vecs; ++v)
-        _mm256_storeu_ps(o + 8 * v, _mm256_min_ps(_mm256_max_ps(acc[r][v], lo), hi));
+        _mm256_storeu_ps(o + 8 * v, clamp(acc[r][v], lo, hi));
     } else {
       alignas(32) float tmp[width];
 #pragma GCC unroll 4
       for (int v = 0; v < Vecs; ++v)
-        _mm256_store_ps(tmp + 8 * v, _mm256_min_ps(_mm256_max_ps(acc[r][v], lo), hi));
+        _mm256_store_ps(tmp + 8 * v, clamp(acc[r][v], lo, hi));
       std::memcpy(o, tmp, sizeof(float) * cols);
     }
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "clamp.h"
 #include "gemm.h"
 
 namespace tflite::detail {
@@ -56,7 +57,7 @@ inline void pixelBlocks(const DepthwiseArgs& d, int iy0, int ix0, float* o, int 
   const __m256 lo = _mm256_set1_ps(d.lo), hi = _mm256_set1_ps(d.hi);
 #pragma GCC unroll 4
   for (int j = 0; j < N; ++j)
-    store(o + c + 8 * j, _mm256_min_ps(_mm256_max_ps(a[j], lo), hi), Masked && j == N - 1, mask);
+    store(o + c + 8 * j, clamp(a[j], lo, hi), Masked && j == N - 1, mask);
 }
 
 // One output pixel near the border: only the taps inside the input, up to four channel
@@ -108,10 +109,10 @@ void depthwiseQuad(const DepthwiseArgs& d, int oy, int ox, int kyLo, int kyHi, _
         a3 = _mm256_fmadd_ps(load(i + 3 * step, masked, mask), w, a3);
       }
     }
-    store(o + c, _mm256_min_ps(_mm256_max_ps(a0, lo), hi), masked, mask);
-    store(o + C + c, _mm256_min_ps(_mm256_max_ps(a1, lo), hi), masked, mask);
-    store(o + 2 * C + c, _mm256_min_ps(_mm256_max_ps(a2, lo), hi), masked, mask);
-    store(o + 3 * C + c, _mm256_min_ps(_mm256_max_ps(a3, lo), hi), masked, mask);
+    store(o + c, clamp(a0, lo, hi), masked, mask);
+    store(o + C + c, clamp(a1, lo, hi), masked, mask);
+    store(o + 2 * C + c, clamp(a2, lo, hi), masked, mask);
+    store(o + 3 * C + c, clamp(a3, lo, hi), masked, mask);
   }
 }
 
@@ -150,7 +151,7 @@ inline void runBlock(const DepthwiseArgs& d, const float* irow, const float* wro
   const __m256 lo = _mm256_set1_ps(d.lo), hi = _mm256_set1_ps(d.hi);
 #pragma GCC unroll 4
   for (int j = 0; j < P; ++j)
-    store(o + j * C, _mm256_min_ps(_mm256_max_ps(acc[j], lo), hi), Masked, mask);
+    store(o + j * C, clamp(acc[j], lo, hi), Masked, mask);
 }
 
 // A run of P pixels (see runBlock), channel block by channel block.
@@ -213,7 +214,7 @@ void depthwiseRow3(const DepthwiseArgs& d, int oy, int ox0, int quads, __m256i m
       const __m256 lo = _mm256_broadcast_ss(&d.lo), hi = _mm256_broadcast_ss(&d.hi);
 #pragma GCC unroll 4
       for (int j = 0; j < 4; ++j)
-        _mm256_storeu_ps(o + j * C, _mm256_min_ps(_mm256_max_ps(acc[j], lo), hi));
+        _mm256_storeu_ps(o + j * C, clamp(acc[j], lo, hi));
     }
   }
   if (c < cEnd)  // the channel tail, quad by quad

@@ -1,3 +1,4 @@
+#include "clamp.h"
 #include "gemm.h"
 
 #include "thread_pool.h"
@@ -166,7 +167,7 @@ void block(const GemmArgs& g, int row, int panel) {
       const float* add = g.addend + addendRow(g, row + r) + col0;
       for (int j = 0; j < addendColsFrom(g, col0, cols); ++j) acc[r][j] += add[j];
     }
-    for (int j = 0; j < cols; ++j) c[j] = std::min(std::max(acc[r][j], g.lo), g.hi);
+    for (int j = 0; j < cols; ++j) c[j] = clamp(acc[r][j], g.lo, g.hi);
   }
 }
 
@@ -204,7 +205,7 @@ void depthwiseGeneric(const DepthwiseArgs& d) {
           for (std::size_t c = 0; c < n; ++c) o[c] += i[c] * w[c];
         }
       }
-      for (std::size_t c = 0; c < n; ++c) o[c] = std::min(std::max(o[c], d.lo), d.hi);
+      for (std::size_t c = 0; c < n; ++c) o[c] = clamp(o[c], d.lo, d.hi);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "clamp.h"
 #include "gemm.h"
 
 namespace tflite::detail {
@@ -83,12 +84,12 @@ inline void block(const GemmArgs& g, int row, int panel) {
     if (cols == width) {
 #pragma GCC unroll 4
       for (int v = 0; v < Vecs; ++v)
-        _mm256_storeu_ps(c + 8 * v, _mm256_min_ps(_mm256_max_ps(acc[r][v], lo), hi));
+        _mm256_storeu_ps(c + 8 * v, clamp(acc[r][v], lo, hi));
     } else {
       alignas(32) float tmp[width];
 #pragma GCC unroll 4
       for (int v = 0; v < Vecs; ++v)
-        _mm256_store_ps(tmp + 8 * v, _mm256_min_ps(_mm256_max_ps(acc[r][v], lo), hi));
+        _mm256_store_ps(tmp + 8 * v, clamp(acc[r][v], lo, hi));
       std::memcpy(c, tmp, sizeof(float) * cols);
     }
   }

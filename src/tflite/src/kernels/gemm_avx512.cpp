@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "clamp.h"
 #include "gemm.h"
 
 namespace tflite::detail {
@@ -49,7 +50,7 @@ inline void block(const GemmArgs& g, int row, int panel) {
     for (int p = 0; p < Panels; ++p) {
       __m512 v = acc[r][p];
       if (g.addend) v = _mm512_add_ps(v, _mm512_loadu_ps(g.addend + at + kPanel * p));
-      _mm512_storeu_ps(c + kPanel * p, _mm512_min_ps(_mm512_max_ps(v, lo), hi));
+      _mm512_storeu_ps(c + kPanel * p, clamp(v, lo, hi));
     }
   }
 }

@@ -6,7 +6,8 @@
 namespace tflite::detail {
 namespace {
 
-constexpr auto larger = [](float acc, float v) { return std::max(acc, v); };
+// NaN wins wherever it is in the window (std::max would keep it only in the first cell).
+constexpr auto larger = [](float acc, float v) { return acc < v || std::isnan(v) ? v : acc; };
 constexpr auto asIs = [](float best, int) { return best; };
 
 void evalReference(KernelContext& ctx) { poolReference(ctx, -INFINITY, larger, asIs); }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "clamp.h"
 #include "kernel.h"
 
 namespace tflite::detail {
@@ -98,7 +99,7 @@ void poolChannelsInnermost(KernelContext& ctx, float init, Fold fold, Finish fin
         for (std::size_t c = 0; c < C; ++c) o[c] = fold(o[c], i[c]);
       }
     const int count = (y1 - y0) * (x1 - x0);
-    for (std::size_t c = 0; c < C; ++c) o[c] = std::min(std::max(finish(o[c], count), lo), hi);
+    for (std::size_t c = 0; c < C; ++c) o[c] = clamp(finish(o[c], count), lo, hi);
   });
 }
 
@@ -116,7 +117,7 @@ void halveRowPair(const float* __restrict r0, const float* __restrict r1, std::s
   for (std::size_t x = 0; x < n; ++x)
     for (std::size_t c = 0; c < C; ++c) {
       const float v = (sum[2 * x * C + c] + sum[(2 * x + 1) * C + c]) * 0.25f;
-      o[x * C + c] = std::min(std::max(v, lo), hi);
+      o[x * C + c] = clamp(v, lo, hi);
     }
 }
 inline void halveRowPair(const float* r0, const float* r1, std::size_t n, float* sum, float* o,
@@ -154,7 +155,7 @@ void poolHalving(KernelContext& ctx, Fold fold, Finish finish) {
       for (int ox = 0; ox < pl.outW; ++ox, r0 += 2 * C, r1 += 2 * C, o += C)
         for (std::size_t c = 0; c < C; ++c) {
           const float v = fold(fold(r0[c], r0[C + c]), fold(r1[c], r1[C + c]));
-          o[c] = std::min(std::max(finish(v), lo), hi);
+          o[c] = clamp(finish(v), lo, hi);
         }
     }
 }
