@@ -7,15 +7,10 @@
 
 #include "clamp.h"
 #include "gemm.h"
+#include "lanes_avx2.h"
 
 namespace tflite::detail {
 namespace {
-
-inline __m256i tailMask(int lanes) {
-  alignas(32) std::int32_t m[8];
-  for (int i = 0; i < 8; ++i) m[i] = i < lanes ? -1 : 0;
-  return _mm256_load_si256(reinterpret_cast<const __m256i*>(m));
-}
 
 inline __m256 load(const float* p, bool masked, __m256i mask) {
   return masked ? _mm256_maskload_ps(p, mask) : _mm256_loadu_ps(p);
@@ -243,7 +238,7 @@ int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 }  // namespace
 
 void depthwiseAvx2(const DepthwiseArgs& d) {
-  const __m256i mask = tailMask(d.c % 8 == 0 ? 8 : d.c % 8);
+  const __m256i mask = laneMask(d.c % 8 == 0 ? 8 : d.c % 8);
   // Output columns whose taps all fall inside the input row.
   const int reach = (d.kw - 1) * d.dilationW;
   const int oxLo = std::clamp(ceilDiv(d.padLeft, d.strideW), 0, d.ow);

@@ -4,22 +4,15 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "clamp.h"
 #include "gemm.h"
+#include "lanes_avx2.h"
 
 namespace tflite::detail {
 namespace {
 
 constexpr std::size_t kBRowMajorBytes = 256 * 1024;
-
-// The first `lanes` (1..8) of eight.
-inline __m256i laneMask(int lanes) {
-  alignas(32) static constexpr std::int32_t kOnes[16] = {-1, -1, -1, -1, -1, -1, -1, -1,
-                                                         0,  0,  0,  0,  0,  0,  0,  0};
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kOnes + 8 - lanes));
-}
 
 // Rows x (8 * Vecs) block of C. Every loop over rows and vectors is fully unrolled, so that
 // the Rows * Vecs accumulators stay in registers over the K loop (without the unrolling GCC
@@ -31,15 +24,9 @@ inline void block(const GemmArgs& g, int row, int panel) {
   const int cols = std::min(width, g.n - col0);
   __m256 acc[Rows][Vecs];
   __m256 bias[Vecs];
-  if (g.bias && cols == width) {
 #pragma GCC unroll 4
-    for (int v = 0; v < Vecs; ++v) bias[v] = _mm256_loadu_ps(g.bias + col0 + 8 * v);
-  } else {
-    alignas(32) float tmp[width] = {};
-    if (g.bias) std::memcpy(tmp, g.bias + col0, sizeof(float) * cols);
-#pragma GCC unroll 4
-    for (int v = 0; v < Vecs; ++v) bias[v] = _mm256_load_ps(tmp + 8 * v);
-  }
+  for (int v = 0; v < Vecs; ++v)
+    bias[v] = g.bias ? loadLanes(g.bias + col0 + 8 * v, cols - 8 * v) : _mm256_setzero_ps();
 #pragma GCC unroll 8
   for (int r = 0; r < Rows; ++r)
 #pragma GCC unroll 4
@@ -69,29 +56,14 @@ inline void block(const GemmArgs& g, int row, int panel) {
     const std::size_t at = (static_cast<std::size_t>(row) + r) * g.ldc + col0;
     float* c = g.c + at;
     if (g.addend) {
-      // Plain or masked loads: a call of memcpy per row costs as much as a short K loop.
       const int n = addendColsFrom(g, col0, cols);
       const float* add = g.addend + addendRow(g, row + r) + col0;
 #pragma GCC unroll 4
-      for (int v = 0; v < Vecs; ++v) {
-        const int lanes = n - 8 * v;
-        if (lanes >= 8)
-          acc[r][v] = _mm256_add_ps(acc[r][v], _mm256_loadu_ps(add + 8 * v));
-        else if (lanes > 0)
-          acc[r][v] = _mm256_add_ps(acc[r][v], _mm256_maskload_ps(add + 8 * v, laneMask(lanes)));
-      }
-    }
-    if (cols == width) {
-#pragma GCC unroll 4
       for (int v = 0; v < Vecs; ++v)
-        _mm256_storeu_ps(c + 8 * v, clamp(acc[r][v], lo, hi));
-    } else {
-      alignas(32) float tmp[width];
-#pragma GCC unroll 4
-      for (int v = 0; v < Vecs; ++v)
-        _mm256_store_ps(tmp + 8 * v, clamp(acc[r][v], lo, hi));
-      std::memcpy(c, tmp, sizeof(float) * cols);
+        if (n > 8 * v) acc[r][v] = _mm256_add_ps(acc[r][v], loadLanes(add + 8 * v, n - 8 * v));
     }
+#pragma GCC unroll 4
+    for (int v = 0; v < Vecs; ++v) storeLanes(c + 8 * v, clamp(acc[r][v], lo, hi), cols - 8 * v);
   }
 }
 
