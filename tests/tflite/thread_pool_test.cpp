@@ -1,4 +1,5 @@
 #include "thread_pool.h"
+#include "thread_choice.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,42 @@ INSTANTIATE_TEST_SUITE_P(Pool, Grid,
                          ::testing::Values(GridCase{2, 7, 20}, GridCase{3, 14, 6},
                                            GridCase{2, 1, 9}, GridCase{4, 13, 1}, GridCase{2, 2, 3},
                                            GridCase{2, 0, 5}));
+
+// Over the trial each operator runs alternately on one thread and on the pool; afterwards it
+// stays on the pool only where its fastest pooled run beat its fastest single one clearly.
+TEST(ThreadChoice, PoolOnlyWhereItWasClearlyFaster) {
+  struct Case {
+    const char* what;
+    double one, pool;  // ms of each run on one thread, on the pool
+    bool pooled;
+  } cases[] = {
+      {"twice as fast", 2.0, 1.0, true},
+      {"slower", 1.0, 1.3, false},
+      {"within the noise", 1.0, 0.97, false},
+  };
+  ThreadChoice choice(std::size(cases));
+  // The first invoke fills the caches: its times, however odd, do not count.
+  for (std::size_t i = 0; i < std::size(cases); ++i) choice.record(i, 1e-6);
+  choice.endInvoke();
+  int onPool = 0, alone = 0;
+  while (choice.inTrial()) {
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      const bool pooled = choice.usePool(i);
+      // One slow outlier per side (a busy core) must not decide.
+      const int seen = pooled ? onPool : alone;
+      const double ms = (pooled ? cases[i].pool : cases[i].one) * (seen == 1 ? 5 : 1);
+      choice.record(i, ms);
+    }
+    (choice.usePool(0) ? onPool : alone)++;
+    choice.endInvoke();
+  }
+  EXPECT_EQ(onPool, ThreadChoice::kTrialInvokes / 2);
+  EXPECT_EQ(alone, ThreadChoice::kTrialInvokes / 2);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(choice.usePool(i), cases[i].pooled) << cases[i].what;
+    EXPECT_EQ(choice.pooled()[i] != 0, cases[i].pooled) << cases[i].what;
+  }
+}
 
 }  // namespace
 }  // namespace tflite::detail

@@ -2,6 +2,7 @@
 #include "gemm.h"
 
 #include "thread_pool.h"
+#include "tflite/interpreter.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -60,6 +61,13 @@ bool useNeon() {
 #else
   return false;
 #endif
+}
+
+const char* kernelSetName() {
+  if (cpuHasAvx512()) return "avx512";
+  if (cpuHasAvx2Fma()) return "avx2";
+  if (useNeon()) return "neon";
+  return "portable";
 }
 
 void gemm(const GemmArgs& g, ThreadPool* pool) {
@@ -210,3 +218,7 @@ void depthwiseGeneric(const DepthwiseArgs& d) {
 }
 
 }  // namespace tflite::detail
+
+namespace tflite {
+const char* kernelSet() { return detail::kernelSetName(); }
+}  // namespace tflite

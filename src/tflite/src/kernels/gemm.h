@@ -59,6 +59,7 @@ void gemmNeon(const GemmArgs& args);    // arm64 only
 bool cpuHasAvx2Fma();
 bool cpuHasAvx512();
 bool useNeon();  // arm64, unless EKYC_TFLITE_NO_SIMD is set
+const char* kernelSetName();  // see tflite::kernelSet()
 
 // Depthwise convolution rows with a depth multiplier of 1 (see depthwise_conv_2d.cpp).
 struct DepthwiseArgs {

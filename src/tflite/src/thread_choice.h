@@ -1,0 +1,44 @@
+// Which operators of an interpreter run on its pool's threads. Whether a split pays depends on
+// the machine (how far apart the cores are: a cache-line round trip of 70 ns or 400 ns) as
+// much as on the work, so it is measured: over the first invokes every operator runs
+// alternately on one thread and on all of them, and from then on it runs on all only where
+// that was clearly faster. Results do not change, only the time: every kernel gives the same
+// bits on any number of threads.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace tflite::detail {
+
+class ThreadChoice {
+ public:
+  // Invokes of the trial after the first one (which fills the caches and is not counted),
+  // alternately on one thread and on the pool.
+  static constexpr int kTrialInvokes = 8;
+  // The pool must beat one thread by this much: below it the difference is noise, and one
+  // thread leaves the other core to the rest of the process.
+  static constexpr double kMinGain = 0.05;
+
+  explicit ThreadChoice(std::size_t operators) : best_(operators, {kNever, kNever}), pooled_(operators, 1) {}
+
+  bool inTrial() const { return invoke_ <= kTrialInvokes; }
+  // Whether operator i runs on the pool in the current invoke.
+  bool usePool(std::size_t i) const { return inTrial() ? invoke_ % 2 == 0 : pooled_[i] != 0; }
+  // Operator i took ms in the current invoke (only needed in the trial).
+  void record(std::size_t i, double ms);
+  void endInvoke();
+  // Per operator: whether it runs on the pool once the trial is over.
+  const std::vector<char>& pooled() const { return pooled_; }
+
+ private:
+  static constexpr double kNever = 1e300;
+  struct Best {
+    double one, pool;  // the fastest run of each
+  };
+  int invoke_ = 0;
+  std::vector<Best> best_;
+  std::vector<char> pooled_;
+};
+
+}  // namespace tflite::detail
