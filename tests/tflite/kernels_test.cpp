@@ -371,6 +371,25 @@ const RandomCase kRandom[] = {
      {1, 7, 7, 301},
      {1, 7, 7, 240},
      randomConv({240, 1, 1, 301}, convOptions(VALID, 1, fbt::ActivationFunctionType::RELU6))},
+    // One, two or four columns go along K: K with and without a tail of fewer than 8, rows
+    // that do not fill the last block of 8 / N.
+    {"conv_1x1_two_columns",
+     {1, 13, 11, 24},
+     {1, 13, 11, 2},
+     randomConv({2, 1, 1, 24}, convOptions(VALID, 1, fbt::ActivationFunctionType::RELU))},
+    {"conv_1x1_one_column_k_tail",
+     {1, 7, 5, 13},
+     {1, 7, 5, 1},
+     randomConv({1, 1, 1, 13}, convOptions(VALID, 1), false)},
+    {"fully_connected_four_columns",
+     {3, 70},
+     {3, 4},
+     [](ModelBuilder& b, int in, int out) {
+       b.op(BuiltinOperator::FULLY_CONNECTED,
+            {in, b.constant("w", {4, 70}, randomFloats(4 * 70, 19)),
+             b.constant("b", {4}, randomFloats(4, 20))},
+            {out}, options(fbt::FullyConnectedOptionsT{}));
+     }},
     {"conv_1x1_no_bias_batch_2",
      {2, 5, 5, 16},
      {2, 5, 5, 16},

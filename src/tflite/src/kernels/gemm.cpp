@@ -76,7 +76,10 @@ void gemm(const GemmArgs& g, ThreadPool* pool) {
   int columnRanges = 4;  // per thread, where the columns are split
 #if defined(__x86_64__)
   // The AVX-512 kernel adds full-width addends only.
-  if (cpuHasAvx512() && (g.addend == nullptr || g.addendStride == 0)) {
+  if (cpuHasAvx2Fma() && gemmAvx2NarrowFits(g)) {
+    kernel = gemmAvx2Narrow;
+    rowBlock = 8;
+  } else if (cpuHasAvx512() && (g.addend == nullptr || g.addendStride == 0)) {
     kernel = gemmAvx512;
     rowBlock = 12;
     // Several ranges would cut its panel pairs into single panels, which run at some half

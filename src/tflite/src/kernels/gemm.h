@@ -54,6 +54,9 @@ void gemmGeneric(const GemmArgs& args);
 void gemmAvx2(const GemmArgs& args);  // only when the processor has AVX2 and FMA
 // Rows [row0, row1) of one panel through the AVX2 kernel.
 void gemmAvx2Panel(const GemmArgs& args, int row0, int row1, int panel);
+// Products of 1, 2 or 4 columns without an addend along K (gemm_avx2.cpp); AVX2 only.
+bool gemmAvx2NarrowFits(const GemmArgs& args);
+void gemmAvx2Narrow(const GemmArgs& args);
 void gemmAvx512(const GemmArgs& args);  // only when the processor has AVX-512F
 void gemmNeon(const GemmArgs& args);    // arm64 only
 bool cpuHasAvx2Fma();

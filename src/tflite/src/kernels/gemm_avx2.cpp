@@ -118,6 +118,70 @@ void forRowBlocks(int row0, int row1, Fn fn) {
   if (row < row1) fn(row, row1 - row);
 }
 
+// Products of 1, 2 or 4 columns (the card and liveness models' 24 -> 2 layer): an 8-wide
+// panel would waste 6 of its 8 lanes, so these go along K instead, eight rows of C at a time
+// (8 / N rows of N columns). Each of the 8 accumulators holds one value of C in eight partial
+// sums; one transposing reduction gives the eight values in C's order, which for C's rows
+// packed back to back is one store.
+constexpr int kNarrowMaxK = 1024;
+
+template <int N>
+inline void narrowBlock(const GemmArgs& g, const float* wt, int kPadded, int row, int rows) {
+  constexpr int R = 8 / N;
+  static_assert(R * N == 8);
+  alignas(32) static constexpr float kZeros[8] = {};
+  const float* a[R];
+#pragma GCC unroll 8
+  for (int r = 0; r < R; ++r)
+    a[r] = r < rows ? g.a + (static_cast<std::size_t>(row) + r) * g.lda : nullptr;
+  __m256 acc[8];
+#pragma GCC unroll 8
+  for (int i = 0; i < 8; ++i) acc[i] = _mm256_setzero_ps();
+  const int K = g.k;
+  for (int kk = 0; kk < kPadded; kk += 8) {
+    const int lanes = K - kk;
+#pragma GCC unroll 8
+    for (int r = 0; r < R; ++r) {
+      // A row past the block's end reads zeros; a last step of fewer than 8 is masked.
+      const __m256 av = a[r] ? loadLanes(a[r] + kk, lanes) : _mm256_load_ps(kZeros);
+#pragma GCC unroll 4
+      for (int j = 0; j < N; ++j)
+        acc[r * N + j] =
+            _mm256_fmadd_ps(av, _mm256_load_ps(wt + static_cast<std::size_t>(j) * kPadded + kk),
+                            acc[r * N + j]);
+    }
+  }
+  const __m256 q0 = _mm256_hadd_ps(_mm256_hadd_ps(acc[0], acc[1]), _mm256_hadd_ps(acc[2], acc[3]));
+  const __m256 q1 = _mm256_hadd_ps(_mm256_hadd_ps(acc[4], acc[5]), _mm256_hadd_ps(acc[6], acc[7]));
+  __m256 sums = _mm256_add_ps(_mm256_permute2f128_ps(q0, q1, 0x20),
+                              _mm256_permute2f128_ps(q0, q1, 0x31));
+  alignas(32) float bias[8];
+  for (int i = 0; i < 8; ++i) bias[i] = g.bias ? g.bias[i % N] : 0.f;
+  sums = clamp(_mm256_add_ps(sums, _mm256_load_ps(bias)), _mm256_set1_ps(g.lo),
+               _mm256_set1_ps(g.hi));
+  float* c = g.c + static_cast<std::size_t>(row) * g.ldc;
+  if (g.ldc == static_cast<std::size_t>(N)) {
+    storeLanes(c, sums, rows * N);
+    return;
+  }
+  alignas(32) float out[8];
+  _mm256_store_ps(out, sums);
+  for (int r = 0; r < rows; ++r)
+    for (int j = 0; j < N; ++j) c[r * g.ldc + j] = out[r * N + j];
+}
+
+template <int N>
+void narrowRows(const GemmArgs& g) {
+  const int kPadded = (g.k + 7) / 8 * 8;
+  // The weights as N rows of K (zero-padded to whole vectors), from the 8-wide panel.
+  alignas(32) float wt[N * kNarrowMaxK];
+  for (int j = 0; j < N; ++j)
+    for (int kk = 0; kk < kPadded; ++kk)
+      wt[j * kPadded + kk] = kk < g.k ? g.packedB[static_cast<std::size_t>(kk) * 8 + j] : 0.f;
+  constexpr int R = 8 / N;
+  for (int row = 0; row < g.m; row += R) narrowBlock<N>(g, wt, kPadded, row, std::min(R, g.m - row));
+}
+
 }  // namespace
 
 void gemmAvx2Panel(const GemmArgs& g, int row0, int row1, int p) {
@@ -159,6 +223,19 @@ void gemmAvx2(const GemmArgs& g) {
     const int row1 = static_cast<int>(static_cast<long>(g.m) * (i + 1) / chunks);
     for (int p = 0; p < panels; ++p) gemmAvx2Panel(g, row0, row1, p);
   }
+}
+
+bool gemmAvx2NarrowFits(const GemmArgs& g) {
+  return (g.n == 1 || g.n == 2 || g.n == 4) && g.addend == nullptr && g.k <= kNarrowMaxK;
+}
+
+void gemmAvx2Narrow(const GemmArgs& g) {
+  if (g.n == 1)
+    narrowRows<1>(g);
+  else if (g.n == 2)
+    narrowRows<2>(g);
+  else
+    narrowRows<4>(g);
 }
 
 }  // namespace tflite::detail

@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "clamp.h"
+#include "gemm.h"
 #include "kernel.h"
+#include "pool_rows.h"
 
 namespace tflite::detail {
 
@@ -97,6 +99,7 @@ inline Floats4 clamp(Floats4 v, float lo, float hi) {
 
 // The folds of the pools, for one float and for four.
 struct SumFold {
+  static constexpr PoolKind kind = PoolKind::sum;
   template <class T>
   T operator()(T acc, T v) const {
     return acc + v;
@@ -104,9 +107,29 @@ struct SumFold {
 };
 // A NaN anywhere in the window wins (std::max would keep it only in the first cell).
 struct MaxFold {
+  static constexpr PoolKind kind = PoolKind::max;
   float operator()(float acc, float v) const { return acc < v || std::isnan(v) ? v : acc; }
   Floats4 operator()(Floats4 acc, Floats4 v) const { return (acc < v) | (v != v) ? v : acc; }
 };
+
+// As foldRowsAvx2, which gives the same bits, where the processor has AVX2.
+template <class Fold>
+void foldRows(Fold fold, const float* first, std::size_t stride, int rows, std::size_t n,
+              float* row) {
+#if defined(__x86_64__)
+  if (cpuHasAvx2Fma()) {
+    foldRowsAvx2(Fold::kind, first, stride, rows, n, row);
+    return;
+  }
+#endif
+  std::memcpy(row, first, n * sizeof(float));
+  for (int y = 1; y < rows; ++y) {
+    const float* in = first + y * stride;
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) store4(row + i, fold(load4(row + i), load4(in + i)));
+    for (; i < n; ++i) row[i] = fold(row[i], in[i]);
+  }
+}
 
 // The fast loop of both pools, for any window, stride and padding: per output row, the
 // window's input rows are folded into one row first (whole rows of W*C floats, four at a
@@ -128,20 +151,7 @@ void poolByRows(KernelContext& ctx, float empty, Fold fold, Finish finish, float
       const int y0 = std::max(0, oy * p.strideH - pl.padTop),
                 y1 = std::min(pl.inH, oy * p.strideH - pl.padTop + p.filterH);
       const std::size_t n = static_cast<std::size_t>(pl.inW) * C;
-      if (y0 < y1) {
-        const float* first = in + static_cast<std::size_t>(y0) * n;
-        std::size_t i = 0;
-        for (; i + 4 <= n; i += 4) {
-          Floats4 v = load4(first + i);
-          for (int y = y0 + 1; y < y1; ++y) v = fold(v, load4(first + (y - y0) * n + i));
-          store4(row + i, v);
-        }
-        for (; i < n; ++i) {
-          float v = first[i];
-          for (int y = y0 + 1; y < y1; ++y) v = fold(v, first[(y - y0) * n + i]);
-          row[i] = v;
-        }
-      }
+      if (y0 < y1) foldRows(fold, in + static_cast<std::size_t>(y0) * n, n, y1 - y0, n, row);
       float* o = out + static_cast<std::size_t>(oy) * pl.outW * C;
       for (int ox = 0; ox < pl.outW; ++ox, o += C) {
         const int x0 = std::max(0, ox * p.strideW - pl.padLeft),
