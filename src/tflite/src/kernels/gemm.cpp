@@ -75,11 +75,10 @@ void gemm(const GemmArgs& g, ThreadPool* pool) {
   int rowBlock = 6;      // rows of the kernel's blocks
   int columnRanges = 4;  // per thread, where the columns are split
 #if defined(__x86_64__)
-  // The AVX-512 kernel adds full-width addends only.
   if (cpuHasAvx2Fma() && gemmAvx2NarrowFits(g)) {
     kernel = gemmAvx2Narrow;
     rowBlock = 8;
-  } else if (cpuHasAvx512() && (g.addend == nullptr || g.addendStride == 0)) {
+  } else if (cpuHasAvx512()) {
     kernel = gemmAvx512;
     rowBlock = 12;
     // Several ranges would cut its panel pairs into single panels, which run at some half
@@ -126,6 +125,7 @@ void gemm(const GemmArgs& g, ThreadPool* pool) {
 
 DepthwiseKernel depthwiseKernel() {
 #if defined(__x86_64__)
+  if (cpuHasAvx512()) return depthwiseAvx512;
   if (cpuHasAvx2Fma()) return depthwiseAvx2;
 #elif defined(__aarch64__)
   if (useNeon()) return depthwiseNeon;

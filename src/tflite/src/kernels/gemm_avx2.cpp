@@ -182,11 +182,12 @@ void narrowRows(const GemmArgs& g) {
   for (int row = 0; row < g.m; row += R) narrowBlock<N>(g, wt, kPadded, row, std::min(R, g.m - row));
 }
 
-}  // namespace
-
-void gemmAvx2Panel(const GemmArgs& g, int row0, int row1, int p) {
+// Rows [row0, row1) of one panel.
+void panelRows(const GemmArgs& g, int row0, int row1, int p) {
   forRowBlocks(row0, row1, [&](int row, int rows) { blockAt(g, row, rows, p); });
 }
+
+}  // namespace
 
 void gemmAvx2(const GemmArgs& g) {
   const int panels = panelCount(g.n);
@@ -221,7 +222,7 @@ void gemmAvx2(const GemmArgs& g) {
   for (int i = 0; i < chunks; ++i) {
     const int row0 = static_cast<int>(static_cast<long>(g.m) * i / chunks);
     const int row1 = static_cast<int>(static_cast<long>(g.m) * (i + 1) / chunks);
-    for (int p = 0; p < panels; ++p) gemmAvx2Panel(g, row0, row1, p);
+    for (int p = 0; p < panels; ++p) panelRows(g, row0, row1, p);
   }
 }
 
