@@ -101,6 +101,12 @@ struct Recorder : CardValidationCallBack {
   }
 };
 
+struct NaNCase {
+  const char* what;
+  Corruption bad;
+  bool verdict;  // whether the rule may still judge
+};
+
 std::set<int> cardInvalidClasses() {
   std::set<int> rows;
   for (int i = 0; i < kCardModelClassCount; ++i)
@@ -112,11 +118,7 @@ std::set<int> cardInvalidClasses() {
 
 TEST(PartlyNaNModels, CardRuleGivesNoVerdict) {
   const int front = static_cast<int>(CardValidationClass::valid_front_CCCD);
-  struct Case {
-    const char* what;
-    Corruption bad;
-    bool verdict;
-  } cases[] = {
+  const NaNCase cases[] = {
       {"intact", {}, true},
       {"invalid classes NaN", {cardInvalidClasses()}, false},
       {"one bias NaN", {{}, true}, false},
@@ -125,7 +127,7 @@ TEST(PartlyNaNModels, CardRuleGivesNoVerdict) {
   config.screenSize = {390, 844};
   config.maskView = {16, 210, 390 - 32, 228};
   config.validationStep = ValidationStep::CARDFRONT;
-  for (const Case& c : cases) {
+  for (const NaNCase& c : cases) {
     SCOPED_TRACE(c.what);
     LogCapture logs;
     auto model = classifier(kCardModelClassCount, front, c.bad);
@@ -140,17 +142,13 @@ TEST(PartlyNaNModels, CardRuleGivesNoVerdict) {
 }
 
 TEST(PartlyNaNModels, FaceLivenessRuleGivesNoVerdict) {
-  struct Case {
-    const char* what;
-    Corruption bad;
-    bool verdict;
-  } cases[] = {
+  const NaNCase cases[] = {
       {"intact", {}, true},
       {"cover classes NaN", {{1, 2, 3, 4}}, false},  // hand, mask, sunglasses, cover
       {"one bias NaN", {{}, true}, false},
   };
   const std::vector<Detection> faces{face(0.1, 0.1, 0.8, 0.8)};
-  for (const Case& c : cases) {
+  for (const NaNCase& c : cases) {
     SCOPED_TRACE(c.what);
     auto model = classifier(5, 0, c.bad);
     FaceLiveness liveness(model.get());
