@@ -5,13 +5,14 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
 
 namespace tflite_bench {
 
-// Nanoseconds per round trip between the first two processors of this thread's affinity mask
+// Nanoseconds per round trip (the fastest of several batches) between the first two processors of this thread's affinity mask
 // (each thread held on one of them while it runs), or a negative value with fewer than two.
 inline double crossCoreRoundTripNs() {
   cpu_set_t mask;
@@ -26,28 +27,35 @@ inline double crossCoreRoundTripNs() {
     CPU_SET(cpu, &one);
     pthread_setaffinity_np(pthread_self(), sizeof one, &one);
   };
-  constexpr int kTrips = 20000;
+  // Batches of round trips, the fastest batch: on a shared machine either thread may lose
+  // its core for a while, which is not the latency of the line.
+  constexpr int kBatches = 20, kTrips = 1000;
   std::atomic<int> ball{0};
   pin(cpus[0]);
   std::thread other([&] {
     pin(cpus[1]);
-    for (int i = 0; i < kTrips; ++i) {
+    for (int i = 0; i < kBatches * kTrips; ++i) {
       while (ball.load(std::memory_order_acquire) != 2 * i + 1) {
       }
       ball.store(2 * i + 2, std::memory_order_release);
     }
   });
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kTrips; ++i) {
-    ball.store(2 * i + 1, std::memory_order_release);
-    while (ball.load(std::memory_order_acquire) != 2 * i + 2) {
+  double best = 1e300;
+  for (int b = 0; b < kBatches; ++b) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int t = 0; t < kTrips; ++t) {
+      const int i = b * kTrips + t;
+      ball.store(2 * i + 1, std::memory_order_release);
+      while (ball.load(std::memory_order_acquire) != 2 * i + 2) {
+      }
     }
+    best = std::min(best, std::chrono::duration<double, std::nano>(
+                              std::chrono::steady_clock::now() - start)
+                              .count());
   }
-  const double ns =
-      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
   other.join();
   pthread_setaffinity_np(pthread_self(), sizeof mask, &mask);
-  return ns / kTrips;
+  return best / kTrips;
 }
 
 }  // namespace tflite_bench

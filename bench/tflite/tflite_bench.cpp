@@ -26,6 +26,7 @@
 #include "bench.h"
 #include "cross_core.h"
 #include "kernels/gemm.h"
+#include "thread_choice.h"
 #include "peak_probe.h"
 #include "tflite/interpreter.h"
 
@@ -315,7 +316,7 @@ void tfliteSection(const bench::Options& given) {
       oursWarmCpu.push_back(c);
     }
     // The two-thread interpreter tries each operator both ways over its first invokes.
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i <= 2 * tflite::detail::ThreadChoice::kRoundInvokes; ++i) {
       pair->setInput(input);
       pair->invoke();
     }

@@ -135,40 +135,42 @@ INSTANTIATE_TEST_SUITE_P(Pool, Grid,
                                            GridCase{2, 1, 9}, GridCase{4, 13, 1}, GridCase{2, 2, 3},
                                            GridCase{2, 0, 5}));
 
-// Over the trial each operator runs alternately on one thread and on the pool; afterwards it
-// stays on the pool only where its fastest pooled run beat its fastest single one clearly.
-TEST(ThreadChoice, PoolOnlyWhereItWasClearlyFaster) {
-  struct Case {
-    const char* what;
-    double one, pool;  // ms of each run on one thread, on the pool
-    bool pooled;
-  } cases[] = {
-      {"twice as fast", 2.0, 1.0, true},
-      {"slower", 1.0, 1.3, false},
-      {"within the noise", 1.0, 0.97, false},
-  };
-  ThreadChoice choice(std::size(cases));
-  // The first invoke fills the caches: its times, however odd, do not count.
-  for (std::size_t i = 0; i < std::size(cases); ++i) choice.record(i, 1e-6);
-  choice.endInvoke();
-  int onPool = 0, alone = 0;
-  while (choice.inTrial()) {
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
+// Runs a trial where operator i takes one[i] ms alone and pool[i] ms split, and a whole invoke
+// the sum plus `mixPenalty` ms whenever the mix of the first round's choices runs (operators
+// left alone reading what split ones left in the other core's cache). One slow outlier per
+// operator and side must not decide.
+ThreadChoice trialOf(const std::vector<double>& one, const std::vector<double>& pool,
+                     double mixPenalty) {
+  ThreadChoice choice(one.size());
+  for (std::size_t i = 0; i < one.size(); ++i) choice.record(i, 1e-6);  // caches: not counted
+  choice.endInvoke(1e-6);
+  for (int invoke = 1; choice.inTrial(); ++invoke) {
+    double total = 0;
+    bool mixed = false, all = true;
+    for (std::size_t i = 0; i < one.size(); ++i) {
       const bool pooled = choice.usePool(i);
-      // One slow outlier per side (a busy core) must not decide.
-      const int seen = pooled ? onPool : alone;
-      const double ms = (pooled ? cases[i].pool : cases[i].one) * (seen == 1 ? 5 : 1);
+      const double ms = (pooled ? pool[i] : one[i]) * (invoke <= 2 ? 5 : 1);
       choice.record(i, ms);
+      total += ms;
+      mixed = mixed || pooled;
+      all = all && pooled;
     }
-    (choice.usePool(0) ? onPool : alone)++;
-    choice.endInvoke();
+    choice.endInvoke(total + (mixed && !all ? mixPenalty : 0));
   }
-  EXPECT_EQ(onPool, ThreadChoice::kTrialInvokes / 2);
-  EXPECT_EQ(alone, ThreadChoice::kTrialInvokes / 2);
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(choice.usePool(i), cases[i].pooled) << cases[i].what;
-    EXPECT_EQ(choice.pooled()[i] != 0, cases[i].pooled) << cases[i].what;
-  }
+  return choice;
+}
+
+// Each operator keeps the pool only where its fastest split run beat its fastest single one
+// clearly, and the mix only where the whole invoke got clearly faster too.
+TEST(ThreadChoice, PoolOnlyWhereItWasClearlyFaster) {
+  const std::vector<double> one{2.0, 1.0, 1.0}, pool{1.0, 1.3, 0.97};  // faster, slower, noise
+  const ThreadChoice kept = trialOf(one, pool, 0.1);
+  EXPECT_EQ(kept.pooled(), (std::vector<char>{1, 0, 0}));
+  EXPECT_FALSE(kept.inTrial());
+  EXPECT_TRUE(kept.usePool(0));
+  EXPECT_FALSE(kept.usePool(1));
+  // The same operators, but the mix costs the others more than the split saves.
+  EXPECT_EQ(trialOf(one, pool, 1.5).pooled(), (std::vector<char>{0, 0, 0}));
 }
 
 }  // namespace

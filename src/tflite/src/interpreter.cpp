@@ -61,6 +61,7 @@ class RuntimeInterpreter final : public Interpreter {
   void invoke() override {
     allocate();
     const bool trial = choice_.inTrial() && pool_->size() > 1;
+    const auto invokeStart = trial ? Clock::now() : Clock::time_point{};
     std::size_t step = 0;
     for (Node& node : graph_.nodes) {
       if (node.reg == nullptr) continue;  // folded at load
@@ -79,7 +80,9 @@ class RuntimeInterpreter final : public Interpreter {
       }
       ++step;
     }
-    if (trial) choice_.endInvoke();
+    if (trial)
+      choice_.endInvoke(
+          std::chrono::duration<double, std::milli>(Clock::now() - invokeStart).count());
   }
 
   std::vector<OperatorProfile> profile() const override { return profile_; }
