@@ -316,7 +316,7 @@ void tfliteSection(const bench::Options& given) {
       oursWarmCpu.push_back(c);
     }
     // The two-thread interpreter tries each operator both ways over its first invokes.
-    for (int i = 0; i <= 2 * tflite::detail::ThreadChoice::kRoundInvokes; ++i) {
+    for (int i = 0; i <= tflite::detail::ThreadChoice::kTrialInvokes; ++i) {
       pair->setInput(input);
       pair->invoke();
     }

@@ -61,7 +61,7 @@ TEST(Interpreter, ThreadChoiceKeepsTheOneThreadBits) {
   single->setInput(input);
   single->invoke();
   pair->setInput(input);
-  for (int run = 0; run < 20; ++run) {
+  for (int run = 0; run < 30; ++run) {
     pair->invoke();
     for (std::size_t o = 0; o < single->outputCount(); ++o)
       ASSERT_EQ(pair->output(o), single->output(o)) << "invoke " << run << ", output " << o;

@@ -61,7 +61,7 @@ void printProfile(tflite::Interpreter& interpreter, const std::vector<float>& in
   std::vector<double> totals;
   std::vector<tflite::OperatorProfile> ops;
   // Warm-up runs first, as many as the thread choice tries before it settles.
-  for (int run = -20; run < runs; ++run) {
+  for (int run = -26; run < runs; ++run) {
     if (!input.empty()) interpreter.setInput(input);
     interpreter.invoke();
     if (run < 0) continue;

@@ -17,17 +17,24 @@ void ThreadChoice::record(std::size_t i, double ms) {
   best = std::min(best, ms);
 }
 
+namespace {
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+}  // namespace
+
 void ThreadChoice::endInvoke(double totalMs) {
   if (!inTrial()) return;
-  if (!firstRound()) {
-    double& best = pooledInvoke() ? whole_.pool : whole_.one;
-    best = std::min(best, totalMs);
-  }
+  if (!firstRound()) (pooledInvoke() ? wholeMix_ : wholeOne_).push_back(totalMs);
   ++invoke_;
   if (invoke_ == kRoundInvokes + 1) {
     for (std::size_t i = 0; i < best_.size(); ++i)
       pooled_[i] = best_[i].pool < best_[i].one * (1 - kMinGain);
-  } else if (!inTrial() && !(whole_.pool < whole_.one * (1 - kMinGain))) {
+  } else if (!inTrial() && !(median(wholeMix_) < median(wholeOne_) * (1 - kMinGain))) {
     std::fill(pooled_.begin(), pooled_.end(), 0);
   }
 }
