@@ -320,14 +320,21 @@ void tfliteSection(const bench::Options& given) {
       pair->setInput(input);
       pair->invoke();
     }
+    // A second one-thread interpreter in the same rounds: its ratio to the first is what the
+    // machine's noise alone makes of a ratio.
+    auto again = tflite::Interpreter::fromFile(m.path, one);
+    std::vector<double> againOne;
     for (int round = -3; round < options.iterations; ++round) {
       single->setInput(input);
       const double t1 = timed([&] { single->invoke(); }).first;
       pair->setInput(input);
       const double t2 = timed([&] { pair->invoke(); }).first;
+      again->setInput(input);
+      const double t3 = timed([&] { again->invoke(); }).first;
       if (round < 0) continue;
       pairOne.push_back(t1);
       ours2.push_back(t2);
+      againOne.push_back(t3);
     }
     const double flops = modelFlops(*single);
     const std::string name = m.name;
@@ -346,6 +353,8 @@ void tfliteSection(const bench::Options& given) {
     if (peak > 0) bench::printFigure(name + "_peak_fraction_warm", flops / wc1.median / 1e6 / peak, "");
     bench::printStats(name + "_ours_2threads", s2);
     bench::printRatio(name + "_2threads/1thread_speed", bench::statsOf(pairOne).median / s2.median);
+    bench::printRatio(name + "_1thread/1thread_speed_noise",
+                      bench::statsOf(pairOne).median / bench::statsOf(againOne).median);
     if (roundTrip > 0) bench::printFigure(name + "_2threads_cross_core_round_trip", roundTrip, "ns");
     if (reference.size() == ours.size()) {
       const bench::Stats r = bench::statsOf(reference);

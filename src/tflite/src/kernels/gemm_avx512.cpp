@@ -28,8 +28,9 @@ inline void block(const GemmArgs& g, int row, int panel) {
 #pragma GCC unroll 4
   for (int p = 0; p < Panels; ++p) {
     const int c0 = col0 + kPanel * p;
-    cols[p] = firstLanes(g.n - c0);
-    adds[p] = firstLanes(g.addend ? addendColsFrom(g, c0, kPanel) : 0);
+    const int n = std::min(kPanel, g.n - c0);
+    cols[p] = firstLanes(n);
+    adds[p] = firstLanes(g.addend ? addendColsFrom(g, c0, n) : 0);
     const __m512 bias = g.bias ? _mm512_maskz_loadu_ps(cols[p], g.bias + c0) : _mm512_setzero_ps();
 #pragma GCC unroll 16
     for (int r = 0; r < Rows; ++r) acc[r][p] = bias;
