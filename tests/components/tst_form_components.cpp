@@ -1,5 +1,6 @@
 // The form components: their computed rules, then each component in an offscreen Qt Quick
 // window with real taps and keystrokes, the fonts, and a gallery of PNG pictures.
+#include "components/ekyc_drop_down_button_model.h"
 #include "components/fonts.h"
 #include "helpers/app_config.h"
 #include "helpers/console.h"
@@ -51,6 +52,15 @@ QList<QQuickItem*> allNamed(QQuickItem* root, const QString& name) {
 
 QColor colorOf(QObject* item, const char* property = "color") {
   return item->property(property).value<QColor>();
+}
+
+// Drop-down entries numbered from 0, as a controller hands them to QML (QML of Qt 6.4 cannot
+// build the value type itself).
+QVariant dropDownEntries(const QList<std::pair<const char*, const char*>>& names) {
+  QList<ekyc::EKycDropDownButtonModel> entries;
+  for (const auto& [name, value] : names)
+    entries.append({int(entries.size()), QString::fromUtf8(name), QString::fromUtf8(value)});
+  return QVariant::fromValue(entries);
 }
 
 // A 400-pixel wide window holding one QML snippet (imports included) at (0, 0).
@@ -440,12 +450,10 @@ class FormComponentsTest : public QObject {
   }
 
   void dropDownReportsIdAndShowsCallersChoice() {
-    Scene scene(*m_engine,
-                "EKycDropDownButton { width: 368; selectedIndex: 1; items: [\n"
-                "  {id: 0, name: \"3 đến 6 số\", value: \"3-6\"}, {id: 1, name: \"7 đến 9 số\", "
-                "value: \"7-9\"},\n"
-                "  {id: 2, name: \"10 đến 12 số\", value: \"10-12\"}] }");
+    Scene scene(*m_engine, "EKycDropDownButton { width: 368; selectedIndex: 1 }");
     QVERIFY(scene.item && scene.exposed);
+    scene.item->setProperty(
+        "items", dropDownEntries({{"3 đến 6 số", "3-6"}, {"7 đến 9 số", "7-9"}, {"10 đến 12 số", "10-12"}}));
     QQuickItem* shown = scene.named("selectedText");
     QCOMPARE(shown->property("text").toString(), QStringLiteral("7 đến 9 số"));
     QSignalSpy changes(scene.item.get(), SIGNAL(changed(QVariant)));
@@ -563,8 +571,7 @@ class FormComponentsTest : public QObject {
          "Column { x: 16; y: 16; width: 368; spacing: 16\n"
          " Row { spacing: 24; EKycRadio { isSelected: true; text: \"Nam\" } EKycRadio { "
          "isSelected: false; text: \"Nữ\" } }\n"
-         " EKycDropDownButton { width: parent.width; selectedIndex: 0; items: [{id: 0, name: \"3 "
-         "đến 6 số\", value: \"3-6\"}] }\n"
+         " EKycDropDownButton { objectName: \"dropDown\"; width: parent.width; selectedIndex: 0 }\n"
          " EKycLabelInfo { title: \"Họ và tên\"; content: \"NGUYỄN THỊ THU HƯỜNG\" }\n"
          " EKycDashedSeperator { width: parent.width; height: 1 }\n"
          " EKycLabelInfoCMND { content: \"Cục Cảnh sát quản lý hành chính về trật tự xã hội\" }\n"
@@ -633,6 +640,8 @@ class FormComponentsTest : public QObject {
     for (const Entry& entry : entries) {
       Scene scene(*m_engine, entry.qml, 400, entry.height);
       QVERIFY2(scene.item && scene.exposed, entry.name);
+      if (QQuickItem* dropDown = scene.named(QStringLiteral("dropDown")))
+        dropDown->setProperty("items", dropDownEntries({{"3 đến 6 số", "3-6"}}));
       QVERIFY(scene.grab().save(galleryPath(QString::fromLatin1(entry.name))));
     }
   }

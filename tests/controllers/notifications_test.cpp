@@ -207,6 +207,7 @@ TEST(ConcernSignals, NoControllerSharesOneSignalForAllItsState) {
     std::set<QByteArray> notifies;
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
       const QMetaProperty property = meta->property(i);
+      if (property.isConstant()) continue;  // never changes, so nothing to announce
       ASSERT_TRUE(property.hasNotifySignal()) << property.name();
       notifies.insert(property.notifySignal().name());
     }

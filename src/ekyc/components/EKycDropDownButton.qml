@@ -9,8 +9,8 @@ import Ekyc
 
 Rectangle {
     id: dropDown
-    // Entries {id, name, value} (EKycDropDownButtonModel), in display order.
-    property var items: []
+    // In display order.
+    property list<dropDownEntry> items
     property int selectedIndex: 0
     signal changed(var id)
 
@@ -23,10 +23,10 @@ Rectangle {
     color: Theme.fill
     radius: 5
 
-    function entryName(index) {
-        const entry = items && index >= 0 && index < items.length ? items[index] : null
-        return entry ? entry.name : ""
-    }
+    // Typed by its return: an element of a list of values read in place is untyped for the
+    // QML compiler of Qt 6.4.
+    function entryAt(index: int): dropDownEntry { return items[index] }
+    function has(index: int): bool { return index >= 0 && index < items.length }
 
     RowLayout {
         anchors.fill: parent
@@ -47,7 +47,7 @@ Rectangle {
             background: Item {}
             contentItem: Text {
                 objectName: "selectedText"
-                text: dropDown.entryName(dropDown.selectedIndex)
+                text: dropDown.has(dropDown.selectedIndex) ? dropDown.entryAt(dropDown.selectedIndex).name : ""
                 color: Theme.dark
                 font.family: Theme.mediumFont
                 font.pixelSize: 14
@@ -57,7 +57,7 @@ Rectangle {
             delegate: ItemDelegate {
                 id: entryDelegate
                 required property int index
-                required property var modelData
+                required property dropDownEntry modelData
                 width: dropDown.screenWidth - 82
                 height: 40
                 highlighted: combo.highlightedIndex === index
@@ -81,7 +81,7 @@ Rectangle {
                 contentItem: ListView {
                     clip: true
                     // The toolkit describes delegateModel with a type it publishes nowhere.
-                    model: combo.popup.visible ? combo.delegateModel : null // qmllint disable type
+                    model: combo.popup.visible ? combo.delegateModel : null // qmllint disable type compiler
                     currentIndex: combo.highlightedIndex
                 }
                 background: Rectangle {
@@ -92,11 +92,9 @@ Rectangle {
                 }
             }
             onActivated: (index) => {
-                const entry = dropDown.items && index >= 0 && index < dropDown.items.length
-                              ? dropDown.items[index] : null
                 // The choice is the caller's to keep: show selectedIndex until it changes.
                 combo.currentIndex = Qt.binding(() => dropDown.selectedIndex)
-                dropDown.changed(entry ? entry.id : undefined)
+                dropDown.changed(dropDown.has(index) ? dropDown.entryAt(index).id : undefined)
             }
         }
         Image {

@@ -1,28 +1,31 @@
-// One entry of EKycDropDownButton. Callers number their entries 0, 1, 2, ... so that `id` is
-// also the entry's position.
+// One entry of EKycDropDownButton (`dropDownEntry` in QML). Callers number their entries 0, 1,
+// 2, ... so that `id` is also the entry's position.
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QVariantList>
-#include <QVariantMap>
 
 namespace ekyc {
 
 struct EKycDropDownButtonModel {
+  Q_GADGET
+  QML_VALUE_TYPE(dropDownEntry)
+  Q_PROPERTY(int id MEMBER id CONSTANT)
+  Q_PROPERTY(QString name MEMBER name CONSTANT)
+  Q_PROPERTY(QString value MEMBER value CONSTANT)
+
+ public:
   int id = 0;
   QString name;
   QString value;
 
-  // The form the QML drop-down reads (an object with "id", "name" and "value").
-  QVariantMap toVariant() const {
-    return {{QStringLiteral("id"), id},
-            {QStringLiteral("name"), name},
-            {QStringLiteral("value"), value}};
-  }
+  // The entries as a list of values, for a caller whose property is still a QVariantList.
   static QVariantList toVariantList(const QList<EKycDropDownButtonModel>& items) {
     QVariantList list;
-    for (const auto& item : items) list << item.toVariant();
+    for (const auto& item : items) list << QVariant::fromValue(item);
     return list;
   }
 };

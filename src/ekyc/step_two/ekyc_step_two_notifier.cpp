@@ -32,13 +32,17 @@ void EKycStepTwoNotifier::setLastStep(const QString& value) {
   emit lastStepChanged();
 }
 
-void EKycStepTwoNotifier::initTailNumberTypeDropDownButtonList() {
-  m_tailNumberTypes = {
+QList<EKycDropDownButtonModel> EKycStepTwoNotifier::tailNumberTypeEntries() {
+  return {
       {0, QStringLiteral("3 đến 6 số"), QStringLiteral("3-6")},
       {1, QStringLiteral("7 đến 9 số"), QStringLiteral("7-9")},
       {2, QStringLiteral("10 đến 12 số"), QStringLiteral("10-12")},
       {3, QStringLiteral("13 đến 15 số"), QStringLiteral("13-15")},
   };
+}
+
+void EKycStepTwoNotifier::initTailNumberTypeDropDownButtonList() {
+  m_tailNumberTypes = tailNumberTypeEntries();
 }
 
 void EKycStepTwoNotifier::setSpecialNumberType(const QString& value) {
@@ -255,28 +259,20 @@ void EKycStepTwoNotifier::navigateStep(int) {
   }
 }
 
-QVariantList EKycStepTwoNotifier::tailNumberTypesVariant() const {
-  QVariantList list;
-  for (const auto& type : m_tailNumberTypes) list.append(type.toVariant());
-  return list;
-}
-
-QVariantList EKycStepTwoNotifier::accountListVariant() const {
-  QVariantList list;
+QList<EKycAccountRow> EKycStepTwoNotifier::accountRows() const {
+  QList<EKycAccountRow> rows;
   for (const auto& row : m_lstEKycAccountListModel) {
-    list.append(QVariantMap{{QStringLiteral("index"), int(row.index)},
-                            {QStringLiteral("accountNumber"), q(row.accountNumber)},
-                            {QStringLiteral("fee"), q(row.fee)},
-                            {QStringLiteral("feeOrigional"), q(row.feeOrigional)},
-                            {QStringLiteral("accountLength"), int(row.accountLength)}});
+    rows.append({int(rows.size()), q(row.accountNumber), q(row.fee), q(row.feeOrigional),
+                 int(row.accountLength)});
   }
-  return list;
+  return rows;
 }
 
-QVariantList EKycStepTwoNotifier::selectButtonsVariant() const {
-  QVariantList list;
-  for (const auto& tab : m_lstEKycStepTwoSelectButtonModel) list.append(tab.toVariant());
-  return list;
+QList<EKycAccountRow> EKycStepTwoNotifier::shownAccounts() const {
+  const int group = getCurrentSelectedAccountLength();
+  QList<EKycAccountRow> rows = accountRows();
+  rows.removeIf([group](const EKycAccountRow& row) { return row.accountLength != group; });
+  return rows;
 }
 
 }  // namespace ekyc

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <optional>
 
 #include "apis/models/response/step_two_response_model.h"
@@ -25,14 +24,17 @@ class EKycStepTwoNotifier : public QObject {
   Q_PROPERTY(QString lastStep READ lastStep NOTIFY lastStepChanged)
   Q_PROPERTY(QString specialNumberType READ specialNumberType NOTIFY searchChanged)
   Q_PROPERTY(QString tailNumber READ tailNumber NOTIFY searchChanged)
-  Q_PROPERTY(QVariantList tailNumberTypes READ tailNumberTypesVariant NOTIFY searchChanged)
+  // The same four ranges for the whole run: a drop-down whose model stays keeps its entry.
+  Q_PROPERTY(QList<ekyc::EKycDropDownButtonModel> tailNumberTypes READ tailNumberTypes CONSTANT)
   Q_PROPERTY(int selectedTailNumberType READ selectedTailNumberType NOTIFY searchChanged)
   Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
-  Q_PROPERTY(QVariantList lstEKycAccountListModel READ accountListVariant NOTIFY listsChanged)
+  Q_PROPERTY(QList<ekyc::EKycAccountRow> lstEKycAccountListModel READ accountRows NOTIFY listsChanged)
+  // The rows of the chosen length group.
+  Q_PROPERTY(QList<ekyc::EKycAccountRow> shownAccounts READ shownAccounts NOTIFY listsChanged)
   Q_PROPERTY(int selectedEKycStepTwoSelectButtonIndex READ selectedEKycStepTwoSelectButtonIndex
                  NOTIFY listsChanged)
-  Q_PROPERTY(
-      QVariantList lstEKycStepTwoSelectButtonModel READ selectButtonsVariant NOTIFY listsChanged)
+  Q_PROPERTY(QList<ekyc::EKycStepTwoSelectButtonModel> lstEKycStepTwoSelectButtonModel READ
+                 lstEKycStepTwoSelectButtonModel NOTIFY listsChanged)
   Q_PROPERTY(
       int currentSelectedAccountLength READ getCurrentSelectedAccountLength NOTIFY listsChanged)
   Q_PROPERTY(
@@ -62,9 +64,12 @@ class EKycStepTwoNotifier : public QObject {
     return m_lstEKycStepTwoSelectButtonModel;
   }
   QString selectingAccountNumber() const { return m_selectingAccountNumber; }
+  QList<EKycAccountRow> accountRows() const;
+  QList<EKycAccountRow> shownAccounts() const;
 
   Q_INVOKABLE void setLastStep(const QString& value);
   Q_INVOKABLE void initTailNumberTypeDropDownButtonList();
+  static QList<EKycDropDownButtonModel> tailNumberTypeEntries();
   Q_INVOKABLE void setSpecialNumberType(const QString& value);
   Q_INVOKABLE void setTailNumber(const QString& value);
   Q_INVOKABLE void setSelectedTailNumberType(int value);
@@ -105,16 +110,13 @@ class EKycStepTwoNotifier : public QObject {
  private:
   void clearSelectingAccountNumber() { setSelectingAccountNumber(QString()); }
   void onSearchReply(const SearchSpecialAccountResponseModel& reply, const QString& range);
-  QVariantList tailNumberTypesVariant() const;
-  QVariantList accountListVariant() const;
-  QVariantList selectButtonsVariant() const;
 
   Session& m_session;
   QString m_lastStep;
   QString m_specialNumberType = QString::fromLatin1(kTypePhoneNumber);
   QString m_tailNumber;
   bool m_isLoading = false;
-  QList<EKycDropDownButtonModel> m_tailNumberTypes;
+  QList<EKycDropDownButtonModel> m_tailNumberTypes = tailNumberTypeEntries();
   int m_selectedTailNumberType = 0;
   QList<EKycAccountListModel> m_lstEKycAccountListModel;
   bool m_isLoadingUnselectedAccount = false;

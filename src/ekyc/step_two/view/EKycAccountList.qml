@@ -7,12 +7,9 @@ Rectangle {
     id: table
     required property int routeId
     required property StepTwoScreen screen
-    readonly property var all: EKycStepTwoNotifier.lstEKycAccountListModel
-    readonly property int group: EKycStepTwoNotifier.currentSelectedAccountLength
+    readonly property list<accountRow> all: EKycStepTwoNotifier.lstEKycAccountListModel
+    readonly property list<accountRow> shown: EKycStepTwoNotifier.shownAccounts
     readonly property string selecting: EKycStepTwoNotifier.selectingAccountNumber
-    // Each row keeps its position in the whole list, which the hold call takes.
-    readonly property var shown: all.map((row, i) => Object.assign({ position: i }, row))
-                                    .filter(row => row.accountLength === group)
 
     visible: all.length > 0
     height: visible ? 46 + 73 * shown.length + 2 : 0
@@ -37,7 +34,7 @@ Rectangle {
         height: 46
         radius: 16
         color: Theme.rowTint
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 16; color: parent.color }
+        Rectangle { anchors.bottom: header.bottom; width: header.width; height: 16; color: header.color }
         Row {
             anchors.fill: parent
             Repeater {
@@ -75,9 +72,9 @@ Rectangle {
         Repeater {
             model: table.shown
             Rectangle {
-                id: accountRow
-                required property var modelData
-                objectName: "accountRow_" + modelData.accountNumber
+                id: resultRow
+                required property accountRow modelData
+                objectName: "accountRow_" + resultRow.modelData.accountNumber
                 // By id: a row the list lets go of has no parent while its bindings still run.
                 width: rows.width
                 height: 73
@@ -100,7 +97,7 @@ Rectangle {
                             Text {
                                 objectName: "accountNumber"
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: accountRow.modelData.accountNumber
+                                text: resultRow.modelData.accountNumber
                                 color: Theme.dark
                                 font.family: Theme.mediumFont
                                 font.pixelSize: 12
@@ -117,7 +114,7 @@ Rectangle {
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
                             wrapMode: Text.Wrap
-                            text: table.screen.feeText(accountRow.modelData.fee)
+                            text: table.screen.feeText(resultRow.modelData.fee)
                             color: Theme.dark
                             font.family: Theme.mediumFont
                             font.pixelSize: 10
@@ -127,7 +124,7 @@ Rectangle {
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
                             wrapMode: Text.Wrap
-                            text: table.screen.listFeeText(accountRow.modelData.feeOrigional)
+                            text: table.screen.listFeeText(resultRow.modelData.feeOrigional)
                             color: Theme.medium
                             font.family: Theme.mediumFont
                             font.pixelSize: 10
@@ -139,12 +136,12 @@ Rectangle {
                         width: 97
                         height: parent.height
                         EKycAccountListButton {
-                            objectName: "choose_" + accountRow.modelData.accountNumber
+                            objectName: "choose_" + resultRow.modelData.accountNumber
                             anchors.centerIn: parent
                             text: "Chọn"
                             isEnable: table.selecting === ""
-                            isLoading: table.selecting !== "" && table.selecting === accountRow.modelData.accountNumber
-                            onTapped: table.screen.select(table.routeId, accountRow.modelData.position)
+                            isLoading: table.selecting !== "" && table.selecting === resultRow.modelData.accountNumber
+                            onTapped: table.screen.select(table.routeId, resultRow.modelData.position)
                         }
                     }
                 }

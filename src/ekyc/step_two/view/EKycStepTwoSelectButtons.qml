@@ -7,7 +7,7 @@ import Ekyc
 Flickable {
     id: tabs
     required property StepTwoScreen screen
-    property var model: []
+    property list<stepTwoTab> model
     property int selectedId: 0
     signal tabTapped(int id)
 
@@ -19,7 +19,7 @@ Flickable {
     clip: true
     interactive: contentWidth > width
 
-    Component.onCompleted: tabs.screen.logTabs(model)
+    Component.onCompleted: tabs.screen.logTabs()
 
     Row {
         id: row
@@ -28,23 +28,24 @@ Flickable {
             model: tabs.model
             Row {
                 id: tab
-                required property var modelData
+                required property stepTwoTab modelData
                 readonly property bool chosen: modelData.id === tabs.selectedId
                 Rectangle {
+                    id: tabFrame
                     objectName: "tab_" + tab.modelData.id
                     property string caption: tab.modelData.name
-                    property bool chosen: parent.chosen
+                    property bool chosen: tab.chosen
                     width: tabLabel.implicitWidth + 24
                     height: tabLabel.implicitHeight + 24
                     radius: 8
-                    color: parent.chosen ? Theme.line : Theme.secondaryBg
-                    border.width: parent.chosen ? 0.5 : 1
+                    color: tab.chosen ? Theme.line : Theme.secondaryBg
+                    border.width: tab.chosen ? 0.5 : 1
                     border.color: Theme.line
                     Text {
                         id: tabLabel
                         anchors.centerIn: parent
                         text: tab.modelData.name
-                        color: parent.chosen ? "white" : Theme.line
+                        color: tab.chosen ? "white" : Theme.line
                         font.family: Theme.mediumFont
                         font.pixelSize: 12
                         font.weight: 700

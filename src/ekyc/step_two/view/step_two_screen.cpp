@@ -79,12 +79,11 @@ void StepTwoScreen::openFeeSheet() {
   Navigator::instance().push(QString::fromLatin1(kFeeSheetRoute));
 }
 
-void StepTwoScreen::logTabs(const QVariantList& tabs) {
-  for (const QVariant& tab : tabs) {
-    const QVariantMap map = tab.toMap();
-    Console::write(QStringLiteral("id: ") + map.value(QStringLiteral("id")).toString());
-    Console::write(QStringLiteral("name: ") + map.value(QStringLiteral("name")).toString());
-    Console::write(QStringLiteral("value: ") + map.value(QStringLiteral("value")).toString());
+void StepTwoScreen::logTabs() {
+  for (const auto& tab : controller()->lstEKycStepTwoSelectButtonModel()) {
+    Console::write(QStringLiteral("id: ") + QString::number(tab.id));
+    Console::write(QStringLiteral("name: ") + tab.name);
+    Console::write(QStringLiteral("value: ") + tab.value);
   }
 }
 

@@ -5,7 +5,6 @@
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 
 namespace ekyc {
 
@@ -37,8 +36,9 @@ class StepTwoScreen : public QObject {
   Q_INVOKABLE void select(int routeId, int index);
   Q_INVOKABLE void decline(int routeId);
   Q_INVOKABLE void openFeeSheet();
-  // The tab row's first creation writes each tab to the console.
-  Q_INVOKABLE static void logTabs(const QVariantList& tabs);
+  // The tab row's first creation writes each of the controller's tabs to the console (a list
+  // of value types is no argument the QML compiler of Qt 6.4 can pass).
+  Q_INVOKABLE void logTabs();
   // The fee sheet's opening.
   Q_INVOKABLE void feeSheetOpened();
 };
