@@ -82,19 +82,19 @@ Rectangle {
                         model: screen.rows
                         delegate: Column {
                             id: row
-                            required property var modelData
+                            required property successRow modelData
                             objectName: row.modelData.name
                             width: rows.width
                             EKycLabelInfo {
-                                visible: row.modelData.kind === "label"
+                                visible: row.modelData.isLabel
                                 wrapWidth: rows.width
                                 title: row.modelData.title
                                 content: row.modelData.value
-                                contentColor: row.modelData.tone === "brand" ? Theme.brand
-                                              : row.modelData.tone === "red" ? Theme.red : Theme.dark
+                                contentColor: row.modelData.isBrand ? Theme.brand
+                                              : row.modelData.isRed ? Theme.red : Theme.dark
                             }
                             EKycDashedSeperator {
-                                visible: row.modelData.kind === "separator"
+                                visible: row.modelData.isSeparator
                                 width: rows.width
                                 height: 1
                                 color: Theme.dash
@@ -106,6 +106,7 @@ Rectangle {
             }
             Item { width: 1; height: 16 }
             Text {
+                id: note
                 objectName: "successNote"
                 x: 16
                 width: column.width - 32
@@ -120,7 +121,7 @@ Rectangle {
                       + "<a href=\"tutorial\"> Xem hướng dẫn</a>"
                 onLinkActivated: screen.openSupportLink()
                 HoverHandler {
-                    cursorShape: parent.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
+                    cursorShape: note.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
                 }
             }
             Item { width: 1; height: 24 }

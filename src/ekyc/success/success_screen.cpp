@@ -73,17 +73,9 @@ std::vector<SuccessRow> SuccessScreen::rowsFor(const FinishResponseModel::Data& 
   return rows;
 }
 
-QVariantList SuccessScreen::rowsVariant() const {
-  static const char* const kinds[] = {"label", "separator", "gap"};
-  static const char* const tones[] = {"dark", "brand", "red"};
-  QVariantList out;
-  for (const SuccessRow& row : rowsFor(m_reply.data))
-    out.append(QVariantMap{{QStringLiteral("kind"), QString::fromLatin1(kinds[int(row.kind)])},
-                           {QStringLiteral("name"), row.name},
-                           {QStringLiteral("title"), row.title},
-                           {QStringLiteral("value"), row.value},
-                           {QStringLiteral("tone"), QString::fromLatin1(tones[int(row.tone)])}});
-  return out;
+QList<SuccessRow> SuccessScreen::rows() const {
+  const std::vector<SuccessRow> rows = rowsFor(m_reply.data);
+  return QList<SuccessRow>(rows.begin(), rows.end());
 }
 
 void SuccessScreen::created() {

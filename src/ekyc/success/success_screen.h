@@ -5,7 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
+#include <QList>
 #include <QVariantMap>
 #include <vector>
 
@@ -13,9 +13,21 @@
 
 namespace ekyc {
 
-// One line of the account card, top to bottom.
+// One line of the account card, top to bottom (`successRow` in QML).
 struct SuccessRow {
-  // In the order of the names the QML rows receive (the tones are Theme colours).
+  Q_GADGET
+  QML_VALUE_TYPE(successRow)
+  Q_PROPERTY(QString name MEMBER name CONSTANT)
+  Q_PROPERTY(QString title MEMBER title CONSTANT)
+  Q_PROPERTY(QString value MEMBER value CONSTANT)
+  // The kind and the tone as flags: a value type of Qt 6.4 shows QML no enumeration.
+  Q_PROPERTY(bool isLabel READ isLabel CONSTANT)
+  Q_PROPERTY(bool isSeparator READ isSeparator CONSTANT)
+  Q_PROPERTY(bool isBrand READ isBrand CONSTANT)
+  Q_PROPERTY(bool isRed READ isRed CONSTANT)
+
+ public:
+  // The tones are Theme colours.
   enum class Kind { Label, Separator, Gap };
   enum class Tone { Dark, Brand, Red };
   Kind kind = Kind::Label;
@@ -24,6 +36,10 @@ struct SuccessRow {
   QString value;
   Tone tone = Tone::Dark;
   bool operator==(const SuccessRow&) const = default;
+  bool isLabel() const { return kind == Kind::Label; }
+  bool isSeparator() const { return kind == Kind::Separator; }
+  bool isBrand() const { return tone == Tone::Brand; }
+  bool isRed() const { return tone == Tone::Red; }
 };
 
 // The success page's part; its inputs are the success route's arguments (successArgs): "reply",
@@ -33,7 +49,7 @@ class SuccessScreen : public QObject {
   QML_ELEMENT
   Q_PROPERTY(QVariantMap reply READ reply WRITE setReply NOTIFY changed)
   Q_PROPERTY(QString dataJson READ dataJson WRITE setDataJson NOTIFY changed)
-  Q_PROPERTY(QVariantList rows READ rowsVariant NOTIFY changed)
+  Q_PROPERTY(QList<ekyc::SuccessRow> rows READ rows NOTIFY changed)
   Q_PROPERTY(QString baseUrl READ baseUrl NOTIFY changed)
   Q_PROPERTY(bool isBaseUrlLoaded READ isBaseUrlLoaded NOTIFY changed)
 
@@ -60,13 +76,12 @@ class SuccessScreen : public QObject {
   Q_INVOKABLE void successReturn();
 
   static std::vector<SuccessRow> rowsFor(const FinishResponseModel::Data& data);
+  QList<SuccessRow> rows() const;
 
  signals:
   void changed();
 
  private:
-  QVariantList rowsVariant() const;
-
   QVariantMap m_replyMap;
   FinishResponseModel m_reply;
   QString m_hostText;

@@ -2,15 +2,6 @@
 
 namespace ekyc {
 
-QVariantMap FeeDetailModel::toJson() const {
-  return {{QStringLiteral("index"), index},
-          {QStringLiteral("packageName"), packageName},
-          {QStringLiteral("packageNameDescription"), packageNameDescription},
-          {QStringLiteral("fee"), fee},
-          {QStringLiteral("feeOrigional"), feeOrigional},
-          {QStringLiteral("example"), example}};
-}
-
 FeeDetailModalNotifier::FeeDetailModalNotifier(QObject* parent) : QObject(parent) {}
 
 void FeeDetailModalNotifier::initLstFeeDetailModel() {
@@ -25,12 +16,6 @@ void FeeDetailModalNotifier::initLstFeeDetailModel() {
        QStringLiteral("668, 7779, 88688")},
   };
   emit lstFeeDetailModelChanged();
-}
-
-QVariantList FeeDetailModalNotifier::lstFeeDetailModelVariant() const {
-  QVariantList list;
-  for (const auto& row : m_lstFeeDetailModel) list.append(row.toJson());
-  return list;
 }
 
 }  // namespace ekyc

@@ -8,7 +8,7 @@ Item {
     id: sheet
     objectName: "feeSheet"
     required property int routeId
-    readonly property var rows: FeeDetailModalNotifier.lstFeeDetailModel
+    readonly property list<feeDetail> rows: FeeDetailModalNotifier.lstFeeDetailModel
 
     StepTwoScreen { id: screen }
     Component.onCompleted: screen.feeSheetOpened()
@@ -100,12 +100,12 @@ Item {
                         model: sheet.rows
                         Rectangle {
                             id: feeRow
-                            required property var modelData
-                            objectName: "feeRow" + modelData.index
+                            required property feeDetail modelData
+                            objectName: "feeRow" + feeRow.modelData.index
                             width: feeRows.width
                             height: 73
                             radius: 16
-                            color: modelData.index % 2 === 1 ? "white" : Theme.rowTint
+                            color: feeRow.modelData.index % 2 === 1 ? "white" : Theme.rowTint
                             Row {
                                 anchors.fill: parent
                                 Text {
