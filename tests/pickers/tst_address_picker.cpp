@@ -139,7 +139,7 @@ class AddressPickerTest : public QObject {
     p.chooseCity();
     Navigator::instance().pop(entry("48", "Thành phố Đà Nẵng"));
     QCOMPARE(city.count(), 1);
-    QCOMPARE(city[0][0].toMap().value("code").toString(), QStringLiteral("48"));
+    QCOMPARE(city[0][0].value<ekyc::AddressEntry>().code, QStringLiteral("48"));
     QCOMPARE(p.cityName(), QStringLiteral("Thành phố Đà Nẵng"));
     QCOMPARE(p.districtName(), kUnchosen);
     QCOMPARE(p.wardName(), kUnchosen);
@@ -207,7 +207,7 @@ class AddressPickerTest : public QObject {
     p.chooseBranch();
     Navigator::instance().pop(entry("HN2", "Chi nhánh Hoàn Kiếm"));
     QCOMPARE(chosen.count(), 1);
-    QCOMPARE(chosen[0][0].toMap().value("code").toString(), QStringLiteral("HN2"));
+    QCOMPARE(chosen[0][0].value<ekyc::AddressEntry>().code, QStringLiteral("HN2"));
     QCOMPARE(chosen[0][1].toString(), QStringLiteral("2 Hàng Bài"));
     QCOMPARE(chosen[0][2].toString(), QStringLiteral("Chi nhánh Hoàn Kiếm"));
     QCOMPARE(p.branchAddress(), QStringLiteral("2 Hàng Bài"));

@@ -16,9 +16,9 @@ Column {
     property bool isDistrictError: false
     property bool isWardError: false
     property bool isAddressError: false
-    signal cityChanged(var entry)
-    signal districtChanged(var entry)
-    signal wardChanged(var entry)
+    signal cityChanged(addressEntry entry)
+    signal districtChanged(addressEntry entry)
+    signal wardChanged(addressEntry entry)
     signal addressEdited(string text)
     signal addressLostFocus()
 
@@ -35,9 +35,9 @@ Column {
 
     Connections {
         target: picking
-        function onCityChosen(entry) { picker.cityChanged(entry) }
-        function onDistrictChosen(entry) { picker.districtChanged(entry) }
-        function onWardChosen(entry) { picker.wardChanged(entry) }
+        function onCityChosen(entry: addressEntry) { picker.cityChanged(entry) }
+        function onDistrictChosen(entry: addressEntry) { picker.districtChanged(entry) }
+        function onWardChosen(entry: addressEntry) { picker.wardChanged(entry) }
     }
 
     EKycMediumText { text: "Tỉnh/ Thành phố"; fontSize: 14 }

@@ -14,9 +14,9 @@ Column {
     // The caller's stored address; the picker shows the one it looks up itself.
     property string branchAddress
     property bool isBranchError: false
-    signal cityChanged(var entry)
-    signal districtChanged(var entry)
-    signal branchChanged(var entry, string address, string branchName)
+    signal cityChanged(addressEntry entry)
+    signal districtChanged(addressEntry entry)
+    signal branchChanged(addressEntry entry, string address, string branchName)
 
     readonly property alias picking: picking
     readonly property real screenWidth: Window.width
@@ -27,9 +27,9 @@ Column {
 
     Connections {
         target: picking
-        function onCityChosen(entry) { picker.cityChanged(entry) }
-        function onDistrictChosen(entry) { picker.districtChanged(entry) }
-        function onBranchChosen(entry, address, branchName) { picker.branchChanged(entry, address, branchName) }
+        function onCityChosen(entry: addressEntry) { picker.cityChanged(entry) }
+        function onDistrictChosen(entry: addressEntry) { picker.districtChanged(entry) }
+        function onBranchChosen(entry: addressEntry, address: string, branchName: string) { picker.branchChanged(entry, address, branchName) }
     }
 
     EKycMediumText { text: "Tỉnh/ Thành phố"; fontSize: 14 }

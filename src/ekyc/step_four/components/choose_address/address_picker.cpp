@@ -25,6 +25,10 @@ const std::vector<ProvinceInfos>& emptyTree() {
 
 }  // namespace
 
+AddressEntry AddressEntry::fromMap(const QVariantMap& entry) {
+  return {codeOf(entry), nameOf(entry)};
+}
+
 AddressPicker::AddressPicker(QObject* parent)
     : QObject(parent),
       m_cityName(QString::fromUtf8(kUnchosen)),
@@ -185,7 +189,7 @@ void AddressPicker::cityPicked(const QVariantMap& picked) {
   m_districtName = m_wardName = m_branchName = QString::fromUtf8(kUnchosen);
   if (m_branches) m_branchAddress.clear();
   emit changed();
-  emit cityChosen(picked);
+  emit cityChosen(AddressEntry::fromMap(picked));
 }
 
 void AddressPicker::districtPicked(const QVariantMap& picked) {
@@ -195,14 +199,14 @@ void AddressPicker::districtPicked(const QVariantMap& picked) {
   m_wardName = m_branchName = QString::fromUtf8(kUnchosen);
   if (m_branches) m_branchAddress.clear();
   emit changed();
-  emit districtChosen(picked);
+  emit districtChosen(AddressEntry::fromMap(picked));
 }
 
 void AddressPicker::wardPicked(const QVariantMap& picked) {
   m_wardCode = codeOf(picked);
   m_wardName = nameOf(picked);
   emit changed();
-  emit wardChosen(picked);
+  emit wardChosen(AddressEntry::fromMap(picked));
 }
 
 void AddressPicker::branchPicked(const QVariantMap& picked) {
@@ -216,7 +220,7 @@ void AddressPicker::branchPicked(const QVariantMap& picked) {
       }
   m_branchName = nameOf(picked);
   emit changed();
-  emit branchChosen(picked, m_branchAddress, m_branchName);
+  emit branchChosen(AddressEntry::fromMap(picked), m_branchAddress, m_branchName);
 }
 
 }  // namespace ekyc

@@ -14,6 +14,21 @@
 
 namespace ekyc {
 
+// A chosen province, district, ward or branch (`addressEntry` in QML).
+struct AddressEntry {
+  Q_GADGET
+  QML_VALUE_TYPE(addressEntry)
+  Q_PROPERTY(QString code MEMBER code CONSTANT)
+  Q_PROPERTY(QString name MEMBER name CONSTANT)
+
+ public:
+  QString code;
+  QString name;
+  bool operator==(const AddressEntry&) const = default;
+  // An entry of the list page, a map with "code" and "name".
+  static AddressEntry fromMap(const QVariantMap& entry);
+};
+
 class AddressPicker : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -74,10 +89,10 @@ class AddressPicker : public QObject {
 
  signals:
   void changed();
-  void cityChosen(const QVariantMap& entry);
-  void districtChosen(const QVariantMap& entry);
-  void wardChosen(const QVariantMap& entry);
-  void branchChosen(const QVariantMap& entry, const QString& address, const QString& name);
+  void cityChosen(const ekyc::AddressEntry& entry);
+  void districtChosen(const ekyc::AddressEntry& entry);
+  void wardChosen(const ekyc::AddressEntry& entry);
+  void branchChosen(const ekyc::AddressEntry& entry, const QString& address, const QString& name);
 
  private:
   enum class Level { None, City, District, Last };
