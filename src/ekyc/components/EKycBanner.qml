@@ -11,7 +11,7 @@ Item {
     readonly property real screenWidth: Window.width
     property real storedHeight: 0
 
-    function derivedHeight() {
+    function derivedHeight(): real {
         return FormRules.bannerHeight(0, screenWidth, AppConfig.logo,
                                       AppConfig.logoRatio === undefined ? null : AppConfig.logoRatio)
     }

@@ -19,10 +19,12 @@ Rectangle {
     // The last accepted content, put back when a change is refused.
     property string acceptedText
 
+    // Typed by its return: a rule of the JavaScript module gives the compiler no type.
+    function counterFor(value: string): string { return FormRules.phoneCounterText(value) }
     function reset() {
         field.text = text
         acceptedText = text
-        counterText = FormRules.phoneCounterText(text)
+        counterText = counterFor(text)
     }
     Component.onCompleted: reset()
     // While the applicant types, the caller's text comes back equal: the cursor stays put.
@@ -74,7 +76,7 @@ Rectangle {
                 }
                 phone.acceptedText = text
                 phone.callback(text)
-                phone.counterText = FormRules.phoneCounterText(text)
+                phone.counterText = phone.counterFor(text)
             }
             onActiveFocusChanged: if (!activeFocus) phone.editTextLostFocus()
         }

@@ -14,18 +14,19 @@ Item {
         id: canvas
         anchors.fill: parent
         onPaint: {
-            const ctx = getContext("2d")
+            // var, not const: the QML compiler of Qt 6.4 has no block-scoped locals.
+            var ctx = canvas.getContext("2d")
             ctx.reset()
-            const r = Math.min(width, height) / 2 - progress.strokeWidth / 2
+            var r = Math.min(canvas.width, canvas.height) / 2 - progress.strokeWidth / 2
             ctx.lineWidth = progress.strokeWidth
             ctx.strokeStyle = progress.trackColor
             ctx.beginPath()
-            ctx.arc(width / 2, height / 2, r, 0, 2 * Math.PI)
+            ctx.arc(canvas.width / 2, canvas.height / 2, r, 0, 2 * Math.PI)
             ctx.stroke()
             ctx.strokeStyle = progress.color
             ctx.lineCap = "round"
             ctx.beginPath()
-            ctx.arc(width / 2, height / 2, r, -Math.PI / 2, Math.PI)
+            ctx.arc(canvas.width / 2, canvas.height / 2, r, -Math.PI / 2, Math.PI)
             ctx.stroke()
         }
         RotationAnimator on rotation {

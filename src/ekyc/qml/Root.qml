@@ -46,7 +46,7 @@ Item {
             Component.onCompleted: {
                 if (load(routeSource, Object.assign({ routeId: routeId }, routeArgs)))
                     return
-                const reason = errorString
+                var reason = errorString  // var: the QML compiler of Qt 6.4 has no block-scoped locals
                 console.warn("route", routeName, "failed to load", routeSource, reason)
                 load("qrc:/Ekyc/qml/RouteErrorPage.qml",
                      { routeId: routeId, routeName: routeName, reason: reason })

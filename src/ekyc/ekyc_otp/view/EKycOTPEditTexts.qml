@@ -10,13 +10,9 @@ Row {
     spacing: 8
     readonly property string firstDigit: EKycOTPNotifier.firstDigit
 
-    function box(n) { return boxes.itemAt(n - 1) }
-    function focusBox(n) { const b = box(n); if (b) b.forceActiveFocus() }
-    // Digits as the applicant sees them, for the screen's tests and screenshots.
-    function shownText() {
-        let out = ""
-        for (let i = 0; i < boxes.count; ++i) out += boxes.itemAt(i).text
-        return out
+    function focusBox(n: int) {
+        const box = boxes.itemAt(n - 1)
+        if (box) box.forceActiveFocus()
     }
 
     Repeater {

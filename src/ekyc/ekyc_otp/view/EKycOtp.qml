@@ -94,18 +94,19 @@ Rectangle {
         }
         Item { width: 1; height: 8 }
         Row {
+            id: buttons
             x: 16
             spacing: 16
             readonly property real buttonWidth: (page.width - 48) / 2
             EKycButtonActionNoBg {
                 objectName: "otpBack"
-                width: parent.buttonWidth
+                width: buttons.buttonWidth
                 text: "Quay lại"
                 onTap: screen.back(page.routeId)
             }
             EKycButtonAction {
                 objectName: "otpContinue"
-                width: parent.buttonWidth
+                width: buttons.buttonWidth
                 text: "Tiếp tục"
                 isEnable: EKycOTPNotifier.isOtpComplete
                 isLoading: EKycOTPNotifier.isLoading

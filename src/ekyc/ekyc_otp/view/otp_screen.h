@@ -69,7 +69,7 @@ class OtpScreen : public QObject {
 
   // "Gửi lại mã OTP": nothing before the countdown ended; otherwise a new countdown and the
   // resend of the OTP kind `type`.
-  Q_INVOKABLE void resend(OtpCountdown* countdown, const QString& type, int routeId);
+  Q_INVOKABLE void resend(ekyc::OtpCountdown* countdown, const QString& type, int routeId);
   // "Quay lại".
   Q_INVOKABLE void back(int routeId);
   // "Tiếp tục": ignored while a confirmation runs or with fewer than six digits.

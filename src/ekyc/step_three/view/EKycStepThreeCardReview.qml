@@ -68,18 +68,19 @@ Rectangle {
             }
             Item { width: 1; height: 16 }
             Row {
+                id: buttons
                 x: 16
                 spacing: 16
                 readonly property real half: (page.width - 32 - spacing) / 2
                 EKycButtonActionNoBg {
                     objectName: "retakeButton"
-                    width: parent.half; height: 48
+                    width: buttons.half; height: 48
                     text: "Chụp lại"
                     onTap: page.retake()
                 }
                 EKycButtonAction {
                     objectName: "continueButton"
-                    width: parent.half; height: 48
+                    width: buttons.half; height: 48
                     text: "Tiếp tục"
                     onTap: page.proceed()
                 }
