@@ -1,6 +1,7 @@
 // The API client core against the real sandbox over HTTPS: base URLs, header sets, the reply
 // rules with their toasts, multipart uploads as the service receives them, and the log.
 #include "apis/api_helper.h"
+#include "ekyc/ekyc.h"
 #include "helpers/clock.h"
 #include "helpers/console.h"
 #include "spine_support.h"
@@ -368,7 +369,9 @@ class ApiHelperTest : public QObject {
       ekyc::testing::delayReply(m_service->sandbox, kind == QLatin1String("GET") ? "GET" : "POST",
                                 "/" + path.toStdString(), 10000);
     }
-    ekyc::testing::ShortTimeouts bound(300);
+    // The host's bound, through the public entry, for requests and uploads alike.
+    QCOMPARE(ekyc_set_request_timeouts(300, 300), 0);
+    const auto restore = qScopeGuard([] { ekyc_set_request_timeouts(0, 0); });
     Console::Capture console;
     auto outcome = kind == QLatin1String("GET")    ? run(ApiHelper().get(path))
                    : kind == QLatin1String("POST") ? run(ApiHelper().post(path, "{}"))
@@ -376,6 +379,12 @@ class ApiHelperTest : public QObject {
     QVERIFY(!outcome.timedOut);
     QVERIFY(outcome.failedWith<ApiError>());
     QCOMPARE(toastsOnStack(), QStringList{QStringLiteral("error:") + ApiHelper::kGenericError});
+    // The log and the error say which request failed, and how.
+    const QString method = kind == QLatin1String("GET") ? "GET" : "POST";
+    const QString request = method + " " + ApiHelper().getUrl() + path + ": ";
+    QVERIFY2(console.contains("API_ERROR: " + request), qPrintable(console.joined()));
+    QVERIFY2(outcome.errorText().startsWith(request), qPrintable(outcome.errorText()));
+    if (refused) QVERIFY2(outcome.errorText().contains("refused"), qPrintable(outcome.errorText()));
   }
 
   // Uploads are bounded apart: the bound of JSON requests does not end an upload that the

@@ -54,6 +54,10 @@ class HostBridge {
   // Awaits the host's reply on the interface thread; throws HostError on an error reply.
   static QCoro::Task<QJsonValue> call(QString channel, QString method, QJsonValue args = {});
 
+  // The module stops: every call still waiting for the host fails now, with the code
+  // "module_stopped", so that no caller resumes into a later run. Interface thread.
+  static void abandonPendingCalls();
+
   // Fire and forget: errors of the host are swallowed.
   static void send(QString channel, QString method, QJsonValue args = {});
 
@@ -61,6 +65,12 @@ class HostBridge {
   // host answers the text "true" the module leaves its interface. Host errors are ignored.
   // Returns whether the module left.
   static QCoro::Task<bool> requestClose();
+
+  // Runs `fn` on the interface thread, later, from any thread; false (and nothing runs) once
+  // the application is gone. The application is the one attachApplication saw.
+  static bool post(std::function<void()> fn);
+  // Notes the running QCoreApplication (interface thread); forgotten when it is destroyed.
+  static void attachApplication();
 
   // What leaving the interface means for the running module (set by the shell).
   static void setLeaveHandler(std::function<void()> leave);

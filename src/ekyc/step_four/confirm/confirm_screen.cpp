@@ -70,8 +70,7 @@ QCoro::Task<> ContractScreen::load() {
   m_url = contractUrl(api.getUrl(), api.getJWT());
   m_pageBaseUrl = QUrl(api.getUrl());
   QNetworkRequest request(m_url);
-  request.setSslConfiguration(ApiSettings::sslConfiguration());
-  request.setTransferTimeout(30000);
+  ApiSettings::prepare(request, ApiSettings::Transfer::Request);
   static QNetworkAccessManager* network = new QNetworkAccessManager;  // lives for the run
   std::unique_ptr<QNetworkReply> reply(network->get(request));
   co_await reply.get();

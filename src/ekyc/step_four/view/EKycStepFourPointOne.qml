@@ -12,6 +12,8 @@ Rectangle {
     color: Theme.white
 
     StepFourScreen { id: screen }
+    // The back arrow, the system back key and Escape (Root.back).
+    function goBack() { screen.backFromPointOne() }
     // A text member of one of the screen's maps ("" when absent).
     function field(map: var, key: string): string {
         return map && map[key] !== undefined && map[key] !== null ? String(map[key]) : ""
@@ -38,7 +40,7 @@ Rectangle {
                 objectName: "stepFourPointOneBack"
                 width: page.width
                 currentStep: 4
-                onBack: screen.backFromPointOne()
+                onBack: page.goBack()
             }
             Column {
                 x: 16; width: page.width - 32

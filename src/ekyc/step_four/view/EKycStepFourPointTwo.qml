@@ -16,6 +16,8 @@ Rectangle {
     color: Theme.white
 
     StepFourScreen { id: screen }
+    // The back arrow, the system back key and Escape (Root.back).
+    function goBack() { screen.backFromPointTwo() }
     // For the parts that take it as their `screen` input.
     readonly property StepFourScreen part: screen
     Component.onCompleted: screen.openPointTwo()
@@ -46,7 +48,7 @@ Rectangle {
                     objectName: "stepFourPointTwoBack"
                     width: 24; height: 24
                     source: "qrc:/Ekyc/assets/images/ic_back.png"
-                    TapHandler { onTapped: screen.backFromPointTwo() }
+                    TapHandler { onTapped: page.goBack() }
                 }
                 EKycMediumText {
                     anchors.verticalCenter: parent.verticalCenter
