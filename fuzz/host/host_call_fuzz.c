@@ -10,11 +10,13 @@
 #include "ekyc/ekyc.h"
 
 #include <pthread.h>
+#include <signal.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#include <unistd.h>
 
 int host_fuzz_exec(void); /* the application's event loop (host_main.cpp) */
 
@@ -333,9 +335,40 @@ static void step(void* user) {
   schedule_step();
 }
 
+/* ---- a crash names its sequence ----------------------------------------------------------- */
+
+static char g_replay[160]; /* "crashed in sequence K: replay with --seed N --only K\n" */
+
+static void note_replay(void) {
+  snprintf(g_replay, sizeof g_replay,
+           "host call-order fuzz: crashed in sequence %d: replay with --seed %llu --only %d\n",
+           g_sequence, g_seed, g_sequence);
+}
+
+static void say_replay(void) {
+  ssize_t ignored = write(2, g_replay, strlen(g_replay));
+  (void)ignored;
+}
+
+static void on_crash(int sig) {
+  say_replay();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+/* AddressSanitizer's report ends the process without a signal: it calls this when present. */
+void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
+
+static void watch_crashes(void) {
+  static const int signals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
+  for (size_t i = 0; i < sizeof signals / sizeof signals[0]; ++i) signal(signals[i], on_crash);
+  if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(say_replay);
+}
+
 /* One sequence: random steps on the running loop, then everything ended and checked. */
 static void run_sequence(unsigned long long seed, int k) {
   g_sequence = k;
+  note_replay();
   g_rng = seed ^ (0xA24BAED4963EE407ull * (uint64_t)(k + 1));
   g.stepsLeft = 4 + pick(12);
   g.sequenceDone = 0;
@@ -372,6 +405,7 @@ int host_fuzz_main(int argc, char** argv) {
     else if (strcmp(argv[i], "--only") == 0) only = atoi(argv[++i]);
   }
   g_seed = seed;
+  watch_crashes();
   printf("host call-order fuzz: seed %llu, %d sequences (replay one: --seed %llu --only K)\n",
          seed, only >= 0 ? 1 : sequences, seed);
   fflush(stdout);
