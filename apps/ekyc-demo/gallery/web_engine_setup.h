@@ -1,22 +1,9 @@
-// What the contract page's web engine needs before the QGuiApplication exists: shared GL
-// contexts, no GPU when headless, and (only where the process runs as root, as in CI
-// containers) Chromium's sandbox off, since Chromium refuses to start sandboxed as root.
+// The web engine's needs before the QGuiApplication: the module's own setup, which ekyc_run
+// applies too.
 #pragma once
 
-#include <unistd.h>
-
-#include <QByteArray>
-#include <QCoreApplication>
-#include <QtGlobal>
+#include "shell/web_engine_setup.h"
 
 namespace ekyc::gallery {
-
-inline void prepareWebEngine(bool headless) {
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  if (headless && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-}
-
+using ekyc::prepareWebEngine;
 }  // namespace ekyc::gallery

@@ -12,6 +12,8 @@ Rectangle {
     color: Theme.white
 
     PersonalInfoScreen { id: screen }
+    // The back arrow, the system back key and Escape (Root.back).
+    function goBack(): void { screen.back() }
     Component.onCompleted: screen.open()
 
     MouseArea {
@@ -34,7 +36,7 @@ Rectangle {
                 objectName: "stepFourPointOneBack"
                 width: page.width
                 currentStep: 4
-                onBack: screen.back()
+                onBack: page.goBack()
             }
             Column {
                 x: 16; width: page.width - 32

@@ -16,6 +16,8 @@ Rectangle {
     color: Theme.white
 
     ServicesScreen { id: screen }
+    // The back arrow, the system back key and Escape (Root.back).
+    function goBack(): void { screen.back() }
     // For the parts that take it as their `screen` input.
     readonly property ServicesScreen part: screen
     Component.onCompleted: screen.open()
@@ -42,7 +44,7 @@ Rectangle {
                     objectName: "stepFourPointTwoBack"
                     width: 24; height: 24
                     source: "qrc:/Ekyc/assets/images/ic_back.png"
-                    TapHandler { onTapped: screen.back() }
+                    TapHandler { onTapped: page.goBack() }
                 }
                 EKycMediumText {
                     anchors.verticalCenter: parent.verticalCenter
