@@ -522,3 +522,28 @@ TEST_F(StepFourJourney, AFailedReloadOfPersonalDetailsIsNotLoaded) {
 
 }  // namespace
 }  // namespace ekyc::testing
+
+#include "step_four/view/services_screen.h"
+
+namespace ekyc::testing {
+namespace {
+
+// The messages of 4.2 belong to the visit whose submit raised them: the page opened again
+// shows none before its own submit.
+TEST_F(StepFourJourney, ServicesOpenWithoutAnEarlierVisitsMessages) {
+  start("001099000001");
+  EKycStepFourNotifier& live = *RunContext::current().stepFour();  // the page's controller
+  run(live.loadLeadInfo42());
+  live.setEmail(QString());
+  live.setOpenPrimeCard(-1);
+  ASSERT_FALSE(live.validateFourPointTwo(0));
+  ASSERT_FALSE(live.emailError().isEmpty());
+  ASSERT_FALSE(live.errCardRegister().isEmpty());
+  ServicesScreen page;
+  page.open();
+  EXPECT_TRUE(live.emailError().isEmpty());
+  EXPECT_TRUE(live.errCardRegister().isEmpty());
+}
+
+}  // namespace
+}  // namespace ekyc::testing

@@ -58,6 +58,20 @@ bool EKycStepFourNotifier::chooseUses(int index) {
 
 // ---- 4.2
 
+void EKycStepFourNotifier::clearServicesErrors() {
+  m_isReceiveAtCurrentAddressProvinceError = false;
+  m_isReceiveAtCurrentAddressDistrictError = false;
+  m_isReceiveAtCurrentAddressWardError = false;
+  m_isReceiveAtCurrentAddressAddressError = false;
+  m_emailError.clear();
+  m_userNameError.clear();
+  m_errCardRegister.clear();
+  m_errorVirtualCard.clear();
+  m_answerError.clear();
+  m_errorReceiveCardBrannchCode = false;
+  emit servicesErrorsChanged();
+}
+
 void EKycStepFourNotifier::setUserName(const QString& text) {
   if (!m_fourPointTwoRequestModel) return;
   m_fourPointTwoRequestModel->userNameRegisterLumo = u8text(text.trimmed());

@@ -171,6 +171,8 @@ class EKycStepFourNotifier : public QObject {
   void chooseBranchDistrict(const QString& code, const QString& name);
   void chooseBranch(const QString& code, const QString& address, const QString& name);
   static const QStringList& questionCodes();  // "SQM", "SQS"
+  // Every message of 4.2 lowered: they belong to the visit whose submit raised them.
+  void clearServicesErrors();
 
   // One level ("province", "district", "ward") of an address chosen in a picker: stored in the
   // form (the permanent one in the lead too), the levels below it emptied, its message lowered

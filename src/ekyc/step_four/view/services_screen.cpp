@@ -126,6 +126,7 @@ int ServicesScreen::selectedCardIndex() const {
 }
 
 void ServicesScreen::open() {
+  four()->clearServicesErrors();  // an earlier visit's messages are not this one's
   m_baseUrl = ApiHelper().getUrl();
   m_isBaseUrlLoaded = !m_baseUrl.isEmpty();
   emit baseUrlChanged();
