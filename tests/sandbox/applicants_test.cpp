@@ -30,7 +30,7 @@ TEST_F(Applicants, TheSamePersonTwiceResumesTheFirstApplication) {
   EXPECT_EQ(again["data"]["lastStep"], "3-1");  // where the first one stopped
   EXPECT_NE(again["data"]["jwt"], firstToken);
   // Both tokens reach the one record.
-  for (const std::string token : {firstToken, again["data"]["jwt"].get<std::string>()})
+  for (const std::string& token : {firstToken, again["data"]["jwt"].get<std::string>()})
     EXPECT_EQ(get(kApi + "get-lead", token).status, 200);
 
   // A person is the phone and the ID number together.
