@@ -46,13 +46,6 @@ void scriptReply(SandboxProcess& sandbox, const std::string& method, const std::
   sandbox.control("POST", "/__sandbox/script", rule.dump());
 }
 
-void delayReply(SandboxProcess& sandbox, const std::string& method, const std::string& path, int ms,
-                int times) {
-  const nlohmann::ordered_json rule{
-      {"method", method}, {"path", path}, {"ms", ms}, {"times", times}};
-  sandbox.control("POST", "/__sandbox/delay", rule.dump());
-}
-
 RefusedPort::RefusedPort() {
   m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
