@@ -13,7 +13,9 @@
 #include "vision/ai_service/card_liveness.h"
 #include "vision/ai_service/detector.h"
 #include "vision/ai_service/face_liveness.h"
+#include "vision/io/image_file.h"
 #include "vision/utils/image_utils.h"
+#include "vision/utils/isolates.h"
 
 namespace {
 
@@ -121,17 +123,18 @@ double triangleArea(const vision::Landmark& p1, const vision::Landmark& p2,
          0.5 * std::fabs((p3.x - p1.x) * (p3.y - p1.y));
 }
 
+// One frame through the detector worker's own work: one pass on the whole frame.
 FaceLook look(tflite::Interpreter* model, const std::string& scene, double t) {
-  vision::Detector detector(model);
+  vision::DetectorWork work;
   vision::Image frame = toImage(scenes::render(scene, t, kFrameW, kFrameH));
-  vision::Image guide = vision::ImageUtils::cropImage(frame, screenConfig(true));
-  auto full = detector.predict(frame);
-  auto inGuide = detector.predict(guide);
+  const vision::FaceAnswer a =
+      work.handle(vision::IsolateData{vision::io::toBgraFrame(frame), *model, screenConfig(true)});
+  const auto* answer = std::get_if<vision::DetectorAnswer>(&a);
   FaceLook out;
-  out.full = full ? full->size() : 99;
-  out.guide = inGuide ? inGuide->size() : 99;
-  if (inGuide && !inGuide->empty()) {
-    const vision::Detection& d = inGuide->front();
+  out.full = answer ? answer->fullDetections.size() : 99;
+  out.guide = answer ? answer->guideDetections.size() : 99;
+  if (answer && !answer->guideDetections.empty()) {
+    const vision::Detection& d = answer->guideDetections.front();
     out.guideSize = d.width * d.height;
     const auto& l = d.landmarks;
     double a1 = triangleArea(l[4], l[0], l[3]), a2 = triangleArea(l[5], l[1], l[3]);
@@ -170,6 +173,21 @@ TEST_F(BuiltModels, FaceScenesShowTheirFacesToTheDetector) {
       }
     }
   }
+}
+
+// No face in frames without one: every card scene and the empty room, at many moments.
+TEST_F(BuiltModels, FaceFreeFramesHaveNoFace) {
+  std::vector<std::string> names = scenesWithPrefix("card_");
+  names.push_back("face_no_face");
+  int frames = 0, falseFaces = 0;
+  for (const std::string& name : names)
+    for (int k = 0; k < 12; ++k) {
+      const FaceLook l = look(detector_.get(), name, 0.37 * k);
+      EXPECT_EQ(l.full, 0u) << name << " at " << 0.37 * k << " s";
+      falseFaces += int(l.full);
+      ++frames;
+    }
+  EXPECT_EQ(falseFaces, 0) << "in " << frames << " frames";
 }
 
 TEST_F(BuiltModels, HeadTurnScenesMoveTheTurnPercentPastTheScreensThresholds) {

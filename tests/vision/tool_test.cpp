@@ -67,12 +67,12 @@ TEST(VisionTool, CommandsPrintJson) {
   const Result both = run("face " + photo() + models());
   ASSERT_EQ(both.status, 0) << both.out;
   const auto f = nlohmann::json::parse(both.out);
-  // The face of the square photo lies outside the portrait guide.
-  EXPECT_EQ(f["detection"]["name"], "NO_FACE");
-  EXPECT_EQ(f["detection"]["isValid"], false);
-  EXPECT_EQ(f["detection"]["percent"], 0.0);
-  EXPECT_EQ(f["liveness"]["name"], "NO_FACE");
-  EXPECT_EQ(f["liveness"]["message"], "Không xác định được khuôn mặt");
+  // The face of the square photo lies in the top of the portrait guide, far too small for it.
+  EXPECT_EQ(f["detection"]["name"], "VALID");
+  EXPECT_EQ(f["detection"]["isValid"], true);
+  EXPECT_EQ(f["detection"]["guideDetections"].size(), 1u);
+  EXPECT_EQ(f["liveness"]["name"], "SMALL_FACE");
+  EXPECT_EQ(f["liveness"]["message"], "Đưa mặt lại gần khung chụp");
 }
 
 TEST(VisionTool, ReadsJpegToo) {

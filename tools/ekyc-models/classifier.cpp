@@ -10,6 +10,7 @@
 
 #include "graph_writer.h"
 #include "tflite/interpreter.h"
+#include "vision/ai_service/tensor_input.h"
 
 namespace ekyc::models {
 namespace {
@@ -255,19 +256,17 @@ std::uint64_t testSeed(const ClassifierPlan& plan, int i) {
   return trainSeed(plan, i) + (2ull << 40);
 }
 
+vision::Image toVisionImage(const scenes::RgbImage& image) {
+  vision::Image out(image.width, image.height);
+  for (std::size_t i = 0; i < out.data.size(); ++i)
+    out.data[i] = vision::rgba(image.rgb[i * 3], image.rgb[i * 3 + 1], image.rgb[i * 3 + 2]);
+  return out;
+}
+
 std::vector<float> toModelInput(const scenes::RgbImage& image, int w, int h) {
-  std::vector<float> out(std::size_t(w) * h * 3);
-  for (int y = 0; y < h; ++y) {
-    int sy = std::min(image.height - 1, int(std::floor((y + 0.5) * image.height / h)));
-    for (int x = 0; x < w; ++x) {
-      int sx = std::min(image.width - 1, int(std::floor((x + 0.5) * image.width / w)));
-      const std::uint8_t* p = &image.rgb[(std::size_t(sy) * image.width + sx) * 3];
-      float* o = &out[(std::size_t(y) * w + x) * 3];
-      o[0] = p[0];
-      o[1] = p[1];
-      o[2] = p[2];
-    }
-  }
+  const vision::ImageProcessor processor({1, h, w, 3});
+  std::vector<float> out(processor.size());
+  processor.process(toVisionImage(image), out);
   return out;
 }
 

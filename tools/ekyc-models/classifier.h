@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "scenes/scenes.h"
+#include "vision/image.h"
 
 namespace ekyc::models {
 
@@ -24,9 +25,10 @@ struct ClassifierPlan {
   std::uint64_t seed = 1;
 };
 
-// Nearest-neighbour resize to w x h and conversion to float RGB 0-255, as the checkers
-// feed the model.
+// The checkers' own preprocessing (vision::ImageProcessor): nearest-neighbour resize to w x h,
+// float RGB 0-255. Fits and evaluations feed the model exactly what the module feeds it.
 std::vector<float> toModelInput(const scenes::RgbImage& image, int w, int h);
+vision::Image toVisionImage(const scenes::RgbImage& image);
 
 // The fixed feature stack, evaluated in plain C++ for fitting.
 class FeatureNet {
