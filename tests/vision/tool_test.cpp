@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "vision/io/image_file.h"
 #include "vision_test_support.h"
@@ -144,5 +145,56 @@ TEST(VisionTool, OversizedImagesAreErrors) {
   const std::string cases[] = {"detect " + huge, "card " + huge + " --side front",
                                "card " + sliver + " --side front"};
   for (const std::string& args : cases) EXPECT_EQ(run(args + models()).status, 1) << args;
+  fs::remove_all(dir);
+}
+
+// A labelled face set as folders (by name and by index) and as a CSV give the same report;
+// labels are counted into the confusion rows in the model's class order; both plots are
+// written; an unknown label is an error.
+TEST(VisionTool, EvalOfFoldersAndCsvThroughTheModulesPath) {
+  namespace fs = std::filesystem;
+  const std::string photo = std::string(std::getenv("EKYC_SOURCE_DIR")) + "/data/astronaut.png";
+  if (!vision::testing::requireFile(photo)) return;
+  const fs::path dir = fs::temp_directory_path() / ("ekyc-eval-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  const vision::Image face = vision::io::readImage(photo);
+  const vision::Image grey(80, 96);
+  fs::create_directories(dir / "set" / "VALID");
+  fs::create_directories(dir / "set" / "4");  // COVER by its index
+  vision::io::writePng(face, (dir / "set" / "VALID" / "a.png").string());
+  vision::io::writePng(grey, (dir / "set" / "VALID" / "b.png").string());
+  vision::io::writePng(grey, (dir / "set" / "4" / "c.png").string());
+  {
+    std::ofstream csv(dir / "labels.csv");
+    csv << "file,label\nset/VALID/a.png,VALID\nset/VALID/b.png,0\nset/4/c.png,cover\n";
+  }
+  const Result folders = run("eval face " + (dir / "set").string() +
+                             " --pre-cropped --json --out " + (dir / "plots").string() + models());
+  ASSERT_EQ(folders.status, 0) << folders.out;
+  const auto r = nlohmann::json::parse(folders.out);
+  EXPECT_EQ(r["images"], 3);
+  ASSERT_EQ(r["confusion"].size(), 5u);
+  int row0 = 0, row4 = 0, diagonal = 0;
+  for (int v : r["confusion"][0]) row0 += v;
+  for (int v : r["confusion"][4]) row4 += v;
+  for (int c = 0; c < 5; ++c) diagonal += r["confusion"][c][c].get<int>();
+  EXPECT_EQ(row0, 2);
+  EXPECT_EQ(row4, 1);
+  EXPECT_DOUBLE_EQ(r["accuracy"].get<double>(), diagonal / 3.0);
+  ASSERT_EQ(r["per_class"].size(), 5u);
+  EXPECT_EQ(r["per_class"][4]["class"], "COVER");
+  EXPECT_EQ(r["per_class"][0]["support"], 2);
+  EXPECT_TRUE(r["calibration"].contains("ece"));
+  EXPECT_TRUE(fs::file_size(dir / "plots" / "confusion_face.png") > 0);
+  EXPECT_TRUE(fs::file_size(dir / "plots" / "reliability_face.png") > 0);
+
+  const Result csv = run("eval face " + (dir / "labels.csv").string() +
+                         " --pre-cropped --json --out " + (dir / "plots").string() + models());
+  ASSERT_EQ(csv.status, 0) << csv.out;
+  EXPECT_EQ(nlohmann::json::parse(csv.out)["confusion"], r["confusion"]);
+
+  fs::create_directories(dir / "set" / "GLASSES");
+  EXPECT_EQ(run("eval face " + (dir / "set").string() + models()).status, 1);
+  EXPECT_EQ(run("eval passport " + (dir / "set").string() + models()).status, 2);
   fs::remove_all(dir);
 }
