@@ -11,6 +11,7 @@
 #include "graph_writer.h"
 #include "tflite/interpreter.h"
 #include "vision/ai_service/tensor_input.h"
+#include "vision/utils/image_utils.h"
 
 namespace ekyc::models {
 namespace {
@@ -263,6 +264,31 @@ vision::Image toVisionImage(const scenes::RgbImage& image) {
   return out;
 }
 
+scenes::RgbImage fittingSample(const ClassifierPlan& plan, int cls, std::uint64_t seed) {
+  const int w = plan.sampleWidth, h = plan.sampleHeight;
+  std::uint64_t z = seed * 0xD1B54A32D192ED03ull + 0x8CB92BA72F3D8DD7ull;
+  auto uniform = [&z] {
+    z ^= z >> 29;
+    z *= 0xBF58476D1CE4E5B9ull;
+    z ^= z >> 32;
+    return double(z >> 11) / 9007199254740992.0;
+  };
+  scenes::Variation v;
+  if (uniform() < plan.variationShare)
+    v = scenes::randomVariation(seed, plan.variationRate, plan.photos);
+  if (plan.occluded && uniform() < plan.occluderShare) {
+    // Draw a good sample with an occluder as this occluded class, if one leads here.
+    std::vector<int> sources;
+    for (int c = 0; c < plan.classes; ++c)
+      if (plan.occluded(c) == cls) sources.push_back(c);
+    if (!sources.empty()) {
+      v.occluder = true;
+      return plan.sample(sources[seed % sources.size()], seed, w, h, v);
+    }
+  }
+  return plan.sample(cls, seed, w, h, v);
+}
+
 std::vector<float> toModelInput(const scenes::RgbImage& image, int w, int h) {
   const vision::ImageProcessor processor({1, h, w, 3});
   std::vector<float> out(processor.size());
@@ -313,8 +339,8 @@ std::vector<float> FeatureNet::features(const float* input) const {
 
 namespace {
 
-// Renders the samples (at twice the model size, then resized as the checker does) and
-// returns their features, row per sample.
+// Renders the samples (at the guide's size, then resized as the checker does) and returns
+// their features, row per sample.
 std::vector<float> sampleFeatures(const FeatureNet& net, const ClassifierPlan& plan, int perClass,
                                   std::uint64_t (*seedOf)(const ClassifierPlan&, int),
                                   std::vector<int>& labels, int threads) {
@@ -323,7 +349,7 @@ std::vector<float> sampleFeatures(const FeatureNet& net, const ClassifierPlan& p
   labels.resize(std::size_t(n));
   parallelFor(n, threads, [&](int k) {
     int cls = k % plan.classes, i = k / plan.classes;
-    scenes::RgbImage img = plan.sample(cls, seedOf(plan, i), plan.width * 2, plan.height * 2);
+    scenes::RgbImage img = fittingSample(plan, cls, seedOf(plan, i));
     std::vector<float> input = toModelInput(img, plan.width, plan.height);
     std::vector<float> f = net.features(input.data());
     std::copy(f.begin(), f.end(), out.begin() + std::ptrdiff_t(k) * d);
@@ -486,7 +512,7 @@ Evaluation evaluateModel(const std::vector<std::uint8_t>& file, const Classifier
         for (int k; (k = next++) < n;) {
           int cls = k % plan.classes, i = k / plan.classes;
           scenes::RgbImage img =
-              plan.sample(cls, testSeed(plan, i), plan.width * 2, plan.height * 2);
+              plan.sample(cls, testSeed(plan, i), plan.sampleWidth, plan.sampleHeight, {});
           interpreters[std::size_t(t)]->setInput(toModelInput(img, w, h));
           interpreters[std::size_t(t)]->invoke();
           std::vector<float> s = interpreters[std::size_t(t)]->output(0);
@@ -510,6 +536,14 @@ Evaluation evaluateModel(const std::vector<std::uint8_t>& file, const Classifier
   return e;
 }
 
+vision::ImageUtils::Rect guideCrop(bool face) {
+  vision::SdkConfig c;
+  c.screenSize = {390, 844};
+  c.maskView =
+      face ? vision::MaskView{0, 173, 390, 844 - 346} : vision::MaskView{16, 210, 358, 228};
+  return vision::ImageUtils::cropRect(360, 640, c);
+}
+
 ClassifierPlan cardClassifierPlan() {
   ClassifierPlan s;
   s.name = "card classifier";
@@ -518,7 +552,13 @@ ClassifierPlan cardClassifierPlan() {
   s.gridRows = 4;
   s.gridCols = 5;
   s.classes = scenes::kCardClassCount;
-  s.sample = scenes::cardSample;
+  s.sample = [](int c, std::uint64_t seed, int w, int h, const scenes::Variation& v) {
+    return scenes::cardSample(c, seed, w, h, v);
+  };
+  s.occluded = scenes::occludedCardClass;
+  const vision::ImageUtils::Rect g = guideCrop(false);
+  s.sampleWidth = g.w;
+  s.sampleHeight = g.h;
   s.trainPerClass = 300;
   s.validationPerClass = 20;
   s.testPerClass = 30;
@@ -534,7 +574,13 @@ ClassifierPlan faceClassifierPlan() {
   s.gridRows = 6;
   s.gridCols = 5;
   s.classes = scenes::kFaceClassCount;
-  s.sample = scenes::faceSample;
+  s.sample = [](int c, std::uint64_t seed, int w, int h, const scenes::Variation& v) {
+    return scenes::faceSample(c, seed, w, h, v);
+  };
+  s.occluded = scenes::occludedFaceClass;
+  const vision::ImageUtils::Rect g = guideCrop(true);
+  s.sampleWidth = g.w;
+  s.sampleHeight = g.h;
   s.trainPerClass = 300;
   s.validationPerClass = 60;
   s.testPerClass = 80;

@@ -11,6 +11,7 @@
 
 #include "scenes/scenes.h"
 #include "vision/image.h"
+#include "vision/utils/image_utils.h"
 
 namespace ekyc::models {
 
@@ -19,10 +20,21 @@ struct ClassifierPlan {
   int height = 96, width = 160;    // model input rows and columns
   int gridRows = 4, gridCols = 4;  // pooling grid of the features
   int classes = 0;
+  // Size of a sample: the guide crop that the module cuts from a 360 x 640 portrait frame.
+  int sampleWidth = 0, sampleHeight = 0;
   // Renders a labelled sample of the given size (the guide area as the checker cuts it).
-  std::function<scenes::RgbImage(int cls, std::uint64_t seed, int w, int h)> sample;
+  std::function<scenes::RgbImage(int cls, std::uint64_t seed, int w, int h,
+                                 const scenes::Variation& variation)>
+      sample;
   int trainPerClass = 100, validationPerClass = 20, testPerClass = 30;
   std::uint64_t seed = 1;
+  // Share of fitting samples drawn with a random capture variation (scenes::randomVariation,
+  // each effect with probability variationRate, backdrops from the fitting half of the photos),
+  // and of samples that carry an occluder under their occluded class.
+  double variationShare = 0, variationRate = 0.5, occluderShare = 0;
+  std::vector<std::string> photos;
+  // The class a sample of class c shows with an occluder, or -1.
+  std::function<int(int)> occluded;
 };
 
 // The checkers' own preprocessing (vision::ImageProcessor): nearest-neighbour resize to w x h,
@@ -75,10 +87,17 @@ struct Evaluation {
 Evaluation evaluateModel(const std::vector<std::uint8_t>& file, const ClassifierPlan& plan,
                          int threads);
 
+// One fitting sample: the plan's render of class `cls`, or (for a share of them) a render with a
+// random capture variation, or for an occluded class a good one with an occluder over it.
+scenes::RgbImage fittingSample(const ClassifierPlan& plan, int cls, std::uint64_t seed);
+
 // Seeds of the three sample sets never overlap.
 std::uint64_t trainSeed(const ClassifierPlan& plan, int i);
 std::uint64_t validationSeed(const ClassifierPlan& plan, int i);
 std::uint64_t testSeed(const ClassifierPlan& plan, int i);
+
+// The guide crop that the module cuts from a 360 x 640 frame of a 390 x 844 screen.
+vision::ImageUtils::Rect guideCrop(bool face);
 
 // The two development classifiers.
 ClassifierPlan cardClassifierPlan();
