@@ -24,15 +24,6 @@ using namespace ekyc::models::testing;
 
 constexpr int kFrameW = 720, kFrameH = 1280;
 
-vision::Image toImage(const scenes::RgbImage& rgb) {
-  vision::Image img(rgb.width, rgb.height);
-  for (int i = 0; i < rgb.width * rgb.height; ++i)
-    img.data[std::size_t(i)] =
-        vision::rgba(rgb.rgb[std::size_t(i) * 3], rgb.rgb[std::size_t(i) * 3 + 1],
-                     rgb.rgb[std::size_t(i) * 3 + 2]);
-  return img;
-}
-
 vision::SdkConfig screenConfig(bool face) {
   vision::SdkConfig c;
   c.screenSize = {390, 844};
@@ -94,13 +85,43 @@ TEST_F(BuiltModels, FilesMeetTheModuleContracts) {
   EXPECT_EQ(detector_->inputInfo(0).shape, (std::vector<int>{1, 256, 256, 3}));
 }
 
+// The builder fits and measures on exactly the input that the module gives the model: its
+// preprocessing of a guide crop equals the checker's input tensor value for value.
+TEST_F(BuiltModels, BuilderInputIsTheModulesInput) {
+  struct Case {
+    tflite::Interpreter* model;
+    bool card;
+  };
+  for (const Case& c : {Case{card_.get(), true}, Case{face_.get(), false}}) {
+    const scenes::RgbImage frame =
+        scenes::render(c.card ? "card_cmnd_back" : "face_straight", 0.4, kFrameW, kFrameH);
+    const vision::Image crop =
+        vision::ImageUtils::cropImage(toVisionImage(frame), screenConfig(!c.card));
+    if (c.card)
+      vision::CardLiveness(c.model).predict(crop);
+    else
+      vision::FaceLiveness(c.model).predict(crop);
+    const auto& shape = c.model->inputInfo(0).shape;
+    scenes::RgbImage cropRgb{crop.width, crop.height, {}};
+    for (std::uint32_t p : crop.data)
+      cropRgb.rgb.insert(cropRgb.rgb.end(),
+                         {std::uint8_t(vision::red(p)), std::uint8_t(vision::green(p)),
+                          std::uint8_t(vision::blue(p))});
+    const std::vector<float> builder = toModelInput(cropRgb, shape[2], shape[1]);
+    const auto module = c.model->inputBuffer();
+    ASSERT_EQ(builder.size(), module.size());
+    EXPECT_TRUE(std::equal(builder.begin(), builder.end(), module.begin()))
+        << (c.card ? "card" : "face");
+  }
+}
+
 // A demo capture classifies as its scene says: each card scene, at two moments of its
 // hand shake, cut to the card guide of a 390 x 844 screen.
 TEST_F(BuiltModels, EveryCardSceneClassifiesAsItsClass) {
   vision::CardLiveness liveness(card_.get());
   for (const std::string& name : scenesWithPrefix("card_")) {
     for (double t : {0.0, 1.3}) {
-      vision::Image frame = toImage(scenes::render(name, t, kFrameW, kFrameH));
+      vision::Image frame = toVisionImage(scenes::render(name, t, kFrameW, kFrameH));
       auto scores = liveness.predict(vision::ImageUtils::cropImage(frame, screenConfig(false)));
       ASSERT_TRUE(scores.has_value());
       EXPECT_EQ(argmax(*scores), scenes::sceneClass(name)) << name << " at " << t << " s";
@@ -126,7 +147,7 @@ double triangleArea(const vision::Landmark& p1, const vision::Landmark& p2,
 // One frame through the detector worker's own work: one pass on the whole frame.
 FaceLook look(tflite::Interpreter* model, const std::string& scene, double t) {
   vision::DetectorWork work;
-  vision::Image frame = toImage(scenes::render(scene, t, kFrameW, kFrameH));
+  vision::Image frame = toVisionImage(scenes::render(scene, t, kFrameW, kFrameH));
   const vision::FaceAnswer a =
       work.handle(vision::IsolateData{vision::io::toBgraFrame(frame), *model, screenConfig(true)});
   const auto* answer = std::get_if<vision::DetectorAnswer>(&a);
@@ -214,7 +235,7 @@ TEST_F(BuiltModels, FaceScenesGetTheirLivenessVerdict) {
     int cls = scenes::sceneClass(name);
     if (cls < 0) continue;
     for (double t : {0.0, 3.0}) {
-      vision::Image frame = toImage(scenes::render(name, t, kFrameW, kFrameH));
+      vision::Image frame = toVisionImage(scenes::render(name, t, kFrameW, kFrameH));
       auto scores = liveness.predict(vision::ImageUtils::cropImage(frame, screenConfig(true)));
       ASSERT_TRUE(scores.has_value());
       EXPECT_EQ(argmax(*scores), cls) << name << " at " << t << " s";

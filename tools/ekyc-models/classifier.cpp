@@ -11,6 +11,8 @@
 #include "graph_writer.h"
 #include "tflite/interpreter.h"
 #include "vision/ai_service/tensor_input.h"
+#include "vision/utils/card_validation_class.h"
+#include "vision/utils/face_rules.h"
 #include "vision/utils/image_utils.h"
 
 namespace ekyc::models {
@@ -490,12 +492,13 @@ FittedClassifier buildClassifier(const ClassifierPlan& plan, int threads) {
   return out;
 }
 
-Evaluation evaluateModel(const std::vector<std::uint8_t>& file, const ClassifierPlan& plan,
-                         int threads) {
-  const int n = plan.classes * plan.testPerClass;
-  Evaluation e;
-  e.confusion.assign(std::size_t(plan.classes), std::vector<int>(std::size_t(plan.classes), 0));
-  std::vector<int> predicted(static_cast<std::size_t>(n));
+namespace {
+
+// The model's scores, through the runtime, for n samples drawn by `sampleOf` (class, image).
+std::vector<std::vector<float>> scoreSamples(const std::vector<std::uint8_t>& file, int n,
+                                             const std::function<scenes::RgbImage(int k)>& sampleOf,
+                                             int threads) {
+  std::vector<std::vector<float>> scores(static_cast<std::size_t>(n));
   threads = std::max(1, threads);
   std::vector<std::unique_ptr<tflite::Interpreter>> interpreters;
   for (int t = 0; t < threads; ++t) interpreters.push_back(tflite::Interpreter::fromBuffer(file));
@@ -510,13 +513,9 @@ Evaluation evaluateModel(const std::vector<std::uint8_t>& file, const Classifier
     pool.emplace_back([&, t] {
       try {
         for (int k; (k = next++) < n;) {
-          int cls = k % plan.classes, i = k / plan.classes;
-          scenes::RgbImage img =
-              plan.sample(cls, testSeed(plan, i), plan.sampleWidth, plan.sampleHeight, {});
-          interpreters[std::size_t(t)]->setInput(toModelInput(img, w, h));
+          interpreters[std::size_t(t)]->setInput(toModelInput(sampleOf(k), w, h));
           interpreters[std::size_t(t)]->invoke();
-          std::vector<float> s = interpreters[std::size_t(t)]->output(0);
-          predicted[std::size_t(k)] = argmax(s.data(), int(s.size()));
+          scores[std::size_t(k)] = interpreters[std::size_t(t)]->output(0);
         }
       } catch (...) {
         std::lock_guard lock(errorMutex);
@@ -526,14 +525,70 @@ Evaluation evaluateModel(const std::vector<std::uint8_t>& file, const Classifier
     });
   for (auto& th : pool) th.join();
   if (error) std::rethrow_exception(error);
+  return scores;
+}
+
+}  // namespace
+
+Evaluation evaluateModel(const std::vector<std::uint8_t>& file, const ClassifierPlan& plan,
+                         int threads, const vision::ModelCard& card) {
+  const int n = plan.classes * plan.testPerClass;
+  const auto scores = scoreSamples(
+      file, n,
+      [&](int k) {
+        return plan.sample(k % plan.classes, testSeed(plan, k / plan.classes), plan.sampleWidth,
+                           plan.sampleHeight, {});
+      },
+      threads);
+  Evaluation e;
+  e.confusion.assign(std::size_t(plan.classes), std::vector<int>(std::size_t(plan.classes), 0));
   int correct = 0;
   for (int k = 0; k < n; ++k) {
-    int cls = k % plan.classes;
-    e.confusion[std::size_t(cls)][std::size_t(predicted[std::size_t(k)])]++;
-    correct += predicted[std::size_t(k)] == cls;
+    const int cls = k % plan.classes;
+    int p = plan.valid.empty() ? argmax(scores[std::size_t(k)].data(), plan.classes)
+                               : vision::verdictIndex(scores[std::size_t(k)], plan.valid, card);
+    if (p < 0) p = 0;
+    e.confusion[std::size_t(cls)][std::size_t(p)]++;
+    correct += p == cls;
   }
   e.accuracy = double(correct) / n;
   return e;
+}
+
+double chooseMinValidConfidence(const std::vector<std::uint8_t>& file, const ClassifierPlan& plan,
+                                int threads) {
+  const int n = plan.classes * plan.validationPerClass;
+  const auto scores = scoreSamples(
+      file, n,
+      [&](int k) {
+        return fittingSample(plan, k % plan.classes, validationSeed(plan, k / plan.classes));
+      },
+      threads);
+  double best = 0, bestCost = 1e9;
+  for (int step = 0; step <= 19; ++step) {
+    const vision::ModelCard card{step * 0.05};
+    int faults = 0, accepted = 0, valids = 0, rejected = 0;
+    for (int k = 0; k < n; ++k) {
+      const int cls = k % plan.classes;
+      const int p = vision::verdictIndex(scores[std::size_t(k)], plan.valid, card);
+      const bool acceptedHere = p >= 0 && plan.valid[std::size_t(p)];
+      if (plan.valid[std::size_t(cls)]) {
+        ++valids;
+        rejected += !acceptedHere;
+      } else {
+        ++faults;
+        accepted += acceptedHere;
+      }
+    }
+    // A fault let through costs the bank more than a retake asked of a good applicant.
+    const double cost =
+        2.0 * accepted / std::max(1, faults) + double(rejected) / std::max(1, valids);
+    if (cost < bestCost - 1e-12) {
+      bestCost = cost;
+      best = card.minValidConfidence.value();
+    }
+  }
+  return best;
 }
 
 vision::ImageUtils::Rect guideCrop(bool face) {
@@ -556,13 +611,17 @@ ClassifierPlan cardClassifierPlan() {
     return scenes::cardSample(c, seed, w, h, v);
   };
   s.occluded = scenes::occludedCardClass;
+  s.valid = vision::validCardClasses();
   const vision::ImageUtils::Rect g = guideCrop(false);
   s.sampleWidth = g.w;
   s.sampleHeight = g.h;
-  s.trainPerClass = 300;
+  s.trainPerClass = 400;
   s.validationPerClass = 20;
   s.testPerClass = 30;
   s.seed = 26;
+  s.variationShare = 0.5;
+  s.occluderShare = 0.35;
+  s.photos = scenes::backgroundPhotos(true);
   return s;
 }
 
@@ -578,13 +637,16 @@ ClassifierPlan faceClassifierPlan() {
     return scenes::faceSample(c, seed, w, h, v);
   };
   s.occluded = scenes::occludedFaceClass;
+  s.valid = vision::validLivenessClasses();
   const vision::ImageUtils::Rect g = guideCrop(true);
   s.sampleWidth = g.w;
   s.sampleHeight = g.h;
-  s.trainPerClass = 300;
+  s.trainPerClass = 400;
   s.validationPerClass = 60;
   s.testPerClass = 80;
   s.seed = 5;
+  s.variationShare = 0.5;
+  s.occluderShare = 0.35;
   return s;
 }
 

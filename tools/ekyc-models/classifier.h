@@ -12,6 +12,7 @@
 #include "scenes/scenes.h"
 #include "vision/image.h"
 #include "vision/utils/image_utils.h"
+#include "vision/utils/model_card.h"
 
 namespace ekyc::models {
 
@@ -35,6 +36,8 @@ struct ClassifierPlan {
   std::vector<std::string> photos;
   // The class a sample of class c shows with an occluder, or -1.
   std::function<int(int)> occluded;
+  // Which classes are a valid verdict (the module's own lists); empty: plain arg-max only.
+  std::vector<bool> valid;
 };
 
 // The checkers' own preprocessing (vision::ImageProcessor): nearest-neighbour resize to w x h,
@@ -84,8 +87,15 @@ struct Evaluation {
   double accuracy = 0;
   std::vector<std::vector<int>> confusion;  // [true][predicted]
 };
+// With the plan's valid classes the verdict is the module's rule under `card`.
 Evaluation evaluateModel(const std::vector<std::uint8_t>& file, const ClassifierPlan& plan,
-                         int threads);
+                         int threads, const vision::ModelCard& card = {});
+
+// The model card's minimum confidence for a valid verdict, 0 to 0.95 in steps of 0.05: the
+// one that lets the fewest faults through and asks the fewest good captures to be retaken
+// (a fault counting twice) on the validation renders, variations included.
+double chooseMinValidConfidence(const std::vector<std::uint8_t>& file, const ClassifierPlan& plan,
+                                int threads);
 
 // One fitting sample: the plan's render of class `cls`, or (for a share of them) a render with a
 // random capture variation, or for an occluded class a good one with an occluder over it.

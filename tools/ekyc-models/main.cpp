@@ -19,6 +19,7 @@
 #include "eval_suite.h"
 #include "mobilenet.h"
 #include "model_files.h"
+#include "vision/utils/model_card.h"
 #include "vision/utils/model_files.h"
 
 namespace fs = std::filesystem;
@@ -159,9 +160,18 @@ int main(int argc, char** argv) {
     const char* files[] = {kCardClassifierFile, kFaceClassifierFile};
     for (int k = 0; k < 2; ++k) {
       FittedClassifier fit = buildClassifier(plans[k], threads);
-      Evaluation eval = evaluateModel(fit.file, plans[k], threads);
+      const vision::ModelCard card{chooseMinValidConfidence(fit.file, plans[k], threads)};
+      Evaluation eval = evaluateModel(fit.file, plans[k], threads, card);
       writeFile(dir / files[k], fit.file);
+      // The model card beside the model, listed in the manifest with it.
+      char text[96];
+      std::snprintf(text, sizeof text, "{\"min_valid_confidence\": %.2f}\n",
+                    *card.minValidConfidence);
+      const std::string cardText = text;
+      writeFile(dir / vision::modelCardKey(files[k]),
+                std::vector<std::uint8_t>(cardText.begin(), cardText.end()));
       reportAccuracy(plans[k], fit, eval);
+      std::printf("  minimum confidence for valid: %.2f (model card)\n", *card.minValidConfidence);
     }
     if (bench) {
       writeFile(dir / kBenchCardFile, buildMobileNetV2(1.0f, 224, scenes::kCardClassCount, 224));
