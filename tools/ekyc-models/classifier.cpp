@@ -299,21 +299,42 @@ std::vector<float> toModelInput(const scenes::RgbImage& image, int w, int h) {
 }
 
 FeatureNet::FeatureNet(const ClassifierPlan& plan) : plan_(plan) {
-  if (plan.height % (2 * plan.gridRows) || plan.width % (2 * plan.gridCols))
-    throw std::logic_error("input size must divide into the pooling grid");
+  if (plan.height % (4 * plan.gridRows) || plan.width % (4 * plan.gridCols))
+    throw std::logic_error("input size must divide into the pooling grid at both scales");
   convs_.push_back(designedLayer());
   convs_.push_back(combiningLayer());
 }
 
+// Features per scale: for each grid cell the mean and max of both layers, then the same over
+// the whole image. The input, and with two scales also the input averaged over 2 x 2 blocks
+// (coarser edges and colours, less moved by noise, blur and JPEG).
 int FeatureNet::featureCount() const {
-  return (plan_.gridRows * plan_.gridCols + 1) * 2 * (kChannels + kCombined);
+  return plan_.scales * (plan_.gridRows * plan_.gridCols + 1) * 2 * (kChannels + kCombined);
 }
 
-std::vector<float> FeatureNet::features(const float* input) const {
+namespace {
+
+std::vector<float> halve(const std::vector<float>& in, int h, int w) {
+  std::vector<float> out(std::size_t(h / 2) * (w / 2) * 3);
+  for (int y = 0; y < h / 2; ++y)
+    for (int x = 0; x < w / 2; ++x)
+      for (int c = 0; c < 3; ++c) {
+        auto at = [&](int yy, int xx) { return in[(std::size_t(yy) * w + xx) * 3 + c]; };
+        out[(std::size_t(y) * (w / 2) + x) * 3 + c] =
+            (at(2 * y, 2 * x) + at(2 * y, 2 * x + 1) + at(2 * y + 1, 2 * x) +
+             at(2 * y + 1, 2 * x + 1)) /
+            4;
+      }
+  return out;
+}
+
+}  // namespace
+
+void FeatureNet::appendScale(const std::vector<float>& x, int h, int w,
+                             std::vector<float>& f) const {
   const int gr = plan_.gridRows, gc = plan_.gridCols;
-  std::vector<float> x(input, input + std::size_t(plan_.height) * plan_.width * 3);
   int oh, ow;
-  std::vector<float> c1 = convForward(convs_[0], x, plan_.height, plan_.width, oh, ow);
+  std::vector<float> c1 = convForward(convs_[0], x, h, w, oh, ow);
   int h2, w2;
   std::vector<float> c2 = convForward(convs_[1], c1, oh, ow, h2, w2);
   std::vector<float> avg, mx, gavg, gmax, avg2, mx2, gavg2, gmax2;
@@ -321,8 +342,6 @@ std::vector<float> FeatureNet::features(const float* input) const {
   poolToGrid(c1, oh, ow, kChannels, 1, 1, gavg, gmax);
   poolToGrid(c2, oh, ow, kCombined, gr, gc, avg2, mx2);
   poolToGrid(c2, oh, ow, kCombined, 1, 1, gavg2, gmax2);
-  std::vector<float> f;
-  f.reserve(std::size_t(featureCount()));
   auto append = [&](const std::vector<float>& v, int cell, int n) {
     f.insert(f.end(), v.begin() + cell * n, v.begin() + (cell + 1) * n);
   };
@@ -336,6 +355,15 @@ std::vector<float> FeatureNet::features(const float* input) const {
   append(gmax, 0, kChannels);
   append(gavg2, 0, kCombined);
   append(gmax2, 0, kCombined);
+}
+
+std::vector<float> FeatureNet::features(const float* input) const {
+  const int h = plan_.height, w = plan_.width;
+  std::vector<float> x(input, input + std::size_t(h) * w * 3);
+  std::vector<float> f;
+  f.reserve(std::size_t(featureCount()));
+  appendScale(x, h, w, f);
+  if (plan_.scales > 1) appendScale(halve(x, h, w), h / 2, w / 2, f);
   return f;
 }
 
@@ -360,36 +388,46 @@ std::vector<float> sampleFeatures(const FeatureNet& net, const ClassifierPlan& p
   return out;
 }
 
+// One scale's features in the graph, in the order of FeatureNet::appendScale: the flattened
+// cells and the flattened whole-image pools.
+std::vector<int> graphScale(GraphWriter& g, const FeatureNet& net, int input,
+                            const std::string& tag) {
+  const ClassifierPlan& plan = net.plan();
+  const int gr = plan.gridRows, gc = plan.gridCols;
+  const auto& cv = net.convs();
+  const std::string p = "features" + tag + "/";
+  int c1 = g.conv2d(input, cv[0].weights, cv[0].bias, cv[0].out, 3, 2, Act::Relu, p + "conv");
+  auto s1 = g.shape(c1);
+  const int ph = s1[1] / gr, pw = s1[2] / gc;
+  using Op = fb::BuiltinOperator;
+  int avg = g.pool(Op::AVERAGE_POOL_2D, c1, ph, pw, ph, pw, p + "cell_mean");
+  int mx = g.pool(Op::MAX_POOL_2D, c1, ph, pw, ph, pw, p + "cell_max");
+  int c2 = g.conv2d(c1, cv[1].weights, cv[1].bias, cv[1].out, 1, 1, Act::Relu, p + "combine");
+  int avg2 = g.pool(Op::AVERAGE_POOL_2D, c2, ph, pw, ph, pw, p + "cell_mean2");
+  int mx2 = g.pool(Op::MAX_POOL_2D, c2, ph, pw, ph, pw, p + "cell_max2");
+  int cells = g.concat({avg, mx, avg2, mx2}, 3, p + "cells");
+  int gavg = g.pool(Op::AVERAGE_POOL_2D, c1, s1[1], s1[2], s1[1], s1[2], p + "image_mean");
+  int gmax = g.pool(Op::MAX_POOL_2D, c1, s1[1], s1[2], s1[1], s1[2], p + "image_max");
+  int gavg2 = g.pool(Op::AVERAGE_POOL_2D, c2, s1[1], s1[2], s1[1], s1[2], p + "image_mean2");
+  int gmax2 = g.pool(Op::MAX_POOL_2D, c2, s1[1], s1[2], s1[1], s1[2], p + "image_max2");
+  int whole = g.concat({gavg, gmax, gavg2, gmax2}, 3, p + "image");
+  const int perCell = 2 * (cv[0].out + cv[1].out);
+  return {g.reshape(cells, {1, gr * gc * perCell}, p + "cells_flat"),
+          g.reshape(whole, {1, perCell}, p + "image_flat")};
+}
+
 std::vector<std::uint8_t> writeModel(const FeatureNet& net, const std::vector<float>& fcWeights,
                                      const std::vector<float>& fcBias) {
   const ClassifierPlan& plan = net.plan();
   GraphWriter g;
-  const int gr = plan.gridRows, gc = plan.gridCols;
   int input = g.tensor("input", {1, plan.height, plan.width, 3});
-  const auto& cv = net.convs();
-  int c1 = g.conv2d(input, cv[0].weights, cv[0].bias, cv[0].out, 3, 2, Act::Relu, "features/conv");
-  auto s1 = g.shape(c1);
-  const int ph = s1[1] / gr, pw = s1[2] / gc;
-  int avg = g.pool(fb::BuiltinOperator::AVERAGE_POOL_2D, c1, ph, pw, ph, pw, "features/cell_mean");
-  int mx = g.pool(fb::BuiltinOperator::MAX_POOL_2D, c1, ph, pw, ph, pw, "features/cell_max");
-  int c2 = g.conv2d(c1, cv[1].weights, cv[1].bias, cv[1].out, 1, 1, Act::Relu, "features/combine");
-  int avg2 =
-      g.pool(fb::BuiltinOperator::AVERAGE_POOL_2D, c2, ph, pw, ph, pw, "features/cell_mean2");
-  int mx2 = g.pool(fb::BuiltinOperator::MAX_POOL_2D, c2, ph, pw, ph, pw, "features/cell_max2");
-  int cells = g.concat({avg, mx, avg2, mx2}, 3, "features/cells");
-  int gavg = g.pool(fb::BuiltinOperator::AVERAGE_POOL_2D, c1, s1[1], s1[2], s1[1], s1[2],
-                    "features/image_mean");
-  int gmax = g.pool(fb::BuiltinOperator::MAX_POOL_2D, c1, s1[1], s1[2], s1[1], s1[2],
-                    "features/image_max");
-  int gavg2 = g.pool(fb::BuiltinOperator::AVERAGE_POOL_2D, c2, s1[1], s1[2], s1[1], s1[2],
-                     "features/image_mean2");
-  int gmax2 = g.pool(fb::BuiltinOperator::MAX_POOL_2D, c2, s1[1], s1[2], s1[1], s1[2],
-                     "features/image_max2");
-  int whole = g.concat({gavg, gmax, gavg2, gmax2}, 3, "features/image");
-  const int perCell = 2 * (cv[0].out + cv[1].out);
-  int cellsFlat = g.reshape(cells, {1, gr * gc * perCell}, "features/cells_flat");
-  int wholeFlat = g.reshape(whole, {1, perCell}, "features/image_flat");
-  int flat = g.concat({cellsFlat, wholeFlat}, 1, "features/all");
+  std::vector<int> parts = graphScale(g, net, input, "");
+  if (plan.scales > 1) {
+    int half = g.pool(fb::BuiltinOperator::AVERAGE_POOL_2D, input, 2, 2, 2, 2, "features/halve");
+    const std::vector<int> coarse = graphScale(g, net, half, "_half");
+    parts.insert(parts.end(), coarse.begin(), coarse.end());
+  }
+  int flat = g.concat(parts, 1, "features/all");
   int logits = g.fullyConnected(flat, fcWeights, fcBias, plan.classes, Act::None, "head/logits");
   int scores = g.softmax(logits, "scores");
   g.setInputs({input});
@@ -599,6 +637,22 @@ vision::ImageUtils::Rect guideCrop(bool face) {
   return vision::ImageUtils::cropRect(360, 640, c);
 }
 
+namespace {
+
+// The renderer's side of a plan: its classes and samples at the guide's size, their occluded
+// classes, and the module's valid classes.
+void useScenes(ClassifierPlan& s, bool face) {
+  s.classes = face ? scenes::kFaceClassCount : scenes::kCardClassCount;
+  s.sample = face ? scenes::faceSample : scenes::cardSample;
+  s.occluded = face ? scenes::occludedFaceClass : scenes::occludedCardClass;
+  s.valid = face ? vision::validLivenessClasses() : vision::validCardClasses();
+  const vision::ImageUtils::Rect g = guideCrop(face);
+  s.sampleWidth = g.w;
+  s.sampleHeight = g.h;
+}
+
+}  // namespace
+
 ClassifierPlan cardClassifierPlan() {
   ClassifierPlan s;
   s.name = "card classifier";
@@ -606,21 +660,14 @@ ClassifierPlan cardClassifierPlan() {
   s.width = 160;
   s.gridRows = 4;
   s.gridCols = 5;
-  s.classes = scenes::kCardClassCount;
-  s.sample = [](int c, std::uint64_t seed, int w, int h, const scenes::Variation& v) {
-    return scenes::cardSample(c, seed, w, h, v);
-  };
-  s.occluded = scenes::occludedCardClass;
-  s.valid = vision::validCardClasses();
-  const vision::ImageUtils::Rect g = guideCrop(false);
-  s.sampleWidth = g.w;
-  s.sampleHeight = g.h;
-  s.trainPerClass = 400;
+  useScenes(s, false);
+  s.trainPerClass = 600;
   s.validationPerClass = 20;
   s.testPerClass = 30;
   s.seed = 26;
-  s.variationShare = 0.5;
+  s.variationShare = 0.6;
   s.occluderShare = 0.35;
+  s.scales = 1;  // two scales let a finger over the chip card slip through
   s.photos = scenes::backgroundPhotos(true);
   return s;
 }
@@ -632,21 +679,14 @@ ClassifierPlan faceClassifierPlan() {
   s.width = 80;
   s.gridRows = 6;
   s.gridCols = 5;
-  s.classes = scenes::kFaceClassCount;
-  s.sample = [](int c, std::uint64_t seed, int w, int h, const scenes::Variation& v) {
-    return scenes::faceSample(c, seed, w, h, v);
-  };
-  s.occluded = scenes::occludedFaceClass;
-  s.valid = vision::validLivenessClasses();
-  const vision::ImageUtils::Rect g = guideCrop(true);
-  s.sampleWidth = g.w;
-  s.sampleHeight = g.h;
-  s.trainPerClass = 400;
+  useScenes(s, true);
+  s.trainPerClass = 600;
   s.validationPerClass = 60;
   s.testPerClass = 80;
   s.seed = 5;
-  s.variationShare = 0.5;
-  s.occluderShare = 0.35;
+  s.variationShare = 0.6;
+  s.occluderShare = 0.25;
+  s.scales = 2;
   return s;
 }
 

@@ -20,6 +20,7 @@ struct ClassifierPlan {
   std::string name;
   int height = 96, width = 160;    // model input rows and columns
   int gridRows = 4, gridCols = 4;  // pooling grid of the features
+  int scales = 1;                  // 2: features of the input halved too
   int classes = 0;
   // Size of a sample: the guide crop that the module cuts from a 360 x 640 portrait frame.
   int sampleWidth = 0, sampleHeight = 0;
@@ -63,6 +64,8 @@ class FeatureNet {
   const ClassifierPlan& plan() const { return plan_; }
 
  private:
+  void appendScale(const std::vector<float>& x, int h, int w, std::vector<float>& f) const;
+
   ClassifierPlan plan_;
   std::vector<Conv> convs_;
 };

@@ -329,7 +329,8 @@ void drawOccluder(Canvas& canvas, float cardW, float cardH, const CardPose& pose
     drawFinger(canvas, ax, ay, x, y, rng.uniform(0.09f, 0.13f) * cardW, kSkins[rng.below(4)]);
     return;
   }
-  static const Color colors[] = {{245, 245, 240}, {20, 20, 24},  {230, 60, 50},  {250, 210, 40},
+  // No white: a white patch is what the glare classes show.
+  static const Color colors[] = {{196, 180, 150}, {20, 20, 24},  {230, 60, 50},  {250, 210, 40},
                                  {60, 140, 220},  {90, 180, 90}, {120, 120, 120}};
   const float w = rng.uniform(0.18f, 0.42f) * cardW, h = rng.uniform(0.2f, 0.5f) * cardH;
   if (rng.chance(0.3))
