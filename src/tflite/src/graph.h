@@ -55,6 +55,15 @@ struct OpParams {
   bool halfPixelCenters = false;
   bool hasNewShape = false;
   Shape newShape;
+  int blockSize = 0;        // DEPTH_TO_SPACE, SPACE_TO_DEPTH
+  int batchDims = 0;        // GATHER
+  Shape squeezeDims;        // SQUEEZE; empty: every axis of size 1
+  float alpha = 0.f;        // LEAKY_RELU
+  bool adjX = false, adjY = false;  // BATCH_MATMUL
+  struct SliceMasks {
+    int begin = 0, end = 0, ellipsis = 0, newAxis = 0, shrinkAxis = 0;
+    bool offset = false;
+  } slice;  // STRIDED_SLICE
 };
 
 struct Registration;

@@ -10,6 +10,7 @@
 
 #include "graph.h"
 #include "kernels/kernel.h"
+#include "unsupported.h"
 #include "tflite/tflite_model_generated.h"
 
 namespace tflite::detail {
@@ -66,7 +67,8 @@ std::size_t elementSize(ElementType t) {
   return 0;
 }
 
-Activation mapActivation(fb::ActivationFunctionType a, const std::string& where) {
+// A fused activation we lack is noted (the operator still reads); one error lists them all.
+Activation mapActivation(fb::ActivationFunctionType a, UnsupportedFeatures& unsupported, int op) {
   switch (a) {
     case fb::ActivationFunctionType::NONE:
       return Activation::None;
@@ -76,9 +78,13 @@ Activation mapActivation(fb::ActivationFunctionType a, const std::string& where)
       return Activation::ReluN1To1;
     case fb::ActivationFunctionType::RELU6:
       return Activation::Relu6;
-    default:
-      fail(where + ": fused activation " + std::to_string(static_cast<int>(a)) +
-           " is not supported");
+    default: {
+      const char* name = fb::EnumNameActivationFunctionType(a);
+      unsupported.atOperator(std::string("fused activation ") +
+                                 (name && *name ? name : std::to_string(static_cast<int>(a))),
+                             op);
+      return Activation::None;
+    }
   }
 }
 
@@ -92,8 +98,10 @@ Padding mapPadding(fb::Padding p, const std::string& where) {
   fail(where + ": unknown padding " + std::to_string(static_cast<int>(p)));
 }
 
-OpParams readParams(const fb::Operator& op, const std::string& where) {
+OpParams readParams(const fb::Operator& op, const std::string& where,
+                    UnsupportedFeatures& unsupported, int k) {
   OpParams p;
+  auto activation = [&](fb::ActivationFunctionType a) { return mapActivation(a, unsupported, k); };
   // The verifier accepts a union type whose table is absent: treat it as default options.
   if (op.builtin_options() == nullptr) return p;
   switch (op.builtin_options_type()) {
@@ -104,7 +112,7 @@ OpParams readParams(const fb::Operator& op, const std::string& where) {
       p.strideH = o->stride_h();
       p.dilationW = o->dilation_w_factor();
       p.dilationH = o->dilation_h_factor();
-      p.activation = mapActivation(o->fused_activation_function(), where);
+      p.activation = activation(o->fused_activation_function());
       break;
     }
     case fb::BuiltinOptions::DepthwiseConv2DOptions: {
@@ -115,7 +123,7 @@ OpParams readParams(const fb::Operator& op, const std::string& where) {
       p.dilationW = o->dilation_w_factor();
       p.dilationH = o->dilation_h_factor();
       p.depthMultiplier = o->depth_multiplier();
-      p.activation = mapActivation(o->fused_activation_function(), where);
+      p.activation = activation(o->fused_activation_function());
       break;
     }
     case fb::BuiltinOptions::Pool2DOptions: {
@@ -125,14 +133,14 @@ OpParams readParams(const fb::Operator& op, const std::string& where) {
       p.strideH = o->stride_h();
       p.filterW = o->filter_width();
       p.filterH = o->filter_height();
-      p.activation = mapActivation(o->fused_activation_function(), where);
+      p.activation = activation(o->fused_activation_function());
       break;
     }
     case fb::BuiltinOptions::FullyConnectedOptions: {
       auto* o = op.builtin_options_as_FullyConnectedOptions();
       if (o->weights_format() != fb::FullyConnectedOptionsWeightsFormat::DEFAULT)
-        fail(where + ": shuffled weights are not supported");
-      p.activation = mapActivation(o->fused_activation_function(), where);
+        unsupported.atOperator("shuffled FULLY_CONNECTED weights", k);
+      p.activation = activation(o->fused_activation_function());
       p.keepNumDims = o->keep_num_dims();
       break;
     }
@@ -142,20 +150,20 @@ OpParams readParams(const fb::Operator& op, const std::string& where) {
     case fb::BuiltinOptions::ConcatenationOptions: {
       auto* o = op.builtin_options_as_ConcatenationOptions();
       p.axis = o->axis();
-      p.activation = mapActivation(o->fused_activation_function(), where);
+      p.activation = activation(o->fused_activation_function());
       break;
     }
     case fb::BuiltinOptions::AddOptions:
       p.activation =
-          mapActivation(op.builtin_options_as_AddOptions()->fused_activation_function(), where);
+          activation(op.builtin_options_as_AddOptions()->fused_activation_function());
       break;
     case fb::BuiltinOptions::SubOptions:
       p.activation =
-          mapActivation(op.builtin_options_as_SubOptions()->fused_activation_function(), where);
+          activation(op.builtin_options_as_SubOptions()->fused_activation_function());
       break;
     case fb::BuiltinOptions::MulOptions:
       p.activation =
-          mapActivation(op.builtin_options_as_MulOptions()->fused_activation_function(), where);
+          activation(op.builtin_options_as_MulOptions()->fused_activation_function());
       break;
     case fb::BuiltinOptions::ResizeBilinearOptions: {
       auto* o = op.builtin_options_as_ResizeBilinearOptions();
@@ -180,6 +188,46 @@ OpParams readParams(const fb::Operator& op, const std::string& where) {
     case fb::BuiltinOptions::ReducerOptions:
       p.keepDims = op.builtin_options_as_ReducerOptions()->keep_dims();
       break;
+    case fb::BuiltinOptions::SpaceToDepthOptions:
+      p.blockSize = op.builtin_options_as_SpaceToDepthOptions()->block_size();
+      break;
+    case fb::BuiltinOptions::DepthToSpaceOptions:
+      p.blockSize = op.builtin_options_as_DepthToSpaceOptions()->block_size();
+      break;
+    case fb::BuiltinOptions::GatherOptions: {
+      auto* o = op.builtin_options_as_GatherOptions();
+      p.axis = o->axis();
+      p.batchDims = o->batch_dims();
+      break;
+    }
+    case fb::BuiltinOptions::SqueezeOptions: {
+      auto* o = op.builtin_options_as_SqueezeOptions();
+      if (o->squeeze_dims()) p.squeezeDims.assign(o->squeeze_dims()->begin(), o->squeeze_dims()->end());
+      break;
+    }
+    case fb::BuiltinOptions::StridedSliceOptions: {
+      auto* o = op.builtin_options_as_StridedSliceOptions();
+      p.slice = {o->begin_mask(),    o->end_mask(),         o->ellipsis_mask(),
+                 o->new_axis_mask(), o->shrink_axis_mask(), o->offset()};
+      break;
+    }
+    case fb::BuiltinOptions::TransposeConvOptions: {
+      auto* o = op.builtin_options_as_TransposeConvOptions();
+      p.padding = mapPadding(o->padding(), where);
+      p.strideW = o->stride_w();
+      p.strideH = o->stride_h();
+      p.activation = activation(o->fused_activation_function());
+      break;
+    }
+    case fb::BuiltinOptions::LeakyReluOptions:
+      p.alpha = op.builtin_options_as_LeakyReluOptions()->alpha();
+      break;
+    case fb::BuiltinOptions::BatchMatMulOptions: {
+      auto* o = op.builtin_options_as_BatchMatMulOptions();
+      p.adjX = o->adj_x();
+      p.adjY = o->adj_y();
+      break;
+    }
     default:
       break;  // no options, or options of an operator we do not read
   }
@@ -242,6 +290,7 @@ Graph readModel(const std::uint8_t* bytes, std::size_t size) {
   const std::size_t bufferCount = buffers ? buffers->size() : 0;
 
   Graph g;
+  UnsupportedFeatures unsupported;
   const auto* tensors = sg->tensors();
   const std::size_t tensorCount = tensors ? tensors->size() : 0;
   if (tensorCount > static_cast<std::size_t>(std::numeric_limits<int>::max()))
@@ -263,10 +312,14 @@ Graph readModel(const std::uint8_t* bytes, std::size_t size) {
     checkedCount(t.shape, label);
     bool known = false;
     t.type = mapType(ft->type(), known);
-    if (!known)
-      fail(label + ": element type " + std::to_string(static_cast<int>(ft->type())) +
-           " is not supported");
-    if (ft->is_variable()) fail(label + ": variable tensors are not supported");
+    const int at = static_cast<int>(i);
+    if (!known) {
+      const char* name = fb::EnumNameTensorType(ft->type());
+      unsupported.atTensor(std::string("element type ") +
+                               (name && *name ? name : std::to_string(static_cast<int>(ft->type()))),
+                           at);
+    }
+    if (ft->is_variable()) unsupported.atTensor("variable tensor", at);
     if (const auto* q = ft->quantization()) {
       if (q->scale()) t.scale.assign(q->scale()->begin(), q->scale()->end());
       if (q->zero_point()) t.zeroPoint.assign(q->zero_point()->begin(), q->zero_point()->end());
@@ -291,6 +344,11 @@ Graph readModel(const std::uint8_t* bytes, std::size_t size) {
       length = buffer->size();
     }
     if (data == nullptr) continue;
+    if (!known || ft->sparsity()) {
+      if (ft->sparsity()) unsupported.atTensor("sparse tensor", at);
+      t.constant = true;  // not read; the load fails with the list of what is missing
+      continue;
+    }
     const std::uint64_t expected = static_cast<std::uint64_t>(t.count()) * elementSize(t.type);
     if (length != expected)
       fail(label + ": buffer " + std::to_string(bufferIndex) + " holds " + std::to_string(length) +
@@ -311,8 +369,8 @@ Graph readModel(const std::uint8_t* bytes, std::size_t size) {
       if (g.tensors[index].constant)
         fail("subgraph input " + tensorLabel(g, index) + " has constant data");
       if (g.tensors[index].type != ElementType::Float32)
-        fail("subgraph input " + tensorLabel(g, index) + " is " +
-             elementTypeName(g.tensors[index].type) + "; only float32 inputs are supported");
+        unsupported.atTensor(std::string(elementTypeName(g.tensors[index].type)) + " graph input",
+                             index);
       g.inputs.push_back(index);
     }
   if (sg->outputs())
@@ -348,12 +406,14 @@ Graph readModel(const std::uint8_t* bytes, std::size_t size) {
     Node node;
     node.code = codes[op->opcode_index()];
     node.reg = findRegistration(node.code);
+    const int at = static_cast<int>(k);
     if (node.code == static_cast<int>(fb::BuiltinOperator::CUSTOM))
-      fail(where + ": unsupported custom operator '" + customNames[op->opcode_index()] + "'");
-    if (node.reg == nullptr)
-      fail(where + ": unsupported operator " + operatorName(node.code) + " (code " +
-           std::to_string(node.code) + ")");
-    where += " (" + std::string(node.reg->name) + ")";
+      unsupported.atOperator("custom operator '" + customNames[op->opcode_index()] + "'", at);
+    else if (node.reg == nullptr)
+      unsupported.atOperator("operator " + std::string(operatorName(node.code)) + " (code " +
+                                 std::to_string(node.code) + ")",
+                             at);
+    where += " (" + std::string(operatorName(node.code)) + ")";
     if (op->inputs())
       for (int index : *op->inputs()) {
         if (index != -1) {
@@ -369,15 +429,16 @@ Graph readModel(const std::uint8_t* bytes, std::size_t size) {
       if (available[index])
         fail(where + ": output " + tensorLabel(g, index) +
              " is constant, an input or written twice");
-      if (g.tensors[index].type != ElementType::Float32)
-        fail(where + ": output " + tensorLabel(g, index) + " is " +
-             elementTypeName(g.tensors[index].type) + "; only float32 results are supported");
+      if (g.tensors[index].type != ElementType::Float32 && node.reg != nullptr)
+        unsupported.atOperator(std::string(elementTypeName(g.tensors[index].type)) + " results",
+                               at);
       available[index] = 1;
       node.outputs.push_back(index);
     }
-    node.params = readParams(*op, where);
+    node.params = readParams(*op, where, unsupported, at);
     g.nodes.push_back(std::move(node));
   }
+  unsupported.raiseIfAny();
   for (int index : g.outputs)
     if (!available[index]) fail("subgraph output " + tensorLabel(g, index) + " is never computed");
   return g;
