@@ -80,6 +80,7 @@ struct Node {
   std::vector<int> plan;    // kernel-specific sizes, e.g. leading padding
   bool oneByOne = false;    // convolution that is a plain matrix product
   int fusedAddend = -1;     // CONV_2D: tensor of a residual ADD fused into it, or -1
+  int fusedPrelu = -1;      // CONV_2D: alpha tensor of a PRELU fused into it, or -1
   int fusedExpansion = -1;  // DEPTHWISE_CONV_2D: node of the 1x1 CONV_2D fused into it, or -1
 };
 

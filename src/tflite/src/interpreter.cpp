@@ -10,6 +10,7 @@
 #include "graph.h"
 #include "kernels/expand_depthwise.h"
 #include "kernels/kernel.h"
+#include "kernels/prelu.h"
 #include "thread_pool.h"
 
 namespace tflite {
@@ -124,6 +125,7 @@ class RuntimeInterpreter final : public Interpreter {
       fuseResidualAdds();
       fuseInputHalving();
       fuseExpansions();
+      fusePrelus();
     }
     for (const Node& node : graph_.nodes)
       if (node.reg != nullptr) profile_.push_back({node.reg->name, flops(node), 0.0});
@@ -299,9 +301,31 @@ class RuntimeInterpreter final : public Interpreter {
     }
   }
 
+  // PRELU with a per-channel (or single) constant alpha after a CONV_2D (a fused residual ADD
+  // included) that nothing else reads and that clamps nothing: the convolution applies it to
+  // each chunk of its output while the rows are in cache, one pass over the tensor less.
+  void fusePrelus() {
+    auto [consumers, producer] = usage();
+    for (Node& prelu : graph_.nodes) {
+      if (prelu.reg == nullptr || prelu.code != kPrelu) continue;
+      const int t = prelu.inputs[0];
+      if (producer[t] < 0 || consumers[t] != 1) continue;
+      Node& conv = graph_.nodes[producer[t]];
+      const Shape& shape = graph_.tensors[t].shape;
+      if (conv.code != kConv || conv.reg == nullptr || conv.fusedPrelu >= 0 ||
+          conv.params.activation != Activation::None || conv.outputs.size() != 1 ||
+          graph_.tensors[prelu.outputs[0]].shape != shape ||
+          preluChannelAlpha(graph_, prelu, shape.back()) == nullptr)
+        continue;
+      conv.fusedPrelu = prelu.inputs[1];
+      conv.outputs[0] = prelu.outputs[0];
+      prelu.reg = nullptr;
+    }
+  }
+
   static constexpr int kAdd = 0, kAveragePool = 1, kConcatenation = 2, kConv = 3, kDepthwise = 4,
                        kFullyConnected = 9, kMaxPool = 17, kMul = 18, kRelu = 19, kRelu6 = 21,
-                       kPad = 34, kSub = 41;
+                       kPad = 34, kSub = 41, kPrelu = 54;
 
   // Greedy placement, largest tensor first, at the lowest offset that overlaps no tensor
   // alive at the same time.

@@ -8,30 +8,45 @@ extern const Registration kADDRegistration, kSUBRegistration, kMULRegistration, 
     kAVERAGE_POOL_2DRegistration, kMEANRegistration, kRESHAPERegistration,
     kCONCATENATIONRegistration, kFULLY_CONNECTEDRegistration, kSOFTMAXRegistration,
     kRESIZE_NEAREST_NEIGHBORRegistration, kRESIZE_BILINEARRegistration, kDEQUANTIZERegistration,
-    kCONV_2DRegistration, kDEPTHWISE_CONV_2DRegistration;
+    kCONV_2DRegistration, kDEPTHWISE_CONV_2DRegistration, kPRELURegistration,
+    kHARD_SWISHRegistration, kLEAKY_RELURegistration, kTANHRegistration,
+    kDEPTH_TO_SPACERegistration, kSPACE_TO_DEPTHRegistration, kSTRIDED_SLICERegistration,
+    kSQUEEZERegistration, kGATHERRegistration, kTRANSPOSE_CONVRegistration,
+    kBATCH_MATMULRegistration;
 
 namespace {
 
 const Registration* const kTable[] = {
     &kADDRegistration,
     &kAVERAGE_POOL_2DRegistration,
+    &kBATCH_MATMULRegistration,
     &kCONCATENATIONRegistration,
     &kCONV_2DRegistration,
+    &kDEPTH_TO_SPACERegistration,
     &kDEPTHWISE_CONV_2DRegistration,
     &kDEQUANTIZERegistration,
     &kFULLY_CONNECTEDRegistration,
+    &kGATHERRegistration,
+    &kHARD_SWISHRegistration,
+    &kLEAKY_RELURegistration,
     &kLOGISTICRegistration,
     &kMAX_POOL_2DRegistration,
     &kMEANRegistration,
     &kMULRegistration,
     &kPADRegistration,
+    &kPRELURegistration,
     &kRELURegistration,
     &kRELU6Registration,
     &kRESHAPERegistration,
     &kRESIZE_BILINEARRegistration,
     &kRESIZE_NEAREST_NEIGHBORRegistration,
     &kSOFTMAXRegistration,
+    &kSPACE_TO_DEPTHRegistration,
+    &kSQUEEZERegistration,
+    &kSTRIDED_SLICERegistration,
     &kSUBRegistration,
+    &kTANHRegistration,
+    &kTRANSPOSE_CONVRegistration,
 };
 
 }  // namespace
