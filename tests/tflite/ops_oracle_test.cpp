@@ -11,6 +11,7 @@
 
 #include "model_builder.h"
 #include "op_options.h"
+#include "sparse_builder.h"
 #include "test_util.h"
 #include "tflite/interpreter.h"
 
@@ -132,6 +133,28 @@ Build batchMatmul(std::vector<int> yShape, bool adjX, bool adjY) {
     o.adj_y = adjY;
     b.op(BuiltinOperator::BATCH_MATMUL,
          {in, b.constant("y", yShape, randomFloats(countOf(yShape), 42))}, {out}, options(o));
+  };
+}
+
+// A sparse constant of `shape` through DENSIFY (and DEQUANTIZE when float16), then ADD to the
+// input (same shape) or, for a 4-D filter, a 1x1 CONV_2D of the input with it.
+Build sparseOperand(std::vector<int> shape, SparseLayout layout, fbt::TensorType type) {
+  return [=](ModelBuilder& b, int in, int out) {
+    const int sparse =
+        sparseConstant(b, "sparse", shape, sparseValues(countOf(shape), 43), layout, type);
+    int dense = b.tensor("dense", shape, type);
+    b.op(BuiltinOperator::DENSIFY, {sparse}, {dense});
+    if (type == fbt::TensorType::FLOAT16) {
+      const int f = b.tensor("f", shape);
+      b.op(BuiltinOperator::DEQUANTIZE, {dense}, {f});
+      dense = f;
+    }
+    if (shape.size() == 4)
+      b.op(BuiltinOperator::CONV_2D,
+           {in, dense, b.constant("bias", {shape[0]}, randomFloats(shape[0], 44))}, {out},
+           options(convOptions(VALID, 1)));
+    else
+      b.op(BuiltinOperator::ADD, {in, dense}, {out}, options(fbt::AddOptionsT{}));
   };
 }
 
@@ -309,6 +332,15 @@ const OpCase kOps[] = {
     {"batch_matmul_constant_y", {2, 3, 4}, {2, 3, 5}, batchMatmul({4, 5}, false, false)},
     {"batch_matmul_adj_y", {2, 3, 4}, {2, 3, 5}, batchMatmul({5, 4}, false, true)},
     {"batch_matmul_broadcast_adj_x", {2, 1, 4, 3}, {2, 2, 3, 5}, batchMatmul({2, 4, 5}, true, false)},
+    // Sparse constants, densified at load (DENSIFY and DEQUANTIZE folded away: one operator
+    // left): a compressed row dimension; both levels compressed; a float16 filter pruned in
+    // blocks of 4 input channels, as the pose detector stores its weights.
+    {"sparse_csr_rows", {4, 8}, {4, 8},
+     sparseOperand({4, 8}, {-1, 1, 0b10, fbt::SparseIndexVector::Int32Vector}, fbt::TensorType::FLOAT32), 1},
+    {"sparse_both_levels_uint16", {6, 5}, {6, 5},
+     sparseOperand({6, 5}, {-1, 1, 0b11, fbt::SparseIndexVector::Uint16Vector}, fbt::TensorType::FLOAT32), 1},
+    {"sparse_float16_blocks_uint8", {1, 5, 5, 16}, {1, 5, 5, 8},
+     sparseOperand({8, 1, 1, 16}, {3, 4, 0b1000, fbt::SparseIndexVector::Uint8Vector}, fbt::TensorType::FLOAT16), 1},
 };
 
 class OpAgainstOracle : public ::testing::TestWithParam<OpCase> {};

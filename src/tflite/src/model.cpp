@@ -10,6 +10,7 @@
 
 #include "graph.h"
 #include "kernels/kernel.h"
+#include "sparse.h"
 #include "unsupported.h"
 #include "tflite/tflite_model_generated.h"
 
@@ -344,9 +345,15 @@ Graph readModel(const std::uint8_t* bytes, std::size_t size) {
       length = buffer->size();
     }
     if (data == nullptr) continue;
-    if (!known || ft->sparsity()) {
-      if (ft->sparsity()) unsupported.atTensor("sparse tensor", at);
+    if (!known) {
       t.constant = true;  // not read; the load fails with the list of what is missing
+      continue;
+    }
+    if (ft->sparsity()) {
+      const std::vector<std::uint8_t> dense = densify(*ft->sparsity(), t.shape, elementSize(t.type),
+                                                      data, static_cast<std::size_t>(length), label);
+      t.constant = true;
+      readTensorData(t, dense.data(), dense.size());
       continue;
     }
     const std::uint64_t expected = static_cast<std::uint64_t>(t.count()) * elementSize(t.type);
@@ -429,7 +436,9 @@ Graph readModel(const std::uint8_t* bytes, std::size_t size) {
       if (available[index])
         fail(where + ": output " + tensorLabel(g, index) +
              " is constant, an input or written twice");
-      if (g.tensors[index].type != ElementType::Float32 && node.reg != nullptr)
+      // DENSIFY keeps the type of its constant (folded at load, like DEQUANTIZE after it).
+      if (g.tensors[index].type != ElementType::Float32 && node.reg != nullptr &&
+          node.code != static_cast<int>(fb::BuiltinOperator::DENSIFY))
         unsupported.atOperator(std::string(elementTypeName(g.tensors[index].type)) + " results",
                                at);
       available[index] = 1;

@@ -12,7 +12,7 @@ extern const Registration kADDRegistration, kSUBRegistration, kMULRegistration, 
     kHARD_SWISHRegistration, kLEAKY_RELURegistration, kTANHRegistration,
     kDEPTH_TO_SPACERegistration, kSPACE_TO_DEPTHRegistration, kSTRIDED_SLICERegistration,
     kSQUEEZERegistration, kGATHERRegistration, kTRANSPOSE_CONVRegistration,
-    kBATCH_MATMULRegistration;
+    kBATCH_MATMULRegistration, kDENSIFYRegistration;
 
 namespace {
 
@@ -22,6 +22,7 @@ const Registration* const kTable[] = {
     &kBATCH_MATMULRegistration,
     &kCONCATENATIONRegistration,
     &kCONV_2DRegistration,
+    &kDENSIFYRegistration,
     &kDEPTH_TO_SPACERegistration,
     &kDEPTHWISE_CONV_2DRegistration,
     &kDEQUANTIZERegistration,
