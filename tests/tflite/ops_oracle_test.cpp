@@ -90,6 +90,12 @@ Build residual(Build inner) {
   };
 }
 
+Build pad(std::vector<std::int32_t> paddings) {
+  return [=](ModelBuilder& b, int in, int out) {
+    b.op(BuiltinOperator::PAD, {in, b.constantInt("pads", {4, 2}, paddings)}, {out});
+  };
+}
+
 Build prelu(std::vector<int> alphaShape) {
   return [=](ModelBuilder& b, int in, int out) {
     b.op(BuiltinOperator::PRELU,
@@ -332,6 +338,25 @@ const OpCase kOps[] = {
     {"batch_matmul_constant_y", {2, 3, 4}, {2, 3, 5}, batchMatmul({4, 5}, false, false)},
     {"batch_matmul_adj_y", {2, 3, 4}, {2, 3, 5}, batchMatmul({5, 4}, false, true)},
     {"batch_matmul_broadcast_adj_x", {2, 1, 4, 3}, {2, 2, 3, 5}, batchMatmul({2, 4, 5}, true, false)},
+    // Spatial zero PADs folded into the convolution after them (one operator left), on the
+    // im2col and direct paths, a depthwise, and a 1x1 expansion then fused with the
+    // depthwise; a PAD wider than the filter's reach stays.
+    {"pad_conv_stride_2_folded", {1, 9, 9, 6}, {1, 5, 5, 8},
+     chain(pad({0, 0, 1, 1, 1, 1, 0, 0}), {1, 11, 11, 6},
+           conv({8, 3, 3, 6}, convAct(VALID, 2, ActivationFunctionType::RELU))), 1},
+    {"pad_direct_conv_folded", {1, 16, 16, 3}, {1, 8, 8, 16},
+     chain(pad({0, 0, 1, 2, 2, 1, 0, 0}), {1, 19, 19, 3},
+           conv({16, 5, 5, 3}, convAct(VALID, 2, ActivationFunctionType::NONE))), 1},
+    {"pad_depthwise_bottom_right_folded", {1, 10, 10, 8}, {1, 5, 5, 8},
+     chain(pad({0, 0, 0, 1, 0, 1, 0, 0}), {1, 11, 11, 8},
+           depthwise({1, 3, 3, 8}, depthwiseAct(VALID, 2, 1, ActivationFunctionType::RELU6))), 1},
+    {"expansion_pad_depthwise_fused", {1, 8, 8, 4}, {1, 4, 4, 16},
+     chain(chain(conv({16, 1, 1, 4}, convAct(SAME, 1, ActivationFunctionType::RELU6)), {1, 8, 8, 16},
+                 pad({0, 0, 1, 1, 1, 1, 0, 0})),
+           {1, 10, 10, 16}, depthwise({1, 3, 3, 16}, depthwiseAct(VALID, 2, 1, ActivationFunctionType::NONE))), 1},
+    {"pad_beyond_filter_reach_kept", {1, 6, 6, 5}, {1, 7, 7, 4},
+     chain(pad({0, 0, 3, 0, 3, 0, 0, 0}), {1, 9, 9, 5},
+           conv({4, 3, 3, 5}, convAct(VALID, 1, ActivationFunctionType::NONE))), 2},
     // Sparse constants, densified at load (DENSIFY and DEQUANTIZE folded away: one operator
     // left): a compressed row dimension; both levels compressed; a float16 filter pruned in
     // blocks of 4 input channels, as the pose detector stores its weights.

@@ -124,6 +124,7 @@ class RuntimeInterpreter final : public Interpreter {
       fuseActivations();
       fuseResidualAdds();
       fuseInputHalving();
+      foldSpatialPads();
       fuseExpansions();
       fusePrelus();
     }
@@ -298,6 +299,45 @@ class RuntimeInterpreter final : public Interpreter {
       conv.reg = nullptr;
       const int threads = pool_->size();
       scratchFloats_ = std::max(scratchFloats_, expandDepthwiseBufferFloats(graph_, dw) * threads);
+    }
+  }
+
+  // A PAD of zeros around the height and width only, read by just a CONV_2D or
+  // DEPTHWISE_CONV_2D (the explicit 1-pixel borders before stride-2 layers): the convolution
+  // reads the PAD's input with that much more leading padding (the trailing side follows
+  // from its output size) and the PAD goes. Only where the padding stays within the filter's
+  // reach on every side, as SAME padding does, which is what the kernels' border paths take.
+  void foldSpatialPads() {
+    auto [consumers, producer] = usage();
+    for (Node& conv : graph_.nodes) {
+      if (conv.reg == nullptr || (conv.code != kConv && conv.code != kDepthwise) ||
+          conv.oneByOne || conv.plan.size() > 3)
+        continue;
+      const int padded = conv.inputs[0];
+      if (producer[padded] < 0 || consumers[padded] != 1) continue;
+      Node& pad = graph_.nodes[producer[padded]];
+      if (pad.code != kPad || pad.reg == nullptr) continue;
+      const Tensor& from = graph_.tensors[pad.inputs[0]];
+      const Tensor& to = graph_.tensors[padded];
+      const Tensor& filter = graph_.tensors[conv.inputs[1]];
+      const Tensor& out = graph_.tensors[conv.outputs[0]];
+      if (from.shape.size() != 4 || from.constant || from.shape[0] != to.shape[0] ||
+          from.shape[3] != to.shape[3] || pad.packed[0] != 0.f || pad.packed[3] != 0.f)
+        continue;
+      const OpParams& p = conv.params;
+      const int top = conv.plan[0] + static_cast<int>(pad.packed[1]);
+      const int left = conv.plan[1] + static_cast<int>(pad.packed[2]);
+      const int reachH = (filter.shape[1] - 1) * p.dilationH;
+      const int reachW = (filter.shape[2] - 1) * p.dilationW;
+      const int bottom = (out.shape[1] - 1) * p.strideH + reachH + 1 - from.shape[1] - top;
+      const int right = (out.shape[2] - 1) * p.strideW + reachW + 1 - from.shape[2] - left;
+      if (top > reachH || left > reachW || bottom < 0 || bottom > reachH || right < 0 ||
+          right > reachW)
+        continue;
+      conv.inputs[0] = pad.inputs[0];
+      conv.plan[0] = top;
+      conv.plan[1] = left;
+      pad.reg = nullptr;
     }
   }
 
