@@ -12,6 +12,7 @@
 #include "model_builder.h"
 #include "op_options.h"
 #include "sparse_builder.h"
+#include "oracle_util.h"
 #include "test_util.h"
 #include "tflite/interpreter.h"
 
@@ -381,22 +382,8 @@ TEST_P(OpAgainstOracle, SameOutputs) {
   const auto model = b.bytes();
   const auto input = randomFloats(countOf(c.inShape), 41, -3.f, 3.f);
 
-  const fs::path dir =
-      fs::temp_directory_path() / ("tflite-op-" + std::to_string(::getpid()) + "-" + c.name);
-  fs::create_directories(dir);
-  std::ofstream(dir / "model.tflite", std::ios::binary)
-      .write(reinterpret_cast<const char*>(model.data()),
-             static_cast<std::streamsize>(model.size()));
-  std::ofstream(dir / "input.f32", std::ios::binary)
-      .write(reinterpret_cast<const char*>(input.data()),
-             static_cast<std::streamsize>(input.size() * 4));
-  const fs::path oracle = fs::path(sourceDir()) / "tools/tflite-oracle/tflite-oracle.js";
-  const std::string command = "node '" + oracle.string() + "' '" + (dir / "model.tflite").string() +
-                              "' --input '" + (dir / "input.f32").string() + "' --out '" +
-                              (dir / "expected.f32").string() + "' > /dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  const auto expected = readFloats((dir / "expected.f32").string());
-  fs::remove_all(dir);
+  std::vector<float> expected;
+  ASSERT_TRUE(oracleOutputs(model, input, c.name, expected));
 
   for (bool reference : {true, false}) {
     InterpreterOptions options;

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,6 +56,27 @@ inline int runOracle(const std::string& model, const std::string& options, const
   const std::string command = "node '" + oracle + "' '" + model + "' " + options + " --out '" +
                               out + "' > /dev/null 2> '" + log + "'";
   return std::system(command.c_str());
+}
+
+// The oracle's outputs (all of them, one after the other) for a model written in memory and
+// its input 0; false when the oracle fails.
+inline bool oracleOutputs(const std::vector<std::uint8_t>& model, const std::vector<float>& input,
+                          const std::string& name, std::vector<float>& outputs) {
+  namespace fs = std::filesystem;
+  const fs::path dir =
+      fs::temp_directory_path() / ("tflite-op-" + std::to_string(::getpid()) + "-" + name);
+  fs::create_directories(dir);
+  std::ofstream(dir / "model.tflite", std::ios::binary)
+      .write(reinterpret_cast<const char*>(model.data()), static_cast<std::streamsize>(model.size()));
+  std::ofstream(dir / "input.f32", std::ios::binary)
+      .write(reinterpret_cast<const char*>(input.data()),
+             static_cast<std::streamsize>(input.size() * 4));
+  const bool ok = runOracle((dir / "model.tflite").string(),
+                            "--input '" + (dir / "input.f32").string() + "'",
+                            (dir / "expected.f32").string()) == 0;
+  if (ok) outputs = readFloats((dir / "expected.f32").string());
+  fs::remove_all(dir);
+  return ok;
 }
 
 }  // namespace tflite::testing

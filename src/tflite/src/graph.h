@@ -37,6 +37,10 @@ struct Tensor {
   std::size_t arenaOffset = 0;  // in floats
 
   std::size_t count() const;
+  // Floats of arena memory: int8 tensors take a quarter.
+  std::size_t storageFloats() const {
+    return type == ElementType::Int8 ? (count() + 3) / 4 : count();
+  }
 };
 
 // Options of all supported operators, flattened; each kernel reads its own.

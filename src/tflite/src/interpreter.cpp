@@ -87,6 +87,11 @@ class RuntimeInterpreter final : public Interpreter {
     } else if (t.type == ElementType::Int32 || t.type == ElementType::Int64) {
       for (std::size_t i = 0; i < n && i < t.i32.size(); ++i)
         values[i] = static_cast<float>(t.i32[i]);
+    } else if (t.type == ElementType::Int8 && !t.constant && !t.scale.empty()) {
+      // Results of int8 operators, dequantized.
+      const auto* q = reinterpret_cast<const std::int8_t*>(t.data);
+      for (std::size_t i = 0; i < n && q; ++i)
+        values[i] = static_cast<float>(static_cast<std::int32_t>(q[i]) - t.zeroPoint[0]) * t.scale[0];
     } else if (t.type == ElementType::UInt8) {
       for (std::size_t i = 0; i < n && i < t.raw.size(); ++i)
         values[i] = static_cast<float>(t.raw[i]);
@@ -397,7 +402,7 @@ class RuntimeInterpreter final : public Interpreter {
     for (std::size_t i = 0; i < n; ++i)
       if (first[i] != -2 && !graph_.tensors[i].constant) {
         const std::size_t size =
-            (graph_.tensors[i].count() + kAlignFloats - 1) / kAlignFloats * kAlignFloats;
+            (graph_.tensors[i].storageFloats() + kAlignFloats - 1) / kAlignFloats * kAlignFloats;
         order.push_back({static_cast<int>(i), size, 0});
       }
     std::stable_sort(order.begin(), order.end(),

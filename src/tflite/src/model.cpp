@@ -364,6 +364,14 @@ Graph readModel(const std::uint8_t* bytes, std::size_t size) {
     t.constant = true;
     readTensorData(t, data, static_cast<std::size_t>(length));
   }
+  // Quantised uint8 tensors are int8 ones 128 lower, values and zero points alike: one set of
+  // int8 kernels runs both.
+  for (Tensor& t : g.tensors)
+    if (t.type == ElementType::UInt8 && !t.scale.empty() && t.zeroPoint.size() == t.scale.size()) {
+      t.type = ElementType::Int8;
+      for (std::int64_t& z : t.zeroPoint) z -= 128;
+      for (std::uint8_t& v : t.raw) v ^= 0x80;
+    }
 
   auto checkIndex = [&](int index, const std::string& where) {
     if (index < 0 || static_cast<std::size_t>(index) >= tensorCount)
@@ -412,14 +420,7 @@ Graph readModel(const std::uint8_t* bytes, std::size_t size) {
            " out of range (" + std::to_string(codes.size()) + " codes)");
     Node node;
     node.code = codes[op->opcode_index()];
-    node.reg = findRegistration(node.code);
     const int at = static_cast<int>(k);
-    if (node.code == static_cast<int>(fb::BuiltinOperator::CUSTOM))
-      unsupported.atOperator("custom operator '" + customNames[op->opcode_index()] + "'", at);
-    else if (node.reg == nullptr)
-      unsupported.atOperator("operator " + std::string(operatorName(node.code)) + " (code " +
-                                 std::to_string(node.code) + ")",
-                             at);
     where += " (" + std::string(operatorName(node.code)) + ")";
     if (op->inputs())
       for (int index : *op->inputs()) {
@@ -436,13 +437,31 @@ Graph readModel(const std::uint8_t* bytes, std::size_t size) {
       if (available[index])
         fail(where + ": output " + tensorLabel(g, index) +
              " is constant, an input or written twice");
-      // DENSIFY keeps the type of its constant (folded at load, like DEQUANTIZE after it).
-      if (g.tensors[index].type != ElementType::Float32 && node.reg != nullptr &&
-          node.code != static_cast<int>(fb::BuiltinOperator::DENSIFY))
-        unsupported.atOperator(std::string(elementTypeName(g.tensors[index].type)) + " results",
-                               at);
       available[index] = 1;
       node.outputs.push_back(index);
+    }
+    // An int8 result, or an int8 input computed at run time: the operator's int8 kernel.
+    bool quantized = false;
+    for (int index : node.outputs) quantized |= g.tensors[index].type == ElementType::Int8;
+    for (int index : node.inputs)
+      quantized |= index >= 0 && !g.tensors[index].constant &&
+                   g.tensors[index].type == ElementType::Int8;
+    node.reg = findRegistration(node.code, quantized);
+    if (node.code == static_cast<int>(fb::BuiltinOperator::CUSTOM)) {
+      unsupported.atOperator("custom operator '" + customNames[op->opcode_index()] + "'", at);
+    } else if (node.reg == nullptr) {
+      unsupported.atOperator(std::string(quantized ? "int8 operator " : "operator ") +
+                                 operatorName(node.code) + " (code " + std::to_string(node.code) +
+                                 ")",
+                             at);
+    } else {
+      // DENSIFY keeps the type of its constant (folded at load, like DEQUANTIZE after it).
+      for (int index : node.outputs) {
+        const ElementType type = g.tensors[index].type;
+        if (type != ElementType::Float32 && type != ElementType::Int8 &&
+            node.code != static_cast<int>(fb::BuiltinOperator::DENSIFY))
+          unsupported.atOperator(std::string(elementTypeName(type)) + " results", at);
+      }
     }
     node.params = readParams(*op, where, unsupported, at);
     g.nodes.push_back(std::move(node));

@@ -14,7 +14,26 @@ extern const Registration kADDRegistration, kSUBRegistration, kMULRegistration, 
     kSQUEEZERegistration, kGATHERRegistration, kTRANSPOSE_CONVRegistration,
     kBATCH_MATMULRegistration, kDENSIFYRegistration;
 
+extern const Registration kQuantizedQUANTIZERegistration, kQuantizedDEQUANTIZERegistration,
+    kQuantizedADDRegistration, kQuantizedMULRegistration, kQuantizedCONV_2DRegistration,
+    kQuantizedDEPTHWISE_CONV_2DRegistration, kQuantizedFULLY_CONNECTEDRegistration,
+    kQuantizedAVERAGE_POOL_2DRegistration, kQuantizedMAX_POOL_2DRegistration;
+
 namespace {
+
+// Kernels of int8 operators (see quant.h); RESHAPE moves bytes of either kind.
+const Registration* const kQuantizedTable[] = {
+    &kQuantizedADDRegistration,
+    &kQuantizedAVERAGE_POOL_2DRegistration,
+    &kQuantizedCONV_2DRegistration,
+    &kQuantizedDEPTHWISE_CONV_2DRegistration,
+    &kQuantizedDEQUANTIZERegistration,
+    &kQuantizedFULLY_CONNECTEDRegistration,
+    &kQuantizedMAX_POOL_2DRegistration,
+    &kQuantizedMULRegistration,
+    &kQuantizedQUANTIZERegistration,
+    &kRESHAPERegistration,
+};
 
 const Registration* const kTable[] = {
     &kADDRegistration,
@@ -52,7 +71,12 @@ const Registration* const kTable[] = {
 
 }  // namespace
 
-const Registration* findRegistration(int code) {
+const Registration* findRegistration(int code, bool quantized) {
+  if (quantized) {
+    for (const Registration* r : kQuantizedTable)
+      if (r->code == code) return r;
+    return nullptr;
+  }
   for (const Registration* r : kTable)
     if (r->code == code) return r;
   return nullptr;

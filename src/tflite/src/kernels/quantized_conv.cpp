@@ -1,0 +1,228 @@
+// int8 CONV_2D, DEPTHWISE_CONV_2D and FULLY_CONNECTED: products of (input - its zero point)
+// and (weight - its zero point) summed in int32 with the int32 bias, then per output channel
+// (or for all) multiplied by input scale * weight scale / output scale in fixed point, the
+// output's zero point added and clamped to the fused activation's range.
+#include "quant.h"
+
+namespace tflite::detail {
+namespace {
+
+// node.plan: padTop, padLeft, input zero point, output zero point, weight zero point,
+// activation low and high, then per channel a multiplier's value and shift.
+enum PlanSlot { kPadTop, kPadLeft, kInZero, kOutZero, kWeightZero, kLo, kHi, kMultipliers };
+
+struct Requantize {
+  const std::vector<int>& plan;
+  bool perChannel;
+  std::int8_t operator()(std::int32_t acc, int channel) const {
+    const int at = kMultipliers + 2 * (perChannel ? channel : 0);
+    const std::int32_t v = multiply(acc, {plan[at], plan[at + 1]}) + plan[kOutZero];
+    return clampToInt8(v, plan[kLo], plan[kHi]);
+  }
+};
+
+// The quantisation part of the plan; `channels` output channels, weights quantised along
+// `dim` per channel or per tensor.
+void planQuantization(KernelContext& ctx, const Tensor& weights, int channels) {
+  const Tensor& in = ctx.input(0);
+  Tensor& out = ctx.output(0);
+  requireInt8(ctx, in, "input");
+  requireInt8(ctx, weights, "filter");
+  if (!weights.constant) kernelFail(ctx, "filter '" + weights.name + "' must be constant");
+  const QuantParams qi = quantOf(ctx, in, "input"), qo = quantOf(ctx, out, "output");
+  const QuantParams qw = quantOf(ctx, weights, "filter");
+  const std::size_t scales = weights.scale.size();
+  if (scales != 1 && scales != static_cast<std::size_t>(channels))
+    kernelFail(ctx, "filter has " + std::to_string(scales) + " scales for " +
+                        std::to_string(channels) + " channels");
+  if (ctx.hasInput(2)) {
+    const Tensor& bias = ctx.input(2);
+    if (!bias.constant || bias.type != ElementType::Int32 ||
+        bias.count() != static_cast<std::size_t>(channels))
+      kernelFail(ctx, "bias '" + bias.name + "' must be a constant int32 tensor of " +
+                          std::to_string(channels) + " values");
+  }
+  std::vector<int>& plan = ctx.node.plan;
+  plan.resize(kMultipliers);
+  plan[kInZero] = qi.zeroPoint;
+  plan[kOutZero] = qo.zeroPoint;
+  plan[kWeightZero] = qw.zeroPoint;
+  int8ActivationRange(ctx.node.params.activation, qo, plan[kLo], plan[kHi]);
+  for (std::size_t c = 0; c < scales; ++c) {
+    if (!(weights.scale[c] > 0.f)) kernelFail(ctx, "filter scale must be positive");
+    const Multiplier m = quantizeMultiplier(static_cast<double>(qi.scale) *
+                                            static_cast<double>(weights.scale[c]) /
+                                            static_cast<double>(qo.scale));
+    plan.push_back(m.value);
+    plan.push_back(m.shift);
+  }
+}
+
+const std::int32_t* biasOf(KernelContext& ctx) {
+  return ctx.hasInput(2) ? ctx.input(2).i32.data() : nullptr;
+}
+
+void prepareConv(KernelContext& ctx) {
+  requireInputs(ctx, 2, 3);
+  requireOutputs(ctx, 1);
+  const Tensor& in = ctx.input(0);
+  const Tensor& filter = ctx.input(1);
+  requireRank(ctx, in, 4, "input");
+  requireRank(ctx, filter, 4, "filter");
+  if (filter.shape[3] != in.shape[3])
+    kernelFail(ctx, "filter " + shapeString(filter.shape) + " does not match input " +
+                        shapeString(in.shape));
+  const OpParams& p = ctx.node.params;
+  const AxisPlan h = planAxis(ctx, in.shape[1], filter.shape[1], p.strideH, p.dilationH, p.padding);
+  const AxisPlan w = planAxis(ctx, in.shape[2], filter.shape[2], p.strideW, p.dilationW, p.padding);
+  setOutputShape(ctx, 0, {in.shape[0], h.out, w.out, filter.shape[0]});
+  planQuantization(ctx, filter, filter.shape[0]);
+  ctx.node.plan[kPadTop] = h.padBefore;
+  ctx.node.plan[kPadLeft] = w.padBefore;
+}
+
+void prepareDepthwise(KernelContext& ctx) {
+  requireInputs(ctx, 2, 3);
+  requireOutputs(ctx, 1);
+  const Tensor& in = ctx.input(0);
+  const Tensor& filter = ctx.input(1);
+  requireRank(ctx, in, 4, "input");
+  requireRank(ctx, filter, 4, "filter");
+  const int cin = in.shape[3], cout = filter.shape[3];
+  if (filter.shape[0] != 1 || cout % cin != 0)
+    kernelFail(ctx, "filter " + shapeString(filter.shape) + " does not match input " +
+                        shapeString(in.shape));
+  const OpParams& p = ctx.node.params;
+  const AxisPlan h = planAxis(ctx, in.shape[1], filter.shape[1], p.strideH, p.dilationH, p.padding);
+  const AxisPlan w = planAxis(ctx, in.shape[2], filter.shape[2], p.strideW, p.dilationW, p.padding);
+  setOutputShape(ctx, 0, {in.shape[0], h.out, w.out, cout});
+  planQuantization(ctx, filter, cout);
+  ctx.node.plan[kPadTop] = h.padBefore;
+  ctx.node.plan[kPadLeft] = w.padBefore;
+}
+
+void prepareFullyConnected(KernelContext& ctx) {
+  requireInputs(ctx, 2, 3);
+  requireOutputs(ctx, 1);
+  const Tensor& in = ctx.input(0);
+  const Tensor& weights = ctx.input(1);
+  requireRank(ctx, weights, 2, "weights");
+  const int n = weights.shape[0], k = weights.shape[1];
+  if (in.count() % static_cast<std::size_t>(k) != 0)
+    kernelFail(ctx, "input " + shapeString(in.shape) + " does not match weights " +
+                        shapeString(weights.shape));
+  const int rows = static_cast<int>(in.count() / static_cast<std::size_t>(k));
+  Shape out = {rows, n};
+  if (ctx.node.params.keepNumDims) {
+    out = in.shape;
+    out.back() = n;
+  }
+  setOutputShape(ctx, 0, out);
+  planQuantization(ctx, weights, n);
+}
+
+void evalConv(KernelContext& ctx) {
+  const Tensor& in = ctx.input(0);
+  const Tensor& filter = ctx.input(1);
+  Tensor& out = ctx.output(0);
+  const std::vector<int>& plan = ctx.node.plan;
+  const Requantize requantize{plan, filter.scale.size() > 1};
+  const std::int32_t* bias = biasOf(ctx);
+  const std::int8_t* x = int8Data(in);
+  const std::int8_t* f = int8Data(filter);
+  std::int8_t* o = int8Out(out);
+  const OpParams& p = ctx.node.params;
+  const int B = in.shape[0], H = in.shape[1], W = in.shape[2], CI = in.shape[3];
+  const int CO = filter.shape[0], KH = filter.shape[1], KW = filter.shape[2];
+  const int OH = out.shape[1], OW = out.shape[2];
+  const std::int32_t xz = plan[kInZero], fz = plan[kWeightZero];
+  for (int b = 0; b < B; ++b)
+    for (int oy = 0; oy < OH; ++oy)
+      for (int ox = 0; ox < OW; ++ox)
+        for (int co = 0; co < CO; ++co) {
+          std::int32_t acc = 0;
+          for (int ky = 0; ky < KH; ++ky) {
+            const int iy = oy * p.strideH - plan[kPadTop] + ky * p.dilationH;
+            if (iy < 0 || iy >= H) continue;
+            for (int kx = 0; kx < KW; ++kx) {
+              const int ix = ox * p.strideW - plan[kPadLeft] + kx * p.dilationW;
+              if (ix < 0 || ix >= W) continue;
+              const std::int8_t* px = x + ((static_cast<std::size_t>(b) * H + iy) * W + ix) * CI;
+              const std::int8_t* pw = f + ((static_cast<std::size_t>(co) * KH + ky) * KW + kx) * CI;
+              for (int ci = 0; ci < CI; ++ci) acc += (px[ci] - xz) * (pw[ci] - fz);
+            }
+          }
+          if (bias) acc += bias[co];
+          o[((static_cast<std::size_t>(b) * OH + oy) * OW + ox) * CO + co] = requantize(acc, co);
+        }
+}
+
+void evalDepthwise(KernelContext& ctx) {
+  const Tensor& in = ctx.input(0);
+  const Tensor& filter = ctx.input(1);
+  Tensor& out = ctx.output(0);
+  const std::vector<int>& plan = ctx.node.plan;
+  const Requantize requantize{plan, filter.scale.size() > 1};
+  const std::int32_t* bias = biasOf(ctx);
+  const std::int8_t* x = int8Data(in);
+  const std::int8_t* f = int8Data(filter);
+  std::int8_t* o = int8Out(out);
+  const OpParams& p = ctx.node.params;
+  const int B = in.shape[0], H = in.shape[1], W = in.shape[2], CI = in.shape[3];
+  const int KH = filter.shape[1], KW = filter.shape[2], CO = filter.shape[3];
+  const int OH = out.shape[1], OW = out.shape[2], M = CO / CI;
+  const std::int32_t xz = plan[kInZero], fz = plan[kWeightZero];
+  for (int b = 0; b < B; ++b)
+    for (int oy = 0; oy < OH; ++oy)
+      for (int ox = 0; ox < OW; ++ox)
+        for (int co = 0; co < CO; ++co) {
+          std::int32_t acc = 0;
+          for (int ky = 0; ky < KH; ++ky) {
+            const int iy = oy * p.strideH - plan[kPadTop] + ky * p.dilationH;
+            if (iy < 0 || iy >= H) continue;
+            for (int kx = 0; kx < KW; ++kx) {
+              const int ix = ox * p.strideW - plan[kPadLeft] + kx * p.dilationW;
+              if (ix < 0 || ix >= W) continue;
+              acc += (x[((static_cast<std::size_t>(b) * H + iy) * W + ix) * CI + co / M] - xz) *
+                     (f[(static_cast<std::size_t>(ky) * KW + kx) * CO + co] - fz);
+            }
+          }
+          if (bias) acc += bias[co];
+          o[((static_cast<std::size_t>(b) * OH + oy) * OW + ox) * CO + co] = requantize(acc, co);
+        }
+}
+
+void evalFullyConnected(KernelContext& ctx) {
+  const Tensor& weights = ctx.input(1);
+  const std::vector<int>& plan = ctx.node.plan;
+  const Requantize requantize{plan, weights.scale.size() > 1};
+  const std::int32_t* bias = biasOf(ctx);
+  const std::int8_t* x = int8Data(ctx.input(0));
+  const std::int8_t* w = int8Data(weights);
+  std::int8_t* o = int8Out(ctx.output(0));
+  const int n = weights.shape[0], k = weights.shape[1];
+  const std::size_t rows = ctx.input(0).count() / static_cast<std::size_t>(k);
+  const std::int32_t xz = plan[kInZero], wz = plan[kWeightZero];
+  for (std::size_t r = 0; r < rows; ++r)
+    for (int j = 0; j < n; ++j) {
+      std::int32_t acc = 0;
+      const std::int8_t* px = x + r * k;
+      const std::int8_t* pw = w + static_cast<std::size_t>(j) * k;
+      for (int i = 0; i < k; ++i) acc += (px[i] - xz) * (pw[i] - wz);
+      if (bias) acc += bias[j];
+      o[r * n + j] = requantize(acc, j);
+    }
+}
+
+}  // namespace
+
+extern const Registration kQuantizedCONV_2DRegistration = {
+    static_cast<int>(fb::BuiltinOperator::CONV_2D), "CONV_2D int8", prepareConv, evalConv, nullptr};
+extern const Registration kQuantizedDEPTHWISE_CONV_2DRegistration = {
+    static_cast<int>(fb::BuiltinOperator::DEPTHWISE_CONV_2D), "DEPTHWISE_CONV_2D int8",
+    prepareDepthwise, evalDepthwise, nullptr};
+extern const Registration kQuantizedFULLY_CONNECTEDRegistration = {
+    static_cast<int>(fb::BuiltinOperator::FULLY_CONNECTED), "FULLY_CONNECTED int8",
+    prepareFullyConnected, evalFullyConnected, nullptr};
+
+}  // namespace tflite::detail

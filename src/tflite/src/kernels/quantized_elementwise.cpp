@@ -1,0 +1,147 @@
+// int8 QUANTIZE (float32 in), DEQUANTIZE (float32 out), ADD and MUL (broadcast), in
+// TensorFlow Lite's reference arithmetic: ADD brings both inputs to twice the larger input
+// scale in 20 more bits before the sum is rescaled; MUL rescales the product of the offset
+// values by in1 * in2 / out.
+#include <cmath>
+
+#include "elementwise.h"
+#include "quant.h"
+
+namespace tflite::detail {
+namespace {
+
+void prepareQuantize(KernelContext& ctx) {
+  requireInputs(ctx, 1, 1);
+  requireOutputs(ctx, 1);
+  requireFloat(ctx, ctx.input(0), "input");
+  requireInt8(ctx, ctx.output(0), "output");
+  quantOf(ctx, ctx.output(0), "output");
+  setOutputShape(ctx, 0, ctx.input(0).shape);
+}
+
+void quantize(KernelContext& ctx) {
+  const Tensor& in = ctx.input(0);
+  Tensor& out = ctx.output(0);
+  const QuantParams q = quantOf(ctx, out, "output");
+  std::int8_t* o = int8Out(out);
+  for (std::size_t i = 0; i < in.count(); ++i)
+    o[i] = clampToInt8(static_cast<std::int32_t>(std::round(in.data[i] / q.scale)) + q.zeroPoint,
+                       -128, 127);
+}
+
+void prepareDequantize(KernelContext& ctx) {
+  requireInputs(ctx, 1, 1);
+  requireOutputs(ctx, 1);
+  requireInt8(ctx, ctx.input(0), "input");
+  quantOf(ctx, ctx.input(0), "input");
+  requireFloat(ctx, ctx.output(0), "output");
+  setOutputShape(ctx, 0, ctx.input(0).shape);
+}
+
+void dequantize(KernelContext& ctx) {
+  const Tensor& in = ctx.input(0);
+  const QuantParams q = quantOf(ctx, in, "input");
+  const std::int8_t* x = int8Data(in);
+  float* o = ctx.output(0).data;
+  for (std::size_t i = 0; i < in.count(); ++i)
+    o[i] = static_cast<float>(static_cast<std::int32_t>(x[i]) - q.zeroPoint) * q.scale;
+}
+
+// plan: zero points of a, b and the output, activation low and high, then the multipliers
+// (ADD: a, b, output; MUL: output) as value and shift.
+enum Slot { kZeroA, kZeroB, kZeroOut, kLo, kHi, kMultipliers };
+constexpr int kAddShift = 20;
+
+void prepareBinaryInt8(KernelContext& ctx, bool add) {
+  requireInputs(ctx, 2, 2);
+  requireOutputs(ctx, 1);
+  const Tensor& a = ctx.input(0);
+  const Tensor& b = ctx.input(1);
+  Tensor& out = ctx.output(0);
+  for (const Tensor* t : {&a, &b, static_cast<const Tensor*>(&out)}) requireInt8(ctx, *t, "operand");
+  setOutputShape(ctx, 0, broadcastShape(ctx, a.shape, b.shape));
+  const QuantParams qa = quantOf(ctx, a, "input"), qb = quantOf(ctx, b, "input"),
+                    qo = quantOf(ctx, out, "output");
+  std::vector<int>& plan = ctx.node.plan;
+  plan = {qa.zeroPoint, qb.zeroPoint, qo.zeroPoint, 0, 0};
+  int8ActivationRange(ctx.node.params.activation, qo, plan[kLo], plan[kHi]);
+  auto push = [&plan](double real) {
+    const Multiplier m = quantizeMultiplier(real);
+    plan.push_back(m.value);
+    plan.push_back(m.shift);
+  };
+  if (add) {
+    const double twiceMax = 2.0 * static_cast<double>(std::max(qa.scale, qb.scale));
+    push(static_cast<double>(qa.scale) / twiceMax);
+    push(static_cast<double>(qb.scale) / twiceMax);
+    push(twiceMax / (static_cast<double>(1 << kAddShift) * static_cast<double>(qo.scale)));
+  } else {
+    push(static_cast<double>(qa.scale) * static_cast<double>(qb.scale) /
+         static_cast<double>(qo.scale));
+  }
+}
+
+void prepareAdd(KernelContext& ctx) { prepareBinaryInt8(ctx, true); }
+void prepareMul(KernelContext& ctx) { prepareBinaryInt8(ctx, false); }
+
+Multiplier multiplierAt(const std::vector<int>& plan, int i) {
+  return {plan[kMultipliers + 2 * i], plan[kMultipliers + 2 * i + 1]};
+}
+
+// out[i] = op(a[ia], b[ib]) over the broadcast output, clamped.
+template <typename Op>
+void binaryInt8(KernelContext& ctx, Op op) {
+  const Tensor& a = ctx.input(0);
+  const Tensor& b = ctx.input(1);
+  Tensor& out = ctx.output(0);
+  const auto sa = broadcastStrides(a.shape, out.shape);
+  const auto sb = broadcastStrides(b.shape, out.shape);
+  const std::vector<int>& plan = ctx.node.plan;
+  const std::int8_t* pa = int8Data(a);
+  const std::int8_t* pb = int8Data(b);
+  std::int8_t* po = int8Out(out);
+  const std::size_t rank = out.shape.size(), n = out.count();
+  std::array<std::size_t, 6> index{};
+  for (std::size_t flat = 0; flat < n; ++flat) {
+    std::size_t ia = 0, ib = 0;
+    for (std::size_t d = 0; d < rank; ++d) {
+      ia += index[d] * sa[d];
+      ib += index[d] * sb[d];
+    }
+    const std::int32_t x = pa[ia] - plan[kZeroA], y = pb[ib] - plan[kZeroB];
+    po[flat] = clampToInt8(op(x, y) + plan[kZeroOut], plan[kLo], plan[kHi]);
+    for (std::size_t d = rank; d-- > 0;) {
+      if (++index[d] < static_cast<std::size_t>(out.shape[d])) break;
+      index[d] = 0;
+    }
+  }
+}
+
+void add(KernelContext& ctx) {
+  const std::vector<int>& plan = ctx.node.plan;
+  const Multiplier ma = multiplierAt(plan, 0), mb = multiplierAt(plan, 1), mo = multiplierAt(plan, 2);
+  binaryInt8(ctx, [&](std::int32_t x, std::int32_t y) {
+    const std::int32_t sum = multiply(x * (1 << kAddShift), ma) + multiply(y * (1 << kAddShift), mb);
+    return multiply(sum, mo);
+  });
+}
+
+void mul(KernelContext& ctx) {
+  const Multiplier m = multiplierAt(ctx.node.plan, 0);
+  binaryInt8(ctx, [&](std::int32_t x, std::int32_t y) { return multiply(x * y, m); });
+}
+
+}  // namespace
+
+extern const Registration kQuantizedQUANTIZERegistration = {
+    static_cast<int>(fb::BuiltinOperator::QUANTIZE), "QUANTIZE", prepareQuantize, quantize,
+    nullptr};
+extern const Registration kQuantizedDEQUANTIZERegistration = {
+    static_cast<int>(fb::BuiltinOperator::DEQUANTIZE), "DEQUANTIZE int8", prepareDequantize,
+    dequantize, nullptr};
+extern const Registration kQuantizedADDRegistration = {static_cast<int>(fb::BuiltinOperator::ADD),
+                                                       "ADD int8", prepareAdd, add, nullptr};
+extern const Registration kQuantizedMULRegistration = {static_cast<int>(fb::BuiltinOperator::MUL),
+                                                       "MUL int8", prepareMul, mul, nullptr};
+
+}  // namespace tflite::detail
