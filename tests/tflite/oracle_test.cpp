@@ -197,7 +197,10 @@ TEST(GeneratedModels, MatchLiveOracleOnRamp) {
     interpreter->invoke();
     const auto ours = allOutputs(*interpreter);
     ASSERT_EQ(ours.size(), expected.size());
-    const auto [bad, worst] = compare(ours, expected);
+    // int8 versions: their logits may lie one quantisation step (some 0.02) from the
+    // reference's, which moves a softmax score by at most about half that.
+    const bool int8 = file.stem().string().ends_with("_int8");
+    const auto [bad, worst] = compare(ours, expected, int8 ? 0.01f : 0.f);
     EXPECT_EQ(bad, 0u) << "largest difference " << worst;
     std::printf("%s: %zu outputs, largest difference %g\n", file.filename().c_str(),
                 interpreter->outputCount(), static_cast<double>(worst));

@@ -17,7 +17,8 @@ extern const Registration kADDRegistration, kSUBRegistration, kMULRegistration, 
 extern const Registration kQuantizedQUANTIZERegistration, kQuantizedDEQUANTIZERegistration,
     kQuantizedADDRegistration, kQuantizedMULRegistration, kQuantizedCONV_2DRegistration,
     kQuantizedDEPTHWISE_CONV_2DRegistration, kQuantizedFULLY_CONNECTEDRegistration,
-    kQuantizedAVERAGE_POOL_2DRegistration, kQuantizedMAX_POOL_2DRegistration;
+    kQuantizedAVERAGE_POOL_2DRegistration, kQuantizedMAX_POOL_2DRegistration,
+    kQuantizedCONCATENATIONRegistration;
 
 namespace {
 
@@ -25,6 +26,7 @@ namespace {
 const Registration* const kQuantizedTable[] = {
     &kQuantizedADDRegistration,
     &kQuantizedAVERAGE_POOL_2DRegistration,
+    &kQuantizedCONCATENATIONRegistration,
     &kQuantizedCONV_2DRegistration,
     &kQuantizedDEPTHWISE_CONV_2DRegistration,
     &kQuantizedDEQUANTIZERegistration,
