@@ -210,6 +210,35 @@ TEST_P(QuantizedAgainstOracle, WithinOneStep) {
   EXPECT_GE(equal, ours.size() * 95 / 100);
 }
 
+// int8 graph input and output: ours takes and gives real values (quantized on the way in,
+// dequantized on the way out), the reference raw int8 ones.
+TEST(QuantizedModel, Int8InputAndOutputTakeRealValues) {
+  const Quant qi{0.05f, -3}, qo{0.08f, 10};
+  ModelBuilder b;
+  const int in = quantTensor(b, "in", {1, 6, 6, 4}, qi);
+  const int out = quantTensor(b, "out", {1, 6, 6, 8}, qo);
+  conv({8, 3, 3, 4}, 0, convOptions(fbt::Padding::SAME, 1))(b, in, out, qi);
+  b.inputs({in});
+  b.outputs({out});
+  const auto model = b.bytes();
+  std::vector<float> raw(144), real(144);
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    raw[i] = static_cast<float>(static_cast<int>((i * 53) % 256) - 128);
+    real[i] = (raw[i] - static_cast<float>(qi.zeroPoint)) * qi.scale;
+  }
+  std::vector<float> expected;
+  ASSERT_TRUE(oracleOutputs(model, raw, "int8_io", expected));
+  auto interpreter = Interpreter::fromBuffer(model);
+  EXPECT_EQ(interpreter->inputInfo(0).type, ElementType::Int8);
+  interpreter->setInput(real);
+  interpreter->invoke();
+  const auto ours = interpreter->output(0);
+  ASSERT_EQ(ours.size(), expected.size());
+  for (std::size_t i = 0; i < ours.size(); ++i)
+    ASSERT_LE(std::fabs(std::round(ours[i] / qo.scale) + static_cast<float>(qo.zeroPoint) - expected[i]), 1.f)
+        << "element " << i;
+}
+
 INSTANTIATE_TEST_SUITE_P(Ops, QuantizedAgainstOracle, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return info.param.name; });
 

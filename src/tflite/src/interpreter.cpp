@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -55,11 +56,17 @@ class RuntimeInterpreter final : public Interpreter {
     if (graph_.inputs.empty()) throw std::invalid_argument("tflite: model has no input");
     allocate();
     Tensor& t = graph_.tensors[graph_.inputs[0]];
+    // An int8 input takes real values too: quantized into the tensor when invoke() starts.
+    if (t.type == ElementType::Int8) {
+      realInput_.resize(t.count());
+      return realInput_;
+    }
     return {t.data, t.count()};
   }
 
   void invoke() override {
     allocate();
+    if (!realInput_.empty()) quantizeInput();
     std::size_t step = 0;
     for (Node& node : graph_.nodes) {
       if (node.reg == nullptr) continue;  // folded at load
@@ -443,7 +450,19 @@ class RuntimeInterpreter final : public Interpreter {
   InterpreterOptions options_;
   std::unique_ptr<ThreadPool> pool_;
   std::vector<TensorInfo> inputs_, outputs_;
+  void quantizeInput() {
+    Tensor& t = graph_.tensors[graph_.inputs[0]];
+    auto* q = reinterpret_cast<std::int8_t*>(t.data);
+    const float scale = t.scale[0];
+    const auto zero = static_cast<std::int32_t>(t.zeroPoint[0]);
+    for (std::size_t i = 0; i < realInput_.size(); ++i) {
+      const std::int32_t v = static_cast<std::int32_t>(std::lround(realInput_[i] / scale)) + zero;
+      q[i] = static_cast<std::int8_t>(std::clamp(v, -128, 127));
+    }
+  }
+
   std::vector<float> arena_, scratch_;
+  std::vector<float> realInput_;  // values of an int8 input 0, before quantization
   std::size_t scratchFloats_ = 0;
   std::vector<OperatorProfile> profile_;
   bool allocated_ = false;

@@ -383,9 +383,12 @@ Graph readModel(const std::uint8_t* bytes, std::size_t size) {
       checkIndex(index, "subgraph input");
       if (g.tensors[index].constant)
         fail("subgraph input " + tensorLabel(g, index) + " has constant data");
-      if (g.tensors[index].type != ElementType::Float32)
-        unsupported.atTensor(std::string(elementTypeName(g.tensors[index].type)) + " graph input",
-                             index);
+      // int8 inputs with their quantisation take real values (see the interpreter).
+      const Tensor& t = g.tensors[index];
+      const bool quantizedInput = t.type == ElementType::Int8 && !t.scale.empty() &&
+                                  t.scale[0] > 0.f && t.zeroPoint.size() == t.scale.size();
+      if (t.type != ElementType::Float32 && !quantizedInput)
+        unsupported.atTensor(std::string(elementTypeName(t.type)) + " graph input", index);
       g.inputs.push_back(index);
     }
   if (sg->outputs())
