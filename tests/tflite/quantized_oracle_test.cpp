@@ -239,6 +239,41 @@ TEST(QuantizedModel, Int8InputAndOutputTakeRealValues) {
         << "element " << i;
 }
 
+// FULLY_CONNECTED with int8 weights on float input and output (dynamic range): each row
+// quantised on the fly, symmetric or asymmetric. (The reference build here reads one weight
+// scale only, so per-channel scales are not compared with it.)
+TEST(QuantizedModel, HybridFullyConnectedMatches) {
+  const struct {
+    const char* name;
+    bool asymmetric;
+    int dim;  // -1: one weight scale
+  } cases[] = {{"hybrid_symmetric", false, -1}, {"hybrid_asymmetric", true, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelBuilder b;
+    const int in = b.tensor("in", {3, 24});
+    const int out = b.tensor("out", {3, 7});
+    std::vector<float> scales;
+    const int w = quantWeights(b, {7, 24}, c.dim, 58, scales);
+    fbt::FullyConnectedOptionsT o;
+    o.asymmetric_quantize_inputs = c.asymmetric;
+    o.fused_activation_function = ActivationFunctionType::RELU;
+    b.op(BuiltinOperator::FULLY_CONNECTED, {in, w, b.constant("bias", {7}, randomFloats(7, 59))},
+         {out}, options(o));
+    b.inputs({in});
+    b.outputs({out});
+    const auto model = b.bytes();
+    auto input = randomFloats(72, 60, -2.f, 3.f);
+    std::vector<float> expected;
+    ASSERT_TRUE(oracleOutputs(model, input, c.name, expected));
+    auto interpreter = Interpreter::fromBuffer(model);
+    interpreter->setInput(input);
+    interpreter->invoke();
+    const auto [bad, worst] = compare(interpreter->output(0), expected);
+    EXPECT_EQ(bad, 0u) << "largest difference " << worst;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Ops, QuantizedAgainstOracle, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return info.param.name; });
 

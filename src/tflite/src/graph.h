@@ -55,6 +55,7 @@ struct OpParams {
   float beta = 1.0f;
   bool keepDims = false;
   bool keepNumDims = false;
+  bool asymmetricInputs = false;  // FULLY_CONNECTED with int8 weights on float input
   bool alignCorners = false;
   bool halfPixelCenters = false;
   bool hasNewShape = false;

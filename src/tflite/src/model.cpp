@@ -143,6 +143,7 @@ OpParams readParams(const fb::Operator& op, const std::string& where,
         unsupported.atOperator("shuffled FULLY_CONNECTED weights", k);
       p.activation = activation(o->fused_activation_function());
       p.keepNumDims = o->keep_num_dims();
+      p.asymmetricInputs = o->asymmetric_quantize_inputs();
       break;
     }
     case fb::BuiltinOptions::SoftmaxOptions:
@@ -449,6 +450,11 @@ Graph readModel(const std::uint8_t* bytes, std::size_t size) {
     for (int index : node.inputs)
       quantized |= index >= 0 && !g.tensors[index].constant &&
                    g.tensors[index].type == ElementType::Int8;
+    // int8 weights on a float input (dynamic-range models): the int8 kernel, hybrid.
+    if (node.code == static_cast<int>(fb::BuiltinOperator::FULLY_CONNECTED) &&
+        node.inputs.size() > 1 && node.inputs[1] >= 0 &&
+        g.tensors[node.inputs[1]].constant && g.tensors[node.inputs[1]].type == ElementType::Int8)
+      quantized = true;
     node.reg = findRegistration(node.code, quantized);
     if (node.code == static_cast<int>(fb::BuiltinOperator::CUSTOM)) {
       unsupported.atOperator("custom operator '" + customNames[op->opcode_index()] + "'", at);

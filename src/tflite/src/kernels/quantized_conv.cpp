@@ -2,6 +2,9 @@
 // and (weight - its zero point) summed in int32 with the int32 bias, then per output channel
 // (or for all) multiplied by input scale * weight scale / output scale in fixed point, the
 // output's zero point added and clamped to the fused activation's range.
+#include <algorithm>
+#include <cmath>
+
 #include "quant.h"
 
 namespace tflite::detail {
@@ -101,6 +104,22 @@ void prepareDepthwise(KernelContext& ctx) {
   ctx.node.plan[kPadLeft] = w.padBefore;
 }
 
+// Float input and output, int8 weights (dynamic range): each input row is quantised on the
+// fly (symmetric, or asymmetric with a zero point), as TensorFlow Lite's hybrid kernel does.
+// node.plan: 1 for asymmetric rows.
+void prepareHybrid(KernelContext& ctx) {
+  const Tensor& weights = ctx.input(1);
+  requireFloat(ctx, ctx.output(0), "output");
+  const std::size_t n = static_cast<std::size_t>(weights.shape[0]);
+  if (weights.scale.empty() || (weights.scale.size() != 1 && weights.scale.size() != n))
+    kernelFail(ctx, "weights '" + weights.name + "' need one scale or one per output");
+  for (std::int64_t z : weights.zeroPoint)
+    if (z != 0) kernelFail(ctx, "hybrid weights must be symmetric (zero point 0)");
+  if (ctx.hasInput(2) && requireConstFloat(ctx, ctx.input(2), "bias").size() != n)
+    kernelFail(ctx, "bias does not match " + std::to_string(n) + " outputs");
+  ctx.node.plan = {ctx.node.params.asymmetricInputs ? 1 : 0};
+}
+
 void prepareFullyConnected(KernelContext& ctx) {
   requireInputs(ctx, 2, 3);
   requireOutputs(ctx, 1);
@@ -118,7 +137,77 @@ void prepareFullyConnected(KernelContext& ctx) {
     out.back() = n;
   }
   setOutputShape(ctx, 0, out);
-  planQuantization(ctx, weights, n);
+  if (in.type == ElementType::Float32)
+    prepareHybrid(ctx);
+  else
+    planQuantization(ctx, weights, n);
+}
+
+// One row of real values as int8: its scale into `scale`, its zero point into `zero`, in
+// TensorFlow Lite's arithmetic (symmetric: to +-127 over the largest magnitude; asymmetric:
+// over [min(0, lo), max(0, hi)] with the zero point nearer in error).
+void quantizeRow(const float* x, std::size_t k, bool asymmetric, std::int8_t* q, float& scale,
+                 std::int32_t& zero) {
+  const auto [lo, hi] = std::minmax_element(x, x + k);
+  zero = 0;
+  if (!asymmetric) {
+    const float range = std::max(std::fabs(*lo), std::fabs(*hi));
+    if (range == 0.f) {
+      std::fill(q, q + k, 0);
+      scale = 1.f;
+      return;
+    }
+    scale = range / 127.f;
+    const float inverse = 127.f / range;
+    for (std::size_t i = 0; i < k; ++i)
+      q[i] = static_cast<std::int8_t>(
+          std::clamp(static_cast<std::int32_t>(std::round(x[i] * inverse)), -127, 127));
+    return;
+  }
+  const double rmin = std::fmin(0.0, *lo), rmax = std::fmax(0.0, *hi);
+  if (rmin == rmax) {
+    std::fill(q, q + k, 0);
+    scale = 1.f;
+    return;
+  }
+  const double s = (rmax - rmin) / 255.0;
+  const double fromMin = -128.0 - rmin / s, fromMax = 127.0 - rmax / s;
+  const double zeroDouble =
+      128.0 + std::fabs(rmin / s) < 127.0 + std::fabs(rmax / s) ? fromMin : fromMax;
+  zero = zeroDouble <= -128.0 ? -128
+                              : (zeroDouble >= 127.0 ? 127 : static_cast<std::int32_t>(std::round(zeroDouble)));
+  scale = static_cast<float>(s);
+  const float inverse = static_cast<float>(1.0 / scale);
+  for (std::size_t i = 0; i < k; ++i)
+    q[i] = static_cast<std::int8_t>(std::clamp(
+        static_cast<std::int32_t>(std::round(static_cast<float>(zero) + x[i] * inverse)), -128, 127));
+}
+
+void evalHybrid(KernelContext& ctx) {
+  const Tensor& weights = ctx.input(1);
+  const float* bias = ctx.hasInput(2) ? ctx.input(2).data : nullptr;
+  const float* x = ctx.input(0).data;
+  const std::int8_t* w = int8Data(weights);
+  float* o = ctx.output(0).data;
+  const int n = weights.shape[0], k = weights.shape[1];
+  const std::size_t rows = ctx.input(0).count() / static_cast<std::size_t>(k);
+  const bool perChannel = weights.scale.size() > 1;
+  std::vector<std::int8_t> q(static_cast<std::size_t>(k));
+  for (std::size_t r = 0; r < rows; ++r) {
+    float rowScale;
+    std::int32_t zero;
+    quantizeRow(x + r * k, static_cast<std::size_t>(k), ctx.node.plan[0] != 0, q.data(), rowScale,
+                zero);
+    const float factor = rowScale * weights.scale[0];
+    for (int j = 0; j < n; ++j) {
+      std::int32_t acc = 0;
+      const std::int8_t* pw = w + static_cast<std::size_t>(j) * k;
+      for (int i = 0; i < k; ++i) acc += (q[i] - zero) * pw[i];
+      const float scaled = perChannel ? static_cast<float>(acc) * rowScale * weights.scale[j]
+                                      : static_cast<float>(acc) * factor;
+      o[r * n + j] = activate((bias ? bias[j] : 0.f) + scaled, ctx.node.params.activation);
+    }
+  }
 }
 
 void evalConv(KernelContext& ctx) {
@@ -193,6 +282,7 @@ void evalDepthwise(KernelContext& ctx) {
 }
 
 void evalFullyConnected(KernelContext& ctx) {
+  if (ctx.input(0).type == ElementType::Float32) return evalHybrid(ctx);
   const Tensor& weights = ctx.input(1);
   const std::vector<int>& plan = ctx.node.plan;
   const Requantize requantize{plan, weights.scale.size() > 1};
