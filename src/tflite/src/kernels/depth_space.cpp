@@ -7,19 +7,20 @@
 namespace tflite::detail {
 namespace {
 
-int blockSize(const KernelContext& ctx) {
+// Checks the one float NHWC input and returns the block size.
+int blockSize(KernelContext& ctx) {
+  requireInputs(ctx, 1, 1);
+  requireOutputs(ctx, 1);
+  requireFloat(ctx, ctx.input(0), "input");
+  requireRank(ctx, ctx.input(0), 4, "input");
   const int b = ctx.node.params.blockSize;
   if (b < 1 || b > 1024) kernelFail(ctx, "invalid block size " + std::to_string(b));
   return b;
 }
 
 void prepareDepthToSpace(KernelContext& ctx) {
-  requireInputs(ctx, 1, 1);
-  requireOutputs(ctx, 1);
-  const Tensor& in = ctx.input(0);
-  requireFloat(ctx, in, "input");
-  requireRank(ctx, in, 4, "input");
   const int b = blockSize(ctx);
+  const Tensor& in = ctx.input(0);
   if (in.shape[3] % (b * b) != 0)
     kernelFail(ctx, "channels of " + shapeString(in.shape) + " are not a multiple of " +
                         std::to_string(b * b));
@@ -27,12 +28,8 @@ void prepareDepthToSpace(KernelContext& ctx) {
 }
 
 void prepareSpaceToDepth(KernelContext& ctx) {
-  requireInputs(ctx, 1, 1);
-  requireOutputs(ctx, 1);
-  const Tensor& in = ctx.input(0);
-  requireFloat(ctx, in, "input");
-  requireRank(ctx, in, 4, "input");
   const int b = blockSize(ctx);
+  const Tensor& in = ctx.input(0);
   if (in.shape[1] % b != 0 || in.shape[2] % b != 0)
     kernelFail(ctx, "height and width of " + shapeString(in.shape) + " are not multiples of " +
                         std::to_string(b));

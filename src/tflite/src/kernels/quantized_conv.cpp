@@ -65,6 +65,20 @@ const std::int32_t* biasOf(KernelContext& ctx) {
   return ctx.hasInput(2) ? ctx.input(2).i32.data() : nullptr;
 }
 
+// Output shape, padding and quantisation of a filter window over the input (filter
+// [., KH, KW, .]) giving `channels` output channels.
+void planWindows(KernelContext& ctx, int channels) {
+  const Tensor& in = ctx.input(0);
+  const Tensor& filter = ctx.input(1);
+  const OpParams& p = ctx.node.params;
+  const AxisPlan h = planAxis(ctx, in.shape[1], filter.shape[1], p.strideH, p.dilationH, p.padding);
+  const AxisPlan w = planAxis(ctx, in.shape[2], filter.shape[2], p.strideW, p.dilationW, p.padding);
+  setOutputShape(ctx, 0, {in.shape[0], h.out, w.out, channels});
+  planQuantization(ctx, filter, channels);
+  ctx.node.plan[kPadTop] = h.padBefore;
+  ctx.node.plan[kPadLeft] = w.padBefore;
+}
+
 void prepareConv(KernelContext& ctx) {
   requireInputs(ctx, 2, 3);
   requireOutputs(ctx, 1);
@@ -75,13 +89,7 @@ void prepareConv(KernelContext& ctx) {
   if (filter.shape[3] != in.shape[3])
     kernelFail(ctx, "filter " + shapeString(filter.shape) + " does not match input " +
                         shapeString(in.shape));
-  const OpParams& p = ctx.node.params;
-  const AxisPlan h = planAxis(ctx, in.shape[1], filter.shape[1], p.strideH, p.dilationH, p.padding);
-  const AxisPlan w = planAxis(ctx, in.shape[2], filter.shape[2], p.strideW, p.dilationW, p.padding);
-  setOutputShape(ctx, 0, {in.shape[0], h.out, w.out, filter.shape[0]});
-  planQuantization(ctx, filter, filter.shape[0]);
-  ctx.node.plan[kPadTop] = h.padBefore;
-  ctx.node.plan[kPadLeft] = w.padBefore;
+  planWindows(ctx, filter.shape[0]);
 }
 
 void prepareDepthwise(KernelContext& ctx) {
@@ -95,13 +103,7 @@ void prepareDepthwise(KernelContext& ctx) {
   if (filter.shape[0] != 1 || cout % cin != 0)
     kernelFail(ctx, "filter " + shapeString(filter.shape) + " does not match input " +
                         shapeString(in.shape));
-  const OpParams& p = ctx.node.params;
-  const AxisPlan h = planAxis(ctx, in.shape[1], filter.shape[1], p.strideH, p.dilationH, p.padding);
-  const AxisPlan w = planAxis(ctx, in.shape[2], filter.shape[2], p.strideW, p.dilationW, p.padding);
-  setOutputShape(ctx, 0, {in.shape[0], h.out, w.out, cout});
-  planQuantization(ctx, filter, cout);
-  ctx.node.plan[kPadTop] = h.padBefore;
-  ctx.node.plan[kPadLeft] = w.padBefore;
+  planWindows(ctx, cout);
 }
 
 // Float input and output, int8 weights (dynamic range): each input row is quantised on the
@@ -210,7 +212,11 @@ void evalHybrid(KernelContext& ctx) {
   }
 }
 
-void evalConv(KernelContext& ctx) {
+// CONV_2D and DEPTHWISE_CONV_2D (Depthwise): every output value sums its filter window's
+// taps inside the input; a convolution's tap is a dot product over the input channels, a
+// depthwise one the product of its channel (output channel / multiplier) with the weight.
+template <bool Depthwise>
+void evalWindows(KernelContext& ctx) {
   const Tensor& in = ctx.input(0);
   const Tensor& filter = ctx.input(1);
   Tensor& out = ctx.output(0);
@@ -222,8 +228,8 @@ void evalConv(KernelContext& ctx) {
   std::int8_t* o = int8Out(out);
   const OpParams& p = ctx.node.params;
   const int B = in.shape[0], H = in.shape[1], W = in.shape[2], CI = in.shape[3];
-  const int CO = filter.shape[0], KH = filter.shape[1], KW = filter.shape[2];
-  const int OH = out.shape[1], OW = out.shape[2];
+  const int KH = filter.shape[1], KW = filter.shape[2];
+  const int CO = out.shape[3], OH = out.shape[1], OW = out.shape[2], M = CO / CI;
   const std::int32_t xz = plan[kInZero], fz = plan[kWeightZero];
   for (int b = 0; b < B; ++b)
     for (int oy = 0; oy < OH; ++oy)
@@ -237,43 +243,12 @@ void evalConv(KernelContext& ctx) {
               const int ix = ox * p.strideW - plan[kPadLeft] + kx * p.dilationW;
               if (ix < 0 || ix >= W) continue;
               const std::int8_t* px = x + ((static_cast<std::size_t>(b) * H + iy) * W + ix) * CI;
-              const std::int8_t* pw = f + ((static_cast<std::size_t>(co) * KH + ky) * KW + kx) * CI;
-              for (int ci = 0; ci < CI; ++ci) acc += (px[ci] - xz) * (pw[ci] - fz);
-            }
-          }
-          if (bias) acc += bias[co];
-          o[((static_cast<std::size_t>(b) * OH + oy) * OW + ox) * CO + co] = requantize(acc, co);
-        }
-}
-
-void evalDepthwise(KernelContext& ctx) {
-  const Tensor& in = ctx.input(0);
-  const Tensor& filter = ctx.input(1);
-  Tensor& out = ctx.output(0);
-  const std::vector<int>& plan = ctx.node.plan;
-  const Requantize requantize{plan, filter.scale.size() > 1};
-  const std::int32_t* bias = biasOf(ctx);
-  const std::int8_t* x = int8Data(in);
-  const std::int8_t* f = int8Data(filter);
-  std::int8_t* o = int8Out(out);
-  const OpParams& p = ctx.node.params;
-  const int B = in.shape[0], H = in.shape[1], W = in.shape[2], CI = in.shape[3];
-  const int KH = filter.shape[1], KW = filter.shape[2], CO = filter.shape[3];
-  const int OH = out.shape[1], OW = out.shape[2], M = CO / CI;
-  const std::int32_t xz = plan[kInZero], fz = plan[kWeightZero];
-  for (int b = 0; b < B; ++b)
-    for (int oy = 0; oy < OH; ++oy)
-      for (int ox = 0; ox < OW; ++ox)
-        for (int co = 0; co < CO; ++co) {
-          std::int32_t acc = 0;
-          for (int ky = 0; ky < KH; ++ky) {
-            const int iy = oy * p.strideH - plan[kPadTop] + ky * p.dilationH;
-            if (iy < 0 || iy >= H) continue;
-            for (int kx = 0; kx < KW; ++kx) {
-              const int ix = ox * p.strideW - plan[kPadLeft] + kx * p.dilationW;
-              if (ix < 0 || ix >= W) continue;
-              acc += (x[((static_cast<std::size_t>(b) * H + iy) * W + ix) * CI + co / M] - xz) *
-                     (f[(static_cast<std::size_t>(ky) * KW + kx) * CO + co] - fz);
+              if (Depthwise) {
+                acc += (px[co / M] - xz) * (f[(static_cast<std::size_t>(ky) * KW + kx) * CO + co] - fz);
+              } else {
+                const std::int8_t* pw = f + ((static_cast<std::size_t>(co) * KH + ky) * KW + kx) * CI;
+                for (int ci = 0; ci < CI; ++ci) acc += (px[ci] - xz) * (pw[ci] - fz);
+              }
             }
           }
           if (bias) acc += bias[co];
@@ -307,10 +282,10 @@ void evalFullyConnected(KernelContext& ctx) {
 }  // namespace
 
 extern const Registration kQuantizedCONV_2DRegistration = {
-    static_cast<int>(fb::BuiltinOperator::CONV_2D), "CONV_2D int8", prepareConv, evalConv, nullptr};
+    static_cast<int>(fb::BuiltinOperator::CONV_2D), "CONV_2D int8", prepareConv, evalWindows<false>, nullptr};
 extern const Registration kQuantizedDEPTHWISE_CONV_2DRegistration = {
     static_cast<int>(fb::BuiltinOperator::DEPTHWISE_CONV_2D), "DEPTHWISE_CONV_2D int8",
-    prepareDepthwise, evalDepthwise, nullptr};
+    prepareDepthwise, evalWindows<true>, nullptr};
 extern const Registration kQuantizedFULLY_CONNECTEDRegistration = {
     static_cast<int>(fb::BuiltinOperator::FULLY_CONNECTED), "FULLY_CONNECTED int8",
     prepareFullyConnected, evalFullyConnected, nullptr};

@@ -10,12 +10,16 @@
 namespace tflite::detail {
 namespace {
 
-void prepareQuantize(KernelContext& ctx) {
+// QUANTIZE (ToInt8) and DEQUANTIZE: float32 on one side, quantised int8 on the other.
+template <bool ToInt8>
+void prepareConversion(KernelContext& ctx) {
   requireInputs(ctx, 1, 1);
   requireOutputs(ctx, 1);
-  requireFloat(ctx, ctx.input(0), "input");
-  requireInt8(ctx, ctx.output(0), "output");
-  quantOf(ctx, ctx.output(0), "output");
+  const Tensor& real = ToInt8 ? ctx.input(0) : ctx.output(0);
+  const Tensor& q = ToInt8 ? ctx.output(0) : ctx.input(0);
+  requireFloat(ctx, real, ToInt8 ? "input" : "output");
+  requireInt8(ctx, q, ToInt8 ? "output" : "input");
+  quantOf(ctx, q, ToInt8 ? "output" : "input");
   setOutputShape(ctx, 0, ctx.input(0).shape);
 }
 
@@ -27,15 +31,6 @@ void quantize(KernelContext& ctx) {
   for (std::size_t i = 0; i < in.count(); ++i)
     o[i] = clampToInt8(static_cast<std::int32_t>(std::round(in.data[i] / q.scale)) + q.zeroPoint,
                        -128, 127);
-}
-
-void prepareDequantize(KernelContext& ctx) {
-  requireInputs(ctx, 1, 1);
-  requireOutputs(ctx, 1);
-  requireInt8(ctx, ctx.input(0), "input");
-  quantOf(ctx, ctx.input(0), "input");
-  requireFloat(ctx, ctx.output(0), "output");
-  setOutputShape(ctx, 0, ctx.input(0).shape);
 }
 
 void dequantize(KernelContext& ctx) {
@@ -91,30 +86,14 @@ Multiplier multiplierAt(const std::vector<int>& plan, int i) {
 // out[i] = op(a[ia], b[ib]) over the broadcast output, clamped.
 template <typename Op>
 void binaryInt8(KernelContext& ctx, Op op) {
-  const Tensor& a = ctx.input(0);
-  const Tensor& b = ctx.input(1);
-  Tensor& out = ctx.output(0);
-  const auto sa = broadcastStrides(a.shape, out.shape);
-  const auto sb = broadcastStrides(b.shape, out.shape);
   const std::vector<int>& plan = ctx.node.plan;
-  const std::int8_t* pa = int8Data(a);
-  const std::int8_t* pb = int8Data(b);
-  std::int8_t* po = int8Out(out);
-  const std::size_t rank = out.shape.size(), n = out.count();
-  std::array<std::size_t, 6> index{};
-  for (std::size_t flat = 0; flat < n; ++flat) {
-    std::size_t ia = 0, ib = 0;
-    for (std::size_t d = 0; d < rank; ++d) {
-      ia += index[d] * sa[d];
-      ib += index[d] * sb[d];
-    }
+  const std::int8_t* pa = int8Data(ctx.input(0));
+  const std::int8_t* pb = int8Data(ctx.input(1));
+  std::int8_t* po = int8Out(ctx.output(0));
+  forEachBroadcast(ctx, [&](std::size_t flat, std::size_t ia, std::size_t ib) {
     const std::int32_t x = pa[ia] - plan[kZeroA], y = pb[ib] - plan[kZeroB];
     po[flat] = clampToInt8(op(x, y) + plan[kZeroOut], plan[kLo], plan[kHi]);
-    for (std::size_t d = rank; d-- > 0;) {
-      if (++index[d] < static_cast<std::size_t>(out.shape[d])) break;
-      index[d] = 0;
-    }
-  }
+  });
 }
 
 void add(KernelContext& ctx) {
@@ -134,10 +113,10 @@ void mul(KernelContext& ctx) {
 }  // namespace
 
 extern const Registration kQuantizedQUANTIZERegistration = {
-    static_cast<int>(fb::BuiltinOperator::QUANTIZE), "QUANTIZE", prepareQuantize, quantize,
+    static_cast<int>(fb::BuiltinOperator::QUANTIZE), "QUANTIZE", prepareConversion<true>, quantize,
     nullptr};
 extern const Registration kQuantizedDEQUANTIZERegistration = {
-    static_cast<int>(fb::BuiltinOperator::DEQUANTIZE), "DEQUANTIZE int8", prepareDequantize,
+    static_cast<int>(fb::BuiltinOperator::DEQUANTIZE), "DEQUANTIZE int8", prepareConversion<false>,
     dequantize, nullptr};
 extern const Registration kQuantizedADDRegistration = {static_cast<int>(fb::BuiltinOperator::ADD),
                                                        "ADD int8", prepareAdd, add, nullptr};
