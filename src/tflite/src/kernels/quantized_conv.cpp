@@ -79,28 +79,19 @@ void planWindows(KernelContext& ctx, int channels) {
   ctx.node.plan[kPadLeft] = w.padBefore;
 }
 
-void prepareConv(KernelContext& ctx) {
+// CONV_2D (filter [CO][KH][KW][CI]) or DEPTHWISE_CONV_2D (filter [1][KH][KW][CI*M]).
+template <bool Depthwise>
+void prepareWindows(KernelContext& ctx) {
   requireInputs(ctx, 2, 3);
   requireOutputs(ctx, 1);
   const Tensor& in = ctx.input(0);
   const Tensor& filter = ctx.input(1);
   requireRank(ctx, in, 4, "input");
   requireRank(ctx, filter, 4, "filter");
-  if (filter.shape[3] != in.shape[3])
-    kernelFail(ctx, "filter " + shapeString(filter.shape) + " does not match input " +
-                        shapeString(in.shape));
-  planWindows(ctx, filter.shape[0]);
-}
-
-void prepareDepthwise(KernelContext& ctx) {
-  requireInputs(ctx, 2, 3);
-  requireOutputs(ctx, 1);
-  const Tensor& in = ctx.input(0);
-  const Tensor& filter = ctx.input(1);
-  requireRank(ctx, in, 4, "input");
-  requireRank(ctx, filter, 4, "filter");
-  const int cin = in.shape[3], cout = filter.shape[3];
-  if (filter.shape[0] != 1 || cout % cin != 0)
+  const int cin = in.shape[3];
+  const int cout = Depthwise ? filter.shape[3] : filter.shape[0];
+  const bool fits = Depthwise ? filter.shape[0] == 1 && cout % cin == 0 : filter.shape[3] == cin;
+  if (!fits)
     kernelFail(ctx, "filter " + shapeString(filter.shape) + " does not match input " +
                         shapeString(in.shape));
   planWindows(ctx, cout);
@@ -282,10 +273,10 @@ void evalFullyConnected(KernelContext& ctx) {
 }  // namespace
 
 extern const Registration kQuantizedCONV_2DRegistration = {
-    static_cast<int>(fb::BuiltinOperator::CONV_2D), "CONV_2D int8", prepareConv, evalWindows<false>, nullptr};
+    static_cast<int>(fb::BuiltinOperator::CONV_2D), "CONV_2D int8", prepareWindows<false>, evalWindows<false>, nullptr};
 extern const Registration kQuantizedDEPTHWISE_CONV_2DRegistration = {
     static_cast<int>(fb::BuiltinOperator::DEPTHWISE_CONV_2D), "DEPTHWISE_CONV_2D int8",
-    prepareDepthwise, evalWindows<true>, nullptr};
+    prepareWindows<true>, evalWindows<true>, nullptr};
 extern const Registration kQuantizedFULLY_CONNECTEDRegistration = {
     static_cast<int>(fb::BuiltinOperator::FULLY_CONNECTED), "FULLY_CONNECTED int8",
     prepareFullyConnected, evalFullyConnected, nullptr};
