@@ -163,6 +163,24 @@ const QuantCase kCases[] = {
      pool(BuiltinOperator::AVERAGE_POOL_2D, poolOptions(fbt::Padding::SAME, 3, 2))},
     {"max_pool_2_stride_2", {1, 8, 8, 5}, {1, 4, 4, 5}, {0.024f, -6}, {0.024f, -6},
      pool(BuiltinOperator::MAX_POOL_2D, poolOptions(fbt::Padding::VALID, 2, 2))},
+    {"pad_with_zero_point", {1, 3, 4, 5}, {1, 5, 7, 5}, {0.024f, 9}, {0.024f, 9},
+     [](ModelBuilder& b, int in, int out, Quant) {
+       b.op(BuiltinOperator::PAD, {in, b.constantInt("p", {4, 2}, {0, 0, 1, 1, 2, 1, 0, 0})}, {out});
+     }},
+    {"mean_spatial_keep_dims", {2, 5, 6, 40}, {2, 1, 1, 40}, {0.024f, -4}, {0.01f, 3},
+     [](ModelBuilder& b, int in, int out, Quant) {
+       fbt::ReducerOptionsT o;
+       o.keep_dims = true;
+       b.op(BuiltinOperator::MEAN, {in, b.constantInt("axes", {2}, {1, 2})}, {out}, options(o));
+     }},
+    {"logistic", {3, 40}, {3, 40}, {0.05f, 7}, {1.f / 256, -128},
+     [](ModelBuilder& b, int in, int out, Quant) { b.op(BuiltinOperator::LOGISTIC, {in}, {out}); }},
+    {"softmax", {3, 40}, {3, 40}, {0.05f, -2}, {1.f / 256, -128},
+     [](ModelBuilder& b, int in, int out, Quant) {
+       fbt::SoftmaxOptionsT o;
+       o.beta = 1.f;
+       b.op(BuiltinOperator::SOFTMAX, {in}, {out}, options(o));
+     }},
     {"reshape", {1, 2, 3, 4}, {6, 4}, {0.024f, 0}, {0.024f, 0},
      [](ModelBuilder& b, int in, int out, Quant) {
        b.op(BuiltinOperator::RESHAPE, {in, b.constantInt("s", {2}, {6, 4})}, {out});

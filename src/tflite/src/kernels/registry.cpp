@@ -18,7 +18,8 @@ extern const Registration kQuantizedQUANTIZERegistration, kQuantizedDEQUANTIZERe
     kQuantizedADDRegistration, kQuantizedMULRegistration, kQuantizedCONV_2DRegistration,
     kQuantizedDEPTHWISE_CONV_2DRegistration, kQuantizedFULLY_CONNECTEDRegistration,
     kQuantizedAVERAGE_POOL_2DRegistration, kQuantizedMAX_POOL_2DRegistration,
-    kQuantizedCONCATENATIONRegistration;
+    kQuantizedCONCATENATIONRegistration, kQuantizedPADRegistration, kQuantizedMEANRegistration,
+    kQuantizedLOGISTICRegistration, kQuantizedSOFTMAXRegistration;
 
 namespace {
 
@@ -31,9 +32,13 @@ const Registration* const kQuantizedTable[] = {
     &kQuantizedDEPTHWISE_CONV_2DRegistration,
     &kQuantizedDEQUANTIZERegistration,
     &kQuantizedFULLY_CONNECTEDRegistration,
+    &kQuantizedLOGISTICRegistration,
     &kQuantizedMAX_POOL_2DRegistration,
+    &kQuantizedMEANRegistration,
     &kQuantizedMULRegistration,
+    &kQuantizedPADRegistration,
     &kQuantizedQUANTIZERegistration,
+    &kQuantizedSOFTMAXRegistration,
     &kRESHAPERegistration,
 };
 
