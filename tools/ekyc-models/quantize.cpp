@@ -24,6 +24,8 @@ bool quantizable(Op op) {
     case Op::MUL:
     case Op::MAX_POOL_2D:
     case Op::RESHAPE:
+    case Op::PAD:
+    case Op::MEAN:
       return true;
     default:
       return false;
@@ -32,7 +34,7 @@ bool quantizable(Op op) {
 
 // Operators whose int8 operands share one quantisation.
 bool keepsQuantization(Op op) {
-  return op == Op::MAX_POOL_2D || op == Op::RESHAPE;
+  return op == Op::MAX_POOL_2D || op == Op::RESHAPE || op == Op::PAD;
 }
 
 Op codeOf(const fb::ModelT& m, const fb::OperatorT& op) {
@@ -176,7 +178,7 @@ class Quantizer {
     for (std::size_t i = 0; i < op.inputs.size(); ++i) {
       const int t = op.inputs[i];
       if (t < 0 || (weighted && i > 0) || isConstant(t)) continue;
-      if (code == Op::RESHAPE && i > 0) continue;
+      if ((code == Op::RESHAPE || code == Op::PAD || code == Op::MEAN) && i > 0) continue;
       v.push_back(t);
     }
     v.push_back(op.outputs[0]);
@@ -193,7 +195,7 @@ class Quantizer {
     if (!quantizable(code) || op.outputs.size() != 1) return false;
     for (int t : op.inputs)
       if (t >= 0 && g_.tensors[t]->type != fb::TensorType::FLOAT32 &&
-          !(code == Op::RESHAPE && g_.tensors[t]->type == fb::TensorType::INT32))
+          g_.tensors[t]->type != fb::TensorType::INT32)
         return false;
     // ADD and MUL: a constant operand becomes an int8 constant of its own.
     if (code == Op::CONV_2D || code == Op::DEPTHWISE_CONV_2D || code == Op::FULLY_CONNECTED)
@@ -333,8 +335,8 @@ class Quantizer {
         t = quantizeWeights(t, code == Op::DEPTHWISE_CONV_2D ? 3 : 0, true, wScales);
       else if (weighted && i == 2)
         t = quantizeBias(t, inScale, wScales);
-      else if (code == Op::RESHAPE && i == 1)
-        continue;
+      else if (g_.tensors[t]->type == fb::TensorType::INT32)
+        continue;  // shapes, paddings, axes
       else if (isConstant(t))
         t = quantizeOperand(t);
       else
