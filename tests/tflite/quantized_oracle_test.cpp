@@ -213,10 +213,18 @@ TEST_P(QuantizedAgainstOracle, WithinOneStep) {
   std::vector<float> expected;
   ASSERT_TRUE(oracleOutputs(model, input, c.name, expected));
 
-  auto interpreter = Interpreter::fromBuffer(model);
-  interpreter->setInput(input);
-  interpreter->invoke();
-  const auto ours = interpreter->output(0);
+  // The fast kernels sum exactly as the reference ones: the same bits.
+  std::vector<float> runs[2];
+  for (bool reference : {true, false}) {
+    InterpreterOptions options;
+    options.referenceKernels = reference;
+    auto interpreter = Interpreter::fromBuffer(model, options);
+    interpreter->setInput(input);
+    interpreter->invoke();
+    runs[reference] = interpreter->output(0);
+  }
+  EXPECT_EQ(runs[0], runs[1]) << "fast and reference kernels differ";
+  const auto& ours = runs[0];
   ASSERT_EQ(ours.size(), expected.size());
   std::size_t equal = 0;
   for (std::size_t i = 0; i < ours.size(); ++i) {

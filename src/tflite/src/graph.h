@@ -81,6 +81,8 @@ struct Node {
   OpParams params;
   // Prepared by the kernel: e.g. packed weights, scratch size in floats.
   std::vector<float> packed;
+  std::vector<std::int16_t> packed16;  // int8 kernels: weights widened for the product
+  std::vector<std::int32_t> packed32;  // int8 depthwise: weights widened
   std::size_t scratchFloats = 0;
   std::vector<int> plan;    // kernel-specific sizes, e.g. leading padding
   bool oneByOne = false;    // convolution that is a plain matrix product

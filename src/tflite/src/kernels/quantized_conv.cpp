@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "quant.h"
+#include "quantized_gemm.h"
 
 namespace tflite::detail {
 namespace {
@@ -79,6 +80,63 @@ void planWindows(KernelContext& ctx, int channels) {
   ctx.node.plan[kPadLeft] = w.padBefore;
 }
 
+// The plan's multipliers as one value and shift per channel, for requantizeRow.
+struct ChannelMultipliers {
+  std::vector<std::int32_t> value, shift;
+  Int8Requantize q;
+  ChannelMultipliers(const std::vector<int>& plan, int channels, bool perChannel)
+      : value(channels), shift(channels) {
+    for (int c = 0; c < channels; ++c) {
+      const int at = kMultipliers + 2 * (perChannel ? c : 0);
+      value[c] = plan[at];
+      shift[c] = plan[at + 1];
+    }
+    q = {value.data(), shift.data(), plan[kOutZero], plan[kLo], plan[kHi]};
+  }
+};
+
+// Output pixels (or rows) per matrix product of the fast path: its int16 rows and int32 sums
+// stay in L1/L2.
+constexpr int kChunk = 64;
+
+// Weights [n][k] less their zero point, as int16 rows of the padded depth; scratch for a chunk.
+void packProduct(KernelContext& ctx, const Tensor& weights, int n, int k) {
+  const int kp = paddedDepth(k);
+  const std::int8_t* w = int8Data(weights);
+  const std::int32_t fz = ctx.node.plan[kWeightZero];
+  ctx.node.packed16.assign(static_cast<std::size_t>(n) * kp, 0);
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < k; ++i)
+      ctx.node.packed16[static_cast<std::size_t>(j) * kp + i] =
+          static_cast<std::int16_t>(w[static_cast<std::size_t>(j) * k + i] - fz);
+  ctx.node.scratchFloats =
+      (static_cast<std::size_t>(kChunk) * kp * 2 + static_cast<std::size_t>(kChunk) * n * 4) / 4;
+}
+
+// `rows` output rows of n values: fill(r, row) writes row r of the product's left side (k
+// int16, the input's zero point taken off), the product with the packed weights is
+// requantized into out.
+template <typename Fill>
+void productRows(KernelContext& ctx, int rows, int n, int k, Fill fill, std::int8_t* out) {
+  const int kp = paddedDepth(k);
+  auto* a = reinterpret_cast<std::int16_t*>(ctx.scratch);
+  auto* sums = reinterpret_cast<std::int32_t*>(a + static_cast<std::size_t>(kChunk) * kp);
+  const ChannelMultipliers m(ctx.node.plan, n, ctx.input(1).scale.size() > 1);
+  const std::int32_t* bias = ctx.hasInput(2) ? ctx.input(2).i32.data() : nullptr;
+  for (int r0 = 0; r0 < rows; r0 += kChunk) {
+    const int count = std::min(kChunk, rows - r0);
+    for (int r = 0; r < count; ++r) {
+      std::int16_t* row = a + static_cast<std::size_t>(r) * kp;
+      fill(r0 + r, row);
+      std::fill(row + k, row + kp, std::int16_t{0});
+    }
+    int8Gemm({count, n, kp, a, ctx.node.packed16.data(), sums});
+    for (int r = 0; r < count; ++r)
+      requantizeRow(m.q, sums + static_cast<std::size_t>(r) * n, bias, n,
+                    out + static_cast<std::size_t>(r0 + r) * n);
+  }
+}
+
 // CONV_2D (filter [CO][KH][KW][CI]) or DEPTHWISE_CONV_2D (filter [1][KH][KW][CI*M]).
 template <bool Depthwise>
 void prepareWindows(KernelContext& ctx) {
@@ -95,6 +153,16 @@ void prepareWindows(KernelContext& ctx) {
     kernelFail(ctx, "filter " + shapeString(filter.shape) + " does not match input " +
                         shapeString(in.shape));
   planWindows(ctx, cout);
+  const int kh = filter.shape[1], kw = filter.shape[2];
+  if (!Depthwise) {
+    packProduct(ctx, filter, cout, kh * kw * cin);
+  } else if (cout == cin) {
+    const std::int8_t* w = int8Data(filter);
+    ctx.node.packed32.resize(filter.count());
+    for (std::size_t i = 0; i < filter.count(); ++i)
+      ctx.node.packed32[i] = w[i] - ctx.node.plan[kWeightZero];
+    ctx.node.scratchFloats = static_cast<std::size_t>(ctx.output(0).shape[2]) * cout;
+  }
 }
 
 // Float input and output, int8 weights (dynamic range): each input row is quantised on the
@@ -130,10 +198,12 @@ void prepareFullyConnected(KernelContext& ctx) {
     out.back() = n;
   }
   setOutputShape(ctx, 0, out);
-  if (in.type == ElementType::Float32)
+  if (in.type == ElementType::Float32) {
     prepareHybrid(ctx);
-  else
+  } else {
     planQuantization(ctx, weights, n);
+    packProduct(ctx, weights, n, k);
+  }
 }
 
 // One row of real values as int8: its scale into `scale`, its zero point into `zero`, in
@@ -270,15 +340,94 @@ void evalFullyConnected(KernelContext& ctx) {
     }
 }
 
+// Fast CONV_2D: each output pixel's window (im2col) as a row of the product.
+void evalConvFast(KernelContext& ctx) {
+  const Tensor& in = ctx.input(0);
+  const Tensor& filter = ctx.input(1);
+  Tensor& out = ctx.output(0);
+  const std::vector<int>& plan = ctx.node.plan;
+  const OpParams& p = ctx.node.params;
+  const int H = in.shape[1], W = in.shape[2], CI = in.shape[3];
+  const int CO = filter.shape[0], KH = filter.shape[1], KW = filter.shape[2];
+  const int OH = out.shape[1], OW = out.shape[2];
+  const std::int32_t xz = plan[kInZero];
+  for (int b = 0; b < in.shape[0]; ++b) {
+    const std::int8_t* x = int8Data(in) + static_cast<std::size_t>(b) * H * W * CI;
+    auto fill = [&](int pixel, std::int16_t* row) {
+      const int oy = pixel / OW, ox = pixel % OW;
+      for (int ky = 0; ky < KH; ++ky) {
+        const int iy = oy * p.strideH - plan[kPadTop] + ky * p.dilationH;
+        for (int kx = 0; kx < KW; ++kx) {
+          const int ix = ox * p.strideW - plan[kPadLeft] + kx * p.dilationW;
+          std::int16_t* cell = row + (static_cast<std::size_t>(ky) * KW + kx) * CI;
+          if (iy < 0 || iy >= H || ix < 0 || ix >= W) {
+            std::fill(cell, cell + CI, std::int16_t{0});
+            continue;
+          }
+          const std::int8_t* px = x + (static_cast<std::size_t>(iy) * W + ix) * CI;
+          for (int ci = 0; ci < CI; ++ci) cell[ci] = static_cast<std::int16_t>(px[ci] - xz);
+        }
+      }
+    };
+    productRows(ctx, OH * OW, CO, KH * KW * CI, fill,
+                int8Out(out) + static_cast<std::size_t>(b) * OH * OW * CO);
+  }
+}
+
+// Fast DEPTHWISE_CONV_2D (multiplier 1): sums row by row, then requantized.
+void evalDepthwiseFast(KernelContext& ctx) {
+  if (ctx.node.packed32.empty()) return evalWindows<true>(ctx);
+  const Tensor& in = ctx.input(0);
+  const Tensor& filter = ctx.input(1);
+  Tensor& out = ctx.output(0);
+  const std::vector<int>& plan = ctx.node.plan;
+  const OpParams& p = ctx.node.params;
+  const std::int32_t* bias = biasOf(ctx);
+  const int H = in.shape[1], W = in.shape[2], C = in.shape[3];
+  const int OH = out.shape[1], OW = out.shape[2];
+  const ChannelMultipliers m(plan, C, filter.scale.size() > 1);
+  auto* sums = reinterpret_cast<std::int32_t*>(ctx.scratch);
+  for (int b = 0; b < in.shape[0]; ++b) {
+    Int8DepthwiseArgs d{int8Data(in) + static_cast<std::size_t>(b) * H * W * C,
+                        ctx.node.packed32.data(), sums, H, W, C, filter.shape[1], filter.shape[2],
+                        OH, OW, p.strideH, p.strideW, p.dilationH, p.dilationW, plan[kPadTop],
+                        plan[kPadLeft], plan[kInZero], 0, 0};
+    std::int8_t* o = int8Out(out) + static_cast<std::size_t>(b) * OH * OW * C;
+    for (int oy = 0; oy < OH; ++oy) {
+      d.rowBegin = oy;
+      d.rowEnd = oy + 1;
+      int8Depthwise(d);
+      std::int8_t* row = o + static_cast<std::size_t>(oy) * OW * C;
+      for (int x = 0; x < OW; ++x)
+        requantizeRow(m.q, sums + static_cast<std::size_t>(x) * C, bias, C,
+                      row + static_cast<std::size_t>(x) * C);
+    }
+  }
+}
+
+void evalFullyConnectedFast(KernelContext& ctx) {
+  if (ctx.input(0).type == ElementType::Float32) return evalHybrid(ctx);
+  const int n = ctx.input(1).shape[0], k = ctx.input(1).shape[1];
+  const std::int8_t* x = int8Data(ctx.input(0));
+  const std::int32_t xz = ctx.node.plan[kInZero];
+  productRows(
+      ctx, static_cast<int>(ctx.input(0).count() / static_cast<std::size_t>(k)), n, k,
+      [&](int r, std::int16_t* row) {
+        for (int i = 0; i < k; ++i)
+          row[i] = static_cast<std::int16_t>(x[static_cast<std::size_t>(r) * k + i] - xz);
+      },
+      int8Out(ctx.output(0)));
+}
+
 }  // namespace
 
 extern const Registration kQuantizedCONV_2DRegistration = {
-    static_cast<int>(fb::BuiltinOperator::CONV_2D), "CONV_2D int8", prepareWindows<false>, evalWindows<false>, nullptr};
+    static_cast<int>(fb::BuiltinOperator::CONV_2D), "CONV_2D int8", prepareWindows<false>, evalWindows<false>, evalConvFast};
 extern const Registration kQuantizedDEPTHWISE_CONV_2DRegistration = {
     static_cast<int>(fb::BuiltinOperator::DEPTHWISE_CONV_2D), "DEPTHWISE_CONV_2D int8",
-    prepareWindows<true>, evalWindows<true>, nullptr};
+    prepareWindows<true>, evalWindows<true>, evalDepthwiseFast};
 extern const Registration kQuantizedFULLY_CONNECTEDRegistration = {
     static_cast<int>(fb::BuiltinOperator::FULLY_CONNECTED), "FULLY_CONNECTED int8",
-    prepareFullyConnected, evalFullyConnected, nullptr};
+    prepareFullyConnected, evalFullyConnected, evalFullyConnectedFast};
 
 }  // namespace tflite::detail

@@ -90,6 +90,13 @@ void binaryInt8(KernelContext& ctx, Op op) {
   const std::int8_t* pa = int8Data(ctx.input(0));
   const std::int8_t* pb = int8Data(ctx.input(1));
   std::int8_t* po = int8Out(ctx.output(0));
+  const std::size_t n = ctx.output(0).count();
+  if (ctx.input(0).count() == n && ctx.input(1).count() == n) {  // equal shapes: no index walk
+    for (std::size_t i = 0; i < n; ++i)
+      po[i] = clampToInt8(op(pa[i] - plan[kZeroA], pb[i] - plan[kZeroB]) + plan[kZeroOut],
+                          plan[kLo], plan[kHi]);
+    return;
+  }
   forEachBroadcast(ctx, [&](std::size_t flat, std::size_t ia, std::size_t ib) {
     const std::int32_t x = pa[ia] - plan[kZeroA], y = pb[ib] - plan[kZeroB];
     po[flat] = clampToInt8(op(x, y) + plan[kZeroOut], plan[kLo], plan[kHi]);

@@ -1,0 +1,70 @@
+// The int8 convolutions' matrix product: rows of int16 values (the input's zero point taken
+// off, so that padding is 0) times rows of int16 weights, both padded with zeros to a
+// multiple of 16, into int32 sums. Exact, so every kernel gives the same sums.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tflite::detail {
+
+constexpr int kInt8Depth = 16;  // the depth is padded to this
+inline int paddedDepth(int k) { return (k + kInt8Depth - 1) / kInt8Depth * kInt8Depth; }
+
+struct Int8GemmArgs {
+  int m, n, k;              // k: padded depth
+  const std::int16_t* a;    // m rows of k
+  const std::int16_t* w;    // n rows of k
+  std::int32_t* sums;       // m rows of n
+};
+
+void int8Gemm(const Int8GemmArgs& g);  // the fastest of the two for this processor
+void int8GemmGeneric(const Int8GemmArgs& g);
+void int8GemmAvx2(const Int8GemmArgs& g);  // only when the processor has AVX2
+
+// Depthwise rows with a depth multiplier of 1: per output pixel and channel, the sum over
+// the filter taps inside the input of (input - zero point) * weight, into int32 sums.
+struct Int8DepthwiseArgs {
+  const std::int8_t* in;       // [H][W][C]
+  const std::int32_t* weights; // [KH][KW][C]
+  std::int32_t* sums;          // [rowEnd - rowBegin][OW][C]
+  int h, w, c, kh, kw, oh, ow, strideH, strideW, dilationH, dilationW, padTop, padLeft;
+  std::int32_t zeroPoint;
+  int rowBegin, rowEnd;        // the output rows to compute
+};
+
+// One output value's sum, channel c of pixel (oy, ox).
+inline std::int32_t depthwiseSum(const Int8DepthwiseArgs& d, int oy, int ox, std::size_t c) {
+  const std::size_t C = static_cast<std::size_t>(d.c);
+  std::int32_t acc = 0;
+  for (int ky = 0; ky < d.kh; ++ky) {
+    const int iy = oy * d.strideH - d.padTop + ky * d.dilationH;
+    if (iy < 0 || iy >= d.h) continue;
+    for (int kx = 0; kx < d.kw; ++kx) {
+      const int ix = ox * d.strideW - d.padLeft + kx * d.dilationW;
+      if (ix < 0 || ix >= d.w) continue;
+      acc += (d.in[(static_cast<std::size_t>(iy) * d.w + ix) * C + c] - d.zeroPoint) *
+             d.weights[(static_cast<std::size_t>(ky) * d.kw + kx) * C + c];
+    }
+  }
+  return acc;
+}
+// out[j] = clamp(sums[j] + bias[j], times multiplier j in fixed point, plus zeroPoint) for
+// j < n, with TensorFlow Lite's rounding (quant.h); bias may be nullptr.
+struct Int8Requantize {
+  const std::int32_t* value;  // n multipliers' values
+  const std::int32_t* shift;  // and shifts
+  std::int32_t zeroPoint, lo, hi;
+};
+void requantizeRow(const Int8Requantize& q, const std::int32_t* sums, const std::int32_t* bias,
+                   int n, std::int8_t* out);
+void requantizeRowGeneric(const Int8Requantize& q, const std::int32_t* sums,
+                          const std::int32_t* bias, int n, std::int8_t* out);
+void requantizeRowAvx2(const Int8Requantize& q, const std::int32_t* sums,
+                       const std::int32_t* bias, int n, std::int8_t* out);
+
+void int8DepthwiseGeneric(const Int8DepthwiseArgs& d);
+void int8DepthwiseAvx2(const Int8DepthwiseArgs& d);
+void int8Depthwise(const Int8DepthwiseArgs& d);
+
+}  // namespace tflite::detail

@@ -1,0 +1,140 @@
+// AVX2 kernels of the int8 convolutions: vpmaddwd on int16 pairs (no saturation: values are
+// at most 255 x 127), blocks of 4 rows x 2 weight rows in eight accumulators; depthwise
+// eight channels at a time in int32.
+#include <immintrin.h>
+
+#include "quantized_gemm.h"
+
+namespace tflite::detail {
+namespace {
+
+inline std::int32_t horizontalSum(__m256i v) {
+  const __m128i s = _mm_add_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+  const __m128i t = _mm_add_epi32(s, _mm_shuffle_epi32(s, 0x4e));
+  return _mm_cvtsi128_si32(_mm_add_epi32(t, _mm_shuffle_epi32(t, 0xb1)));
+}
+
+template <int Rows, int Cols>
+void block(const Int8GemmArgs& g, int r0, int c0) {
+  __m256i acc[Rows][Cols];
+  for (int r = 0; r < Rows; ++r)
+    for (int c = 0; c < Cols; ++c) acc[r][c] = _mm256_setzero_si256();
+  const std::int16_t* a = g.a + static_cast<std::size_t>(r0) * g.k;
+  const std::int16_t* w = g.w + static_cast<std::size_t>(c0) * g.k;
+  for (int i = 0; i < g.k; i += kInt8Depth) {
+    __m256i wv[Cols];
+    for (int c = 0; c < Cols; ++c)
+      wv[c] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + static_cast<std::size_t>(c) * g.k + i));
+    for (int r = 0; r < Rows; ++r) {
+      const __m256i av =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + static_cast<std::size_t>(r) * g.k + i));
+      for (int c = 0; c < Cols; ++c) acc[r][c] = _mm256_add_epi32(acc[r][c], _mm256_madd_epi16(av, wv[c]));
+    }
+  }
+  for (int r = 0; r < Rows; ++r)
+    for (int c = 0; c < Cols; ++c)
+      g.sums[static_cast<std::size_t>(r0 + r) * g.n + c0 + c] = horizontalSum(acc[r][c]);
+}
+
+template <int Rows>
+void rowBlock(const Int8GemmArgs& g, int r0) {
+  int c = 0;
+  for (; c + 2 <= g.n; c += 2) block<Rows, 2>(g, r0, c);
+  if (c < g.n) block<Rows, 1>(g, r0, c);
+}
+
+}  // namespace
+
+void int8GemmAvx2(const Int8GemmArgs& g) {
+  int r = 0;
+  for (; r + 4 <= g.m; r += 4) rowBlock<4>(g, r);
+  for (; r < g.m; ++r) rowBlock<1>(g, r);
+}
+
+namespace {
+
+// The high 32 bits of 2 * a * b, rounded to nearest (ties away from zero), of the even 32-bit
+// lanes as 64-bit lanes: (ab + nudge) / 2^31 with the division truncating as C++ does.
+inline __m256i highMulEven(__m256i a, __m256i b) {
+  const __m256i ab = _mm256_mul_epi32(a, b);
+  const __m256i negative = _mm256_cmpgt_epi64(_mm256_setzero_si256(), ab);
+  const __m256i nudge = _mm256_blendv_epi8(_mm256_set1_epi64x(1 << 30),
+                                           _mm256_set1_epi64x(1 - (1 << 30)), negative);
+  __m256i v = _mm256_add_epi64(ab, nudge);
+  // Truncation toward zero: negative values get 2^31 - 1 added before the shift.
+  const __m256i vNegative = _mm256_cmpgt_epi64(_mm256_setzero_si256(), v);
+  v = _mm256_add_epi64(v, _mm256_and_si256(vNegative, _mm256_set1_epi64x((1ll << 31) - 1)));
+  return _mm256_srli_epi64(v, 31);  // the low 32 bits are those of the arithmetic shift
+}
+
+inline __m256i multiply8(__m256i x, __m256i value, __m256i shift) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i left = _mm256_max_epi32(shift, zero);
+  const __m256i right = _mm256_max_epi32(_mm256_sub_epi32(zero, shift), zero);
+  x = _mm256_sllv_epi32(x, left);
+  const __m256i even = highMulEven(x, value);
+  const __m256i odd = highMulEven(_mm256_srli_epi64(x, 32), _mm256_srli_epi64(value, 32));
+  const __m256i high = _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xaa);
+  // Rounding shift right by `right`: ties away from zero.
+  const __m256i mask = _mm256_sub_epi32(_mm256_sllv_epi32(_mm256_set1_epi32(1), right),
+                                        _mm256_set1_epi32(1));
+  const __m256i remainder = _mm256_and_si256(high, mask);
+  const __m256i threshold = _mm256_sub_epi32(_mm256_srai_epi32(mask, 1),
+                                             _mm256_cmpgt_epi32(zero, high));  // +1 if negative
+  return _mm256_sub_epi32(_mm256_srav_epi32(high, right),
+                          _mm256_cmpgt_epi32(remainder, threshold));
+}
+
+}  // namespace
+
+void requantizeRowAvx2(const Int8Requantize& q, const std::int32_t* sums,
+                       const std::int32_t* bias, int n, std::int8_t* out) {
+  const __m256i zeroPoint = _mm256_set1_epi32(q.zeroPoint);
+  const __m256i lo = _mm256_set1_epi32(q.lo), hi = _mm256_set1_epi32(q.hi);
+  int j = 0;
+  for (; j + 8 <= n; j += 8) {
+    __m256i acc = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums + j));
+    if (bias) acc = _mm256_add_epi32(acc, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bias + j)));
+    __m256i v = multiply8(acc, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q.value + j)),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q.shift + j)));
+    v = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(v, zeroPoint), lo), hi);
+    // 8 int32 in [-128, 127] to 8 bytes.
+    const __m128i packed16 = _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j), _mm_packs_epi16(packed16, packed16));
+  }
+  if (j < n) {
+    const Int8Requantize tail{q.value + j, q.shift + j, q.zeroPoint, q.lo, q.hi};
+    requantizeRowGeneric(tail, sums + j, bias ? bias + j : nullptr, n - j, out + j);
+  }
+}
+
+void int8DepthwiseAvx2(const Int8DepthwiseArgs& d) {
+  const std::size_t C = static_cast<std::size_t>(d.c);
+  const __m256i zero = _mm256_set1_epi32(d.zeroPoint);
+  for (int oy = d.rowBegin; oy < d.rowEnd; ++oy)
+    for (int ox = 0; ox < d.ow; ++ox) {
+      std::int32_t* s = d.sums + (static_cast<std::size_t>(oy - d.rowBegin) * d.ow + ox) * C;
+      std::size_t c = 0;
+      for (; c + 8 <= C; c += 8) {
+        __m256i acc = _mm256_setzero_si256();
+        for (int ky = 0; ky < d.kh; ++ky) {
+          const int iy = oy * d.strideH - d.padTop + ky * d.dilationH;
+          if (iy < 0 || iy >= d.h) continue;
+          for (int kx = 0; kx < d.kw; ++kx) {
+            const int ix = ox * d.strideW - d.padLeft + kx * d.dilationW;
+            if (ix < 0 || ix >= d.w) continue;
+            const std::int8_t* x = d.in + (static_cast<std::size_t>(iy) * d.w + ix) * C + c;
+            const std::int32_t* w = d.weights + (static_cast<std::size_t>(ky) * d.kw + kx) * C + c;
+            const __m256i xv = _mm256_sub_epi32(
+                _mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(x))), zero);
+            acc = _mm256_add_epi32(
+                acc, _mm256_mullo_epi32(xv, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w))));
+          }
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(s + c), acc);
+      }
+      for (; c < C; ++c) s[c] = depthwiseSum(d, oy, ox, c);
+    }
+}
+
+}  // namespace tflite::detail
