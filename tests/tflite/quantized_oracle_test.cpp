@@ -157,6 +157,8 @@ const QuantCase kCases[] = {
      }},
     {"add_broadcast_relu", {1, 4, 4, 6}, {1, 4, 4, 6}, {0.024f, 2}, {0.035f, -20},
      withConstant(BuiltinOperator::ADD, addRelu, {6}, {0.013f, -7})},
+    {"add_equal_shapes", {1, 5, 5, 7}, {1, 5, 5, 7}, {0.024f, -9}, {0.05f, 12},
+     withConstant(BuiltinOperator::ADD, addRelu, {1, 5, 5, 7}, {0.02f, 5})},
     {"mul_broadcast", {2, 3, 4}, {2, 3, 4}, {0.024f, 0}, {0.02f, 1},
      withConstant(BuiltinOperator::MUL, mulNone, {4}, {0.008f, 3})},
     {"average_pool_same_3_stride_2", {1, 7, 7, 5}, {1, 4, 4, 5}, {0.024f, 6}, {0.024f, 6},

@@ -6,6 +6,7 @@
 
 #include "elementwise.h"
 #include "quant.h"
+#include "quantized_gemm.h"
 
 namespace tflite::detail {
 namespace {
@@ -103,13 +104,36 @@ void binaryInt8(KernelContext& ctx, Op op) {
   });
 }
 
-void add(KernelContext& ctx) {
+void addReference(KernelContext& ctx) {
   const std::vector<int>& plan = ctx.node.plan;
   const Multiplier ma = multiplierAt(plan, 0), mb = multiplierAt(plan, 1), mo = multiplierAt(plan, 2);
   binaryInt8(ctx, [&](std::int32_t x, std::int32_t y) {
     const std::int32_t sum = multiply(x * (1 << kAddShift), ma) + multiply(y * (1 << kAddShift), mb);
     return multiply(sum, mo);
   });
+}
+
+// Equal shapes on AVX2 eight at a time; the rest and broadcasts as the reference.
+void add(KernelContext& ctx) {
+  const std::size_t n = ctx.output(0).count();
+#if defined(__x86_64__)
+  if (cpuHasAvx2Fma() && ctx.input(0).count() == n && ctx.input(1).count() == n) {
+    const std::vector<int>& plan = ctx.node.plan;
+    const Multiplier ma = multiplierAt(plan, 0), mb = multiplierAt(plan, 1),
+                     mo = multiplierAt(plan, 2);
+    const Int8AddArgs g{int8Data(ctx.input(0)), int8Data(ctx.input(1)), int8Out(ctx.output(0)), n,
+                        plan[kZeroA], plan[kZeroB], plan[kZeroOut], plan[kLo], plan[kHi],
+                        kAddShift, ma.value, ma.shift, mb.value, mb.shift, mo.value, mo.shift};
+    const std::size_t done = int8AddAvx2(g);
+    for (std::size_t i = done; i < n; ++i) {
+      const std::int32_t x = g.a[i] - g.zeroA, y = g.b[i] - g.zeroB;
+      const std::int32_t sum = multiply(x * (1 << kAddShift), ma) + multiply(y * (1 << kAddShift), mb);
+      g.out[i] = clampToInt8(multiply(sum, mo) + g.zeroOut, g.lo, g.hi);
+    }
+    return;
+  }
+#endif
+  addReference(ctx);
 }
 
 void mul(KernelContext& ctx) {
@@ -126,7 +150,7 @@ extern const Registration kQuantizedDEQUANTIZERegistration = {
     static_cast<int>(fb::BuiltinOperator::DEQUANTIZE), "DEQUANTIZE int8", prepareConversion<false>,
     dequantize, nullptr};
 extern const Registration kQuantizedADDRegistration = {static_cast<int>(fb::BuiltinOperator::ADD),
-                                                       "ADD int8", prepareAdd, add, nullptr};
+                                                       "ADD int8", prepareAdd, addReference, add};
 extern const Registration kQuantizedMULRegistration = {static_cast<int>(fb::BuiltinOperator::MUL),
                                                        "MUL int8", prepareMul, mul, nullptr};
 

@@ -63,6 +63,20 @@ void requantizeRowGeneric(const Int8Requantize& q, const std::int32_t* sums,
 void requantizeRowAvx2(const Int8Requantize& q, const std::int32_t* sums,
                        const std::int32_t* bias, int n, std::int8_t* out);
 
+// int8 ADD of equal shapes (see quantized_elementwise.cpp): both offset values shifted up by
+// `shift` bits, rescaled, summed, rescaled to the output. Returns how many leading values it
+// did (multiples of 8), the caller does the rest.
+struct Int8AddArgs {
+  const std::int8_t* a;
+  const std::int8_t* b;
+  std::int8_t* out;
+  std::size_t n;
+  std::int32_t zeroA, zeroB, zeroOut, lo, hi;
+  int shift;
+  std::int32_t valueA, shiftA, valueB, shiftB, valueOut, shiftOut;
+};
+std::size_t int8AddAvx2(const Int8AddArgs& g);
+
 void int8DepthwiseGeneric(const Int8DepthwiseArgs& d);
 void int8DepthwiseAvx2(const Int8DepthwiseArgs& d);
 void int8Depthwise(const Int8DepthwiseArgs& d);

@@ -108,6 +108,29 @@ void requantizeRowAvx2(const Int8Requantize& q, const std::int32_t* sums,
   }
 }
 
+std::size_t int8AddAvx2(const Int8AddArgs& g) {
+  auto load8 = [](const std::int8_t* p, std::int32_t zero) {
+    return _mm256_sub_epi32(_mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))),
+                            _mm256_set1_epi32(zero));
+  };
+  const __m256i va = _mm256_set1_epi32(g.valueA), sa = _mm256_set1_epi32(g.shiftA);
+  const __m256i vb = _mm256_set1_epi32(g.valueB), sb = _mm256_set1_epi32(g.shiftB);
+  const __m256i vo = _mm256_set1_epi32(g.valueOut), so = _mm256_set1_epi32(g.shiftOut);
+  const __m256i zeroOut = _mm256_set1_epi32(g.zeroOut);
+  const __m256i lo = _mm256_set1_epi32(g.lo), hi = _mm256_set1_epi32(g.hi);
+  std::size_t i = 0;
+  for (; i + 8 <= g.n; i += 8) {
+    const __m256i x = _mm256_slli_epi32(load8(g.a + i, g.zeroA), g.shift);
+    const __m256i y = _mm256_slli_epi32(load8(g.b + i, g.zeroB), g.shift);
+    const __m256i sum = _mm256_add_epi32(multiply8(x, va, sa), multiply8(y, vb, sb));
+    __m256i v = _mm256_add_epi32(multiply8(sum, vo, so), zeroOut);
+    v = _mm256_min_epi32(_mm256_max_epi32(v, lo), hi);
+    const __m128i packed16 = _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(g.out + i), _mm_packs_epi16(packed16, packed16));
+  }
+  return i;
+}
+
 void int8DepthwiseAvx2(const Int8DepthwiseArgs& d) {
   const std::size_t C = static_cast<std::size_t>(d.c);
   const __m256i zero = _mm256_set1_epi32(d.zeroPoint);
