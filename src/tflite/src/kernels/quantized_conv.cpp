@@ -99,16 +99,18 @@ struct ChannelMultipliers {
 // stay in L1/L2.
 constexpr int kChunk = 64;
 
-// Weights [n][k] less their zero point, as int16 rows of the padded depth; scratch for a chunk.
+// Weights [n][k] less their zero point, int16 in panels of the padded depth; scratch for a chunk.
 void packProduct(KernelContext& ctx, const Tensor& weights, int n, int k) {
   const int kp = paddedDepth(k);
   const std::int8_t* w = int8Data(weights);
   const std::int32_t fz = ctx.node.plan[kWeightZero];
-  ctx.node.packed16.assign(static_cast<std::size_t>(n) * kp, 0);
+  std::vector<std::int16_t> rows(static_cast<std::size_t>(n) * kp, 0);
   for (int j = 0; j < n; ++j)
     for (int i = 0; i < k; ++i)
-      ctx.node.packed16[static_cast<std::size_t>(j) * kp + i] =
+      rows[static_cast<std::size_t>(j) * kp + i] =
           static_cast<std::int16_t>(w[static_cast<std::size_t>(j) * k + i] - fz);
+  ctx.node.packed16.resize(static_cast<std::size_t>(int8Panels(n)) * kp * kInt8Panel);
+  packInt8Panels(rows.data(), n, kp, ctx.node.packed16.data());
   ctx.node.scratchFloats =
       (static_cast<std::size_t>(kChunk) * kp * 2 + static_cast<std::size_t>(kChunk) * n * 4) / 4;
 }

@@ -5,13 +5,22 @@
 
 namespace tflite::detail {
 
+void packInt8Panels(const std::int16_t* w, int n, int k, std::int16_t* panels) {
+  const std::size_t size = static_cast<std::size_t>(int8Panels(n)) * k * kInt8Panel;
+  for (std::size_t i = 0; i < size; ++i) panels[i] = 0;
+  for (int col = 0; col < n; ++col)
+    for (int d = 0; d < k; ++d)
+      panels[static_cast<std::size_t>(col / kInt8Panel) * k * kInt8Panel +
+             static_cast<std::size_t>(d / 2) * 2 * kInt8Panel + (col % kInt8Panel) * 2 + d % 2] =
+          w[static_cast<std::size_t>(col) * k + d];
+}
+
 void int8GemmGeneric(const Int8GemmArgs& g) {
   for (int r = 0; r < g.m; ++r)
     for (int c = 0; c < g.n; ++c) {
       const std::int16_t* a = g.a + static_cast<std::size_t>(r) * g.k;
-      const std::int16_t* w = g.w + static_cast<std::size_t>(c) * g.k;
       std::int32_t s = 0;
-      for (int i = 0; i < g.k; ++i) s += static_cast<std::int32_t>(a[i]) * w[i];
+      for (int d = 0; d < g.k; ++d) s += static_cast<std::int32_t>(a[d]) * panelWeight(g.panels, g.k, c, d);
       g.sums[static_cast<std::size_t>(r) * g.n + c] = s;
     }
 }

@@ -1,6 +1,9 @@
 // The int8 convolutions' matrix product: rows of int16 values (the input's zero point taken
-// off, so that padding is 0) times rows of int16 weights, both padded with zeros to a
-// multiple of 16, into int32 sums. Exact, so every kernel gives the same sums.
+// off, so that padding is 0) times int16 weights, into int32 sums; exact, so every kernel
+// gives the same sums. The depth is padded with zeros to a multiple of 16. Weights are
+// packed in panels of 8 columns (n padded with zero columns): per pair of depths, the 8
+// columns' two weights side by side, so that one vpmaddwd of a broadcast pair of inputs adds
+// into 8 columns' sums at once.
 #pragma once
 
 #include <cstddef>
@@ -8,14 +11,24 @@
 
 namespace tflite::detail {
 
-constexpr int kInt8Depth = 16;  // the depth is padded to this
+constexpr int kInt8Depth = 16;
+constexpr int kInt8Panel = 8;
 inline int paddedDepth(int k) { return (k + kInt8Depth - 1) / kInt8Depth * kInt8Depth; }
+inline int int8Panels(int n) { return (n + kInt8Panel - 1) / kInt8Panel; }
+
+// w: n rows of k int16 (k already padded) into panels (int8Panels(n) * k * 8 values).
+void packInt8Panels(const std::int16_t* w, int n, int k, std::int16_t* panels);
+inline std::int16_t panelWeight(const std::int16_t* panels, int k, int col, int depth) {
+  return panels[static_cast<std::size_t>(col / kInt8Panel) * k * kInt8Panel +
+                static_cast<std::size_t>(depth / 2) * 2 * kInt8Panel + (col % kInt8Panel) * 2 +
+                depth % 2];
+}
 
 struct Int8GemmArgs {
-  int m, n, k;              // k: padded depth
-  const std::int16_t* a;    // m rows of k
-  const std::int16_t* w;    // n rows of k
-  std::int32_t* sums;       // m rows of n
+  int m, n, k;                 // k: padded depth
+  const std::int16_t* a;       // m rows of k
+  const std::int16_t* panels;  // packInt8Panels
+  std::int32_t* sums;          // m rows of n
 };
 
 void int8Gemm(const Int8GemmArgs& g);  // the fastest of the two for this processor

@@ -8,39 +8,48 @@
 namespace tflite::detail {
 namespace {
 
-inline std::int32_t horizontalSum(__m256i v) {
-  const __m128i s = _mm_add_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-  const __m128i t = _mm_add_epi32(s, _mm_shuffle_epi32(s, 0x4e));
-  return _mm_cvtsi128_si32(_mm_add_epi32(t, _mm_shuffle_epi32(t, 0xb1)));
-}
-
-template <int Rows, int Cols>
-void block(const Int8GemmArgs& g, int r0, int c0) {
-  __m256i acc[Rows][Cols];
+// Rows [r0, r0 + Rows) times panels [p0, p0 + Panels): per pair of depths, each row's pair
+// broadcast and multiplied into each panel's 8 columns.
+template <int Rows, int Panels>
+void block(const Int8GemmArgs& g, int r0, int p0) {
+  __m256i acc[Rows][Panels];
   for (int r = 0; r < Rows; ++r)
-    for (int c = 0; c < Cols; ++c) acc[r][c] = _mm256_setzero_si256();
+    for (int p = 0; p < Panels; ++p) acc[r][p] = _mm256_setzero_si256();
   const std::int16_t* a = g.a + static_cast<std::size_t>(r0) * g.k;
-  const std::int16_t* w = g.w + static_cast<std::size_t>(c0) * g.k;
-  for (int i = 0; i < g.k; i += kInt8Depth) {
-    __m256i wv[Cols];
-    for (int c = 0; c < Cols; ++c)
-      wv[c] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + static_cast<std::size_t>(c) * g.k + i));
+  const std::size_t panelSize = static_cast<std::size_t>(g.k) * kInt8Panel;
+  const std::int16_t* w = g.panels + static_cast<std::size_t>(p0) * panelSize;
+  for (int d = 0; d < g.k; d += 2) {
+    __m256i wv[Panels];
+    for (int p = 0; p < Panels; ++p)
+      wv[p] = _mm256_loadu_si256(
+          reinterpret_cast<const __m256i*>(w + p * panelSize + static_cast<std::size_t>(d) * kInt8Panel));
     for (int r = 0; r < Rows; ++r) {
-      const __m256i av =
-          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + static_cast<std::size_t>(r) * g.k + i));
-      for (int c = 0; c < Cols; ++c) acc[r][c] = _mm256_add_epi32(acc[r][c], _mm256_madd_epi16(av, wv[c]));
+      std::int32_t pair;
+      __builtin_memcpy(&pair, a + static_cast<std::size_t>(r) * g.k + d, 4);
+      const __m256i av = _mm256_set1_epi32(pair);
+      for (int p = 0; p < Panels; ++p) acc[r][p] = _mm256_add_epi32(acc[r][p], _mm256_madd_epi16(av, wv[p]));
     }
   }
   for (int r = 0; r < Rows; ++r)
-    for (int c = 0; c < Cols; ++c)
-      g.sums[static_cast<std::size_t>(r0 + r) * g.n + c0 + c] = horizontalSum(acc[r][c]);
+    for (int p = 0; p < Panels; ++p) {
+      std::int32_t* out = g.sums + static_cast<std::size_t>(r0 + r) * g.n + (p0 + p) * kInt8Panel;
+      const int cols = g.n - (p0 + p) * kInt8Panel;
+      if (cols >= kInt8Panel) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), acc[r][p]);
+      } else {
+        alignas(32) std::int32_t tmp[kInt8Panel];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(tmp), acc[r][p]);
+        for (int c = 0; c < cols; ++c) out[c] = tmp[c];
+      }
+    }
 }
 
 template <int Rows>
 void rowBlock(const Int8GemmArgs& g, int r0) {
-  int c = 0;
-  for (; c + 2 <= g.n; c += 2) block<Rows, 2>(g, r0, c);
-  if (c < g.n) block<Rows, 1>(g, r0, c);
+  const int panels = int8Panels(g.n);
+  int p = 0;
+  for (; p + 2 <= panels; p += 2) block<Rows, 2>(g, r0, p);
+  if (p < panels) block<Rows, 1>(g, r0, p);
 }
 
 }  // namespace
