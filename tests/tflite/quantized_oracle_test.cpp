@@ -148,6 +148,8 @@ const QuantCase kCases[] = {
      depthwise({1, 3, 3, 8}, depthwiseRelu(1, 2))},
     {"depthwise_3x3_stride_2", {1, 9, 9, 16}, {1, 5, 5, 16}, {0.024f, 0}, {0.03f, 0},
      depthwise({1, 3, 3, 16}, depthwiseOptions(fbt::Padding::SAME, 2, 1))},
+    {"depthwise_45_channels", {1, 6, 6, 45}, {1, 6, 6, 45}, {0.024f, 4}, {0.03f, -2},
+     depthwise({1, 3, 3, 45}, depthwiseRelu(1, 1))},
     {"fully_connected", {2, 20}, {2, 10}, {0.024f, 1}, {0.04f, -3},
      [](ModelBuilder& b, int in, int out, Quant qin) {
        std::vector<float> scales;

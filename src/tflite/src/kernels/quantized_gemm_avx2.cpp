@@ -140,31 +140,46 @@ std::size_t int8AddAvx2(const Int8AddArgs& g) {
   return i;
 }
 
-void int8DepthwiseAvx2(const Int8DepthwiseArgs& d) {
+namespace {
+
+// Channels [c, c + 8 * Blocks) of one output pixel: each tap's address worked out once for
+// all the blocks.
+template <int Blocks>
+void depthwiseBlocks(const Int8DepthwiseArgs& d, int oy, int ox, std::size_t c, std::int32_t* s) {
   const std::size_t C = static_cast<std::size_t>(d.c);
   const __m256i zero = _mm256_set1_epi32(d.zeroPoint);
+  __m256i acc[Blocks];
+  for (int b = 0; b < Blocks; ++b) acc[b] = _mm256_setzero_si256();
+  for (int ky = 0; ky < d.kh; ++ky) {
+    const int iy = oy * d.strideH - d.padTop + ky * d.dilationH;
+    if (iy < 0 || iy >= d.h) continue;
+    for (int kx = 0; kx < d.kw; ++kx) {
+      const int ix = ox * d.strideW - d.padLeft + kx * d.dilationW;
+      if (ix < 0 || ix >= d.w) continue;
+      const std::int8_t* x = d.in + (static_cast<std::size_t>(iy) * d.w + ix) * C + c;
+      const std::int32_t* w = d.weights + (static_cast<std::size_t>(ky) * d.kw + kx) * C + c;
+      for (int b = 0; b < Blocks; ++b) {
+        const __m256i xv = _mm256_sub_epi32(
+            _mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(x + 8 * b))), zero);
+        acc[b] = _mm256_add_epi32(
+            acc[b], _mm256_mullo_epi32(xv, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 8 * b))));
+      }
+    }
+  }
+  for (int b = 0; b < Blocks; ++b)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(s + c + 8 * b), acc[b]);
+}
+
+}  // namespace
+
+void int8DepthwiseAvx2(const Int8DepthwiseArgs& d) {
+  const std::size_t C = static_cast<std::size_t>(d.c);
   for (int oy = d.rowBegin; oy < d.rowEnd; ++oy)
     for (int ox = 0; ox < d.ow; ++ox) {
       std::int32_t* s = d.sums + (static_cast<std::size_t>(oy - d.rowBegin) * d.ow + ox) * C;
       std::size_t c = 0;
-      for (; c + 8 <= C; c += 8) {
-        __m256i acc = _mm256_setzero_si256();
-        for (int ky = 0; ky < d.kh; ++ky) {
-          const int iy = oy * d.strideH - d.padTop + ky * d.dilationH;
-          if (iy < 0 || iy >= d.h) continue;
-          for (int kx = 0; kx < d.kw; ++kx) {
-            const int ix = ox * d.strideW - d.padLeft + kx * d.dilationW;
-            if (ix < 0 || ix >= d.w) continue;
-            const std::int8_t* x = d.in + (static_cast<std::size_t>(iy) * d.w + ix) * C + c;
-            const std::int32_t* w = d.weights + (static_cast<std::size_t>(ky) * d.kw + kx) * C + c;
-            const __m256i xv = _mm256_sub_epi32(
-                _mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(x))), zero);
-            acc = _mm256_add_epi32(
-                acc, _mm256_mullo_epi32(xv, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w))));
-          }
-        }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(s + c), acc);
-      }
+      for (; c + 32 <= C; c += 32) depthwiseBlocks<4>(d, oy, ox, c, s);
+      for (; c + 8 <= C; c += 8) depthwiseBlocks<1>(d, oy, ox, c, s);
       for (; c < C; ++c) s[c] = depthwiseSum(d, oy, ox, c);
     }
 }
