@@ -46,22 +46,31 @@ struct Int8DepthwiseArgs {
   int rowBegin, rowEnd;        // the output rows to compute
 };
 
-// One output value's sum, channel c of pixel (oy, ox).
-inline std::int32_t depthwiseSum(const Int8DepthwiseArgs& d, int oy, int ox, std::size_t c) {
-  const std::size_t C = static_cast<std::size_t>(d.c);
-  std::int32_t acc = 0;
+// fn(pixel, tap): the input pixel index and filter tap index of every tap of output pixel
+// (oy, ox) that lies inside the input.
+template <typename Fn>
+inline void forEachTap(const Int8DepthwiseArgs& d, int oy, int ox, Fn fn) {
   for (int ky = 0; ky < d.kh; ++ky) {
     const int iy = oy * d.strideH - d.padTop + ky * d.dilationH;
     if (iy < 0 || iy >= d.h) continue;
     for (int kx = 0; kx < d.kw; ++kx) {
       const int ix = ox * d.strideW - d.padLeft + kx * d.dilationW;
       if (ix < 0 || ix >= d.w) continue;
-      acc += (d.in[(static_cast<std::size_t>(iy) * d.w + ix) * C + c] - d.zeroPoint) *
-             d.weights[(static_cast<std::size_t>(ky) * d.kw + kx) * C + c];
+      fn(static_cast<std::size_t>(iy) * d.w + ix, static_cast<std::size_t>(ky) * d.kw + kx);
     }
   }
+}
+
+// One output value's sum, channel c of pixel (oy, ox).
+inline std::int32_t depthwiseSum(const Int8DepthwiseArgs& d, int oy, int ox, std::size_t c) {
+  const std::size_t C = static_cast<std::size_t>(d.c);
+  std::int32_t acc = 0;
+  forEachTap(d, oy, ox, [&](std::size_t pixel, std::size_t tap) {
+    acc += (d.in[pixel * C + c] - d.zeroPoint) * d.weights[tap * C + c];
+  });
   return acc;
 }
+
 // out[j] = clamp(sums[j] + bias[j], times multiplier j in fixed point, plus zeroPoint) for
 // j < n, with TensorFlow Lite's rounding (quant.h); bias may be nullptr.
 struct Int8Requantize {

@@ -150,22 +150,16 @@ void depthwiseBlocks(const Int8DepthwiseArgs& d, int oy, int ox, std::size_t c, 
   const __m256i zero = _mm256_set1_epi32(d.zeroPoint);
   __m256i acc[Blocks];
   for (int b = 0; b < Blocks; ++b) acc[b] = _mm256_setzero_si256();
-  for (int ky = 0; ky < d.kh; ++ky) {
-    const int iy = oy * d.strideH - d.padTop + ky * d.dilationH;
-    if (iy < 0 || iy >= d.h) continue;
-    for (int kx = 0; kx < d.kw; ++kx) {
-      const int ix = ox * d.strideW - d.padLeft + kx * d.dilationW;
-      if (ix < 0 || ix >= d.w) continue;
-      const std::int8_t* x = d.in + (static_cast<std::size_t>(iy) * d.w + ix) * C + c;
-      const std::int32_t* w = d.weights + (static_cast<std::size_t>(ky) * d.kw + kx) * C + c;
-      for (int b = 0; b < Blocks; ++b) {
-        const __m256i xv = _mm256_sub_epi32(
-            _mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(x + 8 * b))), zero);
-        acc[b] = _mm256_add_epi32(
-            acc[b], _mm256_mullo_epi32(xv, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 8 * b))));
-      }
+  forEachTap(d, oy, ox, [&](std::size_t pixel, std::size_t tap) {
+    const std::int8_t* x = d.in + pixel * C + c;
+    const std::int32_t* w = d.weights + tap * C + c;
+    for (int b = 0; b < Blocks; ++b) {
+      const __m256i xv = _mm256_sub_epi32(
+          _mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(x + 8 * b))), zero);
+      acc[b] = _mm256_add_epi32(
+          acc[b], _mm256_mullo_epi32(xv, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 8 * b))));
     }
-  }
+  });
   for (int b = 0; b < Blocks; ++b)
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(s + c + 8 * b), acc[b]);
 }
