@@ -185,6 +185,16 @@ const QuantCase kCases[] = {
        o.beta = 1.f;
        b.op(BuiltinOperator::SOFTMAX, {in}, {out}, options(o));
      }},
+    {"resize_bilinear_half_pixel", {1, 4, 5, 6}, {1, 7, 9, 6}, {0.024f, 3}, {0.024f, 3},
+     [](ModelBuilder& b, int in, int out, Quant) {
+       b.op(BuiltinOperator::RESIZE_BILINEAR, {in, b.constantInt("size", {2}, {7, 9})}, {out},
+            options(bilinear(false, true)));
+     }},
+    {"resize_bilinear_align_corners", {1, 4, 5, 6}, {1, 7, 9, 6}, {0.024f, -1}, {0.024f, -1},
+     [](ModelBuilder& b, int in, int out, Quant) {
+       b.op(BuiltinOperator::RESIZE_BILINEAR, {in, b.constantInt("size", {2}, {7, 9})}, {out},
+            options(bilinear(true, false)));
+     }},
     {"reshape", {1, 2, 3, 4}, {6, 4}, {0.024f, 0}, {0.024f, 0},
      [](ModelBuilder& b, int in, int out, Quant) {
        b.op(BuiltinOperator::RESHAPE, {in, b.constantInt("s", {2}, {6, 4})}, {out});

@@ -19,7 +19,8 @@ extern const Registration kQuantizedQUANTIZERegistration, kQuantizedDEQUANTIZERe
     kQuantizedDEPTHWISE_CONV_2DRegistration, kQuantizedFULLY_CONNECTEDRegistration,
     kQuantizedAVERAGE_POOL_2DRegistration, kQuantizedMAX_POOL_2DRegistration,
     kQuantizedCONCATENATIONRegistration, kQuantizedPADRegistration, kQuantizedMEANRegistration,
-    kQuantizedLOGISTICRegistration, kQuantizedSOFTMAXRegistration;
+    kQuantizedLOGISTICRegistration, kQuantizedSOFTMAXRegistration,
+    kQuantizedRESIZE_BILINEARRegistration;
 
 namespace {
 
@@ -38,6 +39,7 @@ const Registration* const kQuantizedTable[] = {
     &kQuantizedMULRegistration,
     &kQuantizedPADRegistration,
     &kQuantizedQUANTIZERegistration,
+    &kQuantizedRESIZE_BILINEARRegistration,
     &kQuantizedSOFTMAXRegistration,
     &kRESHAPERegistration,
 };
