@@ -113,45 +113,85 @@ void addReference(KernelContext& ctx) {
   });
 }
 
-// Equal shapes on AVX2 eight at a time; the rest and broadcasts as the reference.
-void add(KernelContext& ctx) {
-  const std::size_t n = ctx.output(0).count();
+// Equal shapes, or a single second operand, on AVX2 eight at a time: the arguments of the
+// vector kernel, or false where the reference goes.
+bool vectorArgs(KernelContext& ctx, Int8AddArgs& g) {
 #if defined(__x86_64__)
-  if (cpuHasAvx2Fma() && ctx.input(0).count() == n && ctx.input(1).count() == n) {
-    const std::vector<int>& plan = ctx.node.plan;
-    const Multiplier ma = multiplierAt(plan, 0), mb = multiplierAt(plan, 1),
-                     mo = multiplierAt(plan, 2);
-    const Int8AddArgs g{int8Data(ctx.input(0)), int8Data(ctx.input(1)), int8Out(ctx.output(0)), n,
-                        plan[kZeroA], plan[kZeroB], plan[kZeroOut], plan[kLo], plan[kHi],
-                        kAddShift, ma.value, ma.shift, mb.value, mb.shift, mo.value, mo.shift};
-    const std::size_t done = int8AddAvx2(g);
-    for (std::size_t i = done; i < n; ++i) {
-      const std::int32_t x = g.a[i] - g.zeroA, y = g.b[i] - g.zeroB;
-      const std::int32_t sum = multiply(x * (1 << kAddShift), ma) + multiply(y * (1 << kAddShift), mb);
-      g.out[i] = clampToInt8(multiply(sum, mo) + g.zeroOut, g.lo, g.hi);
-    }
-    return;
-  }
+  const std::size_t n = ctx.output(0).count();
+  const std::size_t nb = ctx.input(1).count();
+  if (!cpuHasAvx2Fma() || ctx.input(0).count() != n || (nb != n && nb != 1)) return false;
+  const std::vector<int>& plan = ctx.node.plan;
+  g = {int8Data(ctx.input(0)), int8Data(ctx.input(1)), nb == 1, int8Out(ctx.output(0)), n,
+       plan[kZeroA], plan[kZeroB], plan[kZeroOut], plan[kLo], plan[kHi], kAddShift,
+       0, 0, 0, 0, 0, 0};
+  return true;
+#else
+  (void)ctx;
+  (void)g;
+  return false;
 #endif
-  addReference(ctx);
+}
+
+// The values the vector kernel left (fewer than eight), one by one.
+template <typename Op>
+void finishTail(const Int8AddArgs& g, std::size_t from, Op op) {
+  for (std::size_t i = from; i < g.n; ++i) {
+    const std::int32_t x = g.a[i] - g.zeroA, y = g.b[g.scalarB ? 0 : i] - g.zeroB;
+    g.out[i] = clampToInt8(op(x, y) + g.zeroOut, g.lo, g.hi);
+  }
+}
+
+void add(KernelContext& ctx) {
+  Int8AddArgs g;
+  if (!vectorArgs(ctx, g)) return addReference(ctx);
+  const std::vector<int>& plan = ctx.node.plan;
+  const Multiplier ma = multiplierAt(plan, 0), mb = multiplierAt(plan, 1), mo = multiplierAt(plan, 2);
+  g.valueA = ma.value, g.shiftA = ma.shift, g.valueB = mb.value, g.shiftB = mb.shift;
+  g.valueOut = mo.value, g.shiftOut = mo.shift;
+  finishTail(g, int8AddAvx2(g), [&](std::int32_t x, std::int32_t y) {
+    return multiply(multiply(x * (1 << kAddShift), ma) + multiply(y * (1 << kAddShift), mb), mo);
+  });
+}
+
+void mulReference(KernelContext& ctx) {
+  const Multiplier m = multiplierAt(ctx.node.plan, 0);
+  binaryInt8(ctx, [&](std::int32_t x, std::int32_t y) { return multiply(x * y, m); });
 }
 
 void mul(KernelContext& ctx) {
+  Int8AddArgs g;
+  if (!vectorArgs(ctx, g)) return mulReference(ctx);
   const Multiplier m = multiplierAt(ctx.node.plan, 0);
-  binaryInt8(ctx, [&](std::int32_t x, std::int32_t y) { return multiply(x * y, m); });
+  g.valueOut = m.value, g.shiftOut = m.shift;
+  finishTail(g, int8MulAvx2(g), [&](std::int32_t x, std::int32_t y) { return multiply(x * y, m); });
+}
+
+void quantizeFast(KernelContext& ctx) {
+#if defined(__x86_64__)
+  if (cpuHasAvx2Fma()) {
+    const Tensor& in = ctx.input(0);
+    const QuantParams q = quantOf(ctx, ctx.output(0), "output");
+    std::int8_t* o = int8Out(ctx.output(0));
+    for (std::size_t i = quantizeAvx2(in.data, in.count(), q.scale, q.zeroPoint, o); i < in.count(); ++i)
+      o[i] = clampToInt8(static_cast<std::int32_t>(std::round(in.data[i] / q.scale)) + q.zeroPoint,
+                         -128, 127);
+    return;
+  }
+#endif
+  quantize(ctx);
 }
 
 }  // namespace
 
 extern const Registration kQuantizedQUANTIZERegistration = {
     static_cast<int>(fb::BuiltinOperator::QUANTIZE), "QUANTIZE", prepareConversion<true>, quantize,
-    nullptr};
+    quantizeFast};
 extern const Registration kQuantizedDEQUANTIZERegistration = {
     static_cast<int>(fb::BuiltinOperator::DEQUANTIZE), "DEQUANTIZE int8", prepareConversion<false>,
     dequantize, nullptr};
 extern const Registration kQuantizedADDRegistration = {static_cast<int>(fb::BuiltinOperator::ADD),
                                                        "ADD int8", prepareAdd, addReference, add};
 extern const Registration kQuantizedMULRegistration = {static_cast<int>(fb::BuiltinOperator::MUL),
-                                                       "MUL int8", prepareMul, mul, nullptr};
+                                                       "MUL int8", prepareMul, mulReference, mul};
 
 }  // namespace tflite::detail

@@ -90,7 +90,8 @@ void requantizeRowAvx2(const Int8Requantize& q, const std::int32_t* sums,
 // did (multiples of 8), the caller does the rest.
 struct Int8AddArgs {
   const std::int8_t* a;
-  const std::int8_t* b;
+  const std::int8_t* b;  // n values, or one for all when scalarB
+  bool scalarB;
   std::int8_t* out;
   std::size_t n;
   std::int32_t zeroA, zeroB, zeroOut, lo, hi;
@@ -98,6 +99,12 @@ struct Int8AddArgs {
   std::int32_t valueA, shiftA, valueB, shiftB, valueOut, shiftOut;
 };
 std::size_t int8AddAvx2(const Int8AddArgs& g);
+// int8 MUL the same way: (a - zeroA) * (b - zeroB) times the output multiplier (valueOut,
+// shiftOut); the other multipliers and `shift` unused.
+std::size_t int8MulAvx2(const Int8AddArgs& g);
+// QUANTIZE: round(x / scale) + zeroPoint (half away from zero), clamped; returns as above.
+std::size_t quantizeAvx2(const float* x, std::size_t n, float scale, std::int32_t zeroPoint,
+                         std::int8_t* out);
 
 void int8DepthwiseGeneric(const Int8DepthwiseArgs& d);
 void int8DepthwiseAvx2(const Int8DepthwiseArgs& d);

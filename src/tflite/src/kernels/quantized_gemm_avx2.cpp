@@ -117,25 +117,71 @@ void requantizeRowAvx2(const Int8Requantize& q, const std::int32_t* sums,
   }
 }
 
+namespace {
+
+inline __m256i load8(const std::int8_t* p, __m256i zero) {
+  return _mm256_sub_epi32(_mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))),
+                          zero);
+}
+
+inline void store8(std::int8_t* out, __m256i v) {
+  const __m128i packed16 = _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packs_epi16(packed16, packed16));
+}
+
+// out = clamp(combine(a - zeroA, b - zeroB) + zeroOut), eight at a time.
+template <typename Combine>
+std::size_t binary8(const Int8AddArgs& g, Combine combine) {
+  const __m256i za = _mm256_set1_epi32(g.zeroA), zb = _mm256_set1_epi32(g.zeroB);
+  const __m256i zeroOut = _mm256_set1_epi32(g.zeroOut);
+  const __m256i lo = _mm256_set1_epi32(g.lo), hi = _mm256_set1_epi32(g.hi);
+  const __m256i scalar = _mm256_set1_epi32(g.b[0] - g.zeroB);
+  std::size_t i = 0;
+  for (; i + 8 <= g.n; i += 8) {
+    const __m256i y = g.scalarB ? scalar : load8(g.b + i, zb);
+    const __m256i v = _mm256_add_epi32(combine(load8(g.a + i, za), y), zeroOut);
+    store8(g.out + i, _mm256_min_epi32(_mm256_max_epi32(v, lo), hi));
+  }
+  return i;
+}
+
+}  // namespace
+
 std::size_t int8AddAvx2(const Int8AddArgs& g) {
-  auto load8 = [](const std::int8_t* p, std::int32_t zero) {
-    return _mm256_sub_epi32(_mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))),
-                            _mm256_set1_epi32(zero));
-  };
   const __m256i va = _mm256_set1_epi32(g.valueA), sa = _mm256_set1_epi32(g.shiftA);
   const __m256i vb = _mm256_set1_epi32(g.valueB), sb = _mm256_set1_epi32(g.shiftB);
   const __m256i vo = _mm256_set1_epi32(g.valueOut), so = _mm256_set1_epi32(g.shiftOut);
-  const __m256i zeroOut = _mm256_set1_epi32(g.zeroOut);
-  const __m256i lo = _mm256_set1_epi32(g.lo), hi = _mm256_set1_epi32(g.hi);
+  return binary8(g, [&](__m256i x, __m256i y) {
+    const __m256i sum = _mm256_add_epi32(multiply8(_mm256_slli_epi32(x, g.shift), va, sa),
+                                         multiply8(_mm256_slli_epi32(y, g.shift), vb, sb));
+    return multiply8(sum, vo, so);
+  });
+}
+
+std::size_t int8MulAvx2(const Int8AddArgs& g) {
+  const __m256i vo = _mm256_set1_epi32(g.valueOut), so = _mm256_set1_epi32(g.shiftOut);
+  return binary8(g, [&](__m256i x, __m256i y) { return multiply8(_mm256_mullo_epi32(x, y), vo, so); });
+}
+
+std::size_t quantizeAvx2(const float* x, std::size_t n, float scale, std::int32_t zeroPoint,
+                         std::int8_t* out) {
+  const __m256 vs = _mm256_set1_ps(scale), half = _mm256_set1_ps(0.5f);
+  const __m256 sign = _mm256_set1_ps(-0.f);
+  const __m256i zero = _mm256_set1_epi32(zeroPoint);
+  const __m256i lo = _mm256_set1_epi32(-128), hi = _mm256_set1_epi32(127);
   std::size_t i = 0;
-  for (; i + 8 <= g.n; i += 8) {
-    const __m256i x = _mm256_slli_epi32(load8(g.a + i, g.zeroA), g.shift);
-    const __m256i y = _mm256_slli_epi32(load8(g.b + i, g.zeroB), g.shift);
-    const __m256i sum = _mm256_add_epi32(multiply8(x, va, sa), multiply8(y, vb, sb));
-    __m256i v = _mm256_add_epi32(multiply8(sum, vo, so), zeroOut);
-    v = _mm256_min_epi32(_mm256_max_epi32(v, lo), hi);
-    const __m128i packed16 = _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(g.out + i), _mm_packs_epi16(packed16, packed16));
+  for (; i + 8 <= n; i += 8) {
+    const __m256 v = _mm256_div_ps(_mm256_loadu_ps(x + i), vs);
+    // Half away from zero, as std::round: the truncation plus one unit of v's sign where the
+    // dropped part is half or more (both parts exact in float).
+    const __m256 t = _mm256_round_ps(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    const __m256 up = _mm256_cmp_ps(_mm256_andnot_ps(sign, _mm256_sub_ps(v, t)), half, _CMP_GE_OQ);
+    const __m256 unit = _mm256_or_ps(_mm256_and_ps(v, sign), _mm256_set1_ps(1.f));
+    const __m256 r = _mm256_add_ps(t, _mm256_and_ps(up, unit));
+    // Clamped in float first: far values would not fit int32.
+    const __m256 c = _mm256_min_ps(_mm256_max_ps(r, _mm256_set1_ps(-1e6f)), _mm256_set1_ps(1e6f));
+    const __m256i q = _mm256_add_epi32(_mm256_cvtps_epi32(c), zero);
+    store8(out + i, _mm256_min_epi32(_mm256_max_epi32(q, lo), hi));
   }
   return i;
 }
