@@ -38,6 +38,10 @@ endif()
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 endif()
+# CI turns this on: a new warning in the project's own code fails the build. The headers of the
+# libraries it uses come in as system headers (imported targets), whose warnings never count.
+option(EKYC_WARNINGS_AS_ERRORS "Treat compiler warnings in the project's own code as errors" OFF)
+set(CMAKE_COMPILE_WARNING_AS_ERROR ${EKYC_WARNINGS_AS_ERRORS})
 
 # Every generated file (models, extracted photo) lands here, never in the source tree.
 set(EKYC_DATA_DIR ${PROJECT_BINARY_DIR}/data CACHE INTERNAL "")

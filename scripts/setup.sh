@@ -23,7 +23,8 @@ for step in scripts/setup.d/*.sh; do
   bash "$step"
 done
 
-cmake --preset dev
+# EKYC_WARNINGS_AS_ERRORS=ON (as CI sets it) makes a compiler warning fail the build.
+cmake --preset dev ${EKYC_WARNINGS_AS_ERRORS:+-DEKYC_WARNINGS_AS_ERRORS=$EKYC_WARNINGS_AS_ERRORS}
 cmake --build --preset dev
 
 # The contract page's web engine (Chromium) cannot start headless with a GPU, nor sandboxed as

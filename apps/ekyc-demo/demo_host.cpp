@@ -1,6 +1,7 @@
 #include "demo_host.h"
 
 #include "ekyc/ekyc.h"
+#include "helpers/console.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -87,7 +88,8 @@ void DemoHost::handle(const QString& channel, const QString& method, const QByte
     const QJsonValue data =
         value.isObject() ? value.toObject().value(QStringLiteral("data")) : value;
     const QString text = data.isString() ? data.toString() : QString::fromUtf8(args);
-    printLine(QStringLiteral("SUCCESS %1").arg(text));
+    // The host gets the exact text; its console line is masked as the module's own lines are.
+    printLine(QStringLiteral("SUCCESS %1").arg(ekyc::Console::privateJson(text)));
     ekyc_reply_result(reply, "null");
     m_succeeded = true;
     if (m_onSuccess) m_onSuccess(text);

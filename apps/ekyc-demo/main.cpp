@@ -2,6 +2,8 @@
 // host channels. By default it starts ekyc-sandbox on a free loopback port and points "dev" at it.
 #include "demo_host.h"
 #include "ekyc/ekyc.h"
+#include "leave_on_signal.h"
+#include "sandbox_child.h"
 
 #include <unistd.h>
 #if defined(__GLIBC__)
@@ -15,14 +17,14 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
-#include <QProcess>
 #include <QQuickWindow>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTimer>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #ifdef EKYC_DEMO_CAMERA
@@ -31,6 +33,7 @@
 #ifdef EKYC_DEMO_GALLERY
 #include "ekyc_otp/view/otp_screen.h"
 #include "gallery.h"
+#include "journey_file.h"
 #include "journey_robot.h"
 #include "web_engine_setup.h"
 #endif
@@ -48,6 +51,22 @@ void printError(const QString& line) {
   const QByteArray bytes = line.toUtf8();
   std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
   std::fputc('\n', stderr);
+}
+
+// The value of a numeric option, 0 or more (a whole number unless `fractions`); nullopt after
+// saying why on stderr.
+std::optional<double> amountOf(const QCommandLineParser& parser, const QCommandLineOption& option,
+                               const char* unit, bool fractions = false) {
+  const QString text = parser.value(option);
+  bool ok = false;
+  const double value = fractions ? text.toDouble(&ok) : double(text.toInt(&ok));
+  if (ok && value >= 0 && std::isfinite(value)) return value;
+  printError(
+      QStringLiteral("ekyc-demo: --%1 takes %2 %3 (0 or more), not \"%4\"")
+          .arg(option.names().constFirst(),
+               fractions ? QStringLiteral("a number of") : QStringLiteral("a whole number of"),
+               QLatin1String(unit), text));
+  return std::nullopt;
 }
 
 // Milliseconds since the kernel started this process (so the figure includes loading).
@@ -193,9 +212,9 @@ int main(int argc, char** argv) {
   parser.addOption(galleryOpt);
   const QCommandLineOption journeyOpt(
       QStringLiteral("journey"),
-      QStringLiteral("let the applicant robot walk the flow by taps and typing (happy, special, "
-                     "retry, resume); exits 0 only on success"),
-      QStringLiteral("NAME"));
+      QStringLiteral("let the applicant robot walk the flow by taps and typing: a built-in journey "
+                     "(happy, special, retry, resume) or a journey file; exits 0 only on success"),
+      QStringLiteral("NAME|FILE.json"));
   const QCommandLineOption journeyShotsOpt(
       QStringLiteral("journey-shots"),
       QStringLiteral("with --journey: one PNG per screen reached into DIR"), QStringLiteral("DIR"));
@@ -206,7 +225,16 @@ int main(int argc, char** argv) {
   const QCommandLineOption journeyMemoryOpt(
       QStringLiteral("journey-memory"),
       QStringLiteral("with --journey: a MEMORY line with the resident set after each screen"));
-  for (const auto* o : {&journeyOpt, &journeyShotsOpt, &journeyUntilOpt, &journeyMemoryOpt})
+  const QCommandLineOption phoneOpt(
+      QStringLiteral("phone"),
+      QStringLiteral("with --journey: the applicant's phone number (the journey's ${phone})"),
+      QStringLiteral("NUMBER"));
+  const QCommandLineOption idOpt(
+      QStringLiteral("id"),
+      QStringLiteral("with --journey: the applicant's ID number (the journey's ${id})"),
+      QStringLiteral("NUMBER"));
+  for (const auto* o :
+       {&journeyOpt, &journeyShotsOpt, &journeyUntilOpt, &journeyMemoryOpt, &phoneOpt, &idOpt})
     parser.addOption(*o);
 #endif
   const QCommandLineOption exitOnSuccessOpt(
@@ -249,17 +277,59 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QSize windowSize(size.captured(1).toInt(), size.captured(2).toInt());
+  const std::optional<double> after = amountOf(parser, afterOpt, "milliseconds");
+  const std::optional<double> exitAfter =
+      parser.isSet(exitOpt) ? amountOf(parser, exitOpt, "milliseconds") : 0.0;
+  const std::optional<double> bottomInset = amountOf(parser, insetOpt, "pixels", true);
+  if (!after || !exitAfter || !bottomInset) return 2;
+  if (parser.isSet(caOpt) && !parser.isSet(baseUrlOpt)) {
+    printError(
+        QStringLiteral("ekyc-demo: --ca-file goes with --base-url (the sandbox started "
+                       "here brings its own)"));
+    return 2;
+  }
+#ifdef EKYC_DEMO_GALLERY
+  // A journey is read before anything starts: a file with a fault is refused with its place.
+  std::optional<ekyc::gallery::Journey> journey;
+  if (parser.isSet(journeyOpt)) {
+    const ekyc::gallery::JourneyLoad load = ekyc::gallery::loadJourney(
+        parser.value(journeyOpt), {parser.value(phoneOpt), parser.value(idOpt)});
+    if (!load.journey) {
+      printError(QStringLiteral("ekyc-demo: --journey: ") + load.error);
+      return 2;
+    }
+    journey = load.journey;
+  } else {
+    for (const auto* o : {&journeyShotsOpt, &journeyUntilOpt, &journeyMemoryOpt, &phoneOpt, &idOpt})
+      if (parser.isSet(*o)) {
+        printError(
+            QStringLiteral("ekyc-demo: --%1 goes with --journey").arg(o->names().constFirst()));
+        return 2;
+      }
+  }
+#endif
 
   DemoHost host(config);
   host.install();
 
-  // The service: a running one (--base-url), none, or the sandbox started here.
-  std::unique_ptr<QProcess> sandbox;
-  std::unique_ptr<QTemporaryDir> sandboxState;
+  // The service: a running one (--base-url), none, or the sandbox started here. A terminating
+  // signal ends the sandbox and removes its files before the demo goes.
+  std::unique_ptr<SandboxChild> sandbox;
+  leaveOnSignals([&sandbox] { sandbox.reset(); });
   if (parser.isSet(baseUrlOpt)) {
-    if (ekyc_dev_set_base_url("dev", parser.value(baseUrlOpt).toUtf8().constData()) != 0)
-      printError(QStringLiteral("ekyc-demo: this build does not allow --base-url"));
-    if (parser.isSet(caOpt)) ekyc_dev_set_extra_ca_file(parser.value(caOpt).toUtf8().constData());
+    if (ekyc_dev_set_base_url("dev", parser.value(baseUrlOpt).toUtf8().constData()) != 0) {
+      printError(
+          QStringLiteral("ekyc-demo: --base-url: this build talks only to the services "
+                         "it was built for"));
+      return 2;
+    }
+    if (parser.isSet(caOpt) &&
+        ekyc_dev_set_extra_ca_file(parser.value(caOpt).toUtf8().constData()) != 0) {
+      printError(
+          QStringLiteral("ekyc-demo: --ca-file: this build trusts only the system's "
+                         "certificates"));
+      return 2;
+    }
     QString base = parser.value(baseUrlOpt);
     if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
     host.setService(base);
@@ -272,50 +342,18 @@ int main(int argc, char** argv) {
       printError(QStringLiteral("ekyc-demo: %1 not found; running without a service").arg(program));
       host.setService(QString());
     } else {
-      sandboxState = std::make_unique<QTemporaryDir>();
-      sandbox = std::make_unique<QProcess>();
-      sandbox->setProcessChannelMode(QProcess::SeparateChannels);
-      sandbox->setReadChannel(QProcess::StandardOutput);
-      QProcess* proc = sandbox.get();
-      const QString stateDir = sandboxState->path();
-      // Read the first line when it comes; the module does not wait for the service to start.
-      auto buffer = std::make_shared<QByteArray>();
-      auto pointed = std::make_shared<bool>(false);
-      QObject::connect(
-          proc, &QProcess::readyReadStandardOutput, proc, [proc, buffer, pointed, stateDir, &host] {
-            const QByteArray chunk = proc->readAllStandardOutput();
-            if (*pointed) return;
-            *buffer += chunk;
-            const int nl = buffer->indexOf('\n');
-            if (nl < 0) return;
-            const QString line = QString::fromUtf8(buffer->left(nl)).trimmed();
-            const QRegularExpressionMatch m =
-                QRegularExpression(QStringLiteral("^listening on (https://127\\.0\\.0\\.1:\\d+/)$"))
-                    .match(line);
-            if (!m.hasMatch()) {
-              printError(QStringLiteral("ekyc-demo: unexpected sandbox line: %1").arg(line));
-              return;
-            }
-            *pointed = true;
-            ekyc_dev_set_extra_ca_file((stateDir + QStringLiteral("/ca.pem")).toUtf8().constData());
-            ekyc_dev_set_base_url("dev", m.captured(1).toUtf8().constData());
-            printLine(QStringLiteral("SANDBOX %1").arg(m.captured(1)));
-            host.setService(m.captured(1));
+      sandbox = std::make_unique<SandboxChild>(
+          [&host](const QString& baseUrl, const QString& caFile) {
+            ekyc_dev_set_extra_ca_file(caFile.toUtf8().constData());
+            ekyc_dev_set_base_url("dev", baseUrl.toUtf8().constData());
+            printLine(QStringLiteral("SANDBOX %1").arg(baseUrl));
+            host.setService(baseUrl);
+          },
+          [&host](const QString& why) {
+            printError(QStringLiteral("ekyc-demo: %1; running without a service").arg(why));
+            host.setService(QString());
           });
-      QObject::connect(proc, &QProcess::finished, proc,
-                       [pointed, &host](int code, QProcess::ExitStatus) {
-                         if (*pointed) return;
-                         printError(QStringLiteral("ekyc-demo: ekyc-sandbox ended (%1) before "
-                                                   "listening; running without a service")
-                                        .arg(code));
-                         host.setService(QString());
-                       });
-      QObject::connect(proc, &QProcess::errorOccurred, proc,
-                       [pointed, &host](QProcess::ProcessError) {
-                         if (!*pointed) host.setService(QString());
-                       });
-      sandbox->start(program, {QStringLiteral("--port"), QStringLiteral("0"),
-                               QStringLiteral("--state-dir"), stateDir});
+      sandbox->start(program);
     }
   }
 
@@ -344,18 +382,18 @@ int main(int argc, char** argv) {
   }
 
 #ifdef EKYC_DEMO_GALLERY
-  // The robot's waits (the OTP countdown, toasts) run on a manual clock, not on real time; it
-  // outlives every timer of the module.
+  // The robot's and the gallery's waits (the OTP countdown, toasts) run on a manual clock, not
+  // on real time; it outlives every timer of the module.
   // (never destroyed: what its pending timers hold must not be freed after the application).
   static ekyc::ManualClock& journeyClock = *new ekyc::ManualClock;
-  if (parser.isSet(journeyOpt)) ekyc::Clock::setInstance(&journeyClock);
+  if (parser.isSet(journeyOpt) || parser.isSet(galleryOpt)) ekyc::Clock::setInstance(&journeyClock);
 #endif
   ekyc_start_options options{};
   options.struct_size = sizeof options;
   options.platform =
       platformName == QLatin1String("ios") ? EKYC_PLATFORM_IOS : EKYC_PLATFORM_ANDROID;
   options.window = &window;
-  options.bottom_inset = parser.value(insetOpt).toDouble();
+  options.bottom_inset = *bottomInset;
   options.on_finished = [](void*, ekyc_finish_reason) {
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
   };
@@ -383,13 +421,13 @@ int main(int argc, char** argv) {
         printError(QStringLiteral("ekyc-demo: cannot write %1").arg(file));
       if (exitOnShot) QCoreApplication::exit(saved ? 0 : 1);
     };
-    const int after = parser.value(afterOpt).toInt();
+    const int delay = int(*after);
     // Ending on the picture: it is taken once the service is known (its line printed and the
     // configuration answered), so what a caller reads before the exit is complete.
     if (exitOnShot)
-      host.whenServiceKnown([&window, after, shoot] { QTimer::singleShot(after, &window, shoot); });
+      host.whenServiceKnown([&window, delay, shoot] { QTimer::singleShot(delay, &window, shoot); });
     else
-      QTimer::singleShot(after, &window, shoot);
+      QTimer::singleShot(delay, &window, shoot);
   }
 #ifdef EKYC_DEMO_GALLERY
   if (parser.isSet(galleryOpt)) {
@@ -397,7 +435,7 @@ int main(int argc, char** argv) {
     // Once the service is known (the flow needs it), the gallery runs and ends the program.
     host.whenServiceKnown([&window, dir] {
       QTimer::singleShot(0, qApp, [&window, dir] {
-        QCoreApplication::exit(::runGallery(window, dir) == 0 ? 0 : 1);
+        QCoreApplication::exit(ekyc::gallery::runGallery(window, dir, journeyClock) == 0 ? 0 : 1);
       });
     });
   }
@@ -405,12 +443,7 @@ int main(int argc, char** argv) {
   if (parser.isSet(exitOnSuccessOpt))
     host.onSuccess([](const QString&) { QTimer::singleShot(0, qApp, [] { qApp->exit(0); }); });
 #ifdef EKYC_DEMO_GALLERY
-  if (parser.isSet(journeyOpt)) {
-    const auto journey = ekyc::gallery::journeyNamed(parser.value(journeyOpt));
-    if (!journey) {
-      printError(QStringLiteral("ekyc-demo: no journey %1").arg(parser.value(journeyOpt)));
-      return 2;
-    }
+  if (journey) {
     ekyc::gallery::JourneyOptions options;
     options.shotsDir = parser.value(journeyShotsOpt);
     options.stopAtRoute = parser.value(journeyUntilOpt);
@@ -429,17 +462,13 @@ int main(int argc, char** argv) {
     });
   }
 #endif
-  if (parser.isSet(exitOpt))
-    QTimer::singleShot(parser.value(exitOpt).toInt(), &app, &QCoreApplication::quit);
+  if (parser.isSet(exitOpt)) QTimer::singleShot(int(*exitAfter), &app, &QCoreApplication::quit);
 
   const int code = app.exec();
   ekyc_stop(module);
   // Pages the module let go of during its stop are deleted later: now, while the application
   // (fonts, the scene graph) still exists.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  if (sandbox && sandbox->state() != QProcess::NotRunning) {
-    sandbox->terminate();  // ends the one process this program started
-    if (!sandbox->waitForFinished(3000)) sandbox->kill();
-  }
+  sandbox.reset();
   return code;
 }

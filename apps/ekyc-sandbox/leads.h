@@ -4,16 +4,19 @@
 #include "scenarios.h"
 
 #include <chrono>
+#include <cstddef>
 #include <deque>
+#include <list>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 namespace sandbox {
 
-// One applicant's application, kept in memory for the life of the process.
+// One applicant's application: one per person (phone and ID number), resumed by every later
+// sign-in of that person.
 struct Lead {
   long id = 0;
-  std::string token;
   std::string phone;
   std::string pid;
   const PhoneScenario* phoneRow = nullptr;
@@ -43,9 +46,12 @@ struct Lead {
   Json finish;  // the opened account, once the final OTP is confirmed
   int finalWrongOtps = 0;
 
-  // The token works until this time; once the account is opened it only reads (GET).
-  std::chrono::steady_clock::time_point tokenExpires;
+  // Once the account is opened its tokens only read (GET).
   bool accountOpened = false;
+
+  // The store's bookkeeping: when the person last signed in, and the place in its age order.
+  std::chrono::steady_clock::time_point lastSignIn;
+  std::list<long>::iterator age;
 };
 
 // A register reply's OTP handle, waiting for its confirmation.
@@ -55,61 +61,63 @@ struct PendingOtp {
   int wrongOtps = 0;
 };
 
+struct LeadLimits {
+  std::size_t leads = 20000;
+  std::size_t tokens = 50000;
+  std::size_t pending = 10000;
+  std::chrono::seconds tokenLifetime{1800};
+  std::chrono::seconds leadIdle{24 * 3600};
+};
+
+// The applicants in memory. Everything is bounded: the oldest records, tokens and OTP handles
+// go first once a cap is reached, records idle for a day and expired tokens are freed.
 class Leads {
  public:
-  static constexpr std::size_t kMaxPending = 10000;
+  using Clock = std::chrono::steady_clock;
 
-  void clear() {
-    byToken_.clear();
-    pending_.clear();
-    pendingOrder_.clear();
-  }
-  // The applicant of a token that is still valid.
-  Lead* findByToken(const std::string& token) {
-    if (token.empty()) return nullptr;
-    auto it = byToken_.find(token);
-    if (it == byToken_.end() || std::chrono::steady_clock::now() >= it->second.tokenExpires)
-      return nullptr;
-    return &it->second;
-  }
+  explicit Leads(LeadLimits limits = {}) : limits_(limits) {}
+  void setTokenLifetime(std::chrono::seconds s) { limits_.tokenLifetime = s; }
+  void clear();
+
+  // The person's application, or null.
+  Lead* find(const std::string& phone, const std::string& pid);
+  // A new application for a person who has none (evicts the oldest beyond the cap).
+  Lead& open(Lead lead);
+  // A bearer token for the application, valid for the token lifetime from now; marks the
+  // person as active.
+  void issueToken(Lead& lead, std::string token);
+  // The application of a token that is still valid.
+  Lead* findByToken(const std::string& token);
   // Ends the tokens that match now; returns how many were valid.
-  int expire(const std::string& token, const std::string& phone) {
-    int n = 0;
-    for (auto& [t, lead] : byToken_) {
-      const bool match = (!token.empty() && t == token) || (!phone.empty() && lead.phone == phone);
-      if (!match) continue;
-      if (findByToken(t)) ++n;
-      lead.tokenExpires = std::chrono::steady_clock::now() - std::chrono::seconds(1);
-    }
-    return n;
-  }
-  void setTokenLifetime(std::chrono::seconds s) { lifetime_ = s; }
-  Lead& add(Lead lead) {
-    lead.id = nextId_++;
-    lead.tokenExpires = std::chrono::steady_clock::now() + lifetime_;
-    std::string key = lead.token;
-    return byToken_[key] = std::move(lead);
-  }
-  // Unconfirmed handles are bounded: the oldest go first (a register loop cannot fill memory).
-  void addPending(const std::string& session, PendingOtp p) {
-    if (pending_.emplace(session, std::move(p)).second) pendingOrder_.push_back(session);
-    while (pendingOrder_.size() > kMaxPending) {
-      pending_.erase(pendingOrder_.front());
-      pendingOrder_.pop_front();
-    }
-  }
-  PendingOtp* pending(const std::string& session) {
-    auto it = pending_.find(session);
-    return it == pending_.end() ? nullptr : &it->second;
-  }
+  int expire(const std::string& token, const std::string& phone);
+
+  void addPending(const std::string& session, PendingOtp p);
+  PendingOtp* pending(const std::string& session);
   void dropPending(const std::string& session) { pending_.erase(session); }
 
+  std::size_t leadCount() const { return leads_.size(); }
+  std::size_t tokenCount() const { return tokens_.size(); }
+
  private:
-  std::map<std::string, Lead> byToken_;
-  std::map<std::string, PendingOtp> pending_;
+  struct Token {
+    long lead;
+    Clock::time_point expires;
+  };
+  static std::string personKey(const std::string& phone, const std::string& pid) {
+    return phone + '/' + pid;
+  }
+  void evict(long id);
+  void sweepTokens(Clock::time_point now);
+
+  LeadLimits limits_;
+  std::unordered_map<long, Lead> leads_;
+  std::unordered_map<std::string, long> byPerson_;
+  std::list<long> byAge_;  // least recently signed in first
+  std::unordered_map<std::string, Token> tokens_;
+  std::deque<std::string> tokenOrder_;  // issue order, which is expiry order; may name freed ones
+  std::unordered_map<std::string, PendingOtp> pending_;
   std::deque<std::string> pendingOrder_;  // may name handles already confirmed
   long nextId_ = 20817;
-  std::chrono::seconds lifetime_{1800};
 };
 
 // Random identifiers for handles, tokens and request ids, from OpenSSL's generator.

@@ -3,6 +3,7 @@
 #include <turbojpeg.h>
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace sandbox {
@@ -37,17 +38,19 @@ Media checkJpeg(const std::string& bytes) {
 namespace {
 
 struct Box {
-  std::string type;
+  std::string_view type;
   size_t begin, end;  // payload range
 };
 
-bool readBoxes(const std::string& b, size_t from, size_t to, std::vector<Box>& out) {
+bool readBoxes(const std::string& b, size_t from, size_t to, std::vector<Box>& out,
+               std::size_t& budget) {
   size_t pos = from;
   while (pos < to) {
-    if (to - pos < 8) return false;
+    if (to - pos < 8 || budget == 0) return false;
+    --budget;
     auto u = [&](size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(b[i])); };
     uint64_t size = u(pos) << 24 | u(pos + 1) << 16 | u(pos + 2) << 8 | u(pos + 3);
-    std::string type = b.substr(pos + 4, 4);
+    const std::string_view type(b.data() + pos + 4, 4);
     size_t header = 8;
     if (size == 1) {
       if (to - pos < 16) return false;
@@ -79,20 +82,21 @@ bool trackTooLarge(const std::string& b, const Box& tkhd) {
 }  // namespace
 
 Media checkMp4(const std::string& bytes) {
+  std::size_t budget = kMaxMp4Boxes;
   std::vector<Box> top;
-  if (!readBoxes(bytes, 0, bytes.size(), top) || top.empty() || top.front().type != "ftyp")
+  if (!readBoxes(bytes, 0, bytes.size(), top, budget) || top.empty() || top.front().type != "ftyp")
     return Media::Unreadable;
   bool moov = false, mdat = false;
   for (const Box& box : top) {
     if (box.type == "mdat") mdat = true;
     if (box.type != "moov") continue;
     std::vector<Box> inner;
-    if (!readBoxes(bytes, box.begin, box.end, inner)) return Media::Unreadable;
+    if (!readBoxes(bytes, box.begin, box.end, inner, budget)) return Media::Unreadable;
     for (const Box& i : inner) {
       moov = moov || i.type == "mvhd";
       if (i.type != "trak") continue;
       std::vector<Box> track;
-      if (!readBoxes(bytes, i.begin, i.end, track)) return Media::Unreadable;
+      if (!readBoxes(bytes, i.begin, i.end, track, budget)) return Media::Unreadable;
       for (const Box& t : track)
         if (t.type == "tkhd" && trackTooLarge(bytes, t)) return Media::TooManyPixels;
     }

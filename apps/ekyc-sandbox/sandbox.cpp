@@ -1,5 +1,7 @@
 #include "sandbox.h"
 
+#include "json_body.h"
+
 #include <chrono>
 #include <thread>
 
@@ -370,8 +372,7 @@ void Sandbox::dispatch(const httplib::Request& req, httplib::Response& res) {
     if (!req.body.empty() && !route.check) {
       if (!isJsonType(type))
         throw Refusal(415, "UNSUPPORTED-MEDIA-TYPE", "Kiểu dữ liệu không được hỗ trợ: " + type);
-      call.body = Json::parse(req.body, nullptr, false);
-      if (call.body.is_discarded()) throw BadField("body");
+      call.body = parseJsonBody(req.body);
     }
     std::unique_lock lock(mutex_);
     auto authorise = [&] {

@@ -165,6 +165,15 @@ std::string sha256Hex(const std::string& bytes);
 // The path with repeated slashes as one (routes, scripts and holds match on it).
 std::string canonical(const std::string& path);
 
+// A person's sign-in: their application resumed (an opened account included), or a new one;
+// with a new bearer token.
+struct SignIn {
+  Lead& lead;
+  std::string token;
+  bool resumed;
+};
+SignIn signIn(Leads& leads, const std::string& phone, const std::string& pid);
+
 // True for the right OTP on a handle that is not locked; otherwise replies "OTP-INVALID", or
 // "OTP-LOCKED" once `wrongSoFar` reaches the lockout, and returns false.
 bool checkOtp(Call& c, const std::string& otp, int& wrongSoFar);

@@ -37,39 +37,15 @@ struct HttpsServer::Impl {
   ServerLimits limits;
 
   net::awaitable<void> acceptLoop();
+  // One connection; whatever it throws ends that connection only.
+  net::awaitable<void> guarded(tcp::socket socket);
   net::awaitable<void> serve(tcp::socket socket);
-  net::awaitable<void> refuse(Stream& stream, const std::string& path, int status,
-                              const std::string& code, const std::string& message);
+  net::awaitable<void> refuse(Stream& stream, const std::string& path, const Rejection& why);
 };
 
 namespace {
 
 auto onError(beast::error_code& ec) { return net::redirect_error(net::use_awaitable, ec); }
-
-bool isFramingError(const beast::error_code& ec) {
-  return ec.category() == http::make_error_code(http::error::bad_target).category() &&
-         ec != http::error::end_of_stream && ec != http::error::partial_message;
-}
-
-std::string targetPath(const std::string& target) {
-  return percentDecode(target.substr(0, target.find('?')), false);
-}
-
-httplib::Request toRequest(http::request<http::string_body>&& msg, const tcp::endpoint& peer) {
-  httplib::Request req;
-  req.method = std::string(msg.method_string());
-  req.target = std::string(msg.target());
-  req.version = msg.version() == 10 ? "HTTP/1.0" : "HTTP/1.1";
-  req.path = targetPath(req.target);
-  if (const auto q = req.target.find('?'); q != std::string::npos)
-    parseQuery(req.target.substr(q + 1), req.params);
-  for (const auto& f : msg)
-    req.headers.emplace(std::string(f.name_string()), std::string(f.value()));
-  req.body = std::move(msg.body());
-  req.remote_addr = peer.address().to_string();
-  req.remote_port = peer.port();
-  return req;
-}
 
 http::response<http::string_body> toResponse(httplib::Response& res, unsigned version,
                                              bool keepAlive) {
@@ -93,11 +69,10 @@ http::response<http::string_body> toResponse(httplib::Response& res, unsigned ve
 
 }  // namespace
 
-net::awaitable<void> HttpsServer::Impl::refuse(Stream& stream, const std::string& path, int status,
-                                               const std::string& code,
-                                               const std::string& message) {
+net::awaitable<void> HttpsServer::Impl::refuse(Stream& stream, const std::string& path,
+                                               const Rejection& why) {
   httplib::Response res;
-  error(path, status, code, message, res);
+  error(path, why.status, why.code, why.message, res);
   auto out = toResponse(res, 11, false);
   beast::error_code ec;
   beast::tcp_stream& conn = beast::get_lowest_layer(stream);
@@ -124,20 +99,20 @@ net::awaitable<void> HttpsServer::Impl::serve(tcp::socket socket) {
   co_await stream.async_handshake(net::ssl::stream_base::server, onError(ec));
   if (ec) co_return;
 
-  beast::flat_buffer buffer;
+  beast::flat_buffer buffer = makeReadBuffer(limits);
   for (;;) {
-    http::request_parser<http::string_body> parser;
-    parser.header_limit(static_cast<std::uint32_t>(limits.headerBytes));
-    parser.body_limit(limits.bodyBytes);
+    RequestParser parser;
+    applyLimits(parser, limits);
     // One deadline for the idle wait and the whole header: a slow client cannot trickle it.
     conn.expires_after(limits.headerDeadline);
     co_await http::async_read_header(stream, buffer, parser, onError(ec));
     // The target is known once the request line is read, even when a later header is bad.
-    const std::string path = targetPath(std::string(parser.get().target()));
-    // The parser merges equal lengths; a length stated twice is refused all the same.
-    if (!ec && parser.get().count(http::field::content_length) > 1)
-      ec = http::error::bad_content_length;
-    if (!ec && !parser.is_done()) {
+    const auto target = parser.get().target();
+    const std::string path = targetPath({target.data(), target.size()});
+    std::optional<Rejection> refusal = ec ? rejectionOf(ec) : checkHead(parser, limits);
+    if (!refusal && !ec && !parser.is_done()) {
+      const auto headFields =
+          static_cast<std::size_t>(std::distance(parser.get().begin(), parser.get().end()));
       if (strcasecmp(std::string(parser.get()[http::field::expect]).c_str(), "100-continue") == 0) {
         http::response<http::empty_body> go{http::status::continue_, 11};
         co_await http::async_write(stream, go, onError(ec));
@@ -146,18 +121,10 @@ net::awaitable<void> HttpsServer::Impl::serve(tcp::socket socket) {
         conn.expires_after(limits.bodyDeadline);
         co_await http::async_read(stream, buffer, parser, onError(ec));
       }
+      refusal = ec ? rejectionOf(ec) : checkTrailer(parser, headFields, limits);
     }
-    if (ec == http::error::body_limit) {
-      co_await refuse(stream, path, 413, "PAYLOAD-TOO-LARGE",
-                      "Dữ liệu gửi lên vượt quá giới hạn cho phép");
-      co_return;
-    }
-    if (ec == http::error::header_limit) {
-      co_await refuse(stream, path, 431, "HEADER-TOO-LARGE", "Phần đầu yêu cầu quá lớn");
-      co_return;
-    }
-    if (isFramingError(ec)) {
-      co_await refuse(stream, path, 400, "BAD-REQUEST", "Yêu cầu không hợp lệ");
+    if (refusal) {
+      co_await refuse(stream, path, *refusal);
       co_return;
     }
     if (ec) co_return;  // closed, timed out or reset: nobody to answer
@@ -165,9 +132,7 @@ net::awaitable<void> HttpsServer::Impl::serve(tcp::socket socket) {
     auto msg = parser.release();
     const bool keepAlive = msg.keep_alive();
     const unsigned version = msg.version();
-    httplib::Request req = toRequest(std::move(msg), peer);
-    // A malformed multipart body leaves no parts: the route refuses it as it sees fit.
-    if (req.is_multipart_form_data() && !parseMultipart(req)) req.files.clear();
+    httplib::Request req = toRequest(std::move(msg), peer.address().to_string(), peer.port());
     httplib::Response res;
     bool answer = true;
     // Handlers may block (the service lock, a scripted delay): they run on the worker pool.
@@ -180,6 +145,9 @@ net::awaitable<void> HttpsServer::Impl::serve(tcp::socket socket) {
           } catch (const std::exception& e) {
             res = httplib::Response();
             error(req.path, 500, "INTERNAL-ERROR", e.what(), res);
+          } catch (...) {
+            res = httplib::Response();
+            error(req.path, 500, "INTERNAL-ERROR", "Lỗi hệ thống", res);
           }
           co_return;
         },
@@ -198,6 +166,14 @@ net::awaitable<void> HttpsServer::Impl::serve(tcp::socket socket) {
   co_await stream.async_shutdown(onError(ec));
 }
 
+net::awaitable<void> HttpsServer::Impl::guarded(tcp::socket socket) {
+  try {
+    co_await serve(std::move(socket));
+  } catch (...) {
+    // The connection's stream is gone with its frame: the peer sees the close.
+  }
+}
+
 net::awaitable<void> HttpsServer::Impl::acceptLoop() {
   net::steady_timer pause(io);
   for (;;) {
@@ -211,7 +187,7 @@ net::awaitable<void> HttpsServer::Impl::acceptLoop() {
       continue;
     }
     auto executor = socket.get_executor();
-    net::co_spawn(executor, serve(std::move(socket)), net::detached);
+    net::co_spawn(executor, guarded(std::move(socket)), net::detached);
   }
 }
 
@@ -256,114 +232,5 @@ bool HttpsServer::run() {
 }
 
 void HttpsServer::stop() { impl_->io.stop(); }
-
-std::string percentDecode(const std::string& s, bool plusIsSpace) {
-  auto hex = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  std::string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() && hex(s[i + 1]) >= 0 && hex(s[i + 2]) >= 0) {
-      out += static_cast<char>(hex(s[i + 1]) * 16 + hex(s[i + 2]));
-      i += 2;
-    } else if (s[i] == '+' && plusIsSpace) {
-      out += ' ';
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
-
-void parseQuery(const std::string& query, httplib::Params& params) {
-  std::size_t from = 0;
-  while (from <= query.size()) {
-    std::size_t to = query.find('&', from);
-    if (to == std::string::npos) to = query.size();
-    const std::string item = query.substr(from, to - from);
-    if (!item.empty()) {
-      const std::size_t eq = item.find('=');
-      params.emplace(percentDecode(item.substr(0, eq), true),
-                     eq == std::string::npos ? "" : percentDecode(item.substr(eq + 1), true));
-    }
-    from = to + 1;
-  }
-}
-
-namespace {
-
-std::string trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
-std::string unquote(std::string s) {
-  s = trim(s);
-  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
-  return s;
-}
-
-// The value of `key` among "a; key=value; ..." parameters of a header.
-std::string headerParam(const std::string& header, const std::string& key) {
-  std::size_t from = 0;
-  while (from < header.size()) {
-    std::size_t to = header.find(';', from);
-    if (to == std::string::npos) to = header.size();
-    const std::string item = trim(header.substr(from, to - from));
-    const std::size_t eq = item.find('=');
-    if (eq != std::string::npos && strcasecmp(trim(item.substr(0, eq)).c_str(), key.c_str()) == 0)
-      return unquote(item.substr(eq + 1));
-    from = to + 1;
-  }
-  return {};
-}
-
-}  // namespace
-
-bool parseMultipart(httplib::Request& req) {
-  const std::string boundary = headerParam(req.get_header_value("Content-Type"), "boundary");
-  if (boundary.empty()) return false;
-  const std::string& body = req.body;
-  const std::string dash = "--" + boundary, next = "\r\n" + dash;
-  std::size_t pos = body.find(dash);
-  if (pos == std::string::npos) return false;
-  pos += dash.size();
-  for (;;) {
-    if (body.compare(pos, 2, "--") == 0) return true;
-    if (body.compare(pos, 2, "\r\n") != 0) return false;
-    pos += 2;
-    const std::size_t headEnd = body.find("\r\n\r\n", pos);
-    if (headEnd == std::string::npos) return false;
-    httplib::MultipartFormData part;
-    for (std::size_t line = pos; line < headEnd;) {
-      std::size_t end = body.find("\r\n", line);
-      if (end == std::string::npos || end > headEnd) end = headEnd;
-      const std::string h = body.substr(line, end - line);
-      const std::size_t colon = h.find(':');
-      if (colon != std::string::npos) {
-        const std::string name = trim(h.substr(0, colon)), value = trim(h.substr(colon + 1));
-        if (strcasecmp(name.c_str(), "Content-Disposition") == 0) {
-          part.name = headerParam(value, "name");
-          part.filename = headerParam(value, "filename");
-        } else if (strcasecmp(name.c_str(), "Content-Type") == 0) {
-          part.content_type = value;
-        }
-      }
-      line = end + 2;
-    }
-    pos = headEnd + 4;
-    const std::size_t end = body.find(next, pos);
-    if (end == std::string::npos || part.name.empty()) return false;
-    part.content = body.substr(pos, end - pos);
-    std::string key = part.name;
-    req.files.emplace(std::move(key), std::move(part));
-    pos = end + next.size();
-  }
-}
 
 }  // namespace sandbox

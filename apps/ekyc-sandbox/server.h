@@ -4,6 +4,8 @@
 // threads. Slow or idle connections only hold a socket and a timer, never a thread; requests
 // are answered on a separate pool of workers, so one slow handler stalls no connection.
 
+#include "http_request.h"
+
 #include <httplib.h>
 #include <openssl/ssl.h>
 
@@ -14,17 +16,6 @@
 #include <string>
 
 namespace sandbox {
-
-struct ServerLimits {
-  std::size_t headerBytes = 16 * 1024;
-  std::size_t bodyBytes = 64u * 1024 * 1024;  // for every transfer encoding
-  // The TLS handshake, then the whole request header must arrive in this time (also the idle
-  // time of a kept-alive connection between requests).
-  std::chrono::milliseconds headerDeadline{5000};
-  std::chrono::milliseconds bodyDeadline{60000};  // the whole body after its header
-  int ioThreads = 4;                              // TLS is the I/O threads' work
-  int workers = 64;                               // a scripted delay sleeps on one of these
-};
 
 // What the service answers: fills res; returns false to drop the connection with no reply.
 using RequestHandler = std::function<bool(httplib::Request&, httplib::Response&)>;
@@ -50,11 +41,5 @@ class HttpsServer {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
-
-// Parses a multipart/form-data body into req.files; false when it is malformed.
-bool parseMultipart(httplib::Request& req);
-// Splits "a=1&b=x%20y" into req.params.
-void parseQuery(const std::string& query, httplib::Params& params);
-std::string percentDecode(const std::string& s, bool plusIsSpace);
 
 }  // namespace sandbox

@@ -1,7 +1,9 @@
 // Register, update-phone and the first OTP confirmation.
 #include "sandbox.h"
 
+#include <atomic>
 #include <regex>
+#include <stdexcept>
 
 namespace sandbox {
 
@@ -25,32 +27,6 @@ std::string makeToken(const std::string& phone, long seq) {
       {"sub", phone}, {"seq", seq}, {"iss", "ekyc-sandbox"}, {"iat", std::time(nullptr)}};
   return base64Url(header.dump()) + "." + base64Url(payload.dump()) + "." +
          base64Url(randomHex(32));
-}
-
-Lead& openLead(Sandbox& sb, const std::string& phone, const std::string& pid) {
-  static long seq = 0;
-  const PhoneScenario& row = phoneScenario(phone);
-  Lead lead;
-  lead.token = makeToken(phone, ++seq);
-  lead.phone = phone;
-  lead.pid = pid;
-  lead.phoneRow = &row;
-  lead.profile = &profileScenario(pid);
-  lead.lastStep = row.lastStep;
-  lead.type = row.type;
-  lead.createdDate = nowIso();
-  // A returning special-number applicant already holds a number.
-  std::string t = row.type;
-  for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (t.find("SPECIAL") != std::string::npos) {
-    lead.accountNumber = "8888868" + phone.substr(phone.size() - 3);
-    lead.onlineFee = "2000000";
-    lead.offlineFee = "5000000";
-  }
-  if (!lead.lastStep.empty() && lead.lastStep[0] >= '3')
-    lead.frontAccepted = lead.backAccepted = true;
-  if (lead.lastStep == "3-3" || lead.lastStep.rfind("4", 0) == 0) lead.livenessAccepted = true;
-  return sb.leads().add(std::move(lead));
 }
 
 Json stepOneData(const std::string& jwt, const std::string& session, const std::string& phone,
@@ -90,9 +66,16 @@ void registerApplicant(Call& c, bool changePhone) {
     session = randomHex(32);
     c.sandbox.leads().addPending(session, {phone, pid});
   }
-  if (row.tokenWithoutOtp) jwt = openLead(c.sandbox, phone, pid).token;
+  if (row.tokenWithoutOtp) jwt = signIn(c.sandbox.leads(), phone, pid).token;
   Json d = stepOneData(jwt, session, phone, row, "", "");
   c.reply(kSuccess, row.registerCode, row.registerMessage, &d);
+}
+
+// The reply row of an applicant who is a customer already.
+const PhoneScenario& customerRow() {
+  for (const PhoneScenario& row : phoneScenarios())
+    if (std::string(row.confirmCode) == "LEAD-04") return row;
+  throw std::logic_error("no customer scenario");
 }
 
 void confirmOtp(Call& c) {
@@ -114,16 +97,52 @@ void confirmOtp(Call& c) {
   }
   if (!checkOtp(c, otp, p->wrongOtps)) return;
   c.sandbox.leads().dropPending(session);
-  const PhoneScenario& row = phoneScenario(phone);
-  Lead& lead = openLead(c.sandbox, phone, pid);
+  const SignIn in = signIn(c.sandbox.leads(), phone, pid);
+  const Lead& lead = in.lead;
+  // One account per person: once it is opened the person is a customer, and the reply says so
+  // (with a token that reads the record).
+  const PhoneScenario& row = lead.accountOpened ? customerRow() : phoneScenario(phone);
   Json d;
   d["id"] = lead.id;
-  Json rest = stepOneData(lead.token, session, phone, row, lead.lastStep, lead.type);
+  Json rest = stepOneData(in.token, session, phone, row, lead.lastStep, lead.type);
   for (auto& [k, v] : rest.items()) d[k] = v;
   c.reply(kSuccess, row.confirmCode, row.confirmMessage, &d);
 }
 
 }  // namespace
+
+SignIn signIn(Leads& leads, const std::string& phone, const std::string& pid) {
+  static std::atomic<long> seq = 0;
+  Lead* lead = leads.find(phone, pid);
+  const bool resumed = lead != nullptr;
+  if (!lead) {
+    const PhoneScenario& row = phoneScenario(phone);
+    Lead fresh;
+    fresh.phone = phone;
+    fresh.pid = pid;
+    fresh.phoneRow = &row;
+    fresh.profile = &profileScenario(pid);
+    fresh.lastStep = row.lastStep;
+    fresh.type = row.type;
+    fresh.createdDate = nowIso();
+    // A returning special-number applicant already holds a number.
+    std::string t = row.type;
+    for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (t.find("SPECIAL") != std::string::npos) {
+      fresh.accountNumber = "8888868" + phone.substr(phone.size() - 3);
+      fresh.onlineFee = "2000000";
+      fresh.offlineFee = "5000000";
+    }
+    if (!fresh.lastStep.empty() && fresh.lastStep[0] >= '3')
+      fresh.frontAccepted = fresh.backAccepted = true;
+    if (fresh.lastStep == "3-3" || fresh.lastStep.rfind("4", 0) == 0)
+      fresh.livenessAccepted = true;
+    lead = &leads.open(std::move(fresh));
+  }
+  std::string token = makeToken(phone, ++seq);
+  leads.issueToken(*lead, token);
+  return {*lead, std::move(token), resumed};
+}
 
 void installStepOne(Sandbox& sb) {
   sb.route("POST", "/user-api/lead-auth/public/api/register",

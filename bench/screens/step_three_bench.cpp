@@ -12,7 +12,7 @@
 #include "bench.h"
 #include "camera/camera.h"
 #include "camera/scene_control.h"
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "helpers/app_config.h"
 #include "step_three/ekyc_step_three_liveness_notifier.h"
 #include "step_three/view/card_camera_screen.h"
@@ -47,7 +47,7 @@ void stepThreeScreens(const bench::Options& options) {
   if (!options.dataDir.empty()) vision::setModelsDir(options.dataDir);
   camera::setCameraBackend(camera::CameraBackend::virtualCamera);
   ekyc::AppConfig::instance().setCameras(camera::availableCameras());
-  (void)ekyc::ControllerRegistry::instance();
+  (void)ekyc::RunContext::current();
 
   {
     // A good card on the wrong side: the full check runs and nothing is uploaded.

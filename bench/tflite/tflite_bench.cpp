@@ -1,7 +1,9 @@
 // Section "tflite": our runtime against the TFLite WebAssembly build (single thread, SIMD) on
 // the same models. The engines alternate run by run in one bench run, each run on the same
-// input refilled just before it, so that both see the same machine load; min/median/max of
-// each; one- and two-thread runs of ours alternate likewise in rounds of their own. A peak
+// input refilled just before it, so that both see the same machine load ("cold": each run
+// finds the caches as the other engine left them); then each engine runs alone, run after run
+// ("_warm"); one- and two-thread runs of ours alternate likewise in rounds of their own. At
+// least 200 runs per engine and figure. A peak
 // probe in the same run gives each model's speed as a fraction of one core's
 // FMA peak at its widest vectors (tflite_<model>_peak_fraction).
 // On a shared machine other processes take time slices of the core: single-thread runs are
@@ -22,7 +24,9 @@
 #include <vector>
 
 #include "bench.h"
+#include "cross_core.h"
 #include "kernels/gemm.h"
+#include "thread_choice.h"
 #include "peak_probe.h"
 #include "tflite/interpreter.h"
 
@@ -243,8 +247,16 @@ void gemmShapes(const bench::Options& options, double peak) {
   printSpeed("tflite_gemm_mobilenetv2_1x1_warm_cpu", flops, bench::Stats{warmTotal, 0, 0}, peak);
 }
 
-void tfliteSection(const bench::Options& options) {
+// Fewer runs let one noisy series move a ratio by a third.
+constexpr int kMinIterations = 200;
+
+void tfliteSection(const bench::Options& given) {
+  bench::Options options = given;
+  options.iterations = std::max(options.iterations, kMinIterations);
   printLoad("start");
+  std::printf("tflite_kernels: %s\n", tflite::kernelSet());
+  const double roundTrip = tflite_bench::crossCoreRoundTripNs();
+  if (roundTrip > 0) bench::printFigure("tflite_cross_core_round_trip", roundTrip, "ns");
   const double peak = measurePeak();
   gemmShapes(options, peak);
   const std::string models = options.dataDir + "/models/";
@@ -255,6 +267,11 @@ void tfliteSection(const bench::Options& options) {
       {"tflite_face_detector_256", models + "face_detection_back.tflite"},
       {"tflite_mobilenetv2_1.0_224", models + "bench_card_mobilenetv2_1.0_224.tflite"},
       {"tflite_mobilenetv2_0.25_128", models + "bench_face_mobilenetv2_0.25_128.tflite"},
+      // The module's own card and liveness classifiers.
+      {"tflite_card_check",
+       models + "cardliveness_mymodel_12_mobilenetv2_26classes_finger_spotlight_04042022_1553.tflite"},
+      {"tflite_face_liveness",
+       models + "Faceliveness_mobilenetv2_0.25_mymodel_3_train_01042022_export_01042022.tflite"},
   };
   for (const BenchModel& m : list) {
     if (!fs::exists(m.path)) {
@@ -284,15 +301,40 @@ void tfliteSection(const bench::Options& options) {
       if (t3 >= 0) reference.push_back(t3);
     }
     const bool oracleRan = oracle.ready() || !reference.empty();
+    // Warm: each engine alone, run after run.
+    std::vector<double> oursWarm, oursWarmCpu, referenceWarm;
+    for (int round = -3; round < options.iterations && oracle.ready(); ++round) {
+      const double t = oracle.run();
+      if (round >= 0 && t >= 0) referenceWarm.push_back(t);
+    }
     oracleProcess.reset();
+    for (int round = -3; round < options.iterations; ++round) {
+      single->setInput(input);
+      const auto [t, c] = timed([&] { single->invoke(); });
+      if (round < 0) continue;
+      oursWarm.push_back(t);
+      oursWarmCpu.push_back(c);
+    }
+    // The two-thread interpreter tries each operator both ways over its first invokes.
+    for (int i = 0; i <= tflite::detail::ThreadChoice::kTrialInvokes; ++i) {
+      pair->setInput(input);
+      pair->invoke();
+    }
+    // A second one-thread interpreter in the same rounds: its ratio to the first is what the
+    // machine's noise alone makes of a ratio.
+    auto again = tflite::Interpreter::fromFile(m.path, one);
+    std::vector<double> againOne;
     for (int round = -3; round < options.iterations; ++round) {
       single->setInput(input);
       const double t1 = timed([&] { single->invoke(); }).first;
       pair->setInput(input);
       const double t2 = timed([&] { pair->invoke(); }).first;
+      again->setInput(input);
+      const double t3 = timed([&] { again->invoke(); }).first;
       if (round < 0) continue;
       pairOne.push_back(t1);
       ours2.push_back(t2);
+      againOne.push_back(t3);
     }
     const double flops = modelFlops(*single);
     const std::string name = m.name;
@@ -305,8 +347,15 @@ void tfliteSection(const bench::Options& options) {
       bench::printFigure(name + "_peak_fraction", flops / c1.median / 1e6 / peak, "");
       bench::printFigure(name + "_peak_fraction_wall", flops / s1.median / 1e6 / peak, "");
     }
+    const bench::Stats w1 = bench::statsOf(oursWarm), wc1 = bench::statsOf(oursWarmCpu);
+    bench::printStats(name + "_ours_warm", w1);
+    bench::printStats(name + "_ours_warm_cpu", wc1);
+    if (peak > 0) bench::printFigure(name + "_peak_fraction_warm", flops / wc1.median / 1e6 / peak, "");
     bench::printStats(name + "_ours_2threads", s2);
     bench::printRatio(name + "_2threads/1thread_speed", bench::statsOf(pairOne).median / s2.median);
+    bench::printRatio(name + "_1thread/1thread_speed_noise",
+                      bench::statsOf(pairOne).median / bench::statsOf(againOne).median);
+    if (roundTrip > 0) bench::printFigure(name + "_2threads_cross_core_round_trip", roundTrip, "ns");
     if (reference.size() == ours.size()) {
       const bench::Stats r = bench::statsOf(reference);
       bench::printStats(name + "_oracle", r);
@@ -314,6 +363,11 @@ void tfliteSection(const bench::Options& options) {
       bench::printRatio(name + "_ours/oracle", s1.median / r.median);
     } else if (oracleRan) {
       std::printf("%s_oracle: failed during the rounds\n", m.name);
+    }
+    if (referenceWarm.size() == oursWarm.size()) {
+      const bench::Stats r = bench::statsOf(referenceWarm);
+      bench::printStats(name + "_oracle_warm", r);
+      bench::printRatio(name + "_ours/oracle_warm", w1.median / r.median);
     }
   }
   printLoad("end");

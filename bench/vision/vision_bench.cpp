@@ -1,12 +1,18 @@
 // Vision figures: frame conversion against libyuv, the card check of one capture, the
-// detector worker's work per frame and the liveness inference. 1280 x 720 frames, one thread.
+// detector worker's work per frame and the liveness inference, on the module's own model
+// files. 1280 x 720 frames, one thread, at least 200 runs per figure; each ratio times the two
+// sides alternately on the same frame.
 #include <libyuv.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
 #include "bench.h"
+#include "vision/ai_service/card_liveness.h"
+#include "vision/ai_service/detector.h"
 #include "vision/ai_service/face_liveness.h"
 #include "vision/card_validation.h"
 #include "vision/io/image_file.h"
@@ -62,7 +68,20 @@ struct Ignore : CardValidationCallBack {
   void takePicture(std::optional<Image>, CardValidationClass, bool) override {}
 };
 
-void visionSection(const bench::Options& o) {
+// Milliseconds of one call.
+template <class Fn>
+double msOf(Fn&& fn) {
+  const auto start = std::chrono::steady_clock::now();
+  fn();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+constexpr int kMinIterations = 200;
+
+void visionSection(const bench::Options& given) {
+  bench::Options o = given;
+  o.iterations = std::max(o.iterations, kMinIterations);
   setLogSink([](const std::string&) {});  // keep diagnostics out of the figures
   const Image image = benchImage(o);
   const CameraImage yuv = io::toYuv420Frame(image, 1);
@@ -70,11 +89,26 @@ void visionSection(const bench::Options& o) {
 
   // Ours, and bit-exactness against the formula on the same frame.
   std::printf("# yuv kernel: %s\n", kernelName(activeYuvKernel()));
-  // Into a reused image, as libyuv writes into a reused buffer; then with a new image per frame.
+  std::printf("tflite_kernels: %s\n", tflite::kernelSet());
+  // Into a reused image against libyuv's full-range conversion (the same formula) into a
+  // reused buffer, alternately on the same frame; then ours with a new image per frame.
   Image ours;
-  const bench::Stats s =
-      bench::measure([&] { ImageUtils::convertYUV420ToImage(yuv, ours); }, o.iterations);
+  std::vector<std::uint8_t> argb(1280 * 720 * 4);
+  std::vector<double> oursMs, libyuvMs;
+  for (int round = -3; round < o.iterations; ++round) {
+    const double a = msOf([&] { ImageUtils::convertYUV420ToImage(yuv, ours); });
+    const double b = msOf([&] {
+      libyuv::J420ToARGB(yuv.planes[0].bytes.data(), 1280, yuv.planes[1].bytes.data(), 640,
+                         yuv.planes[2].bytes.data(), 640, argb.data(), 1280 * 4, 1280, 720);
+    });
+    if (round < 0) continue;
+    oursMs.push_back(a);
+    libyuvMs.push_back(b);
+  }
+  const bench::Stats s = bench::statsOf(oursMs), l = bench::statsOf(libyuvMs);
   bench::printStats("yuv420_to_rgb_1280x720", s);
+  bench::printStats("libyuv_J420ToARGB_1280x720", l);
+  bench::printRatio("yuv420_to_rgb_vs_libyuv", s.median / l.median);
   bench::printStats(
       "yuv420_to_rgb_new_image_1280x720",
       bench::measure([&] { ours = ImageUtils::convertYUV420ToImage(yuv); }, o.iterations));
@@ -82,16 +116,6 @@ void visionSection(const bench::Options& o) {
   long mismatches = 0;
   for (std::size_t i = 0; i < want.data.size(); ++i) mismatches += ours.data[i] != want.data[i];
   bench::printFigure("yuv420_to_rgb_mismatches", static_cast<double>(mismatches), "px");
-
-  std::vector<std::uint8_t> argb(1280 * 720 * 4);
-  const bench::Stats l = bench::measure(
-      [&] {
-        libyuv::I420ToARGB(yuv.planes[0].bytes.data(), 1280, yuv.planes[1].bytes.data(), 640,
-                           yuv.planes[2].bytes.data(), 640, argb.data(), 1280 * 4, 1280, 720);
-      },
-      o.iterations);
-  bench::printStats("libyuv_I420ToARGB_1280x720", l);
-  bench::printRatio("yuv420_to_rgb_vs_libyuv", s.median / l.median);
 
   bench::printStats(
       "bgra_to_rgb_1280x720",
@@ -103,7 +127,7 @@ void visionSection(const bench::Options& o) {
   SdkConfig card;
   card.screenSize = {390, 844};
   card.maskView = {16, 210, 390 - 32, 228};
-  if (auto model = load(o, "models/bench_card_mobilenetv2_1.0_224.tflite")) {
+  if (auto model = load(o, kCardModel)) {
     Ignore cb;
     CardValidation check(card, &cb, model.get());
     bench::printStats("card_check_capture",
@@ -113,7 +137,7 @@ void visionSection(const bench::Options& o) {
   SdkConfig face;
   face.screenSize = {390, 844};
   face.maskView = {0, 173, 390, 844 - 346};
-  if (auto detector = load(o, "models/face_detection_back.tflite")) {
+  if (auto detector = load(o, kFaceDetectionModel)) {
     const IsolateData data{yuv, *detector, face};
     std::size_t faces = 0;
     bench::printStats("detector_worker_frame", bench::measure(
@@ -127,7 +151,7 @@ void visionSection(const bench::Options& o) {
     bench::printFigure("detector_worker_faces", static_cast<double>(faces), "faces");
   }
 
-  if (auto liveness = load(o, "models/bench_face_mobilenetv2_0.25_128.tflite")) {
+  if (auto liveness = load(o, kFaceLivenessModel)) {
     FaceLiveness model(liveness.get());
     const Image guide = ImageUtils::cropImage(image, face);
     bench::printStats("liveness_inference",

@@ -1,5 +1,5 @@
 // The module's singletons as QML sees them (`import Ekyc`): each is declared here, by the name
-// QML uses, and handed out from the one instance that C++ owns for the run. Declaring them in
+// QML uses, and handed out from the current run (shell/run_context.h), which owns it. Declaring them in
 // the QML module lets qmllint and the QML compiler check every property a screen reads.
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <QJSEngine>
 #include <QObject>
 
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "helpers/app_config.h"
 #include "helpers/loading_overlay.h"
@@ -37,7 +37,7 @@ struct AppConfigForeign {
   QML_SINGLETON
   QML_NAMED_ELEMENT(AppConfig)
  public:
-  static AppConfig* create(QQmlEngine*, QJSEngine*) { return runOwned(&AppConfig::instance()); }
+  static AppConfig* create(QQmlEngine*, QJSEngine*) { return runOwned(&RunContext::current().config()); }
 };
 
 struct NavigatorForeign {
@@ -46,7 +46,7 @@ struct NavigatorForeign {
   QML_SINGLETON
   QML_NAMED_ELEMENT(Navigator)
  public:
-  static Navigator* create(QQmlEngine*, QJSEngine*) { return runOwned(&Navigator::instance()); }
+  static Navigator* create(QQmlEngine*, QJSEngine*) { return runOwned(&RunContext::current().navigator()); }
 };
 
 struct LoadingOverlayForeign {
@@ -56,7 +56,7 @@ struct LoadingOverlayForeign {
   QML_NAMED_ELEMENT(EkycLoading)
  public:
   static LoadingOverlay* create(QQmlEngine*, QJSEngine*) {
-    return runOwned(&LoadingOverlay::instance());
+    return runOwned(&RunContext::current().loading());
   }
 };
 
@@ -67,7 +67,7 @@ struct ConfigLoaderForeign {
   QML_NAMED_ELEMENT(ConfigLoader)
  public:
   static ConfigLoader* create(QQmlEngine*, QJSEngine*) {
-    return runOwned(&ConfigLoader::instance());
+    return runOwned(&RunContext::current().configLoader());
   }
 };
 
@@ -80,7 +80,7 @@ struct StepOneNotifierForeign {
   QML_NAMED_ELEMENT(EKycStepOneNotifier)
  public:
   static EKycStepOneNotifier* create(QQmlEngine*, QJSEngine*) {
-    return runOwned(ControllerRegistry::instance().stepOne());
+    return runOwned(RunContext::current().stepOne());
   }
 };
 
@@ -91,7 +91,7 @@ struct OtpNotifierForeign {
   QML_NAMED_ELEMENT(EKycOTPNotifier)
  public:
   static EKycOTPNotifier* create(QQmlEngine*, QJSEngine*) {
-    return runOwned(ControllerRegistry::instance().otp());
+    return runOwned(RunContext::current().otp());
   }
 };
 
@@ -102,7 +102,7 @@ struct FeeDetailModalNotifierForeign {
   QML_NAMED_ELEMENT(FeeDetailModalNotifier)
  public:
   static FeeDetailModalNotifier* create(QQmlEngine*, QJSEngine*) {
-    return runOwned(ControllerRegistry::instance().feeDetailModal());
+    return runOwned(RunContext::current().feeDetailModal());
   }
 };
 
@@ -113,7 +113,7 @@ struct StepTwoNotifierForeign {
   QML_NAMED_ELEMENT(EKycStepTwoNotifier)
  public:
   static EKycStepTwoNotifier* create(QQmlEngine*, QJSEngine*) {
-    return runOwned(ControllerRegistry::instance().stepTwo());
+    return runOwned(RunContext::current().stepTwo());
   }
 };
 
@@ -124,7 +124,7 @@ struct StepFourNotifierForeign {
   QML_NAMED_ELEMENT(EKycStepFourNotifier)
  public:
   static EKycStepFourNotifier* create(QQmlEngine*, QJSEngine*) {
-    return runOwned(ControllerRegistry::instance().stepFour());
+    return runOwned(RunContext::current().stepFour());
   }
 };
 
@@ -135,7 +135,7 @@ struct StepThreeNotifierForeign {
   QML_NAMED_ELEMENT(EKycStepThreeNotifier)
  public:
   static EKycStepThreeNotifier* create(QQmlEngine*, QJSEngine*) {
-    return runOwned(ControllerRegistry::instance().stepThree());
+    return runOwned(RunContext::current().stepThree());
   }
 };
 
@@ -146,7 +146,7 @@ struct StepThreeLivenessNotifierForeign {
   QML_NAMED_ELEMENT(EKycStepThreeLivenessNotifier)
  public:
   static EKycStepThreeLivenessNotifier* create(QQmlEngine*, QJSEngine*) {
-    return runOwned(ControllerRegistry::instance().stepThreeLiveness());
+    return runOwned(RunContext::current().stepThreeLiveness());
   }
 };
 

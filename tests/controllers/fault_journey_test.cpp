@@ -9,7 +9,7 @@
 #include <QImage>
 #include <functional>
 
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "helpers/navigator.h"
 #include "step_four/ekyc_step_four_notifier.h"
@@ -26,11 +26,11 @@ enum class Fault { Html500, Json500, Drop, Held, Refused };
 constexpr int kDrops = 8;
 
 struct Flow {
-  EKycStepOneNotifier& one = *ControllerRegistry::instance().stepOne();
-  EKycOTPNotifier& otp = *ControllerRegistry::instance().otp();
-  EKycStepTwoNotifier two;
+  EKycStepOneNotifier& one = *RunContext::current().stepOne();
+  EKycOTPNotifier& otp = *RunContext::current().otp();
+  EKycStepTwoNotifier two{RunContext::current().session()};
   EKycStepThreeNotifier three;
-  EKycStepFourNotifier four;
+  EKycStepFourNotifier four{RunContext::current().session()};
   bool livenessAccepted = false;
   int screen = 0;
 };
@@ -178,9 +178,8 @@ const Case kCases[] = {
      [](Journey& j, Flow& f) {
        static_cast<FaultJourney&>(j).signInAs("001099000001");
        run(f.four.loadLeadInfo42());
-       f.four.setOpenPrimeCard(1);
        ASSERT_TRUE(f.four.fourPointTwoRequestModel());
-       f.four.fourPointTwoRequestModel()->isRegisterCard = false;
+       f.four.chooseOpenCard(1);
      },
      [](Flow& f) { run(f.four.submitFourPointTwo(0)); }, [](Flow& f) { return f.four.isLoading(); },
      [](Flow&) { return top("EKycStepFourConfirm"); }},
@@ -228,10 +227,14 @@ TEST_P(FaultJourney, EveryRequestFailsOnceThenGoesThrough) {
         // Qt sends a request up to twice more when the connection closes under it: drop each.
         script(c.method, c.path, 500, "", "text/plain", kDrops, true);
         break;
+      case Fault::Held:
+      case Fault::Refused:
+        break;  // not a scripted reply: set up around the action below
     }
     if (fault == Fault::Held) {
-      // Far beyond the bound, so the answer cannot come first.
-      delayReply(sandbox(), c.method, c.path, 5000);
+      // Not answered until released after the retry: the bound ends the request, and the
+      // service handles it only when nothing can read the answer.
+      sandbox().hold(c.method, c.path);
       ShortTimeouts bound(300);
       c.act(flow);
     } else if (fault == Fault::Refused) {
@@ -243,7 +246,9 @@ TEST_P(FaultJourney, EveryRequestFailsOnceThenGoesThrough) {
     } else {
       c.act(flow);
     }
-    if (c.busy) EXPECT_FALSE(c.busy(flow)) << "busy after the failure";
+    if (c.busy) {
+      EXPECT_FALSE(c.busy(flow)) << "busy after the failure";
+    }
     EXPECT_FALSE(c.done(flow)) << "went on although the request failed; requests seen: "
                                << requestsTo(c.path).size();
     EXPECT_TRUE(QDir(CaptureDirectory::path()).isEmpty());
@@ -265,8 +270,11 @@ TEST_P(FaultJourney, EveryRequestFailsOnceThenGoesThrough) {
          fault == Fault::Drop && requestsTo(c.path).size() < size_t(kDrops) && i < kDrops; ++i)
       c.act(flow);
     c.act(flow);
-    if (c.busy) EXPECT_FALSE(c.busy(flow)) << "busy after the retry";
+    if (c.busy) {
+      EXPECT_FALSE(c.busy(flow)) << "busy after the retry";
+    }
     EXPECT_TRUE(c.done(flow)) << "the retry did not go through";
+    if (fault == Fault::Held) sandbox().release(c.method, c.path);
   }
 }
 

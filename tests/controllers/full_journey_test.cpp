@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QImage>
 
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "helpers/app_data.h"
 #include "helpers/console.h"
@@ -29,7 +29,7 @@ class FullJourney : public Journey, public ::testing::WithParamInterface<bool> {
 TEST_P(FullJourney, FromStepOneToSuccessWithoutSecretsOrIdentityInTheLog) {
   const bool phoneAccount = GetParam();
   Console::Capture console;
-  auto& registry = ControllerRegistry::instance();
+  auto& registry = RunContext::current();
   EKycStepOneNotifier& one = *registry.stepOne();
   EKycOTPNotifier& otp = *registry.otp();
   EKycStepTwoNotifier& two = *registry.stepTwo();

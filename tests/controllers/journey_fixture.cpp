@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "apis/api_settings.h"
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "helpers/app_config.h"
 #include "helpers/app_data.h"
@@ -32,17 +32,17 @@ HostReply& closeReply() {
   return reply;
 }
 
-// QCoro 0.8's waitFor never returns when the task throws: catch inside, rethrow outside.
+// A bounded loop of our own: QCoro 0.8's waitFor has no bound and never returns when the task
+// throws.
 void run(QCoro::Task<> task) {
-  std::exception_ptr error;
-  QCoro::waitFor([](QCoro::Task<> inner, std::exception_ptr* out) -> QCoro::Task<> {
-    try {
-      co_await std::move(inner);
-    } catch (...) {
-      *out = std::current_exception();
-    }
-  }(std::move(task), &error));
-  if (error) std::rethrow_exception(error);
+  auto outcome = runTask(
+      [](QCoro::Task<> inner) -> QCoro::Task<bool> {
+        co_await std::move(inner);
+        co_return true;
+      }(std::move(task)),
+      60000);
+  if (outcome.timedOut) throw std::runtime_error("the task did not end within 60 s");
+  if (outcome.error) std::rethrow_exception(outcome.error);
 }
 
 void settle(int milliseconds) {
@@ -52,6 +52,16 @@ void settle(int milliseconds) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   } while (clock.elapsed() < milliseconds);
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > timeoutMs) return false;
+    settle();
+  }
+  return true;
 }
 
 void typeOtp(EKycOTPNotifier& otp, const QString& digits) {
@@ -83,8 +93,8 @@ SandboxProcess& sandbox() {
 void Journey::SetUp() {
   sandbox().reset();
   resetRunState();
-  ControllerRegistry::instance().otp()->clearData();
-  ControllerRegistry::instance().stepOne()->setPartnerCode(QString());
+  RunContext::current().otp()->clearData();
+  RunContext::current().stepOne()->setPartnerCode(QString());
   m_pushed.clear();
   m_events.clear();
   m_hostCalls.clear();
@@ -185,8 +195,8 @@ void Journey::pressDialogButton(const QString& name, int index) {
 }
 
 void Journey::signIn(const QString& phone, const QString& pid) {
-  auto* stepOne = ControllerRegistry::instance().stepOne();
-  auto* otp = ControllerRegistry::instance().otp();
+  auto* stepOne = RunContext::current().stepOne();
+  auto* otp = RunContext::current().otp();
   stepOne->setPhoneNumber(phone);
   stepOne->setIdNumber(pid);
   run(stepOne->onSubmit(pushPage(QStringLiteral("EKycStepOne"))));
@@ -205,9 +215,8 @@ void Journey::completeStepFour(EKycStepFourNotifier& stepFour) {
   run(stepFour.submitFourPointOne(0));
   run(stepFour.loadLeadInfo42());
   ASSERT_TRUE(stepFour.isLoadedLeadInfo42());
-  stepFour.setOpenPrimeCard(1);
   ASSERT_TRUE(stepFour.fourPointTwoRequestModel());
-  stepFour.fourPointTwoRequestModel()->isRegisterCard = false;
+  stepFour.chooseOpenCard(1);
   run(stepFour.submitFourPointTwo(0));
   ASSERT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycStepFourConfirm"));
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -45,6 +46,8 @@ struct SentEvent {
 void run(QCoro::Task<> task);
 // Lets queued work (timers at 0, deferred deletes) run.
 void settle(int milliseconds = 0);
+// Runs the event loop until `done` holds (true) or the time is up (false).
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
 // Empties the OTP controller's digits, then types `digits` one box at a time as the screen does.
 void typeOtp(EKycOTPNotifier& otp, const QString& digits = QStringLiteral("123456"));
 

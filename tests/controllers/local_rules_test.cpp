@@ -7,6 +7,8 @@
 #include <QImageReader>
 #include <QSignalSpy>
 
+#include "session.h"
+#include "shell/run_context.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "step_four/ekyc_step_four_notifier.h"
 #include "step_one/ekyc_step_one_notifier.h"
@@ -23,35 +25,39 @@ namespace {
 const QString kPhoneError = QStringLiteral("Định dạng số điện thoại không đúng, vui lòng thử lại.");
 const QString kIdError = QStringLiteral("Số CMND không đúng định dạng");
 
-TEST(StepOneFields, PhoneSetterKeepsTenCharactersAndNotifiesOnlyOnTheTenth) {
-  EKycStepOneNotifier n;
-  QSignalSpy spy(&n, &EKycStepOneNotifier::phoneNumberChanged);
+// Every edit that changes what the field shows is announced, the first keystroke included: the
+// screen binds to the controller and needs no workaround of its own.
+TEST(StepOneFields, EveryChangeOfAFieldIsAnnounced) {
+  Session session;
+  EKycStepOneNotifier n{session};
+  QSignalSpy phone(&n, &EKycStepOneNotifier::phoneNumberChanged);
+  n.setPhoneNumber(QStringLiteral("0"));
+  EXPECT_EQ(phone.count(), 1);  // one digit
   n.setPhoneNumber(QStringLiteral("091234567"));
   n.validatePhoneNumber();
   EXPECT_EQ(n.phoneNumberError(), kPhoneError);
-  EXPECT_EQ(spy.count(), 1);  // the validation only
+  EXPECT_EQ(phone.count(), 3);  // the edit, then the message
   n.setPhoneNumber(QStringLiteral("0912345678"));
   EXPECT_TRUE(n.phoneNumberError().isEmpty());
-  EXPECT_EQ(spy.count(), 2);
-  n.setPhoneNumber(QStringLiteral("09123456789"));  // eleven: ignored
+  EXPECT_EQ(phone.count(), 4);  // number and lowered message in one signal
+  n.setPhoneNumber(QStringLiteral("09123456789"));  // eleven: refused
+  n.setPhoneNumber(QStringLiteral("0912345678"));   // the same: nothing changed
   EXPECT_EQ(n.phoneNumber(), QStringLiteral("0912345678"));
-  EXPECT_EQ(spy.count(), 2);
-}
+  EXPECT_EQ(session.phoneNumber(), QStringLiteral("0912345678"));
+  EXPECT_EQ(phone.count(), 4);
 
-TEST(StepOneFields, IdSetterClearsItsErrorSilentlyAndNotifiesOnTwelve) {
-  EKycStepOneNotifier n;
-  n.setPhoneNumber(QStringLiteral("0912345678"));
   n.setIdNumber(QStringLiteral("0123456789"));  // ten characters
   QCoro::waitFor(n.onSubmit(0));
   EXPECT_EQ(n.idNumberError(), kIdError);
-  QSignalSpy spy(&n, &EKycStepOneNotifier::idNumberChanged);
+  QSignalSpy id(&n, &EKycStepOneNotifier::idNumberChanged);
   n.setIdNumber(QStringLiteral("01234567890"));
   EXPECT_TRUE(n.idNumberError().isEmpty());
-  EXPECT_EQ(spy.count(), 0);
+  EXPECT_EQ(id.count(), 1);
+  n.setIdNumber(QStringLiteral("0123456789012"));  // thirteen: refused
+  EXPECT_EQ(n.idNumber(), QStringLiteral("01234567890"));
+  EXPECT_EQ(id.count(), 1);
   n.setIdNumber(QStringLiteral("012345678901"));
-  EXPECT_EQ(spy.count(), 1);
-  n.setIdNumber(QStringLiteral("0123456789012"));
-  EXPECT_EQ(n.idNumber(), QStringLiteral("012345678901"));
+  EXPECT_EQ(id.count(), 2);
 }
 
 TEST(StepOneFields, FormatsOfPhoneAndId) {
@@ -78,7 +84,7 @@ TEST(StepOneFields, FormatsOfPhoneAndId) {
 }
 
 TEST(OtpDigits, SixAtMostFirstDigitAndCompletion) {
-  EKycOTPNotifier n;
+  EKycOTPNotifier n{RunContext::current().session()};
   for (const char* d : {"4", "1", "2", "3", "5", "6", "7"}) n.setOtp(QString::fromLatin1(d));
   EXPECT_EQ(n.otp(), QStringLiteral("412356"));
   EXPECT_EQ(n.firstDigit(), QStringLiteral("4"));
@@ -97,7 +103,7 @@ TEST(OtpDigits, SixAtMostFirstDigitAndCompletion) {
 }
 
 TEST(OtpDigits, FewerThanSixDigitsAreRefusedWithoutARequest) {
-  EKycOTPNotifier n;
+  EKycOTPNotifier n{RunContext::current().session()};
   n.setOtp(QStringLiteral("1"));
   QCoro::waitFor(n.stepOneConfirmOTP(0));
   QCoro::waitFor(n.stepFourConfirmOTP(0));
@@ -106,7 +112,7 @@ TEST(OtpDigits, FewerThanSixDigitsAreRefusedWithoutARequest) {
 }
 
 TEST(StepTwoRules, RangeFollowsTheTypedLength) {
-  EKycStepTwoNotifier n;
+  EKycStepTwoNotifier n{RunContext::current().session()};
   n.initTailNumberTypeDropDownButtonList();
   const std::pair<const char*, int> cases[] = {{"", 0},
                                                {"12", 0},
@@ -209,14 +215,14 @@ TEST(CardJpeg, BaselineQualityHundredKeepsThePicture) {
 #include <QQmlContext>
 #include <QQmlEngine>
 
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "step_one/view/step_one_screen.h"
 
 namespace ekyc {
 namespace {
 
 TEST(ScreensCallOperations, AnAsynchronousOperationRunsWhenQmlCallsIt) {
-  EKycStepOneNotifier& n = *ControllerRegistry::instance().stepOne();
+  EKycStepOneNotifier& n = *RunContext::current().stepOne();
   n.setPhoneNumber(QStringLiteral("0912345678"));  // ten digits: no error left from before
   ASSERT_TRUE(n.phoneNumberError().isEmpty());
   StepOneScreen screen;

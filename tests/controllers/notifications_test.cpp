@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "session.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "step_four/ekyc_step_four_notifier.h"
 #include "step_one/ekyc_step_one_notifier.h"
@@ -47,9 +48,25 @@ class SignalRecorder {
   std::vector<std::pair<std::string, std::unique_ptr<QSignalSpy>>> m_spies;
 };
 
+// A controller of its own, on a session of its own where it takes one.
 template <class C>
 std::function<std::unique_ptr<QObject>()> make() {
-  return [] { return std::make_unique<C>(); };
+  return [] {
+    if constexpr (std::is_constructible_v<C, Session&>) {
+      auto* session = new Session;
+      auto controller = std::make_unique<C>(*session);
+      session->setParent(controller.get());
+      return controller;
+    } else {
+      return std::make_unique<C>();
+    }
+  };
+}
+
+std::multiset<std::string> times(int n, const std::string& signal) {
+  std::multiset<std::string> out;
+  for (int i = 0; i < n; ++i) out.insert(signal);
+  return out;
 }
 
 template <class C>
@@ -71,21 +88,21 @@ TEST(ConcernSignals, AnEditEmitsOnlyItsOwnConcern) {
          const QString phone = QStringLiteral("0912345678");
          for (int k = 1; k <= phone.size(); ++k) n.setPhoneNumber(phone.left(k));
        }),
-       {"phoneNumberChanged"}},  // once, on the tenth digit
+       times(10, "phoneNumberChanged")},  // every digit shows
       {"typing an ID number",
        make<EKycStepOneNotifier>(),
        on<EKycStepOneNotifier>([](auto& n) {
          const QString id = QStringLiteral("012345678901");
          for (int k = 1; k <= id.size(); ++k) n.setIdNumber(id.left(k));
        }),
-       {"idNumberChanged"}},
+       times(12, "idNumberChanged")},
       {"leaving a wrong phone number",
        make<EKycStepOneNotifier>(),
        on<EKycStepOneNotifier>([](auto& n) {
          n.setPhoneNumber(QStringLiteral("123"));
          n.validatePhoneNumber();
        }),
-       {"phoneNumberChanged"}},
+       {"phoneNumberChanged", "phoneNumberChanged"}},  // the number, then its message
       {"three OTP digits and one removed",
        make<EKycOTPNotifier>(),
        on<EKycOTPNotifier>([](auto& n) {
@@ -103,6 +120,19 @@ TEST(ConcernSignals, AnEditEmitsOnlyItsOwnConcern) {
          for (const char* t : {"8", "88", "888"}) n.onTailNumberChanged(QString::fromLatin1(t));
        }),
        {"searchChanged", "searchChanged", "searchChanged"}},
+      {"the ending digits set whole",
+       make<EKycStepTwoNotifier>(),
+       on<EKycStepTwoNotifier>([](auto& n) { n.setTailNumber(QStringLiteral("868")); }),
+       {"searchChanged"}},
+      {"step two cleared as the next step opens",
+       make<EKycStepTwoNotifier>(),
+       on<EKycStepTwoNotifier>([](auto& n) {
+         n.setSpecialNumberType(QString::fromLatin1(EKycStepTwoNotifier::kTypeTailNumber));
+         n.onTailNumberChanged(QStringLiteral("868"));
+         n.clearData();  // the page stays below: coming back, it must show the fresh search
+       }),
+       {"searchChanged", "searchChanged", "searchChanged", "listsChanged", "loadingChanged",
+        "releaseLoadingChanged", "selectingChanged"}},
       {"choosing a length tab",
        make<EKycStepTwoNotifier>(),
        on<EKycStepTwoNotifier>([](auto& n) { n.setSelectedEKycStepTwoSelectButtonIndex(1); }),
@@ -134,7 +164,7 @@ TEST(ConcernSignals, AnEditEmitsOnlyItsOwnConcern) {
       {"typing a staff code",
        make<EKycStepFourNotifier>(),
        on<EKycStepFourNotifier>([](auto& n) { n.setDaoNumber(QStringLiteral("123")); }),
-       {}},  // stored without a notification; the lookup tells
+       {"daoChanged"}},
       {"answering the card question",
        make<EKycStepFourNotifier>(),
        on<EKycStepFourNotifier>([](auto& n) {
@@ -181,7 +211,9 @@ TEST(ConcernSignals, NoControllerSharesOneSignalForAllItsState) {
       notifies.insert(property.notifySignal().name());
     }
     // More than one concern wherever there is more than one property.
-    if (meta->propertyCount() - meta->propertyOffset() > 1) EXPECT_GT(notifies.size(), 1u);
+    if (meta->propertyCount() - meta->propertyOffset() > 1) {
+      EXPECT_GT(notifies.size(), 1u);
+    }
   }
 }
 

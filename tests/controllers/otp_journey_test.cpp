@@ -3,7 +3,7 @@
 #include "journey_fixture.h"
 
 #include "apis/api_settings.h"
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "ekyc_otp/url_launcher.h"
 #include "helpers/app_data.h"
@@ -18,8 +18,8 @@ const char* kConfirm = "user-api/lead-auth/public/api/confirmOTP";
 
 class OtpJourney : public Journey {
  protected:
-  EKycStepOneNotifier& stepOne() { return *ControllerRegistry::instance().stepOne(); }
-  EKycOTPNotifier& otp() { return *ControllerRegistry::instance().otp(); }
+  EKycStepOneNotifier& stepOne() { return *RunContext::current().stepOne(); }
+  EKycOTPNotifier& otp() { return *RunContext::current().otp(); }
   // Step one up to the OTP screen; returns the OTP screen's route id.
   int reachOtpScreen(const QString& phone, const QString& pid = QStringLiteral("001099000001")) {
     stepOne().setPhoneNumber(phone);
@@ -31,6 +31,8 @@ class OtpJourney : public Journey {
   }
   void typeOtp(const QString& digits) { testing::typeOtp(otp(), digits); }
 };
+
+const QString kGenericError = QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau");
 
 TEST_F(OtpJourney, ResumeTableOfTheFirstConfirmation) {
   struct Row {
@@ -89,7 +91,9 @@ TEST_F(OtpJourney, ResumeTableOfTheFirstConfirmation) {
                                                  {"otp", "123456"},
                                                  {"partnerCode", ""}})
                                                .dump());
-    EXPECT_TRUE(allToasts().isEmpty());
+    // Where no page continues, the applicant is told that the flow stopped.
+    EXPECT_EQ(allToasts(), screen.isEmpty() ? QStringList{QStringLiteral("E:") + kGenericError}
+                                            : QStringList{});
   }
 }
 
@@ -214,7 +218,7 @@ TEST_F(OtpJourney, LockedHandleShowsTheServicesMessageUntilTheLimitClosesTheScre
 
 TEST_F(OtpJourney, FinalOtpOpensTheSuccessScreenAboveTheOtpScreen) {
   signIn(QStringLiteral("0900000001"), QStringLiteral("001099000001"));
-  EKycStepFourNotifier stepFour;
+  EKycStepFourNotifier stepFour{RunContext::current().session()};
   completeStepFour(stepFour);
   run(stepFour.registerOTPFinalStep(0));
   ASSERT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycOtp"));

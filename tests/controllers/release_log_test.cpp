@@ -1,6 +1,7 @@
 // The log of a release build: request and reply bodies are switched off (its default), so a
 // step-one request and the step-four submits leave only their prefixes and paths. No phone
 // number, ID number, OTP or token, not even masked.
+#include "shell/run_context.h"
 #include "journey_fixture.h"
 
 #include "helpers/app_data.h"
@@ -29,7 +30,7 @@ TEST_F(ReleaseLog, StepOneAndStepFourSubmitsWritePrefixesAndPathsOnly) {
   signIn(QStringLiteral("0900000001"), QStringLiteral("001099000002"));
   const QString token = AppData::instance().getValue().value_or(QString());
   ASSERT_FALSE(token.isEmpty());
-  EKycStepFourNotifier four;
+  EKycStepFourNotifier four{RunContext::current().session()};
   completeStepFour(four);
 
   const QString log = console.joined();
@@ -41,10 +42,12 @@ TEST_F(ReleaseLog, StepOneAndStepFourSubmitsWritePrefixesAndPathsOnly) {
        {QStringLiteral("0900000001"), QStringLiteral("001099000002"), QStringLiteral("123456"),
         token, QStringLiteral("*******001"), QStringLiteral("*********002")})
     EXPECT_FALSE(log.contains(secret)) << secret.toStdString() << " reached the log";
-  for (const QString& text : console.texts())
+  for (const QString& text : console.texts()) {
     if (text.startsWith(QStringLiteral("API_REQUEST: ")) ||
-        text.startsWith(QStringLiteral("API_RESPONSE: ")))
+        text.startsWith(QStringLiteral("API_RESPONSE: "))) {
       EXPECT_FALSE(text.contains(QLatin1Char('{'))) << "a body in the log: " << text.toStdString();
+    }
+  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // A token that the service ends in the middle of the flow: what the applicant sees.
+#include "shell/run_context.h"
 #include "journey_fixture.h"
 
 #include "helpers/app_data.h"
@@ -19,7 +20,7 @@ TEST_F(SessionJourney, ExpiredTokenMidFlowShowsTheGenericErrorAndTheApplicantSta
   const QStringList before = stackWithoutToasts();
   const QStringList toastsBefore = allToasts();
 
-  EKycStepTwoNotifier stepTwo;
+  EKycStepTwoNotifier stepTwo{RunContext::current().session()};
   run(stepTwo.searchSpecialAccount(0));  // holds the phone number as the account
   EXPECT_FALSE(stepTwo.isLoading());
   EXPECT_EQ(stackWithoutToasts(), before);

@@ -1,8 +1,12 @@
 // Step four against the sandbox: both loads and their prefill rules, the card offers and their
 // race with the lead, the staff-code lookup, both validations, both submits, the final OTP
 // request and the success event.
+#include "shell/run_context.h"
 #include "journey_fixture.h"
 
+#include <functional>
+
+#include "apis/models/address.h"
 #include "helpers/navigator.h"
 #include "helpers/qt_text.h"
 #include "step_four/ekyc_step_four_notifier.h"
@@ -21,7 +25,7 @@ class StepFourJourney : public Journey {
     m_events.clear();
     m_pushed.clear();
   }
-  EKycStepFourNotifier four;
+  EKycStepFourNotifier four{RunContext::current().session()};
 };
 
 TEST_F(StepFourJourney, PersonalDetailsPrefill) {
@@ -39,7 +43,7 @@ TEST_F(StepFourJourney, PersonalDetailsPrefill) {
     TearDown();
     SetUp();
     start(row.pid);
-    EKycStepFourNotifier fresh;
+    EKycStepFourNotifier fresh{RunContext::current().session()};
     run(fresh.loadLeadInfo41());
     ASSERT_TRUE(fresh.isLoadedLeadInfo41());
     EXPECT_FALSE(fresh.isLoadedLeadInfo42());
@@ -81,13 +85,11 @@ TEST_F(StepFourJourney, ServicesPrefill) {
     TearDown();
     SetUp();
     start(row.pid);
-    EKycStepFourNotifier fresh;
+    EKycStepFourNotifier fresh{RunContext::current().session()};
     run(fresh.loadLeadInfo42());
     ASSERT_TRUE(fresh.isLoadedLeadInfo42());
-    for (int i = 0;
-         i < 200 && !requestsTo(kDao).empty() && fresh.daoName().isEmpty() && *row.daoName; ++i)
-      settle(10);
-    settle(50);
+    ASSERT_TRUE(waitUntil(
+        [&] { return requestsTo(kDao).empty() || !fresh.daoName().isEmpty() || !*row.daoName; }));
     ASSERT_TRUE(fresh.fourPointTwoRequestModel());
     const auto& m = *fresh.fourPointTwoRequestModel();
     EXPECT_EQ(m.userNameRegisterLumo, row.userName);
@@ -115,7 +117,7 @@ TEST_F(StepFourJourney, CardOffersRaceTheLead) {
   script("GET", "/user-api/lead-auth/private/api/leadInfo", 200, lead.dump(), "application/json",
          2);
 
-  EKycStepFourNotifier offersFirst;
+  EKycStepFourNotifier offersFirst{RunContext::current().session()};
   run(offersFirst.getListCards());
   ASSERT_EQ(offersFirst.cards().size(), 3u);
   EXPECT_FALSE(offersFirst.fourPointTwoRequestModel());
@@ -124,7 +126,7 @@ TEST_F(StepFourJourney, CardOffersRaceTheLead) {
   EXPECT_EQ(offersFirst.fourPointTwoRequestModel()->cardRegister,
             "NAPAS_DEBIT");  // the lead's choice stands
 
-  EKycStepFourNotifier leadFirst;
+  EKycStepFourNotifier leadFirst{RunContext::current().session()};
   run(leadFirst.loadLeadInfo42());
   run(leadFirst.getListCards());
   ASSERT_TRUE(leadFirst.fourPointTwoRequestModel());
@@ -170,8 +172,12 @@ TEST_F(StepFourJourney, ServicesValidation) {
   run(four.getListCards());
   run(four.loadLeadInfo42());
   ASSERT_TRUE(four.fourPointTwoRequestModel());
-  auto& m = *four.fourPointTwoRequestModel();
-  const FourPointTwoRequestModel loaded = m;
+  // The index of an offer by its card type.
+  auto offer = [&](const char* type) {
+    for (std::size_t i = 0; i < four.cards().size(); ++i)
+      if (four.cards()[i].cardType == type) return static_cast<int>(i);
+    return -1;
+  };
 
   struct Case {
     const char* what;
@@ -179,66 +185,63 @@ TEST_F(StepFourJourney, ServicesValidation) {
     std::function<void()> check;
     bool passes;
   };
-  auto noCard = [&] {
-    four.setOpenPrimeCard(1);
-    m.isRegisterCard = false;
-  };
+  auto noCard = [&] { four.chooseOpenCard(1); };
   const QString nameFormat = QStringLiteral("Vui lòng nhập đúng định dạng và từ 6 đến 50 ký tự");
   const Case cases[] = {
       {"answers complete, no card", noCard, [] {}, true},
       {"user name empty",
        [&] {
          noCard();
-         m.userNameRegisterLumo.clear();
+         four.setUserName(QString());
        },
        [&] { EXPECT_EQ(four.userNameError(), QStringLiteral("Vui lòng nhập tên đăng nhập")); },
        false},
       {"user name of five letters",
        [&] {
          noCard();
-         m.userNameRegisterLumo = "abcde";
+         four.setUserName(QStringLiteral("abcde"));
        },
        [&] { EXPECT_EQ(four.userNameError(), nameFormat); }, false},
       {"user name of six",
        [&] {
          noCard();
-         m.userNameRegisterLumo = "ab_1.-";
+         four.setUserName(QStringLiteral("ab_1.-"));
        },
        [&] { EXPECT_TRUE(four.userNameError().isEmpty()); }, true},
       {"user name with a space",
        [&] {
          noCard();
-         m.userNameRegisterLumo = "abc def";
+         four.setUserName(QStringLiteral("abc def"));
        },
        [&] { EXPECT_EQ(four.userNameError(), nameFormat); }, false},
       {"user name of 51",
        [&] {
          noCard();
-         m.userNameRegisterLumo = std::string(51, 'a');
+         four.setUserName(QString(51, QLatin1Char('a')));
        },
        [&] { EXPECT_EQ(four.userNameError(), nameFormat); }, false},
       {"user name of 50",
        [&] {
          noCard();
-         m.userNameRegisterLumo = std::string(50, 'a');
+         four.setUserName(QString(50, QLatin1Char('a')));
        },
        [] {}, true},
       {"e-mail empty",
        [&] {
          noCard();
-         m.email.clear();
+         four.setEmail(QString());
        },
        [&] { EXPECT_EQ(four.emailError(), QStringLiteral("Vui lòng nhập địa chỉ email")); }, false},
       {"e-mail without a point after the domain",
        [&] {
          noCard();
-         m.email = "a@host";
+         four.setEmail(QStringLiteral("a@host"));
        },
        [&] { EXPECT_EQ(four.emailError(), QStringLiteral("Địa chỉ email không hợp lệ")); }, false},
       {"e-mail with a comma and trailing text",
        [&] {
          noCard();
-         m.email = "a,b@host.vn ;x";
+         four.setEmail(QStringLiteral("a,b@host.vn ;x"));
        },
        [&] { EXPECT_TRUE(four.emailError().isEmpty()); }, true},
       {"card not answered", [&] { four.setOpenPrimeCard(-1); },
@@ -249,20 +252,18 @@ TEST_F(StepFourJourney, ServicesValidation) {
        false},
       {"card wanted, several offers, none chosen",
        [&] {
-         four.setOpenPrimeCard(0);
-         four.setOpenVirtualCard(1);
-         m.isRegisterCard = true;
-         m.cardRegister.clear();
-         m.answerQuestion = "Hà Nội";
+         four.chooseOpenCard(0);
+         four.chooseVirtualCard(1);
+         four.chooseCard(-1);  // none of the offers
+         four.setAnswer(QStringLiteral("Hà Nội"));
        },
        [&] { EXPECT_EQ(pushedNamed(QStringLiteral("alert_dialog_choose_card")).size(), 1u); },
        false},
       {"card wanted, virtual card not answered",
        [&] {
-         four.setOpenPrimeCard(0);
+         four.chooseOpenCard(0);
          four.setOpenVirtualCard(-1);
-         m.isRegisterCard = true;
-         m.answerQuestion = "x";
+         four.setAnswer(QStringLiteral("x"));
        },
        [&] {
          EXPECT_EQ(
@@ -272,24 +273,21 @@ TEST_F(StepFourJourney, ServicesValidation) {
        false},
       {"card wanted, no answer",
        [&] {
-         four.setOpenPrimeCard(0);
-         four.setOpenVirtualCard(0);
-         m.isRegisterCard = true;
+         four.chooseOpenCard(0);
+         four.chooseVirtualCard(0);
        },
        [&] { EXPECT_EQ(four.answerError(), QStringLiteral("Vui lòng nhập câu trả lời")); }, false},
       {"card wanted at home without a home address",
        [&] {
-         four.setOpenPrimeCard(0);
-         four.setOpenVirtualCard(0);
-         m.isRegisterCard = true;
-         m.answerQuestion = "x";
-         m.receiveAtHomeProvinceCode.clear();
-         m.receiveAtHomeWardsCode.clear();
-         m.receiveAtHomeDetail.clear();
+         four.chooseOpenCard(0);
+         four.chooseVirtualCard(0);
+         four.setAnswer(QStringLiteral("x"));
+         four.chooseHomeAddress("province", "", "");  // no province: nor district and ward
+         four.setHomeStreet(QString());
        },
        [&] {
          EXPECT_TRUE(four.isReceiveAtCurrentAddressProvinceError());
-         EXPECT_FALSE(four.isReceiveAtCurrentAddressDistrictError());
+         EXPECT_TRUE(four.isReceiveAtCurrentAddressDistrictError());
          EXPECT_TRUE(four.isReceiveAtCurrentAddressWardError());
          EXPECT_TRUE(four.isReceiveAtCurrentAddressAddressError());
          EXPECT_TRUE(four.errCardRegister().isEmpty());
@@ -297,25 +295,24 @@ TEST_F(StepFourJourney, ServicesValidation) {
        false},
       {"card wanted at a branch: no home address needed",
        [&] {
-         four.setOpenPrimeCard(0);
-         four.setOpenVirtualCard(0);
-         four.setReceiveCardAt(1);
-         m.isRegisterCard = true;
-         m.cardRegister = "LUMO_DEBIT";
-         m.answerQuestion = "x";
-         m.receiveAtHomeDetail.clear();
+         four.chooseOpenCard(0);
+         four.chooseVirtualCard(0);
+         four.chooseReceiveAt(1);
+         four.chooseCard(offer("LUMO_DEBIT"));
+         four.setAnswer(QStringLiteral("x"));
+         four.setHomeStreet(QString());
        },
        [] {}, true},
       {"no card still needs a branch",
        [&] {
          noCard();
-         m.receiveCardBranchCode.clear();
+         four.chooseBranch(QString(), QString(), QString());
        },
        [&] { EXPECT_TRUE(four.errorReceiveCardBrannchCode()); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    m = loaded;
+    run(four.loadLeadInfo42());  // the form as the lead fills it
     four.setReceiveCardAt(0);
     four.clearIsReceiveAtCurrentAddressProvinceError();
     four.clearIsReceiveAtCurrentAddressDistrictError();
@@ -337,8 +334,7 @@ TEST_F(StepFourJourney, SubmitsSendTheExactBodies) {
   start("001099000002");  // current address differs from the permanent one
   run(four.loadLeadInfo41());
   ASSERT_TRUE(four.leadInfoResponseModel41());
-  four.leadInfoResponseModel41()->data.residentialAddress =
-      "99 Đồng Khởi";                             // the street typed on 4.1
+  four.setPermanentStreet(QStringLiteral("99 Đồng Khởi"));  // the street typed on 4.1
   four.checkUsePermantAddressAsCurrentAddress();  // ticked: the permanent address is the current
                                                   // one
   ASSERT_TRUE(four.usePermantAddressAsCurrentAddress());
@@ -371,11 +367,9 @@ TEST_F(StepFourJourney, SubmitsSendTheExactBodies) {
 
   run(four.loadLeadInfo42());
   ASSERT_TRUE(four.fourPointTwoRequestModel());
-  auto& m = *four.fourPointTwoRequestModel();
-  m.email = "binh@example.vn";
-  four.setOpenPrimeCard(1);
-  m.isRegisterCard = false;
-  m.answerQuestion = "Sài Gòn";
+  four.setEmail(QStringLiteral("binh@example.vn"));
+  four.chooseOpenCard(1);
+  four.setAnswer(QStringLiteral("Sài Gòn"));
   run(four.submitFourPointTwo(0));
   const Json b42 = lastBodyTo(kSubmit42);
   std::vector<std::string> keys;
@@ -437,7 +431,7 @@ TEST_F(StepFourJourney, IncompletePersonalDetailsAreNotSent) {
   start("001099000001");
   run(four.loadLeadInfo41());
   ASSERT_TRUE(four.fourPointOneRequestModel());
-  four.fourPointOneRequestModel()->gender.clear();
+  four.chooseGender(QString());
   run(four.submitFourPointOne(0));
   EXPECT_TRUE(four.errorGender());
   EXPECT_TRUE(requestsTo(kSubmit41).empty());
@@ -468,6 +462,62 @@ TEST_F(StepFourJourney, SuccessEventAccountTypes) {
                              "{\"transactionid\": \"TX-42\"}]}")
                   .arg(QString::fromLatin1(row.cusType), QString::fromLatin1(row.accountType)));
   }
+}
+
+}  // namespace
+}  // namespace ekyc::testing
+
+namespace ekyc::testing {
+namespace {
+
+// A picker's new province or district belongs to another area: the levels below it go, codes
+// and names both, so validation asks for them again instead of sending another area's ward.
+TEST_F(StepFourJourney, ANewAreaEmptiesTheLevelsBelowIt) {
+  start("001099000001");
+  run(four.loadLeadInfo41());
+  ASSERT_TRUE(four.fourPointOneRequestModel());
+  struct Row {
+    const char* what;
+    std::function<bool()> choose;
+    std::function<Address()> read;
+  };
+  const Row rows[] = {
+      {"permanent",
+       [&] { return four.choosePermanentAddress("province", "79", "Thành phố Hồ Chí Minh"); },
+       [&] { return residentialAddress<FourPointOneRequestModel>().get(*four.fourPointOneRequestModel()); }},
+      {"current",
+       [&] { return four.chooseCurrentAddress("province", "79", "Thành phố Hồ Chí Minh"); },
+       [&] { return currentAddress<FourPointOneRequestModel>().get(*four.fourPointOneRequestModel()); }},
+  };
+  four.setUsePermantAddressAsCurrentAddress(false);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_TRUE(row.choose());
+    const Address a = row.read();
+    EXPECT_EQ(a.provinceCode, "79");
+    EXPECT_EQ(a.province, "Thành phố Hồ Chí Minh");
+    EXPECT_EQ(a.districtCode + a.district + a.wardCode + a.ward, "");
+    EXPECT_FALSE(four.validateFourPointOne());
+  }
+  // The permanent address is sent from the lead: it holds the same choice.
+  ASSERT_TRUE(four.leadInfoResponseModel41());
+  EXPECT_TRUE(four.leadInfoResponseModel41()->data.residentialDistrictCode.empty());
+  // A district keeps its province and empties the ward only.
+  ASSERT_TRUE(four.choosePermanentAddress("district", "760", "Quận 1"));
+  const Address a = residentialAddress<FourPointOneRequestModel>().get(*four.fourPointOneRequestModel());
+  EXPECT_EQ(a.provinceCode + "/" + a.districtCode + "/" + a.wardCode, "79/760/");
+  EXPECT_FALSE(four.choosePermanentAddress("street", "1", "x"));
+}
+
+// A reload of 4.1 that fails does not count as loaded: "Tiếp tục" stays inactive instead of
+// sending the form of the earlier visit.
+TEST_F(StepFourJourney, AFailedReloadOfPersonalDetailsIsNotLoaded) {
+  start("001099000001");
+  run(four.loadLeadInfo41());
+  ASSERT_TRUE(four.isLoadedLeadInfo41());
+  script("GET", "/user-api/lead-auth/private/api/get-lead", 500, "{}", "application/json", 1);
+  run(four.loadLeadInfo41());
+  EXPECT_FALSE(four.isLoadedLeadInfo41());
 }
 
 }  // namespace

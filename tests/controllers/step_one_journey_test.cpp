@@ -4,11 +4,12 @@
 
 #include <QSignalSpy>
 
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "helpers/app_config.h"
 #include "helpers/app_data.h"
 #include "helpers/navigator.h"
+#include "helpers/qt_text.h"
 #include "step_four/ekyc_step_four_notifier.h"
 #include "step_one/ekyc_step_one_notifier.h"
 
@@ -21,7 +22,7 @@ const char* kPid = "001099000001";
 
 class StepOneJourney : public Journey {
  protected:
-  EKycStepOneNotifier& stepOne() { return *ControllerRegistry::instance().stepOne(); }
+  EKycStepOneNotifier& stepOne() { return *RunContext::current().stepOne(); }
   int typeAndSubmit(const QString& phone, const QString& pid = QString::fromLatin1(kPid)) {
     stepOne().setPhoneNumber(phone);
     stepOne().setIdNumber(pid);
@@ -46,7 +47,8 @@ TEST_F(StepOneJourney, DecisionTableOfTheRegisterReply) {
       {"0900000009", true, "EKycOtp", "LEAD-09", "", false, {}},
       {"0900000002", true, "", "", "alert_dialog_lead_02", false, {}},
       {"0900000003", true, "EKycStepTwo", "", "", true, {}},
-      {"0900000006", true, "", "", "", false, {}},
+      // Nothing opens: the reply's message tells the applicant why.
+      {"0900000006", true, "", "", "", false, {QStringLiteral("N:Hồ sơ của Quý khách đang được xử lý")}},
       // A refusal without "data" cannot be read: the client core's toast only.
       {"0900000007",
        false,
@@ -138,16 +140,17 @@ TEST_F(StepOneJourney, Lead02DialogChangesThePhoneOrKeepsTheOldOne) {
 
   // "Tiếp tục sử dụng SĐT cũ": the dialog closes, nothing is sent.
   pressDialogButton(QStringLiteral("alert_dialog_lead_02"), 1);
-  settle(50);
-  EXPECT_EQ(stackWithoutToasts(), QStringList{QStringLiteral("EKycStepOne")});
+  EXPECT_TRUE(
+      waitUntil([&] { return stackWithoutToasts() == QStringList{QStringLiteral("EKycStepOne")}; }))
+      << stackWithoutToasts().join(' ').toStdString();
   EXPECT_TRUE(requestsTo(kUpdatePhone).empty());
 
   // Again, and "Sử dụng SĐT mới" with a number typed meanwhile: update-phone with that number.
   run(stepOne().onSubmit(Navigator::instance().current()->id));
   stepOne().setPhoneNumber(QStringLiteral("0900000001"));
   pressDialogButton(QStringLiteral("alert_dialog_lead_02"), 0);
-  for (int i = 0; i < 200 && requestsTo(kUpdatePhone).empty(); ++i) settle(10);
-  for (int i = 0; i < 200 && stepOne().isLoading(); ++i) settle(10);
+  ASSERT_TRUE(waitUntil([&] { return !requestsTo(kUpdatePhone).empty(); }));
+  ASSERT_TRUE(waitUntil([&] { return !stepOne().isLoading(); }));
   ASSERT_EQ(requestsTo(kUpdatePhone).size(), 1u);
   EXPECT_EQ(lastBodyTo(kUpdatePhone)["phone"], "0900000001");
   EXPECT_EQ(stackWithoutToasts(),
@@ -178,7 +181,7 @@ TEST_F(StepOneJourney, ResendGateClosesTheOtpScreenOnTheFourthPress) {
 
 TEST_F(StepOneJourney, ResendOfTheFinalOtpStoresTheNewHandle) {
   signIn(QStringLiteral("0900000001"), QString::fromLatin1(kPid));
-  EKycStepFourNotifier stepFour;
+  EKycStepFourNotifier stepFour{RunContext::current().session()};
   completeStepFour(stepFour);
   run(stepFour.registerOTPFinalStep(0));
   const int otpScreen = pushPage(QStringLiteral("EKycOtp"),
@@ -197,11 +200,10 @@ TEST_F(StepOneJourney, ResendOfTheFinalOtpStoresTheNewHandle) {
 TEST_F(StepOneJourney, ScreenStartAsksTheHostForTheConfigurationAndKeepsTheCameras) {
   const QVariantList cameras{QStringLiteral("back"), QStringLiteral("front")};
   stepOne().onStepOneScreenCreated(cameras);
-  for (int i = 0; i < 100 && std::find(m_hostCalls.begin(), m_hostCalls.end(),
-                                       QStringLiteral("config/set_config")) == m_hostCalls.end();
-       ++i) {
-    settle(10);
-  }
+  ASSERT_TRUE(waitUntil([&] {
+    return std::find(m_hostCalls.begin(), m_hostCalls.end(),
+                     QStringLiteral("config/set_config")) != m_hostCalls.end();
+  }));
   EXPECT_EQ(std::count(m_hostCalls.begin(), m_hostCalls.end(), QStringLiteral("config/set_config")),
             1);
   ASSERT_TRUE(stepOne().cameras());
@@ -232,6 +234,34 @@ TEST_F(StepOneJourney, BackArrowAsksTheHostOnIosOnly) {
               row.hostAsked ? 1 : 0);
     EXPECT_EQ(leave.count(), row.leaves ? 1 : 0);
   }
+}
+
+}  // namespace
+}  // namespace ekyc::testing
+
+namespace ekyc::testing {
+namespace {
+
+// Whoever hears of a register reply may confirm its OTP at once: the reply's handle is stored
+// before the reply is announced.
+TEST_F(StepOneJourney, TheRegisterReplyIsAnnouncedWithItsHandleStored) {
+  QStringList seen;
+  QObject::connect(&stepOne(), &EKycStepOneNotifier::replyChanged, &stepOne(), [&] {
+    const auto* reply = stepOne().stepOneResponseModel();
+    const QString* handle = stepOne().sessionToConfirmed();
+    seen << (reply && handle && *handle == q(reply->data.sessionToConfirmed) ? "stored"
+                                                                            : "not stored");
+  });
+  for (const char* phone : {"0900000001", "0900000003"}) {  // to the OTP, straight to step two
+    SCOPED_TRACE(phone);
+    seen.clear();
+    stepOne().setPhoneNumber(QString::fromLatin1(phone));
+    stepOne().setIdNumber(QStringLiteral("001099000001"));
+    run(stepOne().onSubmit(pushPage(QStringLiteral("EKycStepOne"))));
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_FALSE(seen.contains(QStringLiteral("not stored"))) << seen.join(',').toStdString();
+  }
+  QObject::disconnect(&stepOne(), &EKycStepOneNotifier::replyChanged, &stepOne(), nullptr);
 }
 
 }  // namespace

@@ -136,8 +136,7 @@ TEST_F(StepThreeJourney, CardReplyRulesAndReviewRoutes) {
     // Closing the review starts the camera again.
     EXPECT_EQ(restarted, 0);
     Navigator::instance().pop();
-    settle(20);
-    EXPECT_EQ(restarted, 1);
+    EXPECT_TRUE(waitUntil([&] { return restarted == 1; }));
   }
 }
 

@@ -6,7 +6,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "helpers/navigator.h"
 #include "step_one/ekyc_step_one_notifier.h"
 #include "step_two/ekyc_step_two_notifier.h"
@@ -54,7 +54,7 @@ class StepTwoJourney : public Journey {
     }
     return out;
   }
-  EKycStepTwoNotifier stepTwo;
+  EKycStepTwoNotifier stepTwo{RunContext::current().session()};
   int screen = 0;
 };
 
@@ -97,7 +97,7 @@ TEST_F(StepTwoJourney, SearchBuildsOneTabPerNonEmptyGroupAndTabsFilterTheRows) {
 
 // The screen's C++ part starts the search for QML; nothing awaits it, and it runs to its end.
 TEST_F(StepTwoJourney, SearchStartedFromQmlRunsToItsEnd) {
-  EKycStepTwoNotifier& live = *ControllerRegistry::instance().stepTwo();
+  EKycStepTwoNotifier& live = *RunContext::current().stepTwo();
   StepTwoScreen screen;
   QQmlEngine engine;
   engine.rootContext()->setContextProperty(QStringLiteral("screen"), &screen);
@@ -110,8 +110,7 @@ TEST_F(StepTwoJourney, SearchStartedFromQmlRunsToItsEnd) {
   ASSERT_TRUE(object) << component.errorString().toStdString();
   QMetaObject::invokeMethod(object.get(), "search");
   EXPECT_TRUE(live.isLoading());  // the request is in flight; nothing waits for it
-  for (int i = 0; i < 300 && live.isLoading(); ++i) settle(10);
-  EXPECT_FALSE(live.isLoading());
+  EXPECT_TRUE(waitUntil([&] { return !live.isLoading(); }));
   EXPECT_EQ(live.lstEKycStepTwoSelectButtonModel().size(), 3);
 }
 
@@ -241,7 +240,11 @@ TEST_F(StepTwoJourney, NavigateStepTableAfterARelease) {
         EXPECT_EQ(m_pushed[0].args.value(QStringLiteral("lastStep")).toString(), QString());
       }
     } else {
-      EXPECT_TRUE(m_pushed.empty());
+      // The stop is said on screen: the generic text as an error toast, and nothing else.
+      ASSERT_EQ(m_pushed.size(), 1u);
+      EXPECT_EQ(m_pushed[0].name, QStringLiteral("toast"));
+      EXPECT_EQ(m_pushed[0].args.value(QStringLiteral("message")).toString(),
+                QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau"));
     }
     EXPECT_EQ(requestsTo(kRelease).back().value("body", std::string("?")), "");
   }
@@ -254,7 +257,7 @@ namespace ekyc::testing {
 namespace {
 
 TEST_F(StepTwoJourney, AControllerGoneBeforeItsReplyLeavesTheReplyUnhandled) {
-  auto* gone = new EKycStepTwoNotifier;
+  auto* gone = new EKycStepTwoNotifier(RunContext::current().session());
   QCoro::Task<> release = gone->uselectedSpecialAccount(screen);
   ASSERT_TRUE(gone->isLoadingUnselectedAccount());
   delete gone;  // the request is on its way; nothing of the controller may be touched now

@@ -34,7 +34,8 @@ struct FoldCase {
 
 TEST(SearchText, FoldAndLowerCase) {
   const std::vector<FoldCase> cases = {
-      {u"Đặng Thị Ổn", u"Dang Thi On", u"đặng thị ổn", "precomposed, both cases, đ"},
+      {u"Đặng Thị Ổn", u"Dang Thi On", u"đặng thị ổn", "precomposed, capital Đ"},
+      {u"Huyện đảo Lý Sơn", u"Huyen dao Ly Son", u"huyện đảo lý sơn", "small đ"},
       {u"D\u0323a\u0306\u0323ng", u"Dang", u"d\u0323a\u0306\u0323ng",
        "decomposed marks fold away; lower case keeps them"},
       {u"Thành phố Hồ Chí Minh", u"Thanh pho Ho Chi Minh", u"thành phố hồ chí minh",
@@ -69,6 +70,7 @@ class SearchableIndexTest : public ::testing::Test {
       makeEntry(u"02", u"Tỉnh Hà Giang"),
       makeEntry(u"04", u"Tỉnh Cao Bằng"),
       makeEntry(u"48", u"Thành phố Đà Nẵng"),
+      makeEntry(u"51", u"Huyện đảo Lý Sơn"),
       makeEntry(u"56", u"Tỉnh Khánh Hòa"),
       makeEntry(u"74", u"Ti\u0309nh Bi\u0300nh Du\u031Bo\u031Bng"),  // stored decomposed
       makeEntry(u"79", u"Thành phố Hồ Chí Minh"),
@@ -89,7 +91,7 @@ TEST_F(SearchableIndexTest, MatchingRule) {
     V codes;
     const char* why;
   } cases[] = {
-      {u"", {"01", "02", "04", "48", "56", "74", "79", "93"}, "empty query shows all"},
+      {u"", {"01", "02", "04", "48", "51", "56", "74", "79", "93"}, "empty query shows all"},
       {u"ha noi", {"01"}, "typed without marks"},
       {u"HA NOI", {"01"}, "upper case"},
       {u"Hà Nội", {"01"}, "with exactly the name's marks"},
@@ -97,6 +99,7 @@ TEST_F(SearchableIndexTest, MatchingRule) {
       {u"Hà noi", {}, "marks on some letters only"},
       {u"da nang", {"48"}, "đ folds to d"},
       {u"ĐÀ", {"48"}, "Đ in upper case with marks"},
+      {u"huyen dao", {"51"}, "small đ folds to d"},
       {u"ha", {"01", "02", "48", "56", "79", "93"}, "a marked a after h, in given order"},
       {u"binh duong", {"74"}, "a name stored decomposed, found without marks"},
       {u"Bình Dương", {"74"}, "and with its marks precomposed"},

@@ -116,11 +116,23 @@ RawReply exchange(int port, const std::string& request) {
   return parse(c.readAll());
 }
 
+// "X-F0: v\r\nX-F1: v\r\n..." (16 bytes a field up to X-F9999).
+std::string manyFields(int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) {
+    std::string name = "X-F" + std::to_string(i);
+    out += name + ": " + std::string(11 - name.size(), 'v') + "\r\n";
+  }
+  return out;
+}
+
 class Hardening : public SandboxTest {};
 
 TEST_F(Hardening, FramingFaultsAreRefusedWithFailEnvelopesBeforeAnyRoute) {
   const std::string post = "POST " + kRegister + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
   const std::string json = "Content-Type: application/json\r\n";
+  // A chunked body "{}" up to its trailer.
+  const std::string chunked = post + json + "Transfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n";
   struct Case {
     const char* name;
     std::string request;
@@ -141,6 +153,14 @@ TEST_F(Hardening, FramingFaultsAreRefusedWithFailEnvelopesBeforeAnyRoute) {
        "PAYLOAD-TOO-LARGE"},
       {"header beyond its cap", post + "X-Padding: " + std::string(20000, 'a') + "\r\n\r\n", 431,
        "HEADER-TOO-LARGE"},
+      {"two credentials", post + "Authorization: Bearer a\r\nAuthorization: Bearer b\r\n\r\n",
+       400, "BAD-REQUEST"},
+      {"too many header fields", post + manyFields(101) + "\r\n", 431, "HEADER-TOO-LARGE"},
+      {"trailer field of 65,534 bytes",
+       chunked + "X-T: " + std::string(65534, 'a') + "\r\n\r\n", 431, "HEADER-TOO-LARGE"},
+      {"trailer of 1 MiB in small fields",
+       chunked + manyFields(1024 * 1024 / 16) + "\r\n", 431, "HEADER-TOO-LARGE"},
+      {"too many trailer fields", chunked + manyFields(33) + "\r\n", 431, "HEADER-TOO-LARGE"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -153,6 +173,7 @@ TEST_F(Hardening, FramingFaultsAreRefusedWithFailEnvelopesBeforeAnyRoute) {
     EXPECT_FALSE(j["requestId"].get<std::string>().empty());
   }
   EXPECT_TRUE(journal().empty());  // none of them reached the service
+  EXPECT_EQ(sandbox().request("GET", "/tutorial").status, 200);
 }
 
 TEST_F(Hardening, ChunkedBodyBeyondTheCapGets413WhileItIsStillSending) {

@@ -57,6 +57,10 @@ Json SandboxTest::json(const HttpReply& r) {
 }
 
 std::string SandboxTest::signIn(const std::string& phone, const std::string& idNumber) {
+  return signInReply(phone, idNumber)["data"]["jwt"];
+}
+
+Json SandboxTest::signInReply(const std::string& phone, const std::string& idNumber) {
   const Json reg = {
       {"phone", phone}, {"pid", idNumber}, {"channel", "MOBILE_ZQT/android"}, {"partnerCode", ""}};
   const Json r = json(post("/user-api/lead-auth/public/api/register", reg));
@@ -67,8 +71,7 @@ std::string SandboxTest::signIn(const std::string& phone, const std::string& idN
                   {"sessionToConfirmed", session},
                   {"otp", "123456"},
                   {"partnerCode", ""}};
-  const Json c = json(post("//user-api/lead-auth/public/api/confirmOTP", confirm));
-  return c["data"]["jwt"];
+  return json(post("//user-api/lead-auth/public/api/confirmOTP", confirm));
 }
 
 Json SandboxTest::journal() { return Json::parse(sandbox().journal()); }

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace sandbox_test {
 
@@ -22,6 +23,22 @@ class SandboxTest : public ::testing::Test {
   void SetUp() override { sandbox().reset(); }
 
   static SandboxProcess& sandbox() { return *process_; }
+  // The cases of a scope talk to `other`; the shared sandbox again after it.
+  class Using {
+   public:
+    explicit Using(SandboxProcess& other) : saved_(std::exchange(process_, {})) {
+      process_.reset(&other);
+    }
+    ~Using() {
+      (void)process_.release();
+      process_ = std::move(saved_);
+    }
+    Using(const Using&) = delete;
+    Using& operator=(const Using&) = delete;
+
+   private:
+    std::unique_ptr<SandboxProcess> saved_;
+  };
 
   // JSON POST / GET with the module's headers; token adds "Authorization: Bearer".
   static HttpReply post(const std::string& path, const Json& body, const std::string& token = "");
@@ -33,6 +50,8 @@ class SandboxTest : public ::testing::Test {
 
   // Registers phone + id and confirms OTP "123456"; returns the token.
   static std::string signIn(const std::string& phone, const std::string& idNumber);
+  // The same, returning the OTP confirmation's reply.
+  static Json signInReply(const std::string& phone, const std::string& idNumber);
   static Json journal();
 
  private:

@@ -1,6 +1,9 @@
 // Bearer tokens that expire and end with the account's opening; OTP handles that lock.
 #include "sandbox_test_util.h"
 
+#include <chrono>
+#include <thread>
+
 namespace sandbox_test {
 namespace {
 
@@ -45,6 +48,24 @@ TEST_F(Session, ExpiringATokenEndsItAloneForEveryPrivatePathAndTheContract) {
   EXPECT_EQ(r["data"]["expired"], 1);
   EXPECT_EQ(get(kGetLead, second).status, 401);
   EXPECT_EQ(sandbox().request("POST", "/__sandbox/expire-token", "{}").status, 400);
+}
+
+// Without a call to expire it: a token of a one-second lifetime works, then ends by itself (the
+// wait is on the refusal, bounded); a new sign-in gets a working one.
+TEST_F(Session, ATokenEndsByItselfAfterItsLifetime) {
+  SandboxProcess shortLived({"--token-lifetime", "1"});
+  const Using scope(shortLived);
+  const std::string token = signIn("0900000001", "001099000001");
+  ASSERT_EQ(get(kGetLead, token).status, 200);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  int status = 200;
+  while (status == 200 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    status = get(kGetLead, token).status;
+  }
+  ASSERT_EQ(status, 401) << "the token did not expire within 10 s";
+  EXPECT_EQ(get("/contract?token=" + token).status, 401);
+  EXPECT_EQ(get(kGetLead, signIn("0900000001", "001099000001")).status, 200);
 }
 
 TEST_F(Session, WrongOtpsLockTheHandleUntilANewRegistration) {

@@ -296,6 +296,7 @@ TEST_F(StepFour, FinalOtpOpensTheAccountWithTheApplicantsChoices) {
   };
   for (const FinishCase& c : cases) {
     SCOPED_TRACE(c.name);
+    sandbox().reset();  // one account per person: each case is a new applicant
     const std::string token = signIn("0900000001", "001099000001");
     std::string account = "0900000001";
     if (c.specialPaid) {
@@ -347,6 +348,15 @@ TEST_F(StepFour, FinalOtpOpensTheAccountWithTheApplicantsChoices) {
     EXPECT_EQ(d["addressReceiveCard"].get<std::string>().starts_with("78 Bạch Đằng"),
               c.homeAddress);
     EXPECT_NE(d["addressBranch"].get<std::string>().find("Chi nhánh Hải Châu"), std::string::npos);
+
+    // The same person again is a customer now, with the one account: nothing new is opened,
+    // and the new token reads the record only.
+    const Json again = signInReply("0900000001", "001099000001");
+    EXPECT_EQ(again["code"], "LEAD-04");
+    EXPECT_EQ(again["data"]["lastStep"], "5-0");
+    const std::string readOnly = again["data"]["jwt"];
+    EXPECT_EQ(post(kApi + "registerOTP", nullptr, readOnly).status, 401);
+    EXPECT_EQ(json(get(kApi + "leadInfo", readOnly))["data"]["accountNumber"], account);
     EXPECT_FALSE(d["accountNumberTransactionId"].get<std::string>().empty());
     // The application is complete: its token still reads the record but changes nothing.
     EXPECT_EQ(get(kApi + "get-lead", token).status, 200);

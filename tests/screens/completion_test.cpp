@@ -11,7 +11,7 @@
 #include "apis/api_helper.h"
 #include "apis/models/response/finish_response_model.h"
 #include "apis/step_four_api.h"
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "ekyc_otp/url_launcher.h"
 #include "helpers/app_data.h"
@@ -79,7 +79,7 @@ class Completion : public Screens {
     ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepTwo")));
     ASSERT_FALSE(AppData::instance().getValue().value_or(QString()).isEmpty());
     // The forms as the step-four controller prefills them from the lead.
-    EKycStepFourNotifier* stepFour = ControllerRegistry::instance().stepFour();
+    EKycStepFourNotifier* stepFour = RunContext::current().stepFour();
     auto done = [](QCoro::Task<> task) -> QCoro::Task<bool> {
       co_await std::move(task);
       co_return true;
@@ -105,7 +105,7 @@ class Completion : public Screens {
     ASSERT_TRUE(sent42.value && sent42.value->status == "SUCCESS") << sent42.errorText();
     Navigator::instance().push(kConfirm);
     ASSERT_TRUE(d().waitForRoute(kConfirm));
-    d().settle(20);
+    d().layOut();
   }
 
   void tapLink(const QString& name, const QString& href) {
@@ -136,7 +136,7 @@ class Completion : public Screens {
     Navigator::instance().push(kSuccess, successArgs(reply));
     ASSERT_TRUE(d().waitForRoute(kSuccess));
     ASSERT_TRUE(d().waitFor([this, sent] { return events().size() > sent; }));
-    d().settle(20);
+    d().layOut();
   }
 
   // The rows of the account card as shown: name, or "name=value" for a label.
@@ -227,8 +227,7 @@ TEST_F(Completion, SuccessRowsFollowTheirShowRules) {
     c.edit(data);
     showSuccess(data);
     EXPECT_EQ(shownRows(), c.rows);
-    Navigator::instance().clearForTests();
-    d().settle(20);
+    clearStack();
   }
 }
 
@@ -276,7 +275,9 @@ TEST_F(Completion, LinksOpenThroughTheLauncherOrShowTheToast) {
       const qsizetype opened = m_launcher->launched().size();
       const qsizetype toasts = this->toasts().size();
       tapLink(QString::fromLatin1(c.item), QString::fromLatin1(c.href));
-      d().settle(20);
+      EXPECT_TRUE(d().waitFor([&] {
+        return m_launcher->launched().size() > opened || this->toasts().size() > toasts;
+      }));
       if (canOpen) {
         ASSERT_EQ(m_launcher->launched().size(), opened + 1);
         EXPECT_EQ(m_launcher->launched().last(), c.url);
@@ -321,7 +322,7 @@ TEST_F(Completion, ContractBoxStaysEmptyUntilThePageIsThere) {
   tapLink(QStringLiteral("declarationContractText"), QStringLiteral("contract"));
   ASSERT_TRUE(d().waitForRoute(kContract));
   ASSERT_TRUE(d().waitFor([&] { return requestsTo("/contract").size() == 1; }));
-  d().settle(20);
+  d().layOut();
   EXPECT_NE(d().find(QStringLiteral("contractBox")), nullptr);
   EXPECT_EQ(d().find(QStringLiteral("contractWebView")), nullptr);
   EXPECT_EQ(d().find(QStringLiteral("contractOpenInBrowser")), nullptr);
@@ -339,9 +340,9 @@ TEST_F(Completion, WrongFinalOtpKeepsTheDigitsAndTheScreen) {
   const int otpRoute = Navigator::instance().current()->id;
   d().typeInto(item(QStringLiteral("otpBox1")), QStringLiteral("000000"));
   d().tap(item(QStringLiteral("otpContinue")));
-  auto* otp = ControllerRegistry::instance().otp();
+  auto* otp = RunContext::current().otp();
   ASSERT_TRUE(d().waitFor([otp] { return otp->wrongOtpCount() == 1 && !otp->isLoading(); }));
-  d().settle(20);
+  d().layOut();
   EXPECT_TRUE(Navigator::instance().contains(otpRoute));
   EXPECT_FALSE(Navigator::instance().names().contains(kSuccess));
   EXPECT_EQ(otp->otp(), QStringLiteral("000000"));

@@ -2,6 +2,7 @@
 // together send exactly the catalogue's 24 names.
 #include <QSet>
 
+#include "journey_file.h"
 #include "journey_robot.h"
 #include "screen_fixture.h"
 
@@ -40,7 +41,7 @@ TEST_F(EventCatalogue, TheWholeFlowJourneysSendEveryEventOfTheCatalogue) {
       SetUp();
     }
     first = false;
-    const auto journey = gallery::journeyNamed(QString::fromLatin1(name));
+    const auto journey = gallery::loadJourney(QString::fromLatin1(name)).journey;
     ASSERT_TRUE(journey.has_value());
     gallery::JourneyOptions options;
     options.succeeded = [this] { return !successTexts().isEmpty(); };

@@ -15,7 +15,7 @@ TEST_F(GalleryRun, WritesEveryStateAsAPicture) {
   const QString dir =
       qEnvironmentVariable("EKYC_DATA_DIR", QStringLiteral(".")) + QStringLiteral("/gallery");
   QDir(dir).removeRecursively();
-  EXPECT_EQ(gallery::runGallery(d().window(), dir, &clock()), 0);
+  EXPECT_EQ(gallery::runGallery(d().window(), dir, clock()), 0);
   for (const QString& name : gallery::stateNames()) {
     SCOPED_TRACE(name.toStdString());
     const QImage image(QDir(dir).filePath(name + QStringLiteral(".png")));

@@ -1,7 +1,7 @@
 // The applicant's road through the first screens, by taps and keys only.
 #include "screen_fixture.h"
 
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "helpers/navigator.h"
 #include "step_four/ekyc_step_four_notifier.h"
 #include "step_four_support.h"
@@ -15,14 +15,14 @@ class JourneyOnScreen : public Screens {};
 TEST_F(JourneyOnScreen, StepOneOtpStepTwoHeldNumber) {
   reachStepTwo();
   searchTail(QStringLiteral("686868"));
-  auto* stepTwo = ControllerRegistry::instance().stepTwo();
+  auto* stepTwo = RunContext::current().stepTwo();
   ASSERT_FALSE(stepTwo->lstEKycAccountListModel().isEmpty());
   const QString number =
       d().findAll(QStringLiteral("accountNumber")).first()->property("text").toString();
   d().tap(item(QStringLiteral("choose_") + number));
   ASSERT_TRUE(d().waitFor([stepTwo] { return stepTwo->selectingAccountNumber().isEmpty(); }));
-  d().settle(20);
   // A new lead goes on to the step-three screen after a hold; step one and step two stay below.
+  ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepThree")));
   EXPECT_EQ(Navigator::instance().names(),
             (QStringList{QStringLiteral("step_one/EKycStepOne"), QStringLiteral("EKycStepTwo"),
                          QStringLiteral("EKycStepThree")}));

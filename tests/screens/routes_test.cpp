@@ -1,6 +1,7 @@
 // No route shows a blank page: every route that a controller or a screen pushes, pushed with
 // the arguments it is pushed with, shows its page, or the error page with the way back when its
 // page is missing or fails (a screen of a later step that is not built yet).
+#include "flow.h"
 #include "helpers/navigator.h"
 #include "screen_fixture.h"
 
@@ -20,7 +21,7 @@ class RoutesOnScreen : public Screens {
     });
     if (!onTop && Navigator::instance().currentName() != route)
       return QStringLiteral("<not on top>");
-    d().settle(20);
+    d().layOut();
     page = routePage(route);
     if (!page) return QStringLiteral("<blank>");
     return page->objectName();
@@ -39,58 +40,55 @@ class RoutesOnScreen : public Screens {
   }
 };
 
+// The road's pages come from the flow table (a new step is tested without a new row here);
+// the arguments are a sample of what the previous step hands over. Off the road: the sheets and
+// pages that a step opens beside it.
 TEST_F(RoutesOnScreen, EveryPushedRouteShowsAPage) {
   const QString image = QStringLiteral("qrc:/Ekyc/assets/images/camera_temp.png");
+  const QHash<QString, QVariantMap> sampleArgs = {
+      {"EKycOtp", {{"code", ""}}},
+      {"EKycStepThreeFrontCameraReview",
+       {{"imageUrl", image}, {"name", "A"}, {"pid", "1"}, {"dob", "01/01/2000"}}},
+      {"EKycStepThreeBackCameraReview",
+       {{"imageUrl", image}, {"issueDate", "1"}, {"doe", ""}, {"issueLoc", "B"}, {"type", "old_back"}}},
+      {"EKycSuccess", {{"reply", QVariantMap{}}, {"dataJson", ""}}},
+  };
   struct Case {
-    const char* route;
+    QString route;
     QVariantMap args;
     bool built;  // this branch has the page: it must be the real one
   };
-  const std::vector<Case> cases = {
-      {"step_one/EKycStepOne", {}, true},
-      {"EKycOtp", {{"type", "OTP_STEP_ONE"}, {"code", ""}}, true},
-      {"EKycStepTwo", {{"lastStep", ""}}, true},
-      {"FeeDetailModal", {}, true},
-      {"EKycStepThree", {}, true},
-      {"EKycStepThreeFrontCamera", {}, true},
-      {"EKycStepThreeFrontCameraReview",
-       {{"imageUrl", image}, {"name", "A"}, {"pid", "1"}, {"dob", "01/01/2000"}},
-       true},
-      {"EKycStepThreeBackCamera", {}, true},
-      {"EKycStepThreeBackCameraReview",
-       {{"imageUrl", image},
-        {"issueDate", "1"},
-        {"doe", ""},
-        {"issueLoc", "B"},
-        {"type", "old_back"}},
-       true},
-      {"EKycStepThreeLivenessInstruction", {}, true},
-      {"EKycStepThreeLiveness", {}, true},
-      {"EKycStepFourPointOne", {}, true},
-      {"EKycStepFourPointTwo", {}, true},
-      {"EKycStepFourConfirm", {}, true},
-      {"EKycContract", {}, true},
-      {"EKycSuccess", {{"reply", QVariantMap{}}, {"dataJson", ""}}, true},
-  };
+  std::vector<Case> cases;
+  for (const flow::StepRow& row : flow::road()) {
+    RouteTarget target = flow::target(row.step);
+    target.args.insert(sampleArgs.value(target.name));
+    cases.push_back({target.name, target.args, true});
+  }
+  for (const char* beside : {"FeeDetailModal", "EKycContract"})
+    cases.push_back({QString::fromLatin1(beside), {}, true});
   for (const Case& c : cases) {
-    const QString route = QString::fromLatin1(c.route);
-    SCOPED_TRACE(c.route);
+    const QString& route = c.route;
+    SCOPED_TRACE(route.toStdString());
     const QString shown = shownPage(route, c.args);
     EXPECT_FALSE(shown.startsWith(QLatin1Char('<'))) << shown.toStdString();
-    if (c.built) EXPECT_NE(shown, QStringLiteral("routeErrorPage"));
-    if (shown == QLatin1String("routeErrorPage"))
+    if (c.built) {
+      EXPECT_NE(shown, QStringLiteral("routeErrorPage"));
+    }
+    if (shown == QLatin1String("routeErrorPage")) {
       EXPECT_TRUE(
           text(QStringLiteral("routeErrorReason")).startsWith(route + QStringLiteral(": ")));
+    }
     // The route, and a toast above it.
     while (Navigator::instance().depth() > 0 && Navigator::instance().currentName() != route)
       Navigator::instance().pop();
     Navigator::instance().pop();
-    d().settle(20);
+    d().layOut();
   }
 }
 
 TEST_F(RoutesOnScreen, AFailingPageShowsWhyAndLeadsBack) {
   // A required argument the route does not carry fails the page.
+  expectQmlWarning(QStringLiteral("Required property"));
   const QString shown = shownPage(QStringLiteral("EKycStepThreeFrontCameraReview"), {});
   ASSERT_EQ(shown, QStringLiteral("routeErrorPage"));
   EXPECT_FALSE(text(QStringLiteral("routeErrorReason")).isEmpty());

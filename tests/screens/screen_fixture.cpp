@@ -2,12 +2,16 @@
 
 #include <QGuiApplication>
 #include <QJsonObject>
+#include <QMutex>
+#include <algorithm>
 #include <memory>
+#include <utility>
 
+#include "apis/api_helper.h"
 #include "apis/api_settings.h"
 #include "camera/camera.h"
 #include "components/fonts.h"
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "ekyc_otp/view/otp_screen.h"
 #include "helpers/app_config.h"
@@ -33,6 +37,35 @@ QStringList g_events;      // names on the host's "event" channel, oldest first
 QStringList g_eventTexts;  // "name text" of the same events
 QStringList g_successTexts;
 
+// Warnings of the QML engine and of scripts (a TypeError, a binding that cannot be assigned, a
+// misspelt method in a handler) fail the case that printed them.
+QtMessageHandler g_previousHandler = nullptr;
+QMutex g_qmlWarningsMutex;
+QStringList g_qmlWarnings;
+
+bool isQmlWarning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtDebugMsg || type == QtInfoMsg) return false;
+  const QLatin1String category(context.category ? context.category : "");
+  const QLatin1String file(context.file ? context.file : "");
+  return category.startsWith(QLatin1String("qml")) || category.startsWith(QLatin1String("js")) ||
+         file.endsWith(QLatin1String(".qml")) || file.endsWith(QLatin1String(".js")) ||
+         message.contains(QLatin1String(".qml:")) || message.contains(QLatin1String("TypeError")) ||
+         message.contains(QLatin1String("ReferenceError"));
+}
+
+void recordQmlWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (isQmlWarning(type, context, message)) {
+    QMutexLocker lock(&g_qmlWarningsMutex);
+    g_qmlWarnings << message;
+  }
+  if (g_previousHandler) g_previousHandler(type, context, message);
+}
+
+QStringList takeQmlWarnings() {
+  QMutexLocker lock(&g_qmlWarningsMutex);
+  return std::exchange(g_qmlWarnings, {});
+}
+
 std::string stripSlashes(const std::string& path) {
   const auto first = path.find_first_not_of('/');
   return first == std::string::npos ? std::string() : path.substr(first);
@@ -49,23 +82,25 @@ void shutdownScreens() {
 
 void Screens::SetUpTestSuite() {
   if (g_module) return;
+  g_previousHandler = qInstallMessageHandler(recordQmlWarnings);
   g_sandbox = std::make_unique<SandboxProcess>();
   const QString base = QString::fromStdString(g_sandbox->baseUrl());
   for (ServiceEnv env : {ServiceEnv::Dev, ServiceEnv::Pilot, ServiceEnv::Prod})
     ApiSettings::setBaseUrlOverride(env, base);
   ApiSettings::setExtraCaFile(QString::fromStdString(g_sandbox->caFile()));
-  // The host: the brand colour on "config", "true" on "close"; it keeps the events and the
-  // success texts.
+  // The host: the brand colour and the sandbox's logo on "config", "true" on "close"; it keeps
+  // the events and the success texts.
+  const QString config = QStringLiteral(R"({"color":"#FF0A5EB0","env":"dev","logo":"%1"})")
+                             .arg(base + QStringLiteral("static/logo.png"));
   HostBridge::setHandler(std::make_shared<FunctionHostHandler>(
-      [](const QString& channel, const QString& method, const QJsonValue& args,
-         std::function<void(HostReply)> reply) {
+      [config](const QString& channel, const QString& method, const QJsonValue& args,
+               std::function<void(HostReply)> reply) {
         if (channel == QLatin1String("event")) {
           g_events << method;
           g_eventTexts << method + QLatin1Char(' ') + args.toString();
         }
         if (channel == QLatin1String("config")) {
-          reply(HostReply::result(
-              QJsonValue(QStringLiteral(R"({"color":"#FF0A5EB0","env":"dev"})"))));
+          reply(HostReply::result(QJsonValue(config)));
           return;
         }
         if (channel == QLatin1String("success"))
@@ -83,7 +118,7 @@ void Screens::SetUpTestSuite() {
   ASSERT_TRUE(g_module->start());
   g_driver = std::make_unique<gallery::SceneDriver>(*g_module->window());
   g_module->window()->requestActivate();
-  g_driver->waitFor([] { return g_module->window()->isActive(); }, 3000);
+  ASSERT_TRUE(g_driver->waitFor([] { return g_module->window()->isActive(); }, 3000));
 }
 
 gallery::SceneDriver& Screens::d() { return *g_driver; }
@@ -97,7 +132,7 @@ void Screens::SetUp() {
   Navigator::instance().clearForTests();
   ToastHelper::resetForTests();
   AppData::instance().clearForTests();
-  auto& registry = ControllerRegistry::instance();
+  auto& registry = RunContext::current();
   registry.otp()->clearData();
   registry.otp()->subStractOtp();  // the digits-complete flag outlives clearData
   registry.stepOne()->setPhoneNumber(QStringLiteral("0900000001"));  // clears its error
@@ -117,14 +152,30 @@ void Screens::SetUp() {
                               });
   Navigator::instance().push(QStringLiteral("step_one/EKycStepOne"));
   ASSERT_TRUE(d().waitForRoute(QStringLiteral("step_one/EKycStepOne")));
-  d().settle(20);
+  d().layOut();
+}
+
+void Screens::clearStack() {
+  Navigator::instance().clearForTests();
+  // The routes' items go before the next ones are built.
+  EXPECT_TRUE(d().waitFor([this] { return d().routeItems().isEmpty(); }, 5000));
 }
 
 void Screens::TearDown() {
   QObject::disconnect(m_pushed);
-  Navigator::instance().clearForTests();
+  clearStack();
+  // Held requests go, and every late reply lands before the next case starts.
+  g_sandbox->reset();
+  EXPECT_TRUE(d().waitFor([] { return ApiHelper::requestsInFlight() == 0; }))
+      << ApiHelper::requestsInFlight() << " requests still unanswered";
+  clearStack();
   ToastHelper::resetForTests();
-  d().settle(20);
+  for (const QString& warning : takeQmlWarnings()) {
+    const bool expected = std::any_of(m_expectedWarnings.begin(), m_expectedWarnings.end(),
+                                      [&](const QString& part) { return warning.contains(part); });
+    if (!expected) ADD_FAILURE() << "QML: " << warning.toStdString();
+  }
+  m_expectedWarnings.clear();
 }
 
 QQuickItem* Screens::item(const QString& name) {
@@ -177,9 +228,9 @@ void Screens::typeOtp(const QString& digits) {
 void Screens::searchTail(const QString& digits) {
   d().typeInto(item(QStringLiteral("tailNumberField")), digits);
   d().tap(item(QStringLiteral("searchButton")));
-  auto* stepTwo = ControllerRegistry::instance().stepTwo();
+  auto* stepTwo = RunContext::current().stepTwo();
   ASSERT_TRUE(d().waitFor([stepTwo] { return !stepTwo->isLoading(); }));
-  d().settle(20);
+  d().layOut();
 }
 
 void Screens::script(const std::string& method, const std::string& path, int status,

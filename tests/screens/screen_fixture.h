@@ -31,6 +31,10 @@ class Screens : public ::testing::Test {
   static void SetUpTestSuite();
   void SetUp() override;
   void TearDown() override;
+  // Empties the route stack and waits until its items are gone.
+  void clearStack();
+  // A QML warning holding `part` is what this case provokes: it does not fail the case.
+  void expectQmlWarning(const QString& part) { m_expectedWarnings << part; }
 
   gallery::SceneDriver& d();
   // The module's clock in these tests: timers (toasts, countdowns) run only when it advances.
@@ -71,6 +75,7 @@ class Screens : public ::testing::Test {
 
  private:
   QStringList m_toasts;
+  QStringList m_expectedWarnings;
   QMetaObject::Connection m_pushed;
 };
 

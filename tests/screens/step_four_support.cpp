@@ -3,7 +3,7 @@
 #include <QQuickItem>
 #include <algorithm>
 
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "helpers/navigator.h"
 #include "step_four/ekyc_step_four_notifier.h"
 
@@ -26,7 +26,7 @@ void StepFourOnScreen::SetUp() {
   c->setReceiveCardAt(0);
 }
 
-EKycStepFourNotifier* StepFourOnScreen::four() { return ControllerRegistry::instance().stepFour(); }
+EKycStepFourNotifier* StepFourOnScreen::four() { return RunContext::current().stepFour(); }
 
 void StepFourOnScreen::signIn(const char* pid, const QString& phone) {
   submitStepOne(phone, QString::fromLatin1(pid), QStringLiteral("EKycOtp"));
@@ -40,7 +40,7 @@ void StepFourOnScreen::openPointOne() {
   ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepFourPointOne")));
   QQuickItem* page = item(QStringLiteral("stepFourPointOnePage"));
   ASSERT_TRUE(d().waitFor([page] { return page->property("loaded").toBool(); }));
-  d().settle(20);
+  d().layOut();
 }
 
 void StepFourOnScreen::openPointTwo() {
@@ -53,7 +53,7 @@ void StepFourOnScreen::openedPointTwo() {
   QQuickItem* page = item(QStringLiteral("stepFourPointTwoPage"));
   ASSERT_TRUE(d().waitFor(
       [this, page] { return page->property("loaded").toBool() && !four()->cards().empty(); }));
-  d().settle(20);
+  d().layOut();
 }
 
 void StepFourOnScreen::reveal(QQuickItem* target) {
@@ -76,7 +76,7 @@ void StepFourOnScreen::tapOn(const QString& name) {
   ASSERT_NE(target, nullptr);
   reveal(target);
   d().tap(target);
-  d().settle(10);
+  d().layOut();
 }
 
 void StepFourOnScreen::fillField(const QString& name, const QString& text) {
@@ -93,7 +93,7 @@ void StepFourOnScreen::fillField(const QString& name, const QString& text) {
 void StepFourOnScreen::leaveField() {
   if (QQuickItem* focused = d().window().activeFocusItem()) focused->setFocus(false);
   d().window().contentItem()->forceActiveFocus();
-  d().settle(10);
+  d().layOut();
 }
 
 QString StepFourOnScreen::selectorText(const QString& selector) {
@@ -112,9 +112,9 @@ void StepFourOnScreen::pick(const QString& selector, const QString& code) {
   QQuickItem* row = item(QStringLiteral("entry_") + code);
   ASSERT_NE(row, nullptr) << code.toStdString();
   d().tap(row);
-  d().waitFor(
-      [] { return Navigator::instance().currentName() != QLatin1String("EKycSearchableList"); });
-  d().settle(10);
+  ASSERT_TRUE(d().waitFor(
+      [] { return Navigator::instance().currentName() != QLatin1String("EKycSearchableList"); }));
+  d().layOut();
 }
 
 std::string StepFourOnScreen::leadWithoutGender() {

@@ -4,12 +4,12 @@
 
 #include <QQuickItem>
 
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "helpers/host_bridge.h"
 #include "helpers/loading_overlay.h"
 #include "helpers/navigator.h"
 #include "step_four/ekyc_step_four_notifier.h"
-#include "step_four/view/step_four_screen.h"
+#include "step_four/view/services_screen.h"
 #include "step_four_support.h"
 
 namespace ekyc::testing {
@@ -32,10 +32,10 @@ TEST_F(StepFourScreens, BeforeTheLeadLoadsTheOverlayShowsAndContinueDoesNothing)
   EXPECT_FALSE(prop(QStringLiteral("genderFemale"), "isChecked").toBool());
   const std::size_t before = requestsTo(kSubmit41).size();
   tapOn(QStringLiteral("continueButton"));
-  d().settle(50);
-  EXPECT_EQ(requestsTo(kSubmit41).size(), before);
   release("GET", kGetLead);
   ASSERT_TRUE(d().waitFor([this] { return four()->isLoadedLeadInfo41(); }));
+  // A submit from the tap would have been sent before the lead's answer came.
+  EXPECT_EQ(requestsTo(kSubmit41).size(), before);
   ASSERT_TRUE(d().waitFor([] { return !LoadingOverlay::instance().isVisible(); }));
   EXPECT_TRUE(prop(QStringLiteral("genderMale"), "isChecked").toBool());
   EXPECT_TRUE(prop(QStringLiteral("usPersonNo"), "isChecked").toBool());
@@ -53,7 +53,7 @@ TEST_F(StepFourScreens, APageClosedWhileItsLeadLoadsTakesItsOverlayAlong) {
   Navigator::instance().push(QStringLiteral("EKycStepFourPointTwo"));
   ASSERT_TRUE(d().waitFor([] { return LoadingOverlay::instance().isVisible(); }));
   release("GET", kGetLead);
-  d().settle(100);
+  ASSERT_TRUE(d().waitFor([this] { return four()->isLoadedLeadInfo41(); }));
   EXPECT_TRUE(LoadingOverlay::instance().isVisible());
   release("GET", kLeadInfo);
   EXPECT_TRUE(d().waitFor([] { return !LoadingOverlay::instance().isVisible(); }));
@@ -198,7 +198,7 @@ TEST(StepFourFeeText, GroupsOfThreeWithSpacesAndTheCurrency) {
                {"0", "VND", "Miễn phí"},
                {"", "VND", "Miễn phí"}};
   for (const Case& c : cases)
-    EXPECT_EQ(StepFourScreen::feeText(QString::fromUtf8(c.amount), QString::fromUtf8(c.currency)),
+    EXPECT_EQ(ServicesScreen::feeText(QString::fromUtf8(c.amount), QString::fromUtf8(c.currency)),
               QString::fromUtf8(c.shown))
         << c.amount;
 }
@@ -308,7 +308,7 @@ TEST_F(StepFourScreens, TheStaffCodeIsLookedUpOnce700msAfterTheLastFocusLoss) {
   d().tap(inputOf(QStringLiteral("daoField")));
   leaveField();
   clock().advance(699);
-  d().settle(50);
+  d().layOut();
   EXPECT_EQ(requestsTo(kDao).size(), before);
   clock().advance(1);
   ASSERT_TRUE(

@@ -1,7 +1,7 @@
 // Step one and the OTP screen on screen, with the real controllers against the sandbox.
 #include "screen_fixture.h"
 
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "ekyc_otp/view/otp_screen.h"
 #include "helpers/app_config.h"
@@ -49,11 +49,13 @@ TEST_F(StepOneScreenTest, FieldErrorsAppearUnderTheFieldThatIsWrong) {
     fill(QStringLiteral("phoneField"), QString::fromLatin1(c.phone));
     fill(QStringLiteral("idField"), QString::fromLatin1(c.id));
     d().tap(item(QStringLiteral("continueButton")));
-    d().settle(20);
     QQuickItem* field = item(QString::fromLatin1(c.field));
     ASSERT_NE(field, nullptr);
-    QQuickItem* error = gallery::SceneDriver::findUnder(field, QStringLiteral("errorLine"));
-    ASSERT_NE(error, nullptr);
+    QQuickItem* error = nullptr;
+    ASSERT_TRUE(d().waitFor([&] {
+      error = gallery::SceneDriver::findUnder(field, QStringLiteral("errorLine"));
+      return error != nullptr;
+    }));
     EXPECT_EQ(error->property("text").toString(), QString::fromUtf8(c.error));
     EXPECT_EQ(Navigator::instance().currentName(), QStringLiteral("step_one/EKycStepOne"));
   }
@@ -70,19 +72,16 @@ TEST_F(StepOneScreenTest, TheSameIdErrorShowsAgainAfterTypingHidIt) {
                                            QStringLiteral("errorLine"));
   };
   d().tap(item(QStringLiteral("continueButton")));
-  d().settle(20);
-  ASSERT_NE(errorLine(), nullptr);
+  ASSERT_TRUE(d().waitFor([&] { return errorLine() != nullptr; }));
   EXPECT_EQ(errorLine()->property("text").toString(),
             QString::fromUtf8(EKycStepOneNotifier::kIdError));
 
   d().tap(inputOf(QStringLiteral("idField")));
   d().type(QStringLiteral("6"));
-  d().settle(20);
-  EXPECT_EQ(errorLine(), nullptr);  // hidden at the first keystroke
+  EXPECT_TRUE(d().waitFor([&] { return errorLine() == nullptr; }));  // hidden at the first keystroke
 
   d().tap(item(QStringLiteral("continueButton")));
-  d().settle(20);
-  ASSERT_NE(errorLine(), nullptr);
+  ASSERT_TRUE(d().waitFor([&] { return errorLine() != nullptr; }));
   EXPECT_EQ(errorLine()->property("text").toString(),
             QString::fromUtf8(EKycStepOneNotifier::kIdError));
   EXPECT_TRUE(requestsTo("/user-api/lead-auth/public/api/register").empty());
@@ -125,7 +124,7 @@ TEST_F(OtpScreenTest, CountdownFrom180ThenResendInBrandColourThenGreyAgain) {
   // Resend before the end: nothing happens.
   seconds(100);
   d().tap(item(QStringLiteral("otpResendArea")));
-  d().settle(50);
+  d().layOut();
   EXPECT_EQ(text(QStringLiteral("otpCountdownText")), QStringLiteral(" 80 "));
   EXPECT_EQ(registerCalls(), 1);
 
@@ -188,7 +187,7 @@ TEST_F(OtpScreenTest, FocusMovesWithEachDigitTypedOrDeleted) {
       d().settle();
     }
     EXPECT_EQ(focusedName(), QString::fromLatin1(s.focus));
-    EXPECT_EQ(ControllerRegistry::instance().otp()->otp(), QString::fromLatin1(s.otp));
+    EXPECT_EQ(RunContext::current().otp()->otp(), QString::fromLatin1(s.otp));
   }
 }
 
@@ -209,7 +208,7 @@ TEST_F(OtpScreenTest, SixDigitsEnableContinueAndStayVisibleThroughTicksAndAWrong
   ASSERT_TRUE(d().waitFor([&] { return !toasts().isEmpty(); }));
   EXPECT_EQ(toasts().first(), QStringLiteral("Mã OTP không chính xác, vui lòng kiểm tra lại"));
   // The controller emptied its digits; the applicant still sees them.
-  EXPECT_EQ(ControllerRegistry::instance().otp()->otp(), QString());
+  EXPECT_EQ(RunContext::current().otp()->otp(), QString());
   EXPECT_EQ(shownDigits(), QStringLiteral("000000"));
   // A tap while the toast shows only closes the toast; it closes itself after 1.2 s.
   clock().advance(1199);
@@ -254,15 +253,15 @@ TEST_F(OtpScreenTest, BackThenContinueGivesAFreshScreen) {
   seconds(30);
   d().tap(item(QStringLiteral("otpBack")));
   ASSERT_TRUE(d().waitForRoute(QStringLiteral("step_one/EKycStepOne")));
-  EXPECT_EQ(ControllerRegistry::instance().otp()->otp(), QString());
+  EXPECT_EQ(RunContext::current().otp()->otp(), QString());
   EXPECT_EQ(OtpCountdown::live().size(), 0);  // the old screen's clock went with it
 
   d().tap(item(QStringLiteral("continueButton")));
   ASSERT_TRUE(d().waitForRoute(kRegister));
   EXPECT_EQ(text(QStringLiteral("otpCountdownText")), QStringLiteral(" 180 "));
   EXPECT_EQ(shownDigits(), QString());
-  EXPECT_EQ(ControllerRegistry::instance().otp()->resendOtpCount(), 0);
-  EXPECT_EQ(ControllerRegistry::instance().otp()->wrongOtpCount(), 0);
+  EXPECT_EQ(RunContext::current().otp()->resendOtpCount(), 0);
+  EXPECT_EQ(RunContext::current().otp()->wrongOtpCount(), 0);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <QVideoSink>
 
 #include "camera/scene_control.h"
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "ekyc_otp/url_launcher.h"
 #include "helpers/app_config.h"
 #include "helpers/navigator.h"
@@ -27,9 +27,9 @@ const std::string kBackPath = "/user-api/lead-auth/private/api/pid/back";
 const std::string kLivenessPath = "/user-api/lead-auth/private/api/pid/liveness";
 const QString kWrongSide = QStringLiteral("Hãy sử dụng đúng mặt giấy tờ tùy thân");
 
-EKycStepThreeNotifier* cards() { return ControllerRegistry::instance().stepThree(); }
+EKycStepThreeNotifier* cards() { return RunContext::current().stepThree(); }
 EKycStepThreeLivenessNotifier* liveness() {
-  return ControllerRegistry::instance().stepThreeLiveness();
+  return RunContext::current().stepThreeLiveness();
 }
 
 class StepThreeScreens : public Screens {
@@ -91,12 +91,12 @@ class StepThreeScreens : public Screens {
     const int before = screen->checksRun();
     d().tap(item(QStringLiteral("captureButton")));
     ASSERT_TRUE(d().waitFor([&] { return screen->checksRun() > before; }));
-    d().settle(20);
+    d().layOut();
   }
   void captureUntil(CardCameraScreen* screen, const QString& route) {
     capture(screen);
     ASSERT_TRUE(d().waitForRoute(route)) << Navigator::instance().currentName().toStdString();
-    d().settle(20);
+    d().layOut();
   }
   static bool captureLeft(const char* name) {
     return QFile::exists(CaptureDirectory::filePath(QString::fromLatin1(name)));
@@ -232,7 +232,7 @@ TEST_F(StepThreeScreens, ConditionsLinkOpensTheDocumentOrShowsTheToast) {
     QQuickItem* link = item(QStringLiteral("conditionsText"));
     ASSERT_NE(link, nullptr);
     QMetaObject::invokeMethod(link, "linkActivated", Q_ARG(QString, QStringLiteral("conditions")));
-    d().settle(20);
+    EXPECT_TRUE(d().waitFor([&] { return !launcher->launched().isEmpty() || !toasts().isEmpty(); }));
     EXPECT_EQ(launcher->launched(),
               canOpen ? QList<QUrl>{QUrl(StepThreeScreen::generalConditionsUrl())} : QList<QUrl>{});
     EXPECT_EQ(toasts().contains(QStringLiteral("Lỗi không tìm thấy trang web")), !canOpen);
@@ -248,7 +248,7 @@ TEST_F(StepThreeScreens, RefusedFrontShowsTheServiceReasonAndLeavesNoCapture) {
   CardCameraScreen* screen = cardScreen();
   capture(screen);
   ASSERT_TRUE(d().waitFor([] { return !cards()->isLoading(); }));
-  d().settle(20);
+  d().layOut();
   EXPECT_EQ(requestsTo(kFrontPath).size(), 1u);
   EXPECT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycStepThreeFrontCamera"));
   EXPECT_EQ(text(QStringLiteral("cameraError")),
@@ -306,12 +306,12 @@ TEST_F(StepThreeScreens, BackDuringAnUploadLeavesNoSpinnerForTheNextVisit) {
   ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepThree")));
   d().tap(item(QStringLiteral("continueButton")));
   ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepThreeFrontCamera")));
-  d().settle(20);
+  d().layOut();
   EXPECT_EQ(d().find(QStringLiteral("captureProgress")), nullptr);
   EXPECT_NE(d().find(QStringLiteral("cardGuide")), nullptr);
   release("POST", kFrontPath);
   ASSERT_TRUE(d().waitFor([] { return !cards()->isLoading(); }));
-  d().settle(20);
+  d().layOut();
   // The late reply belongs to the screen that was left: no review over the new one.
   EXPECT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycStepThreeFrontCamera"));
   EXPECT_NE(d().find(QStringLiteral("cardGuide")), nullptr);
@@ -337,7 +337,7 @@ class LivenessScreens : public StepThreeScreens {
     ASSERT_TRUE(d().waitFor([screen] {
       return !screen->faceValidation()->isDetecting() && !screen->faceValidation()->isRecog();
     }));
-    d().settle(20);
+    d().layOut();
   }
   // The real checks see the face, the button is enabled, a tap starts the recording.
   // A frame reaches the checks only when the clock has moved past their throttle (and the one
@@ -385,8 +385,9 @@ TEST_F(LivenessScreens, VerdictsSetTheMessageAndTheButtonBeforeRecording) {
     screen->onFaceLivenessCallback(std::string(c.verdict) == "VALID", c.verdict, "");
     EXPECT_EQ(liveness()->captureButtonState(), c.state);
     EXPECT_EQ(liveness()->livenessMessage(), QString::fromUtf8(c.message));
-    d().settle(10);
-    EXPECT_EQ(text(QStringLiteral("livenessMessage")), QString::fromUtf8(c.message));
+    EXPECT_TRUE(d().waitFor(
+        [&] { return text(QStringLiteral("livenessMessage")) == QString::fromUtf8(c.message); }))
+        << text(QStringLiteral("livenessMessage")).toStdString();
   }
   // Inside the throttles' windows a verdict changes nothing.
   screen->onFaceLivenessCallback(true, "VALID", "");
@@ -431,7 +432,7 @@ TEST_F(LivenessScreens, HeadTurnsCountdownAndTheUploadOnTheEighthTick) {
     clock().advance(1000);
     EXPECT_EQ(screen->countdown(), 7 - tick);
   }
-  d().settle(20);
+  d().layOut();
   EXPECT_EQ(text(QStringLiteral("livenessCountdown")), QStringLiteral("00:00"));
   EXPECT_EQ(liveness()->captureButtonState(), 2);
   EXPECT_TRUE(requestsTo(kLivenessPath).empty());
@@ -457,7 +458,7 @@ TEST_F(LivenessScreens, ThirdRefusedVideoShowsTheLimitDialog) {
     startRecording(screen);
     clock().advance(8000);
     ASSERT_TRUE(d().waitForRoute(QStringLiteral("alert_dialog_liveness_error")));
-    d().settle(20);
+    d().layOut();
     EXPECT_EQ(text(QStringLiteral("dialogTitle")), QStringLiteral("Thông báo"));
     EXPECT_EQ(text(QStringLiteral("dialogParagraph")),
               QStringLiteral("Khuôn mặt không khớp với ảnh trên giấy tờ"));
@@ -516,7 +517,7 @@ TEST_F(LivenessScreens, JourneyFromStepTwoToTheFirstPageOfStepFour) {
   startRecording(screen);
   clock().advance(8000);
   ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepFourPointOne")));
-  d().settle(20);
+  d().layOut();
   // The pages of step three stay under step four with what the applicant can go back to: the
   // reviews' pictures, not the cameras' last frames nor the instruction's animation.
   EXPECT_EQ(previews().size(), 3);

@@ -1,7 +1,7 @@
 // Step two, its result table and tabs, and the fee sheet on screen against the sandbox.
 #include "screen_fixture.h"
 
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "helpers/app_config.h"
 #include "helpers/navigator.h"
 #include "step_two/ekyc_step_two_notifier.h"
@@ -20,7 +20,7 @@ class StepTwoScreenTest : public Screens {
     if (HasFatalFailure()) return;
     reachStepTwo();
   }
-  EKycStepTwoNotifier* stepTwo() { return ControllerRegistry::instance().stepTwo(); }
+  EKycStepTwoNotifier* stepTwo() { return RunContext::current().stepTwo(); }
   // Account numbers of the table's visible rows.
   QStringList shownNumbers() {
     QStringList out;
@@ -153,7 +153,7 @@ TEST_F(StepTwoScreenTest, WhileANumberIsHeldItsRowSpinsAndTheOthersArePale) {
   d().tap(second);  // ignored
   release("POST", kSelect);
   ASSERT_TRUE(d().waitFor([&] { return stepTwo()->selectingAccountNumber().isEmpty(); }));
-  d().settle(20);
+  d().layOut();
   const auto holds = requestsTo(kSelect);
   ASSERT_EQ(holds.size(), 1u);
   EXPECT_NE(holds[0].value("body", std::string()).find(numbers[0].toStdString()),

@@ -340,7 +340,8 @@ class ApiHelperTest : public QObject {
   }
 
   // A service that never answers, or no service at all: the call ends with an error and the
-  // applicant sees the generic failure, for every kind of request.
+  // applicant sees the generic failure, for every kind of request. Each kind is ended by its own
+  // bound: the other one stays at its default (30 s, 90 s), far past the wait here.
   void unansweredRequestsFailVisibly_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("refused");  // else: the service holds its answer past the bound
@@ -353,45 +354,63 @@ class ApiHelperTest : public QObject {
   void unansweredRequestsFailVisibly() {
     QFETCH(QString, kind);
     QFETCH(bool, refused);
-    const QString path = kind == QLatin1String("upload")
-                             ? QStringLiteral("user-api/lead-auth/private/api/pid/front")
-                             : QStringLiteral("user-api/spine/held");
+    const bool upload = kind == QLatin1String("upload");
+    const std::string method = kind == QLatin1String("GET") ? "GET" : "POST";
+    const QString path = upload ? QStringLiteral("user-api/lead-auth/private/api/pid/front")
+                                : QStringLiteral("user-api/spine/held");
     const QString file = writeFile("held.jpg", "\xff\xd8\xff\xd9");
     QVERIFY(!file.isEmpty());
-    m_service->script(scripted(kind == QLatin1String("GET") ? "GET" : "POST", "/" + path, 200,
-                               "application/json", kEnvelopeOk));
+    m_service->script(
+        scripted(QString::fromStdString(method), "/" + path, 200, "application/json", kEnvelopeOk));
     ekyc::testing::RefusedPort closed;
     if (refused) {
       ApiSettings::setBaseUrlOverride(ServiceEnv::Dev, closed.baseUrl());
     } else {
-      // Far beyond the bound below, so the answer cannot come first.
-      ekyc::testing::delayReply(m_service->sandbox, kind == QLatin1String("GET") ? "GET" : "POST",
-                                "/" + path.toStdString(), 10000);
+      m_service->sandbox.hold(method, "/" + path.toStdString());  // answered only when released
     }
-    ekyc::testing::ShortTimeouts bound(300);
+    using Of = ekyc::testing::ShortTimeouts::Of;
+    std::optional<ekyc::testing::ShortTimeouts> bound;
+    bound.emplace(300, upload ? Of::Uploads : Of::JsonRequests);
     Console::Capture console;
-    auto outcome = kind == QLatin1String("GET")    ? run(ApiHelper().get(path))
-                   : kind == QLatin1String("POST") ? run(ApiHelper().post(path, "{}"))
-                                                   : run(ApiHelper().upload(path, file, "front"));
-    QVERIFY(!outcome.timedOut);
+    constexpr int kWaitMs = 1500;  // far below the other kind's bound
+    auto outcome = kind == QLatin1String("GET")    ? run(ApiHelper().get(path), kWaitMs)
+                   : kind == QLatin1String("POST") ? run(ApiHelper().post(path, "{}"), kWaitMs)
+                                                   : run(ApiHelper().upload(path, file, "front"), kWaitMs);
+    bound.reset();
+    if (!refused) m_service->sandbox.release(method, "/" + path.toStdString());
+    QVERIFY2(!outcome.timedOut, "not ended by its own bound");
     QVERIFY(outcome.failedWith<ApiError>());
     QCOMPARE(toastsOnStack(), QStringList{QStringLiteral("error:") + ApiHelper::kGenericError});
   }
 
-  // Uploads are bounded apart: the bound of JSON requests does not end an upload that the
-  // service answers after a pause.
+  // Uploads are bounded apart: an upload sent before a JSON request, both unanswered, outlives
+  // the JSON request's bound and is answered when the service lets it go.
   void uploadsHaveTheirOwnBound() {
-    const QString path = QStringLiteral("user-api/lead-auth/private/api/pid/front");
+    const std::string upload = "/user-api/lead-auth/private/api/pid/front";
+    const std::string held = "/user-api/spine/held";
     const QString file = writeFile("slow.jpg", "\xff\xd8\xff\xd9");
     QVERIFY(!file.isEmpty());
-    m_service->script(scripted("POST", "/" + path, 200, "application/json", kEnvelopeOk));
-    ekyc::testing::delayReply(m_service->sandbox, "POST", "/" + path.toStdString(), 1500);
-    ApiSettings::setRequestTimeoutMs(300);
+    m_service->script(scripted("POST", QString::fromStdString(upload), 200, "application/json",
+                               kEnvelopeOk));
+    m_service->script(
+        scripted("GET", QString::fromStdString(held), 200, "application/json", kEnvelopeOk));
+    m_service->sandbox.hold("POST", upload);
+    m_service->sandbox.hold("GET", held);
+    std::optional<ekyc::testing::ShortTimeouts> bound;
+    bound.emplace(300, ekyc::testing::ShortTimeouts::Of::JsonRequests);
     Console::Capture console;
-    auto upload = run(ApiHelper().upload(path, file, "front"));
-    ApiSettings::setRequestTimeoutMs(0);
-    QVERIFY2(!upload.error, qPrintable(upload.errorText()));
-    QCOMPARE(upload.value->statusCode, 200);
+    ApiHelper uploader;
+    auto sending = uploader.upload(QString::fromStdString(upload.substr(1)), file, "front");
+    auto json = run(ApiHelper().get(QString::fromStdString(held.substr(1))), 1500);
+    bound.reset();
+    m_service->sandbox.release("GET", held);
+    m_service->sandbox.release("POST", upload);
+    auto sent = run(std::move(sending), 5000);
+    QVERIFY(!json.timedOut);
+    QVERIFY(json.failedWith<ApiError>());
+    QVERIFY(!sent.timedOut);
+    QVERIFY2(!sent.error, qPrintable(sent.errorText()));
+    QCOMPARE(sent.value->statusCode, 200);
   }
 
   void timeoutSettings() {
@@ -445,6 +464,30 @@ class ApiHelperTest : public QObject {
     QTest::newRow("security answer") << "answerQuestion"
                                      << "con mèo"
                                      << "******";
+    QTest::newRow("OTP handle") << "sessionToConfirmed"
+                                << "9f3c2a7e5b1d4c6a"
+                                << "******";
+    QTest::newRow("account number") << "accountNumber"
+                                    << "8888868220"
+                                    << "******8220";
+    QTest::newRow("account on record") << "alCode"
+                                       << "6666662024"
+                                       << "******2024";
+    QTest::newRow("customer number") << "cif"
+                                     << "10020817"
+                                     << "*****817";
+    QTest::newRow("card expiry") << "doe"
+                                 << "15/03/2030"
+                                 << "<10 chars>";
+    QTest::newRow("card issued") << "issueDate"
+                                 << "20/04/2021"
+                                 << "<10 chars>";
+    QTest::newRow("card issued, lead view") << "pidIssueDate"
+                                            << "20/04/2021"
+                                            << "<10 chars>";
+    QTest::newRow("online user name") << "bankUserName"
+                                      << "binhtran88"
+                                      << "<10 chars>";
   }
 
   void personalMembersAreMasked() {

@@ -1,6 +1,6 @@
 // Host configuration: the all-or-nothing reading of the host's reply, the logo and logo-ratio
 // rules, the brand colour texts, the configuration log and the load through the host bridge.
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "helpers/app_config.h"
 #include "helpers/console.h"
 #include "shell/config_loader.h"
@@ -39,7 +39,7 @@ class ConfigurationTest : public QObject {
  private slots:
   void init() {
     spine_test::resetModule();
-    ControllerRegistry::instance().stepOne()->setPartnerCode(QStringLiteral("BEFORE"));
+    RunContext::current().stepOne()->setPartnerCode(QStringLiteral("BEFORE"));
   }
 
   void applyRules_data() {
@@ -107,7 +107,7 @@ class ConfigurationTest : public QObject {
     QCOMPARE(textOr(config.logo()), logo);
     QCOMPARE(config.logoRatioValue(), logoRatio);
     if (logoRatio.isValid()) QCOMPARE(config.logoRatioValue().typeId(), QMetaType::Double);
-    QCOMPARE(ControllerRegistry::instance().stepOne()->partnerCode(), partnerOnStepOne);
+    QCOMPARE(RunContext::current().stepOne()->partnerCode(), partnerOnStepOne);
     if (applied) {
       QVERIFY2(console.joined().contains(logLine + QLatin1Char('\n')),
                qPrintable(console.joined()));
@@ -202,12 +202,10 @@ class ConfigurationTest : public QObject {
 
     HostBridge::setHandler(
         configHost(hostAnswers ? std::optional<QJsonValue>(reply) : std::nullopt));
-    QSignalSpy rebuilds(&ConfigLoader::instance(), &ConfigLoader::rebuildRequested);
     Console::Capture console;
     auto outcome = run(ConfigLoader::instance().getConfig());
     QVERIFY(!outcome.error && !outcome.timedOut);
     QCOMPARE(*outcome.value, rebuilt);
-    QCOMPARE(rebuilds.size(), rebuilt ? 1 : 0);
     const QStringList texts = console.texts();
     QCOMPARE(texts.size(), logStarts.size());
     for (int i = 0; i < texts.size(); ++i)

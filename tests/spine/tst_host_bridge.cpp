@@ -3,7 +3,10 @@
 #include "ekyc/ekyc.h"
 #include "helpers/console.h"
 #include "helpers/event_helper.h"
+#include "helpers/app_config.h"
 #include "helpers/host_bridge.h"
+#include "session.h"
+#include "step_one/ekyc_step_one_notifier.h"
 #include "spine_support.h"
 
 #include <QtTest>
@@ -214,13 +217,18 @@ class HostBridgeTest : public QObject {
     host.answer = CHost::Answer(answer);
     host.result = result;
     host.install();
-    int leaves = 0;
-    HostBridge::setLeaveHandler([&leaves] { ++leaves; });
-    auto outcome = run(HostBridge::requestClose());
-    HostBridge::setLeaveHandler(nullptr);
-    QVERIFY(!outcome.error);
-    QCOMPARE(*outcome.value, left);
-    QCOMPARE(leaves, left ? 1 : 0);
+    // The one close path: the step-one back arrow on iOS asks the host.
+    AppConfig::instance().setPlatform(Platform::Ios);
+    Session session;
+    EKycStepOneNotifier stepOne(session);
+    QSignalSpy leaves(&stepOne, &EKycStepOneNotifier::leaveModuleRequested);
+    auto back = [](EKycStepOneNotifier* n) -> QCoro::Task<bool> {
+      co_await n->onStepOneBackPressed();
+      co_return true;
+    };
+    auto outcome = run(back(&stepOne));
+    QVERIFY(!outcome.error && outcome.value);
+    QCOMPARE(leaves.size(), left ? 1 : 0);
     QCOMPARE(host.calls.size(), 1);
     QCOMPARE(host.calls[0].method, QStringLiteral("close"));
     QCOMPARE(host.calls[0].args, QStringLiteral(R"({"data":"EKyc Closing"})"));

@@ -1,7 +1,7 @@
 // The module's life as an embedding host sees it through the C entry: a stop leaves nothing of
 // the applicant behind and the next start asks for the configuration again; one module at a
 // time; the shape of the "config" reply; the log sink and the finish reason.
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "ekyc/ekyc.h"
 #include "helpers/app_config.h"
 #include "helpers/app_data.h"
@@ -82,11 +82,11 @@ class LifecycleTest : public QObject {
     QVERIFY2(start(options), ekyc_last_error());
     QTRY_COMPARE(m_host.configCalls, 1);
     QTRY_COMPARE(AppConfig::instance().env(), std::optional<QString>(QStringLiteral("pilot")));
-    EKycStepOneNotifier* stepOne = ControllerRegistry::instance().stepOne();
+    EKycStepOneNotifier* stepOne = RunContext::current().stepOne();
     stepOne->setPhoneNumber(QStringLiteral("0912345678"));
     stepOne->setIdNumber(QStringLiteral("012345678901"));
     AppData::instance().setValue(QStringLiteral("token-of-the-first-applicant"));
-    QCOMPARE(ControllerRegistry::instance().stepOne()->phoneNumber(), QStringLiteral("0912345678"));
+    QCOMPARE(RunContext::current().stepOne()->phoneNumber(), QStringLiteral("0912345678"));
 
     stop();
     QVERIFY(!AppData::instance().getValue().has_value());
@@ -94,7 +94,7 @@ class LifecycleTest : public QObject {
 
     m_host.config = "\"{\\\"env\\\":\\\"dev\\\"}\"";
     QVERIFY2(start(options), ekyc_last_error());
-    EKycStepOneNotifier* fresh = ControllerRegistry::instance().stepOne();
+    EKycStepOneNotifier* fresh = RunContext::current().stepOne();
     QCOMPARE(fresh->phoneNumber(), QString());
     QCOMPARE(fresh->idNumber(), QString());
     QVERIFY(!AppData::instance().getValue().has_value());
@@ -213,7 +213,7 @@ class LifecycleTest : public QObject {
       HostBridge::send(QStringLiteral("success"), QStringLiteral("success"),
                        QJsonObject{{QStringLiteral("data"), QStringLiteral("{}")}});
     // Back from the first screen on iOS asks the host, which answers "true".
-    ControllerRegistry::instance().stepOne()->onStepOneBackPressed();
+    RunContext::current().stepOne()->onStepOneBackPressed();
     QTRY_COMPARE(m_host.finishReasons, QList<int>{reason});
   }
 

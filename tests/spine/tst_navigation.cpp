@@ -1,6 +1,6 @@
 // The root navigation stack, toasts and the loading overlay, in a real offscreen Qt Quick scene
 // built by the module's own start-up.
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "helpers/app_func.h"
 #include "helpers/clock.h"
 #include "helpers/console.h"
@@ -10,6 +10,7 @@
 #include "shell/module.h"
 #include "spine_support.h"
 
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -83,13 +84,18 @@ class NavigationTest : public QObject {
     Clock::setInstance(nullptr);
   }
 
-  void startUpBuiltTheRootAndTheControllers() {
-    QCOMPARE(AppConfig::instance().buildContext(), root());
-    QStringList classes;
-    for (QObject* controller : ControllerRegistry::instance().controllers())
-      classes << QString::fromLatin1(controller->metaObject()->className())
-                     .remove(QStringLiteral("ekyc::"));
-    QCOMPARE(classes, ControllerRegistry::order());
+  // QML finds each of the run's controllers by its class name: the very object C++ holds.
+  void qmlSeesTheRunsControllers() {
+    QVERIFY(root());
+    const QList<QObject*> controllers = RunContext::current().controllers();
+    QCOMPARE(controllers.size(), 7);
+    for (QObject* controller : controllers) {
+      const QByteArray name =
+          QByteArray(controller->metaObject()->className()).replace("ekyc::", "");
+      const int type = qmlTypeId("Ekyc", 1, 0, name.constData());
+      QVERIFY2(type >= 0, name.constData());
+      QCOMPARE(m_module->engine()->singletonInstance<QObject*>(type), controller);
+    }
   }
 
   void stackOperations_data() {

@@ -50,6 +50,24 @@ TEST(Interpreter, RepeatedRunsDependOnlyOnTheInput) {
   EXPECT_NE(other, first);
 }
 
+// Two threads choose per operator over their first invokes whether to split; every invoke,
+// in that trial and after it, gives the one-thread bits.
+TEST(Interpreter, ThreadChoiceKeepsTheOneThreadBits) {
+  InterpreterOptions two;
+  two.threads = 2;
+  auto single = Interpreter::fromFile(shortRangeDetectorPath());
+  auto pair = Interpreter::fromFile(shortRangeDetectorPath(), two);
+  const auto input = randomFloats(128 * 128 * 3, 3);
+  single->setInput(input);
+  single->invoke();
+  pair->setInput(input);
+  for (int run = 0; run < 30; ++run) {
+    pair->invoke();
+    for (std::size_t o = 0; o < single->outputCount(); ++o)
+      ASSERT_EQ(pair->output(o), single->output(o)) << "invoke " << run << ", output " << o;
+  }
+}
+
 // in -> ADD 1 -> ADD 1 -> out: the last tensor fits where the input lay once the input is
 // read, so an arena that frees the input hands its bytes to the output.
 std::vector<std::uint8_t> addChain() {

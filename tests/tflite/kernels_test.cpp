@@ -334,6 +334,26 @@ TEST_P(FastMatchesReference, OnRandomData) {
   for (int threads : {2, 3}) EXPECT_EQ(run(model, input, false, threads), actual) << threads;
 }
 
+// A NaN in the input stays NaN through the fast kernels' activation clamps wherever the
+// reference gives NaN (a clamp that made it a bound would give a corrupt model a verdict).
+TEST_P(FastMatchesReference, KeepsNaNWhereTheReferenceDoes) {
+  const RandomCase& c = GetParam();
+  const auto model = oneOpModel(c.inShape, c.outShape, c.build);
+  int count = 1;
+  for (int d : c.inShape) count *= d;
+  auto input = randomFloats(count, 21, -2.f, 2.f);
+  for (std::size_t i = 0; i < input.size(); i += 7) input[i] = std::nanf("");
+  const auto expected = run(model, input, true);
+  const auto actual = run(model, input, false);
+  ASSERT_EQ(actual.size(), expected.size());
+  int nans = 0;
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    nans += std::isnan(expected[i]);
+    ASSERT_EQ(std::isnan(actual[i]), std::isnan(expected[i])) << "element " << i;
+  }
+  EXPECT_GT(nans, 0);
+}
+
 const RandomCase kRandom[] = {
     {"conv_1x1_panel_remainder",
      {1, 9, 7, 33},
@@ -351,6 +371,25 @@ const RandomCase kRandom[] = {
      {1, 7, 7, 301},
      {1, 7, 7, 240},
      randomConv({240, 1, 1, 301}, convOptions(VALID, 1, fbt::ActivationFunctionType::RELU6))},
+    // One, two or four columns go along K: K with and without a tail of fewer than 8, rows
+    // that do not fill the last block of 8 / N.
+    {"conv_1x1_two_columns",
+     {1, 13, 11, 24},
+     {1, 13, 11, 2},
+     randomConv({2, 1, 1, 24}, convOptions(VALID, 1, fbt::ActivationFunctionType::RELU))},
+    {"conv_1x1_one_column_k_tail",
+     {1, 7, 5, 13},
+     {1, 7, 5, 1},
+     randomConv({1, 1, 1, 13}, convOptions(VALID, 1), false)},
+    {"fully_connected_four_columns",
+     {3, 70},
+     {3, 4},
+     [](ModelBuilder& b, int in, int out) {
+       b.op(BuiltinOperator::FULLY_CONNECTED,
+            {in, b.constant("w", {4, 70}, randomFloats(4 * 70, 19)),
+             b.constant("b", {4}, randomFloats(4, 20))},
+            {out}, options(fbt::FullyConnectedOptionsT{}));
+     }},
     {"conv_1x1_no_bias_batch_2",
      {2, 5, 5, 16},
      {2, 5, 5, 16},

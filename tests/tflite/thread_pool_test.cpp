@@ -1,4 +1,5 @@
 #include "thread_pool.h"
+#include "thread_choice.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,44 @@ INSTANTIATE_TEST_SUITE_P(Pool, Grid,
                          ::testing::Values(GridCase{2, 7, 20}, GridCase{3, 14, 6},
                                            GridCase{2, 1, 9}, GridCase{4, 13, 1}, GridCase{2, 2, 3},
                                            GridCase{2, 0, 5}));
+
+// Runs a trial where operator i takes one[i] ms alone and pool[i] ms split, and a whole invoke
+// the sum plus `mixPenalty` ms whenever the mix of the first round's choices runs (operators
+// left alone reading what split ones left in the other core's cache). One slow outlier per
+// operator and side must not decide.
+ThreadChoice trialOf(const std::vector<double>& one, const std::vector<double>& pool,
+                     double mixPenalty) {
+  ThreadChoice choice(one.size());
+  for (std::size_t i = 0; i < one.size(); ++i) choice.record(i, 1e-6);  // caches: not counted
+  choice.endInvoke(1e-6);
+  for (int invoke = 1; choice.inTrial(); ++invoke) {
+    double total = 0;
+    bool mixed = false, all = true;
+    for (std::size_t i = 0; i < one.size(); ++i) {
+      const bool pooled = choice.usePool(i);
+      const double ms = (pooled ? pool[i] : one[i]) * (invoke <= 2 ? 5 : 1);
+      choice.record(i, ms);
+      total += ms;
+      mixed = mixed || pooled;
+      all = all && pooled;
+    }
+    choice.endInvoke(total + (mixed && !all ? mixPenalty : 0));
+  }
+  return choice;
+}
+
+// Each operator keeps the pool only where its fastest split run beat its fastest single one
+// clearly, and the mix only where the whole invoke got clearly faster too.
+TEST(ThreadChoice, PoolOnlyWhereItWasClearlyFaster) {
+  const std::vector<double> one{2.0, 1.0, 1.0}, pool{1.0, 1.3, 0.97};  // faster, slower, noise
+  const ThreadChoice kept = trialOf(one, pool, 0.1);
+  EXPECT_EQ(kept.pooled(), (std::vector<char>{1, 0, 0}));
+  EXPECT_FALSE(kept.inTrial());
+  EXPECT_TRUE(kept.usePool(0));
+  EXPECT_FALSE(kept.usePool(1));
+  // The same operators, but the mix costs the others more than the split saves.
+  EXPECT_EQ(trialOf(one, pool, 1.5).pooled(), (std::vector<char>{0, 0, 0}));
+}
 
 }  // namespace
 }  // namespace tflite::detail

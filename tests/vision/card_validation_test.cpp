@@ -85,6 +85,7 @@ TEST(CardCheck, SideRuleOnTheFrontAndBackScreens) {
       {ValidationStep::CARDFRONT, 18, C::invalid_SIDE, false},
       {ValidationStep::CARDFRONT, 0, C::invalid_background, false},
       {ValidationStep::CARDFRONT, 9, C::invalid_spotlight_CCCD_front, false},
+      {ValidationStep::CARDBACK, 2, C::valid_back_CCCD, true},
       {ValidationStep::CARDBACK, 4, C::valid_back_CMND, true},
       {ValidationStep::CARDBACK, 18, C::valid_back_chip, true},
       {ValidationStep::CARDBACK, 25, C::valid_PASSPORT, true},

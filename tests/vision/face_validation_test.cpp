@@ -355,6 +355,7 @@ TEST(FaceRules, LivenessVerdicts) {
       {"cover", {one}, {one}, std::vector<float>{0, 0, 0, 0, 1}, "COVER"},
       {"index past the table", {one}, {one}, std::vector<float>{0, 0, 0, 0, 0, 9}, "NO_FACE"},
       {"small face 0.245", {one}, {face(0.25, 0.25, 0.5, 0.49)}, kValid, "SMALL_FACE"},
+      {"exactly 0.25 is not small", {one}, {face(0.25, 0.25, 0.5, 0.5)}, kValid, "VALID"},
       {"no scores, two in the frame", {one, one}, {one}, std::nullopt, "TWO_FACE"},
       {"two in the guide", {one, one}, {one, one}, kValid, "TWO_FACE"},
       {"no scores", {one}, {one}, std::nullopt, "NO_FACE"},

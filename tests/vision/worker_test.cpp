@@ -1,6 +1,7 @@
 // The queue under both workers and the camera's recorder, and the worker's stop.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
 
 #include "vision/utils/blocking_queue.h"
@@ -35,7 +36,9 @@ TEST(Worker, HandlesInOrderAndSurvivesAFailingMessage) {
     if (m == 4) handledLast.set_value();
   });
   for (int m : {1, 2, 3, 4}) worker.post(m);
-  handledLast.get_future().wait();
+  const bool handled =
+      handledLast.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
   worker.stop();
+  ASSERT_TRUE(handled) << "the last message was not handled";
   EXPECT_EQ(seen, (std::vector<int>{1, 3, 4}));
 }

@@ -60,7 +60,8 @@ void printProfile(tflite::Interpreter& interpreter, const std::vector<float>& in
   std::vector<std::vector<double>> ms;
   std::vector<double> totals;
   std::vector<tflite::OperatorProfile> ops;
-  for (int run = -3; run < runs; ++run) {  // three warm-up runs first
+  // Warm-up runs first, as many as the thread choice tries before it settles.
+  for (int run = -26; run < runs; ++run) {
     if (!input.empty()) interpreter.setInput(input);
     interpreter.invoke();
     if (run < 0) continue;
@@ -75,6 +76,7 @@ void printProfile(tflite::Interpreter& interpreter, const std::vector<float>& in
   }
   const double total = median(totals);
   double flops = 0;
+  std::printf("tflite_kernels: %s\n", tflite::kernelSet());
   std::printf("%4s  %-20s %10s %8s %7s\n", "#", "operator", "ms", "GFLOP/s", "time%");
   for (std::size_t i = 0; i < ops.size(); ++i) {
     const double t = median(ms[i]);

@@ -12,7 +12,7 @@
 #include <cstdio>
 
 #include "apis/api_settings.h"
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "gallery_step_three.h"
 #include "helpers/clock.h"
@@ -42,7 +42,7 @@ const char* const kCardsPath = "/user-api/lead-auth/private/api/cardInfo";
 
 class Run {
  public:
-  Run(QQuickWindow& window, QString dir, ManualClock* clock)
+  Run(QQuickWindow& window, QString dir, ManualClock& clock)
       : d(window), m_dir(std::move(dir)), m_clock(clock) {}
 
   void shot(const QString& name, bool reached) {
@@ -95,7 +95,7 @@ class Run {
            d.waitForRoute(QString::fromLatin1(ToastHelper::kRouteName));
   }
   void waitToastGone() {
-    if (m_clock) m_clock->advance(ToastHelper::kDurationMs);
+    m_clock.advance(ToastHelper::kDurationMs);
     d.waitFor([] { return !ToastHelper::isShowing(); }, 5000);
     d.settle(50);
   }
@@ -201,7 +201,7 @@ class Run {
     reveal(QStringLiteral("genderRow"), 200);
     d.settle(100);
     shot(QStringLiteral("four_one_gender_toast"), toast && d.find(QStringLiteral("genderError")));
-    m_clock->advance(1200);
+    m_clock.advance(1200);
     waitToastGone();
 
     // Several card offers (this applicant's), then one (a scripted offer list).
@@ -236,14 +236,14 @@ class Run {
       d.clearFocused(40);
     }
     tapOn(QStringLiteral("continueButton"));
-    m_clock->advance(1200);
+    m_clock.advance(1200);
     waitToastGone();
     reveal(QStringLiteral("emailField"), 200);
     shot(QStringLiteral("four_two_field_errors"),
-         !ControllerRegistry::instance().stepFour()->emailError().isEmpty());
+         !RunContext::current().stepFour()->emailError().isEmpty());
     // The dialog the submit opens when a card is wanted and none of several is chosen (the
     // offers' arrival picks the first one, so it is opened here the way the submit does).
-    ControllerRegistry::instance().stepFour()->_showDialogChooseCard(0);
+    RunContext::current().stepFour()->_showDialogChooseCard(0);
     const bool dialog = d.waitForRoute(QStringLiteral("alert_dialog_choose_card"));
     d.settle(100);
     shot(QStringLiteral("four_two_choose_card_dialog"), dialog);
@@ -318,7 +318,7 @@ class Run {
     d.tap(d.find(QStringLiteral("continueButton")));
     d.settle(50);
     shot(QStringLiteral("step_one_field_errors"),
-         !ControllerRegistry::instance().stepOne()->phoneNumberError().isEmpty());
+         !RunContext::current().stepOne()->phoneNumberError().isEmpty());
 
     fill(QStringLiteral("phoneField"), kPhoneLead02);
     fill(QStringLiteral("idField"), kId);
@@ -346,7 +346,7 @@ class Run {
     shot(QStringLiteral("otp_lead09"), otp);
 
     typeOtp(kWrongOtp);
-    shot(QStringLiteral("otp_six_digits"), ControllerRegistry::instance().otp()->isOtpComplete());
+    shot(QStringLiteral("otp_six_digits"), RunContext::current().otp()->isOtpComplete());
     d.tap(d.find(QStringLiteral("otpContinue")));
     const bool toast = toastShown();
     d.settle(100);
@@ -363,7 +363,7 @@ class Run {
     QQuickItem* tail = d.find(QStringLiteral("tailNumberField"));
     d.typeInto(tail, kTail);
     d.tap(d.find(QStringLiteral("searchButton")));
-    EKycStepTwoNotifier* stepTwo = ControllerRegistry::instance().stepTwo();
+    EKycStepTwoNotifier* stepTwo = RunContext::current().stepTwo();
     const bool results = d.waitFor([stepTwo] {
       return !stepTwo->isLoading() && !stepTwo->lstEKycAccountListModel().isEmpty();
     });
@@ -408,7 +408,7 @@ class Run {
   SceneDriver d;
   QNetworkAccessManager m_network;
   QString m_dir;
-  ManualClock* m_clock;
+  ManualClock& m_clock;
   int m_failures = 0;
 };
 
@@ -441,13 +441,9 @@ QStringList stateNames() {
                      QStringLiteral("four_two_one_card")};
 }
 
-int runGallery(QQuickWindow& window, const QString& dir, ManualClock* clock) {
+int runGallery(QQuickWindow& window, const QString& dir, ManualClock& clock) {
   Run run(window, dir, clock);
   return run.exec();
 }
 
 }  // namespace ekyc::gallery
-
-int runGallery(QQuickWindow& window, const QString& dir) {
-  return ekyc::gallery::runGallery(window, dir);
-}

@@ -17,11 +17,8 @@ QStringList stateNames();
 
 // Runs the flow from the step-one screen (the module must be started in `window`, and its
 // "dev" service set). Returns 0 when every state was written; otherwise the number of states
-// that could not be reached or written (each is named on stderr). With `clock` (the module's
-// clock in a test) the gallery moves time itself instead of waiting for a toast to close.
-int runGallery(QQuickWindow& window, const QString& dir, ManualClock* clock = nullptr);
+// that could not be reached or written (each is named on stderr). `clock` is the module's clock
+// (Clock::setInstance): the gallery moves time itself, the toasts' and the countdowns'.
+int runGallery(QQuickWindow& window, const QString& dir, ManualClock& clock);
 
 }  // namespace ekyc::gallery
-
-// The shell's entry, outside the namespace for a plain call from the demo.
-int runGallery(QQuickWindow& window, const QString& dir);

@@ -7,7 +7,7 @@
 
 #include "apis/api_settings.h"
 #include "camera/scene_control.h"
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "helpers/navigator.h"
 #include "step_three/ekyc_step_three_liveness_notifier.h"
 #include "step_three/ekyc_step_three_notifier.h"
@@ -27,7 +27,7 @@ QJsonObject pathOf(const char* path) {
 
 class StepThreeRun {
  public:
-  StepThreeRun(const SceneDriver& d, QNetworkAccessManager& network, ManualClock* clock,
+  StepThreeRun(const SceneDriver& d, QNetworkAccessManager& network, ManualClock& clock,
                const Shot& shot)
       : d(d), m_network(network), m_clock(clock), shot(shot) {}
 
@@ -128,21 +128,15 @@ class StepThreeRun {
 
  private:
   static EKycStepThreeLivenessNotifier* liveness() {
-    return ControllerRegistry::instance().stepThreeLiveness();
+    return RunContext::current().stepThreeLiveness();
   }
   static bool EKycStepThreeNotifierErrorShown() {
-    return ControllerRegistry::instance().stepThree()->isCaptureFrontCameraError();
+    return RunContext::current().stepThree()->isCaptureFrontCameraError();
   }
   void scene(const char* name) {
     camera::SceneControl::instance()->setSceneForAll(QString::fromLatin1(name));
   }
-  // The module's time: moved at once on a manual clock, else waited for.
-  void advance(int ms) {
-    if (m_clock)
-      m_clock->advance(ms);
-    else
-      d.settle(ms);
-  }
+  void advance(int ms) { m_clock.advance(ms); }
   bool onRoute(const char* name) {
     const bool ok = d.waitForRoute(QString::fromLatin1(name));
     d.settle(300);
@@ -205,7 +199,7 @@ class StepThreeRun {
 
   const SceneDriver& d;
   QNetworkAccessManager& m_network;
-  ManualClock* m_clock;
+  ManualClock& m_clock;
   const Shot& shot;
 };
 
@@ -241,7 +235,7 @@ QStringList stepThreeStateNames() {
           QStringLiteral("step_three_liveness_limit_dialog")};
 }
 
-void stepThreeStates(const SceneDriver& d, QNetworkAccessManager& network, ManualClock* clock,
+void stepThreeStates(const SceneDriver& d, QNetworkAccessManager& network, ManualClock& clock,
                      const Shot& shot) {
   StepThreeRun(d, network, clock, shot).run();
 }

@@ -22,7 +22,7 @@ using Shot = std::function<void(const QString& name, bool reached)>;
 QStringList stepThreeStateNames();
 
 // Starts on the hub (step two's number taken); ends with the limit dialog closed.
-void stepThreeStates(const SceneDriver& d, QNetworkAccessManager& network, ManualClock* clock,
+void stepThreeStates(const SceneDriver& d, QNetworkAccessManager& network, ManualClock& clock,
                      const Shot& shot);
 
 }  // namespace ekyc::gallery

@@ -6,6 +6,7 @@
 #include <QQuickItem>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "helpers/clock.h"
 #include "helpers/console.h"
@@ -21,231 +22,9 @@
 
 namespace ekyc::gallery {
 
-namespace act {
-JourneyAction tap(const QString& name) { return {JourneyAction::Kind::Tap, name, {}, {}}; }
-JourneyAction tapFirst(const QString& prefix) {
-  return {JourneyAction::Kind::TapFirst, prefix, {}, {}};
-}
-JourneyAction tapLink(const QString& item, const QString& href) {
-  return {JourneyAction::Kind::TapLink, item, href, {}};
-}
-JourneyAction fill(const QString& field, const QString& text) {
-  return {JourneyAction::Kind::Fill, field, text, {}};
-}
-JourneyAction typeInto(const QString& item, const QString& text) {
-  return {JourneyAction::Kind::TypeInto, item, text, {}};
-}
-JourneyAction waitItem(const QString& name) {
-  return {JourneyAction::Kind::WaitItem, name, {}, {}};
-}
-JourneyAction waitTrue(const QString& name, const QString& property) {
-  return {JourneyAction::Kind::WaitTrue, name, property, {}};
-}
-JourneyAction scene(const QString& name) { return {JourneyAction::Kind::Scene, {}, name, {}}; }
-JourneyAction wait(int seconds) {
-  return {JourneyAction::Kind::Wait, {}, QString::number(seconds), {}};
-}
-JourneyAction waitText(const QString& name, const QString& text) {
-  return {JourneyAction::Kind::WaitText, name, text, {}};
-}
-JourneyAction camera() { return {JourneyAction::Kind::Camera, {}, {}, {}}; }
-JourneyAction tick(const QString& name, const QString& property, const QString& value) {
-  return {JourneyAction::Kind::Tick, name, property, value};
-}
-JourneyAction waitEvent(const QString& name) {
-  return {JourneyAction::Kind::WaitEvent, name, {}, {}};
-}
-}  // namespace act
-
 namespace {
 
 using Actions = QList<JourneyAction>;
-using namespace act;
-
-// Sandbox test values (docs/sandbox.md).
-const QString kRightOtp = QStringLiteral("123456");
-const QString kNewApplicant = QStringLiteral("0900000001");
-const QString kAnId = QStringLiteral("001099000001");
-
-Actions stepOne(const QString& phone, const QString& id) {
-  return {fill(QStringLiteral("phoneField"), phone), fill(QStringLiteral("idField"), id),
-          tap(QStringLiteral("continueButton"))};
-}
-Actions otp() {
-  return {typeInto(QStringLiteral("otpBox1"), kRightOtp), tap(QStringLiteral("otpContinue"))};
-}
-// The code asked for again once the countdown allows it, then typed; `whenSent`: what a person
-// waits for before typing the new one.
-Actions otpAskedAgain(const Actions& whenSent = {}) {
-  Actions a{wait(181), tap(QStringLiteral("otpResendArea"))};
-  a << whenSent << otp();
-  return a;
-}
-// The ordinary free number: "Tôi không muốn sử dụng số đẹp".
-Actions freeNumber() { return {tap(QStringLiteral("declineText"))}; }
-// A searched number with a fee: the sandbox's paid offers repeat 6 before the tail (the
-// shortest length comes first: "668" for the tail "68").
-Actions paidNumber(const QString& tail) {
-  return {typeInto(QStringLiteral("tailNumberField"), tail), tap(QStringLiteral("searchButton")),
-          tapFirst(QStringLiteral("choose_6"))};
-}
-Actions confirm() { return {tap(QStringLiteral("confirmButton"))}; }
-
-// A card camera: the shutter once the camera films the chosen scene.
-Actions shoot() { return {camera(), tap(QStringLiteral("captureButton"))}; }
-
-// Step three: the front `front`, the back `back`, a straight face filmed for the seven seconds.
-// `firstFront` is what the front camera films first (refused when it is not `front`).
-void stepThree(Journey& j, const QString& firstFront, const QString& front, const QString& back) {
-  const QString next = QStringLiteral("continueButton");
-  j.screens[QStringLiteral("EKycStepThree")] = {{scene(firstFront), tap(next)}};
-  Actions frontCamera = shoot();
-  if (firstFront != front)
-    frontCamera << waitText(QStringLiteral("cameraError"),
-                            QStringLiteral("Hãy sử dụng đúng mặt giấy tờ tùy thân"))
-                << scene(front) << shoot();
-  j.screens[QStringLiteral("EKycStepThreeFrontCamera")] = {frontCamera};
-  j.screens[QStringLiteral("EKycStepThreeFrontCameraReview")] = {{scene(back), tap(next)}};
-  j.screens[QStringLiteral("EKycStepThreeBackCamera")] = {shoot()};
-  j.screens[QStringLiteral("EKycStepThreeBackCameraReview")] = {{tap(next)}};
-  j.screens[QStringLiteral("EKycStepThreeLivenessInstruction")] = {{tap(next)}};
-  // The front camera is the one in use once it runs; the button is enabled when the checks
-  // have seen the face, and the recording holds frames before its countdown ends.
-  j.screens[QStringLiteral("EKycStepThreeLiveness")] = {
-      {camera(), scene(QStringLiteral("face_straight")), camera(),
-       tick(QStringLiteral("livenessPage"), QStringLiteral("buttonState"), QStringLiteral("1")),
-       tap(QStringLiteral("captureButton")), camera(), wait(8)}};
-  // A refused video: "Thử lại".
-  j.screens[QStringLiteral("alert_dialog_liveness_error")] = {
-      {tap(QStringLiteral("dialogButton0"))}};
-}
-
-// Step 4.1 on the lead's prefilled addresses: gender, not a US person, the street. A person
-// fills the form once it shows the lead (the load sets every choice of the form).
-void pointOne(Journey& j) {
-  j.screens[QStringLiteral("EKycStepFourPointOne")] = {
-      {waitTrue(QStringLiteral("stepFourPointOnePage"), QStringLiteral("loaded")),
-       tap(QStringLiteral("genderMale")), tap(QStringLiteral("usPersonNo")),
-       fill(QStringLiteral("permanentStreet"), QStringLiteral("3 Hàng Bè")),
-       tap(QStringLiteral("continueButton"))}};
-}
-
-// Step 4.2: the e-mail, one debit card of the offers, no virtual card, the answer to the card's
-// security question (the first one stays chosen), where it is received; once the form shows the
-// lead, whose load sets the card choices.
-void pointTwo(Journey& j, const Actions& receive) {
-  Actions a{waitTrue(QStringLiteral("stepFourPointTwoPage"), QStringLiteral("loaded")),
-            fill(QStringLiteral("emailField"), QStringLiteral("an.nguyen@example.vn")),
-            tap(QStringLiteral("openCardYes")),
-            tap(QStringLiteral("card_LUMO_DEBIT")),
-            tap(QStringLiteral("virtualCardNo")),
-            fill(QStringLiteral("answerField"), QStringLiteral("Nguyễn Thị Hoa"))};
-  a << receive << tap(QStringLiteral("continueButton"));
-  j.screens[QStringLiteral("EKycStepFourPointTwo")] = {a};
-}
-Actions success() { return {tap(QStringLiteral("successLogin"))}; }
-
-// The rows every journey shares from the confirmation on.
-void completion(Journey& j, bool readContract) {
-  if (readContract) {
-    j.screens[QStringLiteral("EKycStepFourConfirm")] = {
-        {tapLink(QStringLiteral("declarationContractText"), QStringLiteral("contract"))},
-        confirm()};
-    j.screens[QStringLiteral("EKycContract")] = {
-        {waitItem(QStringLiteral("contractWebView")), tap(QStringLiteral("contractAgree"))}};
-  } else {
-    j.screens[QStringLiteral("EKycStepFourConfirm")] = {confirm()};
-  }
-  j.screens[QStringLiteral("EKycSuccess")] = {success()};
-}
-
-QList<Journey> makeJourneys() {
-  const QString stepOneRoute = QStringLiteral("step_one/EKycStepOne");
-  const QString otpRoute = QStringLiteral("EKycOtp");
-  const QString stepTwoRoute = QStringLiteral("EKycStepTwo");
-  QList<Journey> out;
-
-  Journey happy{QStringLiteral("happy"),
-                QStringLiteral("new applicant, free number, card and liveness accepted, one debit "
-                               "card, at a branch"),
-                {}};
-  happy.screens[stepOneRoute] = {stepOne(kNewApplicant, kAnId)};
-  happy.screens[otpRoute] = {otp(), otp()};  // the first OTP, then the final one
-  happy.screens[stepTwoRoute] = {freeNumber()};
-  stepThree(happy, QStringLiteral("card_cccd_front"), QStringLiteral("card_cccd_front"),
-            QStringLiteral("card_cccd_back"));
-  pointOne(happy);
-  pointTwo(happy, {tap(QStringLiteral("receiveAtBranch"))});
-  completion(happy, true);
-  out.append(happy);
-
-  Journey special{QStringLiteral("special"),
-                  QStringLiteral("special number with a fee, card delivered at home"),
-                  {}};
-  special.screens[stepOneRoute] = {stepOne(QStringLiteral("0900000021"), kAnId)};
-  special.screens[otpRoute] = {otp(), otp()};
-  special.screens[stepTwoRoute] = {paidNumber(QStringLiteral("68"))};
-  stepThree(special, QStringLiteral("card_cccd_front"), QStringLiteral("card_cccd_front"),
-            QStringLiteral("card_cccd_back"));
-  pointOne(special);
-  pointTwo(special, {tap(QStringLiteral("receiveAtHome"))});
-  completion(special, false);
-  out.append(special);
-
-  Journey retry{
-      QStringLiteral("retry"),
-      QStringLiteral("a card side refused, both sides retaken, one refused video, back from "
-                     "each page of step four, both codes asked again, then success"),
-      {}};
-  // This record's first video is refused, the next one passes (docs/sandbox.md).
-  retry.screens[stepOneRoute] = {
-      stepOne(QStringLiteral("0900000031"), QStringLiteral("001099000017"))};
-  // Both codes are asked for again once the countdown allows it. The final one is typed when
-  // its new SMS comes, that is once the service has answered the resend (the code of the
-  // earlier handle no longer confirms).
-  retry.screens[otpRoute] = {
-      otpAskedAgain(),
-      otpAskedAgain({waitEvent(QStringLiteral("REGISTER_eKYC_CONFIRM_OTP_RESEND"))})};
-  retry.screens[stepTwoRoute] = {freeNumber()};
-  stepThree(retry, QStringLiteral("card_wrong_side"), QStringLiteral("card_cccd_front"),
-            QStringLiteral("card_cccd_back"));
-  // Each side's picture is taken again from its review once.
-  for (const char* side : {"Front", "Back"}) {
-    auto& camera = retry.screens[QStringLiteral("EKycStepThree%1Camera").arg(side)];
-    camera.append(shoot());
-    auto& review = retry.screens[QStringLiteral("EKycStepThree%1CameraReview").arg(side)];
-    review.prepend({tap(QStringLiteral("retakeButton"))});
-  }
-  pointOne(retry);
-  pointTwo(retry, {tap(QStringLiteral("receiveAtBranch"))});
-  // Back once from each page of step four: 4.1 goes back to a new recording, 4.2 to 4.1.
-  // (4.1: the arrow of its step bar once the page has its lead; 4.2: its back bar.)
-  retry.screens[QStringLiteral("EKycStepFourPointOne")].prepend(
-      {waitTrue(QStringLiteral("stepFourPointOnePage"), QStringLiteral("loaded")),
-       tap(QStringLiteral("backArrow"))});
-  retry.screens[QStringLiteral("EKycStepFourPointTwo")].prepend(
-      {waitTrue(QStringLiteral("stepFourPointTwoPage"), QStringLiteral("loaded")),
-       tap(QStringLiteral("stepFourPointTwoBack"))});
-  completion(retry, false);
-  // A first "Hủy" goes back to the services, which are confirmed again.
-  retry.screens[QStringLiteral("EKycStepFourConfirm")] = {{tap(QStringLiteral("cancelButton"))},
-                                                          confirm()};
-  out.append(retry);
-
-  // A returning applicant who stopped at the services: the first OTP resumes there.
-  Journey resume{QStringLiteral("resume"), QStringLiteral("returning applicant at \"4-1\""), {}};
-  resume.screens[stepOneRoute] = {stepOne(QStringLiteral("0911000401"), kAnId)};
-  resume.screens[otpRoute] = {otp(), otp()};
-  // The services: no card (a branch is still chosen: the lead's own).
-  // A person fills the form once it shows the lead; "Tiếp tục" before that does nothing.
-  resume.screens[QStringLiteral("EKycStepFourPointTwo")] = {
-      {waitTrue(QStringLiteral("stepFourPointTwoPage"), QStringLiteral("loaded")),
-       fill(QStringLiteral("emailField"), QStringLiteral("an.nguyen@example.vn")),
-       tap(QStringLiteral("openCardNo")), tap(QStringLiteral("continueButton"))}};
-  completion(resume, false);
-  out.append(resume);
-  return out;
-}
 
 QString shotName(int index, const QString& route) {
   QString name = route;
@@ -389,7 +168,7 @@ class Robot {
         },
         m_options.screenTimeoutMs);
     if (!ok) return std::nullopt;
-    d.settle(50);
+    d.layOut();
     return found;
   }
 
@@ -500,7 +279,13 @@ class Robot {
           break;
         }
         case Kind::Camera:
-          if (!cameraFilms()) return QStringLiteral("the camera sent no fresh frames");
+          if (const QString failed = cameraFilms(); !failed.isEmpty()) return failed;
+          break;
+        case Kind::Pick:
+          if (const QString failed = pick(a); !failed.isEmpty()) return failed;
+          break;
+        case Kind::Choose:
+          if (const QString failed = choose(a); !failed.isEmpty()) return failed;
           break;
         case Kind::Tick: {
           const auto holds = [&] { return propertyOf(a.target, a.text).toString() == a.value; };
@@ -527,9 +312,67 @@ class Robot {
     return {};
   }
 
+  // A picker's searchable list: the search typed, the entry of the code tapped, and back on the
+  // form.
+  QString pick(const JourneyAction& a) {
+    const QString list = QStringLiteral("EKycSearchableList");
+    QQuickItem* selector = waitFind(a.target);
+    if (!selector) return QStringLiteral("no item ") + a.target;
+    d.bringIntoView(selector);
+    d.tap(selector);
+    if (!d.waitFor([&] { return shownName() == list; }, m_options.screenTimeoutMs))
+      return a.target + QStringLiteral(" opened no list");
+    QQuickItem* search = waitFind(QStringLiteral("searchField"));
+    if (!search)
+      return QStringLiteral("the list of ") + a.target + QStringLiteral(" has no search");
+    d.typeInto(search, a.value.isEmpty() ? a.text : a.value);
+    d.layOut();
+    QQuickItem* entry = waitFind(QStringLiteral("entry_") + a.text);
+    if (!entry)
+      return QStringLiteral("the list of ") + a.target + QStringLiteral(" has no ") + a.text;
+    d.bringIntoView(entry);
+    d.tap(entry);
+    if (!d.waitFor([&] { return shownName() != list; }, m_options.screenTimeoutMs))
+      return QStringLiteral("the list of ") + a.target + QStringLiteral(" stayed open");
+    d.settle();
+    return {};
+  }
+
+  // A drop-down opened by a tap, its entry chosen by what it reads.
+  QString choose(const JourneyAction& a) {
+    QQuickItem* box = waitFind(a.target);
+    if (!box) return QStringLiteral("no item ") + a.target;
+    QQuickItem* combo = SceneDriver::findUnder(box, QStringLiteral("comboBox"));
+    if (!combo) combo = box;
+    auto* popup = qvariant_cast<QObject*>(combo->property("popup"));
+    if (!popup) return a.target + QStringLiteral(" is not a drop-down");
+    d.bringIntoView(combo);
+    d.tap(combo);
+    QQuickItem* entry = nullptr;
+    d.waitFor(
+        [&] {
+          auto* list = qvariant_cast<QQuickItem*>(popup->property("contentItem"));
+          entry = popup->property("visible").toBool() && list ? SceneDriver::findText(list, a.text)
+                                                              : nullptr;
+          return entry != nullptr;
+        },
+        m_options.screenTimeoutMs);
+    if (!entry) return a.target + QStringLiteral(" shows no entry \"") + a.text + '"';
+    d.tap(entry);
+    if (!d.waitFor([&] { return !popup->property("visible").toBool(); }, m_options.screenTimeoutMs))
+      return a.target + QStringLiteral(" stayed open");
+    return {};
+  }
+
+  static QString shownName() {
+    const std::optional<Route> top = shownRoute();
+    return top ? top->name : QString();
+  }
+
   // The camera of the top screen started, its checks ready, and three frames newer than now
-  // (the newest then shows the scene chosen last).
-  bool cameraFilms() {
+  // (the newest then shows the scene chosen last). Why not, when it cannot: a model file that
+  // failed its check leaves the screen without a check, which the page shows.
+  QString cameraFilms() {
     const auto controllerOf = [this]() -> camera::CameraController* {
       QQuickItem* top = d.topRoute();
       if (!top) return nullptr;
@@ -540,18 +383,26 @@ class Robot {
       return nullptr;
     };
     if (!d.waitFor([&] { return controllerOf() != nullptr; }, m_options.screenTimeoutMs))
-      return false;
+      return QStringLiteral("the camera did not start");
     QQuickItem* top = d.topRoute();
-    if (auto* card = top->findChild<CardCameraScreen*>())
+    if (const QString status = top->property("modelStatus").toString(); !status.isEmpty())
+      return QStringLiteral("the on-device check cannot run: ") + status;
+    if (auto* card = top->findChild<CardCameraScreen*>()) {
+      if (!card->cardValidation()) return QStringLiteral("the card check did not start");
       card->cardValidation()->cardLiveness().waitUntilLoaded();
-    if (auto* face = top->findChild<LivenessScreen*>()) face->faceValidation()->waitUntilReady();
+    }
+    if (auto* face = top->findChild<LivenessScreen*>()) {
+      if (!face->faceValidation()) return QStringLiteral("the face checks did not start");
+      face->faceValidation()->waitUntilReady();
+    }
     const qint64 seen = controllerOf() ? controllerOf()->deliveredFrameCount() : 0;
-    return d.waitFor(
+    const bool fresh = d.waitFor(
         [&] {
           camera::CameraController* c = controllerOf();
           return c && c->deliveredFrameCount() >= seen + 3;
         },
         m_options.screenTimeoutMs);
+    return fresh ? QString() : QStringLiteral("the camera sent no fresh frames");
   }
 
   SceneDriver d;
@@ -560,17 +411,6 @@ class Robot {
 };
 
 }  // namespace
-
-const QList<Journey>& journeys() {
-  static const QList<Journey> all = makeJourneys();
-  return all;
-}
-
-std::optional<Journey> journeyNamed(const QString& name) {
-  for (const Journey& j : journeys())
-    if (j.name == name) return j;
-  return std::nullopt;
-}
 
 QString journeySummary(const Journey& journey, const JourneyResult& result) {
   return QStringLiteral(

@@ -1,6 +1,7 @@
 // The applicant robot: walks the real screens as a person would (taps and typed text on the
 // scene's items, found by objectName), one table row per screen, from step one to the success
-// page. The journeys are data: a screen that joins the flow adds a row.
+// page. The journeys are data (journey_file.h reads them from JSON): a screen that joins the
+// flow adds a row.
 #pragma once
 
 #include <QList>
@@ -9,7 +10,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <optional>
 
 namespace ekyc {
 class ManualClock;
@@ -34,28 +34,15 @@ struct JourneyAction {
     Tick,       // the clock moves a second at a time until `target`'s property `text` is `value`
     WaitEvent,  // until the host has received the event `target` since this screen's actions
                 // began (a code asked again: its SMS comes once the service has answered)
+    Pick,       // the picker `target` opens its searchable list, `value` (else `text`) is typed
+                // into the search and the entry of code `text` is tapped
+    Choose,     // the drop-down `target` opens and its entry that reads `text` is tapped
   };
   Kind kind = Kind::Tap;
   QString target;
   QString text;
   QString value;
 };
-
-namespace act {
-JourneyAction tap(const QString& name);
-JourneyAction tapFirst(const QString& prefix);
-JourneyAction tapLink(const QString& item, const QString& href);
-JourneyAction fill(const QString& field, const QString& text);
-JourneyAction typeInto(const QString& item, const QString& text);
-JourneyAction waitItem(const QString& name);
-JourneyAction waitTrue(const QString& name, const QString& property);
-JourneyAction scene(const QString& name);
-JourneyAction wait(int seconds);
-JourneyAction waitText(const QString& name, const QString& text);
-JourneyAction camera();
-JourneyAction tick(const QString& name, const QString& property, const QString& value);
-JourneyAction waitEvent(const QString& name);
-}  // namespace act
 
 // What the applicant does on each screen, by route name. A screen reached again (the OTP
 // screen of the final step, a camera after a refused picture) takes its next list; the last
@@ -65,10 +52,6 @@ struct Journey {
   QString about;
   QMap<QString, QList<QList<JourneyAction>>> screens;
 };
-
-// Every journey the robot knows: happy, special, retry, resume.
-const QList<Journey>& journeys();
-std::optional<Journey> journeyNamed(const QString& name);
 
 struct JourneyOptions {
   QString shotsDir;     // one PNG per screen reached, when set

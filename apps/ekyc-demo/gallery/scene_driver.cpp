@@ -31,6 +31,16 @@ QQuickItem* findIn(QQuickItem* item, const QString& name) {
   return nullptr;
 }
 
+QQuickItem* findTextIn(QQuickItem* item, const QString& text) {
+  if (!item || !item->isVisible()) return nullptr;
+  if (item->property("text").toString() == text) return item;
+  if (!searchInside(item)) return nullptr;
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItem* hit = findTextIn(child, text)) return hit;
+  }
+  return nullptr;
+}
+
 void findAllIn(QQuickItem* item, const QString& name, QList<QQuickItem*>& out) {
   if (!item || !item->isVisible()) return;
   if (item->objectName() == name) out.append(item);
@@ -75,6 +85,10 @@ bool SceneDriver::searchesInside(QQuickItem* item) { return searchInside(item); 
 
 QQuickItem* SceneDriver::findUnder(QQuickItem* under, const QString& name) {
   return findIn(under, name);
+}
+
+QQuickItem* SceneDriver::findText(QQuickItem* under, const QString& text) {
+  return findTextIn(under, text);
 }
 
 QList<QQuickItem*> SceneDriver::findAll(const QString& name) const {

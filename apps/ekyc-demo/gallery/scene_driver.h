@@ -24,6 +24,8 @@ class SceneDriver {
   QQuickItem* find(const QString& name) const;
   // The first visible item named `name` inside `under` (itself included).
   static QQuickItem* findUnder(QQuickItem* under, const QString& name);
+  // The first visible item inside `under` whose text reads `text` (a list's entry).
+  static QQuickItem* findText(QQuickItem* under, const QString& text);
   // False for items whose children are not the module's (a web view's).
   static bool searchesInside(QQuickItem* item);
   // Every visible item named `name` in the top route that has one.

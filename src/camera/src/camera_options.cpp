@@ -8,15 +8,27 @@
 
 namespace camera {
 
+namespace {
+#ifdef EKYC_VIRTUAL_CAMERA
+const char* const kCameraValues = "system|virtual";
+const char* const kCameraHelp =
+    "Cameras to use: system or virtual (default: system when a camera device exists, else "
+    "virtual).";
+const char* const kSceneHelp =
+    "Scene of the virtual cameras: a scene name, a folder of PNG/JPEG frames or a video file.";
+#else
+const char* const kCameraValues = "system";
+const char* const kCameraHelp = "Cameras to use: system (this build has no virtual camera).";
+const char* const kSceneHelp =
+    "Refused: scenes are filmed by the virtual camera, which this build has not.";
+#endif
+}  // namespace
+
 void addCommandLineOptions(QCommandLineParser& parser) {
-  parser.addOption({QStringLiteral("camera"),
-                    QStringLiteral("Cameras to use: system or virtual (default: system when a "
-                                   "camera device exists, else virtual)."),
-                    QStringLiteral("system|virtual")});
-  parser.addOption({QStringLiteral("scene"),
-                    QStringLiteral("Scene of the virtual cameras: a scene name, a folder of "
-                                   "PNG/JPEG frames or a video file."),
-                    QStringLiteral("NAME|PATH")});
+  parser.addOption({QStringLiteral("camera"), QString::fromLatin1(kCameraHelp),
+                    QString::fromLatin1(kCameraValues)});
+  parser.addOption(
+      {QStringLiteral("scene"), QString::fromLatin1(kSceneHelp), QStringLiteral("NAME|PATH")});
   parser.addOption({QStringLiteral("list-cameras"),
                     QStringLiteral("Print one line per camera (name, lens direction, "
                                    "orientation) and exit.")});
@@ -48,11 +60,21 @@ bool applyCommandLineOptions(const QCommandLineParser& parser, int* exitCode) {
       setCameraBackend(CameraBackend::virtualCamera);
 #endif
     } else {
+#ifdef EKYC_VIRTUAL_CAMERA
       err << "--camera must be system or virtual, not \"" << value << "\"\n";
+#else
+      err << "--camera must be system (this build has no virtual camera), not \"" << value
+          << "\"\n";
+#endif
       return stop(2);
     }
   }
-#ifdef EKYC_VIRTUAL_CAMERA
+#ifndef EKYC_VIRTUAL_CAMERA
+  if (parser.isSet(QStringLiteral("scene"))) {
+    err << "--scene films with the virtual camera, which this build does not have\n";
+    return stop(2);
+  }
+#else
   if (parser.isSet(QStringLiteral("scene"))) {
     const QString scene = parser.value(QStringLiteral("scene"));
     if (!sceneControl()->setSceneForAll(scene)) {

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
+
+#include "shell/run_context.h"
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -27,16 +29,23 @@ namespace {
 
 using ordered_json = nlohmann::ordered_json;
 
-QNetworkAccessManager& network() {
-  // One manager per thread for connection reuse; requests run on the interface thread.
-  static thread_local QNetworkAccessManager* manager = new QNetworkAccessManager;
-  return *manager;
-}
+// The run's manager: connections are reused within a run and closed with it.
+QNetworkAccessManager& network() { return RunContext::current().network(); }
 
 struct ReplyDeleter {
   void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
 };
 using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
+
+int g_requestsInFlight = 0;
+
+// Counts a request from its sending until its reply is read or the waiting task is dropped.
+struct InFlight {
+  InFlight() { ++g_requestsInFlight; }
+  ~InFlight() { --g_requestsInFlight; }
+  InFlight(const InFlight&) = delete;
+  InFlight& operator=(const InFlight&) = delete;
+};
 
 // The five text members of every reply. Absent or null reads as "", any other type fails.
 struct Envelope {
@@ -116,6 +125,7 @@ QNetworkRequest makeRequest(const QString& url, const HeaderList& headers, bool 
 }
 
 QCoro::Task<HttpResponse> finish(ReplyPtr reply) {
+  const InFlight counted;
   co_await reply.get();
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (!status.isValid()) {
@@ -164,6 +174,8 @@ QString ApiHelper::clientId() {
   return AppConfig::instance().isIos() ? QStringLiteral("MOBILE_ZQT/ios")
                                        : QStringLiteral("MOBILE_ZQT/android");
 }
+
+int ApiHelper::requestsInFlight() { return g_requestsInFlight; }
 
 QCoro::Task<HttpResponse> ApiHelper::get(QString path) { return getImpl(std::move(path), true); }
 

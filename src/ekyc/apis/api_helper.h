@@ -38,6 +38,9 @@ class ApiHelper {
   // "MOBILE_ZQT/ios" on iOS, "MOBILE_ZQT/android" on every other platform: the clientId
   // header and the clientId member of the step-one bodies.
   static QString clientId();
+  // Requests sent and not answered yet (on the interface thread): a host or a test that tears
+  // the flow down waits for 0, so that no late reply lands on the next applicant's screens.
+  static int requestsInFlight();
 
   QCoro::Task<HttpResponse> get(QString path);
   QCoro::Task<HttpResponse> getNoLog(QString path);

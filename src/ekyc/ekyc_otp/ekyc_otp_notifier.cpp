@@ -10,7 +10,8 @@
 #include "apis/api_settings.h"
 #include "apis/step_four_api.h"
 #include "apis/step_one_api.h"
-#include "controller_registry.h"
+#include "apis/api_helper.h"
+#include "session.h"
 #include "ekyc_otp/url_launcher.h"
 #include "helpers/app_data.h"
 #include "helpers/console.h"
@@ -20,17 +21,13 @@
 #include "helpers/navigator.h"
 #include "helpers/qt_text.h"
 #include "helpers/toast_helper.h"
-#include "step_one/ekyc_step_one_notifier.h"
 
 namespace ekyc {
 
-namespace {
-
-RouteTarget stepTwo(const QString& lastStep) {
-  return {QStringLiteral("EKycStepTwo"), {{QStringLiteral("lastStep"), lastStep}}};
+void stoppedAt(const QString& lastStep) {
+  Console::write(QStringLiteral("EKYC no screen continues from last step ") + lastStep);
+  ToastHelper::showError(QString::fromUtf8(ApiHelper::kGenericError));
 }
-RouteTarget page(const char* name) { return {QString::fromLatin1(name), {}}; }
-}  // namespace
 
 QVariantMap successArgs(const FinishResponseModel& reply) {
   const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(reply.toJsonText()));
@@ -49,7 +46,13 @@ void replaceRoute(int routeId, const RouteTarget& target) {
   }
 }
 
-EKycOTPNotifier::EKycOTPNotifier(QObject* parent) : QObject(parent) {}
+EKycOTPNotifier::EKycOTPNotifier(Session& session, QObject* parent)
+    : QObject(parent), m_session(session) {
+  connect(&m_session, &Session::otpCountsChanged, this, &EKycOTPNotifier::countsChanged);
+}
+
+int EKycOTPNotifier::wrongOtpCount() const { return m_session.wrongOtpCount(); }
+int EKycOTPNotifier::resendOtpCount() const { return m_session.resendOtpCount(); }
 
 void EKycOTPNotifier::setOtp(const QString& digit) {
   if (m_otp.size() < kOtpLength) m_otp += digit;
@@ -71,11 +74,8 @@ void EKycOTPNotifier::clearOtp() {
 }
 
 void EKycOTPNotifier::clearData() {
-  m_wrongOtpCount = 0;
-  m_resendOtpCount = 0;
-  m_isLoading = false;
-  emit countsChanged();
-  emit loadingChanged();
+  m_session.resetOtpCounts();
+  setIsLoading(false);
   clearOtp();
 }
 
@@ -85,21 +85,15 @@ void EKycOTPNotifier::setIsLoading(bool flag) {
 }
 
 bool EKycOTPNotifier::increaseResendOtpCount() {
-  ++m_resendOtpCount;
-  const bool allowed = m_resendOtpCount <= kMaxResends;
-  if (!allowed) ToastHelper::showError(QString::fromUtf8(kLimitError));
-  emit countsChanged();
+  const bool allowed = m_session.countResend();
+  if (!allowed) ToastHelper::showError(QString::fromUtf8(Session::kLimitError));
   return allowed;
 }
 
 void EKycOTPNotifier::increaseWrongOtpCount(int routeId) {
-  ++m_wrongOtpCount;
-  if (m_wrongOtpCount > kMaxWrongOtps) {
-    m_wrongOtpCount = 0;
-    ToastHelper::showError(QString::fromUtf8(kLimitError));
-    Navigator::instance().close(routeId);
-  }
-  emit countsChanged();
+  if (!m_session.countWrongOtp()) return;
+  ToastHelper::showError(QString::fromUtf8(Session::kLimitError));
+  Navigator::instance().close(routeId);
 }
 
 QCoro::Task<> EKycOTPNotifier::stepOneConfirmOTP(int routeId) {
@@ -107,10 +101,9 @@ QCoro::Task<> EKycOTPNotifier::stepOneConfirmOTP(int routeId) {
     ToastHelper::showError(QString::fromUtf8(kOtpLengthError));
     co_return;
   }
-  const EKycStepOneNotifier& stepOne = *ControllerRegistry::instance().stepOne();
-  const QString phone = stepOne.phoneNumber(), pid = stepOne.idNumber(),
-                partner = stepOne.partnerCode(), otp = m_otp;
-  const QString* session = stepOne.sessionToConfirmed();
+  const QString phone = m_session.phoneNumber(), pid = m_session.idNumber(),
+                partner = m_session.partnerCode(), otp = m_otp;
+  const QString* session = m_session.sessionToConfirmed();
   const std::optional<QString> sessionValue =
       session ? std::optional<QString>(*session) : std::nullopt;
   auto request = [=]() -> QCoro::Task<StepOneConfirmOTPResponseModel> {
@@ -143,6 +136,7 @@ void EKycOTPNotifier::onStepOneConfirmReply(int routeId,
     try {
       if (!reply.data.jwt.empty()) {
         AppData::instance().setValue(q(reply.data.jwt));
+        m_session.setLastStep(q(reply.data.lastStep));
         navigateLastStep(routeId, q(reply.data.lastStep), q(reply.data.type));
       } else {
         ToastHelper::showError(QString::fromUtf8(kNoTokenError));
@@ -160,7 +154,7 @@ QCoro::Task<> EKycOTPNotifier::stepFourConfirmOTP(int routeId) {
     emit otpChanged();
     co_return;
   }
-  const QString* session = ControllerRegistry::instance().stepOne()->sessionToConfirmed();
+  const QString* session = m_session.sessionToConfirmed();
   const std::optional<QString> sessionValue =
       session ? std::optional<QString>(*session) : std::nullopt;
   const QString otp = m_otp;
@@ -176,7 +170,9 @@ QCoro::Task<> EKycOTPNotifier::stepFourConfirmOTP(int routeId) {
       [this, routeId](const FinishResponseModel& reply) {
         if (reply.status == "SUCCESS") {
           EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_CONFIRM_OTP"));
-          Navigator::instance().push(QStringLiteral("EKycSuccess"), successArgs(reply));
+          RouteTarget success = flow::target(flow::Step::Success);
+          success.args = successArgs(reply);
+          Navigator::instance().push(success.name, success.args);
         } else {
           increaseWrongOtpCount(routeId);
         }
@@ -186,21 +182,23 @@ QCoro::Task<> EKycOTPNotifier::stepFourConfirmOTP(int routeId) {
 
 std::optional<RouteTarget> EKycOTPNotifier::resumeTarget(const QString& lastStep,
                                                          const QString& type) {
-  if (type.trimmed().toUpper() == QLatin1String("SPECIAL")) return stepTwo(lastStep);
-  if (lastStep.isEmpty() || lastStep.startsWith(QLatin1Char('1'))) return stepTwo(QString());
-  if (lastStep.startsWith(QLatin1Char('2'))) return page("EKycStepThree");
-  if (lastStep == QLatin1String("3-0") || lastStep == QLatin1String("3-1") ||
-      lastStep == QLatin1String("3-2")) {
-    return page("EKycStepThree");
+  // A special number is chosen again first; step two then goes on from the last step.
+  if (type.trimmed().toUpper() == QLatin1String("SPECIAL")) {
+    RouteTarget stepTwo = flow::target(flow::Step::StepTwo);
+    stepTwo.args.insert(QStringLiteral("lastStep"), lastStep);
+    return stepTwo;
   }
-  if (lastStep == QLatin1String("3-3")) return page("EKycStepFourPointOne");
-  if (lastStep == QLatin1String("4-1") || lastStep == QLatin1String("4-2"))
-    return page("EKycStepFourPointTwo");
-  return std::nullopt;
+  return flow::continueFrom(flow::Step::Otp, lastStep);
 }
 
 void EKycOTPNotifier::navigateLastStep(int routeId, const QString& lastStep, const QString& type) {
-  if (const auto target = resumeTarget(lastStep, type)) replaceRoute(routeId, *target);
+  if (const auto target = resumeTarget(lastStep, type)) {
+    replaceRoute(routeId, *target);
+    return;
+  }
+  // No page continues this application here: the applicant must know the flow stopped (the
+  // reply's own message only says that the code was right).
+  stoppedAt(lastStep);
 }
 
 int EKycOTPNotifier::_showMyDialog(int) {

@@ -8,20 +8,16 @@
 #include <QVariantMap>
 #include <optional>
 
+#include "flow.h"
+
 namespace ekyc {
 
+class Session;
 struct StepOneConfirmOTPResponseModel;
-
-// A screen to open, with its arguments.
-struct RouteTarget {
-  QString name;
-  QVariantMap args;
-  bool operator==(const RouteTarget&) const = default;
-};
 
 class EKycOTPNotifier : public QObject {
   Q_OBJECT
-  // By concern: the counters, the busy flag, the digits typed.
+  // By concern: the counters (the session's), the busy flag, the digits typed.
   Q_PROPERTY(int wrongOtpCount READ wrongOtpCount NOTIFY countsChanged)
   Q_PROPERTY(int resendOtpCount READ resendOtpCount NOTIFY countsChanged)
   Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
@@ -30,21 +26,17 @@ class EKycOTPNotifier : public QObject {
   Q_PROPERTY(bool isOtpComplete READ isOtpComplete NOTIFY otpChanged)
 
  public:
-  static constexpr int kMaxResends = 3;
-  static constexpr int kMaxWrongOtps = 3;
   static constexpr int kOtpLength = 6;
   static constexpr const char* kOtpLengthError = "Mã OTP phải có độ dài 6 ký tự.";
-  static constexpr const char* kLimitError =
-      "Quý khách thực hiện quá số lần cho phép, vui lòng thực hiện lại.";
   static constexpr const char* kNoTokenError = "Có lỗi xảy ra, vui lòng thử lại sau";
   static constexpr const char* kNoAppError = "Lỗi không tìm thấy Halvora LUMO";
   static constexpr const char* kLead04Dialog = "alert_dialog_lead_04";
   static constexpr const char* kLead05Dialog = "alert_dialog_lead_05";
 
-  explicit EKycOTPNotifier(QObject* parent = nullptr);
+  explicit EKycOTPNotifier(Session& session, QObject* parent = nullptr);
 
-  int wrongOtpCount() const { return m_wrongOtpCount; }
-  int resendOtpCount() const { return m_resendOtpCount; }
+  int wrongOtpCount() const;
+  int resendOtpCount() const;
   bool isLoading() const { return m_isLoading; }
   QString otp() const { return m_otp; }
   QString firstDigit() const { return m_firstDigit; }
@@ -65,9 +57,10 @@ class EKycOTPNotifier : public QObject {
   QCoro::Task<> stepOneConfirmOTP(int routeId);
   QCoro::Task<> stepFourConfirmOTP(int routeId);
 
-  // Where a resumed application continues; nullopt: the OTP screen stays.
+  // Where a resumed application continues (the road's table, after the SPECIAL rule); nullopt:
+  // the OTP screen stays.
   static std::optional<RouteTarget> resumeTarget(const QString& lastStep, const QString& type);
-  // Replaces the OTP screen by the resume target, if any.
+  // Replaces the OTP screen by the resume target; with none, says that the flow stopped there.
   void navigateLastStep(int routeId, const QString& lastStep, const QString& type);
 
   int _showMyDialog(int routeId);
@@ -82,8 +75,7 @@ class EKycOTPNotifier : public QObject {
  private:
   void onStepOneConfirmReply(int routeId, const StepOneConfirmOTPResponseModel& reply);
 
-  int m_wrongOtpCount = 0;
-  int m_resendOtpCount = 0;
+  Session& m_session;
   bool m_isLoading = false;
   QString m_otp;
   QString m_firstDigit;
@@ -95,6 +87,9 @@ struct FinishResponseModel;
 // children) and "dataJson" (the text
 // handed to the host).
 QVariantMap successArgs(const FinishResponseModel& reply);
+
+// Says on screen that no page continues an application whose last step is `lastStep`.
+void stoppedAt(const QString& lastStep);
 
 // Replaces the route `routeId` by `target` (a push when the route is no longer on top, so a
 // toast above it is not the one replaced).

@@ -1,4 +1,5 @@
 #include "helpers/app_config.h"
+#include "shell/run_context.h"
 
 #include "apis/api_settings.h"
 #include "helpers/console.h"
@@ -41,10 +42,7 @@ Platform builtPlatform() {
 
 AppConfig::AppConfig() : m_platform(builtPlatform()) {}
 
-AppConfig& AppConfig::instance() {
-  static AppConfig* config = new AppConfig;  // lives for the run; QML holds it as a singleton
-  return *config;
-}
+AppConfig& AppConfig::instance() { return RunContext::current().config(); }
 
 QString AppConfig::defaultLogoUrl() { return ApiSettings::defaultLogoUrl(); }
 
@@ -100,14 +98,6 @@ QRgb AppConfig::getColor() const {
   if (!m_color) return kDefaultColor;
   return colorFromText(*m_color);
 }
-
-QQuickItem* AppConfig::buildContext() const {
-  if (!m_buildContext)
-    throw std::logic_error("AppConfig.buildContext read before the root was built");
-  return m_buildContext.data();
-}
-
-void AppConfig::setBuildContext(QQuickItem* root) { m_buildContext = root; }
 
 void AppConfig::setPlatform(Platform platform) {
   if (m_platform == platform) return;

@@ -33,6 +33,8 @@ class AppConfig : public QObject {
  public:
   static constexpr QRgb kDefaultColor = 0xFF4CAF50u;  // material green
 
+  AppConfig();
+  // The current run's configuration (shell/run_context.h).
   static AppConfig& instance();
 
   // Stores the eight values (a missing or non-http logo becomes the default logo URL) and
@@ -58,12 +60,6 @@ class AppConfig : public QObject {
 
   // The default logo URL of this build.
   static QString defaultLogoUrl();
-
-  // The root item of the interface, set by the shell on every build of its home.
-  // Reading it before it was set throws std::logic_error.
-  QQuickItem* buildContext() const;
-  void setBuildContext(QQuickItem* root);
-  bool hasBuildContext() const { return !m_buildContext.isNull(); }
 
   // The screen's bottom system inset (home indicator), given by the host at start.
   double bottomInset() const { return m_bottomInset; }
@@ -99,12 +95,10 @@ class AppConfig : public QObject {
   void platformChanged();
 
  private:
-  AppConfig();
 
   std::optional<QString> m_logo, m_color, m_deviceType, m_partnerCode, m_referralCode, m_campaignId,
       m_env;
   std::optional<double> m_logoRatio;
-  QPointer<QQuickItem> m_buildContext;
   Platform m_platform;
   double m_bottomInset = 0;
 #ifdef EKYC_HAVE_CAMERA

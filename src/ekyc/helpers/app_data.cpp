@@ -1,6 +1,7 @@
 #include "helpers/app_data.h"
 
 #include "helpers/console.h"
+#include "shell/run_context.h"
 
 namespace ekyc {
 
@@ -8,10 +9,7 @@ namespace {
 const QString kJwtKey = QStringLiteral("JWT");
 }
 
-AppData& AppData::instance() {
-  static AppData data;
-  return data;
-}
+AppData& AppData::instance() { return RunContext::current().appData(); }
 
 std::optional<QString> AppData::getValue() const {
   auto it = m_values.constFind(kJwtKey);

@@ -9,6 +9,8 @@ namespace ekyc {
 
 class AppData {
  public:
+  AppData() = default;
+  // The current run's store (shell/run_context.h).
   static AppData& instance();
 
   // The text under "JWT", or nullopt when it was never written.
@@ -20,7 +22,6 @@ class AppData {
   void clearForTests() { clear(); }
 
  private:
-  AppData() = default;
   QHash<QString, QString> m_values;
 };
 

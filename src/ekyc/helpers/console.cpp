@@ -47,7 +47,7 @@ constexpr int kMaximumSearched = 256;  // a card photo in a reply is masked by i
 constexpr int kKeptPerKind = 64;
 
 struct PersonalValues {
-  QStringList numbers, texts;
+  QStringList numbers, accounts, texts;
 };
 
 PersonalValues& personal() {
@@ -62,6 +62,11 @@ void remember(QStringList& list, const QString& value) {
   if (list.size() > kKeptPerKind) list.removeFirst();
 }
 
+bool isKnownNumber(const QString& value) {
+  QMutexLocker lock(&sinkMutex());
+  return personal().numbers.contains(value);
+}
+
 // Longest first, so a value that contains another is masked whole.
 QStringList longestFirst(QStringList list) {
   std::stable_sort(list.begin(), list.end(),
@@ -70,8 +75,9 @@ QStringList longestFirst(QStringList list) {
 }
 
 // Home: the home province on the card, masked under its key but not looked for elsewhere, or
-// every province name in the log would go.
-enum class MemberKind { Plain, Secret, Number, Text, Home };
+// every province name in the log would go. Account: an account number, of which the applicant
+// may see the last four digits.
+enum class MemberKind { Plain, Secret, Number, Account, Text, Home };
 
 // The members of the service's bodies that carry secrets or the applicant's (or staff's)
 // identity, compared without case.
@@ -80,6 +86,10 @@ MemberKind kindOf(std::string_view key) {
       {"otp", MemberKind::Secret},
       {"jwt", MemberKind::Secret},
       {"answerquestion", MemberKind::Secret},
+      {"sessiontoconfirmed", MemberKind::Secret},
+      {"accountnumber", MemberKind::Account},
+      {"alcode", MemberKind::Account},
+      {"cif", MemberKind::Number},
       {"phone", MemberKind::Number},
       {"phonenumber", MemberKind::Number},
       {"mobile", MemberKind::Number},
@@ -95,6 +105,12 @@ MemberKind kindOf(std::string_view key) {
       {"nameincard", MemberKind::Text},
       {"cardname", MemberKind::Text},
       {"dob", MemberKind::Text},
+      {"doe", MemberKind::Text},
+      {"issuedate", MemberKind::Text},
+      {"pidissuedate", MemberKind::Text},
+      {"username", MemberKind::Text},
+      {"bankusername", MemberKind::Text},
+      {"usernameregisterlumo", MemberKind::Text},
       {"address", MemberKind::Text},
       {"home", MemberKind::Home},
       {"street", MemberKind::Text},
@@ -117,6 +133,20 @@ MemberKind kindOf(std::string_view key) {
 
 using ordered_json = nlohmann::ordered_json;
 
+bool maskMembers(ordered_json& json);
+
+// A member whose text is itself a JSON object or array (the success text's "data"): masked
+// inside, in place; true when anything changed.
+bool maskEmbeddedJson(ordered_json& value) {
+  const std::string& text = value.get_ref<const std::string&>();
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos || (text[first] != '{' && text[first] != '[')) return false;
+  ordered_json inner = ordered_json::parse(text, nullptr, false);
+  if (inner.is_discarded() || !maskMembers(inner)) return false;
+  value = inner.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+  return true;
+}
+
 // Masks the members of `json` in place; true when anything changed.
 bool maskMembers(ordered_json& json) {
   bool masked = false;
@@ -127,12 +157,18 @@ bool maskMembers(ordered_json& json) {
   if (!json.is_object()) return false;
   for (auto& [key, value] : json.items()) {
     const MemberKind kind = kindOf(key);
+    if (kind == MemberKind::Plain && value.is_string()) {
+      masked = maskEmbeddedJson(value) || masked;
+      continue;
+    }
     if (kind == MemberKind::Plain || value.is_null() ||
         ((value.is_object() || value.is_array()) && kind != MemberKind::Secret)) {
       masked = maskMembers(value) || masked;
       continue;
     }
     if (kind == MemberKind::Secret) {
+      // Learnt as well, for a line that carries it outside its member.
+      if (value.is_string()) Console::addSecret(QString::fromStdString(value.get<std::string>()));
       value = "******";
       masked = true;
       continue;
@@ -143,6 +179,11 @@ bool maskMembers(ordered_json& json) {
     if (kind == MemberKind::Number) {
       Console::addPersonalNumber(text);
       value = Console::maskNumber(text).toStdString();
+    } else if (kind == MemberKind::Account && !isKnownNumber(text)) {
+      Console::addPersonalAccount(text);
+      value = Console::maskAccount(text).toStdString();
+    } else if (kind == MemberKind::Account) {
+      value = Console::maskNumber(text).toStdString();  // the phone as the account: its rule
     } else {
       if (kind == MemberKind::Text) Console::addPersonalText(text);
       value = Console::maskText(text).toStdString();
@@ -172,6 +213,8 @@ void Console::write(Level level, const QString& text) {
     for (const QString& secret : secrets()) safe.replace(secret, QStringLiteral("******"));
     for (const QString& number : longestFirst(personal().numbers))
       safe.replace(number, maskNumber(number));
+    for (const QString& account : longestFirst(personal().accounts))
+      safe.replace(account, maskAccount(account));
     for (const QString& text : longestFirst(personal().texts))
       safe.replace(text, maskText(text), Qt::CaseInsensitive);
   }
@@ -209,6 +252,11 @@ void Console::addPersonalNumber(const QString& value) {
   remember(personal().numbers, value);
 }
 
+void Console::addPersonalAccount(const QString& value) {
+  QMutexLocker lock(&sinkMutex());
+  remember(personal().accounts, value);
+}
+
 void Console::addPersonalText(const QString& value) {
   QMutexLocker lock(&sinkMutex());
   remember(personal().texts, value);
@@ -216,6 +264,11 @@ void Console::addPersonalText(const QString& value) {
 
 QString Console::maskNumber(const QString& value) {
   const qsizetype kept = value.size() > 3 ? 3 : 0;
+  return QString(value.size() - kept, QLatin1Char('*')) + value.right(kept);
+}
+
+QString Console::maskAccount(const QString& value) {
+  const qsizetype kept = value.size() > 4 ? 4 : 0;
   return QString(value.size() - kept, QLatin1Char('*')) + value.right(kept);
 }
 

@@ -45,12 +45,16 @@ class Console {
   // are kept.
   static void addPersonalNumber(const QString& value);
   static void addPersonalText(const QString& value);
+  // An account number keeps its last four digits ("****5678"), as the applicant sees it.
+  static void addPersonalAccount(const QString& value);
   static QString maskNumber(const QString& value);
+  static QString maskAccount(const QString& value);
   static QString maskText(const QString& value);
 
   // The log form of a JSON text (a request or reply body): the members that carry personal
-  // data are masked as above and their values learnt; "otp", "jwt" and "answerQuestion"
-  // become asterisks. A text that is not JSON, or has nothing to mask, is returned unchanged.
+  // data are masked as above and their values learnt; "otp", "jwt", "answerQuestion" and the
+  // OTP handle "sessionToConfirmed" become asterisks; a member whose text is itself JSON is
+  // masked inside. A text that is not JSON, or has nothing to mask, is returned unchanged.
   static QString privateJson(const QString& jsonText);
 
   // Collects every text written while it lives (and still forwards nothing to stdout unless

@@ -92,36 +92,6 @@ void HostBridge::send(QString channel, QString method, QJsonValue args) {
   host->call(channel, method, args, [](HostReply) {});
 }
 
-namespace {
-std::function<void()>& leaveHandler() {
-  static std::function<void()> leave;
-  return leave;
-}
-}  // namespace
-
-QCoro::Task<bool> HostBridge::requestClose() {
-  // Built before the await: string literals inside a co_await expression trip GCC 12.
-  const QString channel = QStringLiteral("close");
-  QJsonObject args;
-  args.insert(QStringLiteral("data"), QStringLiteral("EKyc Closing"));
-  QJsonValue reply;
-  try {
-    reply = co_await call(channel, channel, args);
-  } catch (const HostError&) {
-    co_return false;
-  }
-  const bool yes = (reply.isString() && reply.toString() == QLatin1String("true")) ||
-                   (reply.isBool() && reply.toBool());
-  if (yes) leaveModule();
-  co_return yes;
-}
-
-void HostBridge::setLeaveHandler(std::function<void()> leave) { leaveHandler() = std::move(leave); }
-
-void HostBridge::leaveModule() {
-  if (leaveHandler()) leaveHandler()();
-}
-
 }  // namespace ekyc
 
 #include "host_bridge.moc"

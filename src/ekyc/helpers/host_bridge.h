@@ -56,15 +56,6 @@ class HostBridge {
 
   // Fire and forget: errors of the host are swallowed.
   static void send(QString channel, QString method, QJsonValue args = {});
-
-  // Asks the host to close the module ("close" / "close" / {"data": "EKyc Closing"}); when the
-  // host answers the text "true" the module leaves its interface. Host errors are ignored.
-  // Returns whether the module left.
-  static QCoro::Task<bool> requestClose();
-
-  // What leaving the interface means for the running module (set by the shell).
-  static void setLeaveHandler(std::function<void()> leave);
-  static void leaveModule();
 };
 
 // A handler made of a function (tests, the C entry).

@@ -1,11 +1,10 @@
 #include "helpers/loading_overlay.h"
 
+#include "shell/run_context.h"
+
 namespace ekyc {
 
-LoadingOverlay& LoadingOverlay::instance() {
-  static LoadingOverlay* overlay = new LoadingOverlay;
-  return *overlay;
-}
+LoadingOverlay& LoadingOverlay::instance() { return RunContext::current().loading(); }
 
 void LoadingOverlay::show() { set(true); }
 void LoadingOverlay::hide() { set(false); }

@@ -11,6 +11,8 @@ class LoadingOverlay : public QObject {
   Q_PROPERTY(bool visible READ isVisible NOTIFY visibleChanged)
 
  public:
+  LoadingOverlay() = default;
+  // The current run's overlay (shell/run_context.h).
   static LoadingOverlay& instance();
 
   Q_INVOKABLE void show();
@@ -21,7 +23,6 @@ class LoadingOverlay : public QObject {
   void visibleChanged();
 
  private:
-  LoadingOverlay() = default;
   void set(bool visible);
   bool m_visible = false;
 };

@@ -1,5 +1,7 @@
 #include "helpers/navigator.h"
 
+#include "shell/run_context.h"
+
 #include <qcoro/qcorosignal.h>
 #include <QFile>
 
@@ -28,10 +30,7 @@ class RouteWaiter : public QObject {
 
 }  // namespace
 
-Navigator& Navigator::instance() {
-  static Navigator* navigator = new Navigator;  // lives for the run; QML holds it
-  return *navigator;
-}
+Navigator& Navigator::instance() { return RunContext::current().navigator(); }
 
 void Navigator::registerRoute(const QString& name, const QUrl& source, RouteKind kind) {
   registry().insert(name, RouteInfo{source, kind});

@@ -51,6 +51,8 @@ class Navigator : public QAbstractListModel {
     CoveredRole
   };
 
+  Navigator() = default;
+  // The current run's stack (shell/run_context.h).
   static Navigator& instance();
 
   // Where a route name's QML lives and how it is shown. A name that was never registered is
@@ -95,7 +97,6 @@ class Navigator : public QAbstractListModel {
   void stackChanged();
 
  private:
-  Navigator() = default;
   int append(const QString& name, const QVariantMap& args);
   void removeAt(int row, const QVariant& result);
   void updateCovered();

@@ -1,35 +1,27 @@
 #include "helpers/toast_helper.h"
 
+#include <QPointer>
+
 #include "helpers/app_func.h"
 #include "helpers/navigator.h"
+#include "shell/run_context.h"
 
 namespace ekyc {
-namespace {
 
-bool g_showing = false;
-
-void ensureWatching() {
-  static bool watching = false;
-  if (watching) return;
-  watching = true;
-  Navigator::registerRoute(QString::fromLatin1(ToastHelper::kRouteName),
-                           QUrl(QStringLiteral("qrc:/Ekyc/qml/Toast.qml")), RouteKind::Sheet);
-  // Whatever closes a toast sheet (timer, tap outside, back) ends the showing state.
-  QObject::connect(&Navigator::instance(), &Navigator::removed,
-                   [](int, const QString& name, const QVariant&) {
-                     if (name == QLatin1String(ToastHelper::kRouteName)) g_showing = false;
-                   });
+ToastState::ToastState(Navigator& navigator) {
+  ToastHelper::registerRoute();
+  connect(&navigator, &Navigator::removed, this, [this](int, const QString& name, const QVariant&) {
+    if (name == QLatin1String(ToastHelper::kRouteName)) showing = false;
+  });
 }
 
-}  // namespace
-
 void ToastHelper::show(const QString& message, bool error) {
-  ensureWatching();
-  g_showing = true;
+  QPointer<ToastState> state = &RunContext::current().toasts();
+  state->showing = true;
   AppFunc::setTimeout(
-      [] {
-        if (!g_showing) return;
-        g_showing = false;
+      [state] {
+        if (!state || !state->showing) return;
+        state->showing = false;
         // Only a toast is closed: a screen pushed over the toast meanwhile stays.
         Navigator& nav = Navigator::instance();
         if (nav.currentName() == QLatin1String(kRouteName)) nav.pop();
@@ -39,13 +31,13 @@ void ToastHelper::show(const QString& message, bool error) {
                                                                {QStringLiteral("error"), error}});
 }
 
-bool ToastHelper::isShowing() { return g_showing; }
+bool ToastHelper::isShowing() { return RunContext::current().toasts().showing; }
 
-void ToastHelper::registerRoute() { ensureWatching(); }
-
-void ToastHelper::resetForTests() {
-  ensureWatching();
-  g_showing = false;
+void ToastHelper::registerRoute() {
+  Navigator::registerRoute(QString::fromLatin1(kRouteName),
+                           QUrl(QStringLiteral("qrc:/Ekyc/qml/Toast.qml")), RouteKind::Sheet);
 }
+
+void ToastHelper::resetForTests() { RunContext::current().toasts().showing = false; }
 
 }  // namespace ekyc

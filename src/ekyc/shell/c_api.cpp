@@ -162,7 +162,6 @@ ekyc_module* ekyc_start(const ekyc_start_options* options) {
     return refuseStart("the interface cannot be built (see the log)");
   }
   ekyc::Module* module = handle->module.get();
-  ekyc::HostBridge::setLeaveHandler([module] { module->leave(); });
   if (auto onFinished = given.on_finished) {
     void* finishedUser = given.finished_user_data;
     QObject::connect(module, &ekyc::Module::finished, module,
@@ -221,7 +220,6 @@ void* ekyc_module_window(ekyc_module* module) {
 
 void ekyc_stop(ekyc_module* module) {
   if (!module) return;
-  ekyc::HostBridge::setLeaveHandler(nullptr);
   if (module == g_running) g_running = nullptr;
   delete module;
 }

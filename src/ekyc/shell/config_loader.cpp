@@ -1,10 +1,10 @@
 #include "shell/config_loader.h"
 
-#include "controller_registry.h"
+#include "session.h"
+#include "shell/run_context.h"
 #include "helpers/app_config.h"
 #include "helpers/console.h"
 #include "helpers/host_bridge.h"
-#include "step_one/ekyc_step_one_notifier.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -56,10 +56,7 @@ std::optional<double> logoRatio(const ordered_json& json) {
 
 }  // namespace
 
-ConfigLoader& ConfigLoader::instance() {
-  static ConfigLoader* loader = new ConfigLoader;
-  return *loader;
-}
+ConfigLoader& ConfigLoader::instance() { return RunContext::current().configLoader(); }
 
 bool ConfigLoader::apply(const QJsonValue& reply) {
   try {
@@ -88,7 +85,7 @@ bool ConfigLoader::apply(const QJsonValue& reply) {
     auto ratio = logoRatio(json);
     auto env = optionalText(json, "env");
     // Every read and type check is done: now the two stores.
-    ControllerRegistry::instance().stepOne()->setPartnerCode(partnerCode.value_or(QString()));
+    RunContext::current().session().setPartnerCode(partnerCode.value_or(QString()));
     AppConfig::instance().setConfig(logo, color, deviceType, partnerCode, referralCode, campaignId,
                                     ratio, env);
     return true;
@@ -103,20 +100,19 @@ QCoro::Task<bool> ConfigLoader::getConfig() {
   QPointer<ConfigLoader> self(this);
   const QString channel = QStringLiteral("config");
   const QString method = QStringLiteral("set_config");
-  const int run = m_run;
+  // A reply that arrives after its run stopped belongs to that run: the loader is gone with it.
   QJsonValue reply;
   try {
     reply = co_await HostBridge::call(channel, method);
-    if (!self || self->m_run != run) co_return false;
+    if (!self) co_return false;
   } catch (const std::exception& e) {
-    if (!self || self->m_run != run) co_return false;
+    if (!self) co_return false;
     // The host has no configuration for us: keep the defaults, no rebuild.
     Console::write(Console::Level::Warning, QString::fromUtf8(e.what()));
     co_return false;
   }
   Console::write(QStringLiteral("SET-CONFIG result ") + replyText(reply));
   apply(reply);
-  if (self) emit self->rebuildRequested();
   co_return true;
 }
 

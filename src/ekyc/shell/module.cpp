@@ -2,13 +2,13 @@
 
 #include "apis/api_settings.h"
 #include "components/fonts.h"
-#include "controller_registry.h"
 #include "helpers/app_data.h"
 #include "helpers/console.h"
 #include "helpers/loading_overlay.h"
 #include "helpers/navigator.h"
 #include "helpers/toast_helper.h"
 #include "shell/config_loader.h"
+#include "shell/run_context.h"
 #include "step_one/ekyc_step_one_notifier.h"
 #include "step_three/capture_directory.h"
 
@@ -36,23 +36,16 @@
 
 namespace ekyc {
 
-Module::Module(Options options, QObject* parent) : QObject(parent), m_options(options) {}
+Module::Module(Options options, QObject* parent)
+    : QObject(parent), m_options(options), m_run(RunContext::adopt()) {}
 
-// Everything of the run goes: the screens and their engine first (they hold the controllers),
-// then the controllers with their workers and camera, the token, the configuration and the
-// personal values the console learnt. A following start begins as the first one did.
+// The screens and their engine go first (they hold the run's objects), then the run itself: a
+// following start begins as the first one did.
 Module::~Module() {
-  ConfigLoader::instance().abandonPending();
-  Navigator::instance().clearForTests();
   delete m_root.data();
   m_ownWindow.reset();
   m_engine.reset();
-  ControllerRegistry::reset();
-  AppData::instance().clear();
-  AppConfig::instance().resetForTests();
-  ToastHelper::resetForTests();
-  if (LoadingOverlay::instance().isVisible()) LoadingOverlay::instance().hide();
-  Console::forgetRunValues();
+  m_run.reset();
 }
 
 QString Module::homeRoute() {
@@ -106,12 +99,13 @@ bool Module::start() {
 
   // 2. cameras
   enumerateCameras();
-  // 3. the root: controllers (in their order), the overlay, the shell and its home
-  ControllerRegistry::instance();
-  // Back from step one (and "true" from the host's "close" on iOS) leaves the module.
-  connect(ControllerRegistry::instance().stepOne(), &EKycStepOneNotifier::leaveModuleRequested,
-          this, [this] { leave(); });
-  ToastHelper::registerRoute();
+  // 3. the root: the run's controllers (made with it, in their order), the overlay, the shell
+  // and its home. Back from step one (and "true" from the host's "close" on iOS) leaves.
+  if (!m_run) {
+    Console::write(Console::Level::Error, QStringLiteral("EKYC another module is running"));
+    return false;
+  }
+  connect(m_run->stepOne(), &EKycStepOneNotifier::leaveModuleRequested, this, [this] { leave(); });
 #ifdef EKYC_HAVE_FIRST_SCREENS
   registerFirstScreens();
 #endif
@@ -151,8 +145,7 @@ bool Module::start() {
           [root, this] { root->setHeight(m_window->contentItem()->height()); });
   root->forceActiveFocus();
 
-  // The home: stores the root context on every build and opens the first screen.
-  AppConfig::instance().setBuildContext(root);
+  // The home: the first screen.
   Navigator& nav = Navigator::instance();
   if (nav.depth() == 0) nav.push(homeRoute());
   // 4. start the interface

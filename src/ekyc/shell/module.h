@@ -16,6 +16,8 @@ class QQmlEngine;
 
 namespace ekyc {
 
+class RunContext;
+
 class Module : public QObject {
   Q_OBJECT
 
@@ -60,6 +62,7 @@ class Module : public QObject {
   QPointer<QQuickWindow> m_window;
   std::unique_ptr<QQuickWindow> m_ownWindow;
   QPointer<QQuickItem> m_root;
+  std::unique_ptr<RunContext> m_run;  // null when another module owns the live run
   bool m_finished = false;
   bool m_succeeded = false;
 };

@@ -5,7 +5,8 @@
 #include "apis/json_variant.h"
 #include "apis/models/address.h"
 #include "apis/step_four_api.h"
-#include "controller_registry.h"
+#include "flow.h"
+#include "session.h"
 #include "helpers/console.h"
 #include "helpers/event_helper.h"
 #include "helpers/guarded_action.h"
@@ -13,7 +14,6 @@
 #include "helpers/qt_text.h"
 #include "helpers/toast_helper.h"
 #include "helpers/ekyc_dialog.h"
-#include "step_one/ekyc_step_one_notifier.h"
 
 namespace ekyc {
 
@@ -53,35 +53,13 @@ const QStringList& EKycStepFourNotifier::usesCodes() {
   return codes;
 }
 
-EKycStepFourNotifier::EKycStepFourNotifier(QObject* parent) : QObject(parent) {}
+EKycStepFourNotifier::EKycStepFourNotifier(Session& session, QObject* parent)
+    : QObject(parent), m_session(session) {}
 
-QVariantMap EKycStepFourNotifier::fourPointOneRequest() const {
-  return variantMap(ptr(m_fourPointOneRequestModel));
+void EKycStepFourNotifier::pushNext(flow::Step from) {
+  if (const auto target = flow::next(from)) Navigator::instance().push(target->name, target->args);
 }
 
-void EKycStepFourNotifier::setFourPointOneRequestValue(const QString& key, const QVariant& value) {
-  setMember(fourPointOneRequestModel(), key, value);
-}
-
-QVariantMap EKycStepFourNotifier::fourPointTwoRequest() const {
-  return variantMap(ptr(m_fourPointTwoRequestModel));
-}
-
-void EKycStepFourNotifier::setFourPointTwoRequestValue(const QString& key, const QVariant& value) {
-  setMember(fourPointTwoRequestModel(), key, value);
-}
-
-QVariantMap EKycStepFourNotifier::leadInfo41Data() const {
-  return m_leadInfoResponseModel41 ? variantMap(&m_leadInfoResponseModel41->data) : QVariantMap();
-}
-
-void EKycStepFourNotifier::setLeadInfo41DataValue(const QString& key, const QVariant& value) {
-  setMember(m_leadInfoResponseModel41 ? &m_leadInfoResponseModel41->data : nullptr, key, value);
-}
-
-QVariantMap EKycStepFourNotifier::leadInfo42Data() const {
-  return m_leadInfoResponseModel ? variantMap(&m_leadInfoResponseModel->data) : QVariantMap();
-}
 
 QVariantList EKycStepFourNotifier::cardsVariant() const {
   QVariantList list;
@@ -166,7 +144,63 @@ void EKycStepFourNotifier::setOpenPrimeCard(int value) {
   m_openPrimeCard = value;
   emit servicesChanged();
 }
-void EKycStepFourNotifier::setDaoNumber(const QString& value) { m_daoNumber = value; }
+void EKycStepFourNotifier::setDaoNumber(const QString& value) {
+  if (m_daoNumber == value) return;
+  m_daoNumber = value;
+  emit daoChanged();
+}
+
+namespace {
+// Applies a picker's choice to the address `members` of `model`; false for an unknown level.
+template <class M>
+bool chooseIn(M& model, AddressMembers<M> members, const QString& level, const QString& code,
+              const QString& name) {
+  const auto parsed = Address::levelNamed(level.toStdString());
+  if (!parsed) return false;
+  Address address = members.get(model);
+  address.choose(*parsed, code.toStdString(), name.toStdString());
+  members.set(model, address);
+  return true;
+}
+}  // namespace
+
+bool EKycStepFourNotifier::choosePermanentAddress(const QString& level, const QString& code,
+                                                  const QString& name) {
+  if (!m_fourPointOneRequestModel || !m_leadInfoResponseModel41) return false;
+  if (!chooseIn(*m_fourPointOneRequestModel, residentialAddress<FourPointOneRequestModel>(), level,
+                code, name))
+    return false;
+  // The submit reads the permanent address from the lead (its street is typed there).
+  chooseIn(m_leadInfoResponseModel41->data, residentialAddress<Lead41>(), level, code, name);
+  emit personalChanged();
+  return true;
+}
+
+bool EKycStepFourNotifier::chooseCurrentAddress(const QString& level, const QString& code,
+                                                const QString& name) {
+  if (!m_fourPointOneRequestModel ||
+      !chooseIn(*m_fourPointOneRequestModel, currentAddress<FourPointOneRequestModel>(), level,
+                code, name))
+    return false;
+  emit personalChanged();
+  emit personalErrorsChanged();  // the pickers' messages follow what is chosen
+  return true;
+}
+
+bool EKycStepFourNotifier::chooseHomeAddress(const QString& level, const QString& code,
+                                             const QString& name) {
+  if (!m_fourPointTwoRequestModel ||
+      !chooseIn(*m_fourPointTwoRequestModel, deliveryAddress<FourPointTwoRequestModel>(), level,
+                code, name))
+    return false;
+  const auto parsed = Address::levelNamed(level.toStdString());
+  if (parsed == Address::Level::Province) m_isReceiveAtCurrentAddressProvinceError = false;
+  if (parsed == Address::Level::District) m_isReceiveAtCurrentAddressDistrictError = false;
+  if (parsed == Address::Level::Ward) m_isReceiveAtCurrentAddressWardError = false;
+  emit servicesChanged();
+  emit servicesErrorsChanged();
+  return true;
+}
 
 // Loads end quietly on a failure (with the console line); what was stored before it stays.
 QCoro::Task<bool> EKycStepFourNotifier::loadProvinceLists() {
@@ -199,8 +233,12 @@ void EKycStepFourNotifier::storeLeadInfo41(const LeadInfoResponseModel41& reply)
   m_fourPointOneRequestModel = model;
 }
 
+// A reload counts as loaded only once it succeeded: "Tiếp tục" never sends an earlier visit's
+// form after a failed one.
 QCoro::Task<> EKycStepFourNotifier::loadLeadInfo41() {
   m_isLoadedLeadInfo42 = false;
+  m_isLoadedLeadInfo41 = false;
+  emit loadedChanged();
   auto request = endpointCall(&StepFourApi::getLeadInfo41);
   auto lead =
       guardedAction(this, ActionGuard<EKycStepFourNotifier>{}, std::move(request),
@@ -432,7 +470,7 @@ QCoro::Task<> EKycStepFourNotifier::submitFourPointOne(int) {
                                     QStringLiteral("REGISTER_eKYC_INFORMATION_CONFIRM"),
                                     QStringLiteral("gender"),
                                     male ? QStringLiteral("Male") : QStringLiteral("Female"));
-                                Navigator::instance().push(QStringLiteral("EKycStepFourPointTwo"));
+                                pushNext(flow::Step::PersonalInfo);
                               });
   co_await std::move(action);
 }
@@ -457,8 +495,7 @@ QCoro::Task<> EKycStepFourNotifier::submitFourPointTwo(int routeId) {
   auto request = endpointCall(&StepFourApi::submitFourPointTwo, body);
   auto action = guardedAction(this, &EKycStepFourNotifier::setIsLoading, std::move(request),
                               [](const BaseResponseModel& reply) {
-                                if (reply.status == "SUCCESS")
-                                  Navigator::instance().push(QStringLiteral("EKycStepFourConfirm"));
+                                if (reply.status == "SUCCESS") pushNext(flow::Step::Services);
                               });
   co_await std::move(action);
 }
@@ -467,14 +504,12 @@ QCoro::Task<> EKycStepFourNotifier::registerOTPFinalStep(int) {
   auto request = endpointCall(&StepFourApi::registerOTPFinalStep);
   // "Xác nhận" would spin for good if the flag stayed up after a failure.
   auto action = guardedAction(this, &EKycStepFourNotifier::setIsLoadingRegisterOtp,
-                              std::move(request), [](const StepOneResponseModel& reply) {
+                              std::move(request), [this](const StepOneResponseModel& reply) {
                                 if (reply.status != "SUCCESS") return;
-                                ControllerRegistry::instance().stepOne()->setSessionToConfirmed(
-                                    q(reply.data.sessionToConfirmed));
-                                Navigator::instance().push(
-                                    QStringLiteral("EKycOtp"),
-                                    {{QStringLiteral("type"), QStringLiteral("OTP_STEP_FOUR")},
-                                     {QStringLiteral("code"), QStringLiteral("LEAD-01")}});
+                                m_session.setSessionToConfirmed(q(reply.data.sessionToConfirmed));
+                                RouteTarget otp = flow::target(flow::Step::FinalOtp);
+                                otp.args.insert(QStringLiteral("code"), QStringLiteral("LEAD-01"));
+                                Navigator::instance().push(otp.name, otp.args);
                               });
   co_await std::move(action);
 }

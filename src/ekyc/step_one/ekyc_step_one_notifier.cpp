@@ -4,10 +4,10 @@
 #include <QPointer>
 #include <QRegularExpression>
 
+#include "apis/api_helper.h"
 #include "apis/step_four_api.h"
+#include "flow.h"
 #include "apis/step_one_api.h"
-#include "controller_registry.h"
-#include "ekyc_otp/ekyc_otp_notifier.h"
 #include "helpers/app_config.h"
 #include "helpers/app_data.h"
 #include "helpers/console.h"
@@ -17,12 +17,26 @@
 #include "helpers/navigator.h"
 #include "helpers/qt_text.h"
 #include "helpers/toast_helper.h"
+#include "session.h"
 #include "shell/config_loader.h"
 #include "helpers/ekyc_dialog.h"
 
 namespace ekyc {
 
-EKycStepOneNotifier::EKycStepOneNotifier(QObject* parent) : QObject(parent) {}
+EKycStepOneNotifier::EKycStepOneNotifier(Session& session, QObject* parent)
+    : QObject(parent), m_session(session) {
+  connect(&m_session, &Session::phoneNumberChanged, this, &EKycStepOneNotifier::phoneNumberChanged);
+  connect(&m_session, &Session::idNumberChanged, this, &EKycStepOneNotifier::idNumberChanged);
+  connect(&m_session, &Session::partnerCodeChanged, this, &EKycStepOneNotifier::partnerCodeChanged);
+  connect(&m_session, &Session::otpSessionChanged, this, &EKycStepOneNotifier::replyChanged);
+}
+
+QString EKycStepOneNotifier::phoneNumber() const { return m_session.phoneNumber(); }
+QString EKycStepOneNotifier::idNumber() const { return m_session.idNumber(); }
+QString EKycStepOneNotifier::partnerCode() const { return m_session.partnerCode(); }
+const QString* EKycStepOneNotifier::sessionToConfirmed() const {
+  return m_session.sessionToConfirmed();
+}
 
 QString EKycStepOneNotifier::phoneT24() const {
   return m_stepOneResponseModel ? q(m_stepOneResponseModel->data.phoneT24) : QString();
@@ -37,31 +51,37 @@ bool EKycStepOneNotifier::isIdFormat(const QString& id) {
   return id.size() == 9 || id.size() == 12;
 }
 
+// A full number lowers the phone message; the ID message goes with any edit of the ID number.
+// The session announces a new value (one signal with the field's message, lowered first).
 void EKycStepOneNotifier::setPhoneNumber(const QString& value) {
   if (value.size() > 10) return;
-  m_phoneNumber = value;
-  if (value.size() == 10) {
-    m_phoneNumberError.clear();
+  const bool lowerError = value.size() == 10 && !m_phoneNumberError.isEmpty();
+  if (lowerError) m_phoneNumberError.clear();
+  if (value != m_session.phoneNumber()) {
+    m_session.setPhoneNumber(value);
+  } else if (lowerError) {
     emit phoneNumberChanged();
   }
 }
 
 void EKycStepOneNotifier::setIdNumber(const QString& value) {
+  const bool lowerError = !m_idNumberError.isEmpty();
   m_idNumberError.clear();
-  if (value.size() > 12) return;
-  m_idNumber = value;
-  if (value.size() == 12) emit idNumberChanged();
+  if (value.size() <= 12 && value != m_session.idNumber()) {
+    m_session.setIdNumber(value);
+  } else if (lowerError) {
+    emit idNumberChanged();
+  }
 }
 
 void EKycStepOneNotifier::validatePhoneNumber() {
-  if (isPhoneFormat(m_phoneNumber)) return;
+  if (isPhoneFormat(m_session.phoneNumber())) return;
   m_phoneNumberError = QString::fromUtf8(kPhoneError);
   emit phoneNumberChanged();
 }
 
-void EKycStepOneNotifier::setPartnerCode(QString partnerCode) {
-  m_partnerCode = std::move(partnerCode);
-  emit partnerCodeChanged();
+void EKycStepOneNotifier::setPartnerCode(const QString& partnerCode) {
+  m_session.setPartnerCode(partnerCode);
 }
 
 void EKycStepOneNotifier::setCameras(QVariantList cameras) { m_cameras = std::move(cameras); }
@@ -71,23 +91,30 @@ void EKycStepOneNotifier::setIsLoading(bool flag) {
   emit loadingChanged();
 }
 
+// One announcement, once the reply and its handle are both stored: whoever hears of the reply
+// may confirm its OTP at once.
 void EKycStepOneNotifier::setStepOneResponseModel(StepOneResponseModel reply) {
+  const QString handle = q(reply.data.sessionToConfirmed);
   m_stepOneResponseModel = std::move(reply);
-  emit replyChanged();
+  const QString* stored = m_session.sessionToConfirmed();
+  if (stored && *stored == handle) {
+    emit replyChanged();
+  } else {
+    m_session.setSessionToConfirmed(handle);  // announced as replyChanged
+  }
 }
 
-void EKycStepOneNotifier::setSessionToConfirmed(QString value) {
-  m_sessionToConfirmed = std::move(value);
-  emit replyChanged();
+void EKycStepOneNotifier::setSessionToConfirmed(const QString& value) {
+  m_session.setSessionToConfirmed(value);
 }
 
 QCoro::Task<> EKycStepOneNotifier::onSubmit(int routeId) {
-  if (!isPhoneFormat(m_phoneNumber)) {
+  if (!isPhoneFormat(m_session.phoneNumber())) {
     m_phoneNumberError = QString::fromUtf8(kPhoneError);
     emit phoneNumberChanged();
     co_return;
   }
-  if (!isIdFormat(m_idNumber)) {
+  if (!isIdFormat(m_session.idNumber())) {
     m_idNumberError = QString::fromUtf8(kIdError);
     emit idNumberChanged();
     co_return;
@@ -96,7 +123,8 @@ QCoro::Task<> EKycStepOneNotifier::onSubmit(int routeId) {
 }
 
 QCoro::Task<> EKycStepOneNotifier::callStepOne(int routeId, bool isChangePhone) {
-  const QString phone = m_phoneNumber, pid = m_idNumber, partner = m_partnerCode;
+  const QString phone = m_session.phoneNumber(), pid = m_session.idNumber(),
+                partner = m_session.partnerCode();
   auto request = [phone, pid, partner, isChangePhone]() -> QCoro::Task<StepOneResponseModel> {
     StepOneApi api;
     // No co_await inside ?: - GCC 12 destroys the result twice there.
@@ -122,22 +150,25 @@ void EKycStepOneNotifier::onRegisterReply(int routeId, const StepOneResponseMode
   const QString code = q(reply.code);
   EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_ACCOUNT_INPUT"));
   if (code == QLatin1String("LEAD-01") || code == QLatin1String("LEAD-09")) {
-    const QString session = q(reply.data.sessionToConfirmed);
     setStepOneResponseModel(reply);
-    m_sessionToConfirmed = session;
-    Navigator::instance().push(
-        QStringLiteral("EKycOtp"),
-        {{QStringLiteral("type"), QStringLiteral("OTP_STEP_ONE")}, {QStringLiteral("code"), code}});
+    RouteTarget otp = flow::target(flow::Step::Otp);
+    otp.args.insert(QStringLiteral("code"), code);
+    Navigator::instance().push(otp.name, otp.args);
   } else if (code == QLatin1String("LEAD-02")) {
     _showLead02Dialog(routeId, q(reply.data.phoneDB));
   } else if (!reply.data.jwt.empty()) {
-    const QString session = q(reply.data.sessionToConfirmed);
-    const QString jwt = q(reply.data.jwt);
+    AppData::instance().setValue(q(reply.data.jwt));
     setStepOneResponseModel(reply);
-    m_sessionToConfirmed = session;
-    AppData::instance().setValue(jwt);
-    Navigator::instance().push(QStringLiteral("EKycStepTwo"),
-                               {{QStringLiteral("lastStep"), QString()}});
+    const RouteTarget stepTwo = flow::target(flow::Step::StepTwo);
+    Navigator::instance().push(stepTwo.name, stepTwo.args);
+  } else {
+    // LEAD-06 and any code without a token: nothing opens, so the reply's message says why.
+    const QString message = q(reply.message);
+    if (message.isEmpty()) {
+      ToastHelper::showError(QString::fromUtf8(ApiHelper::kGenericError));
+    } else {
+      ToastHelper::show(message);
+    }
   }
 }
 
@@ -154,7 +185,8 @@ int EKycStepOneNotifier::_showLead02Dialog(int routeId, const QString& phoneDB) 
 }
 
 bool EKycStepOneNotifier::takeResend(int routeId) {
-  if (ControllerRegistry::instance().otp()->increaseResendOtpCount()) return true;
+  if (m_session.countResend()) return true;
+  ToastHelper::showError(QString::fromUtf8(Session::kLimitError));
   Navigator::instance().close(routeId);
   return false;
 }
@@ -163,7 +195,8 @@ bool EKycStepOneNotifier::takeResend(int routeId) {
 // applicant may resend again.
 QCoro::Task<> EKycStepOneNotifier::resendOtp(int routeId) {
   if (!takeResend(routeId)) co_return;
-  const QString phone = m_phoneNumber, pid = m_idNumber, partner = m_partnerCode;
+  const QString phone = m_session.phoneNumber(), pid = m_session.idNumber(),
+                partner = m_session.partnerCode();
   auto request = endpointCall(&StepOneApi::stepOneSubmit, phone, pid, partner);
   auto action = guardedAction(this, ActionGuard<EKycStepOneNotifier>{.failure = Failure::Quiet},
                               std::move(request), [](const StepOneResponseModel& reply) {

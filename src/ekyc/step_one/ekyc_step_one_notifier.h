@@ -11,9 +11,12 @@
 
 namespace ekyc {
 
+class Session;
+
 class EKycStepOneNotifier : public QObject {
   Q_OBJECT
   // One signal per concern: a field with its message, the busy flag, the register reply.
+  // The phone, ID number and partner code are the session's; the messages are this screen's.
   Q_PROPERTY(QString phoneNumber READ phoneNumber NOTIFY phoneNumberChanged)
   Q_PROPERTY(QString phoneNumberError READ phoneNumberError NOTIFY phoneNumberChanged)
   Q_PROPERTY(QString idNumber READ idNumber NOTIFY idNumberChanged)
@@ -28,34 +31,34 @@ class EKycStepOneNotifier : public QObject {
   static constexpr const char* kIdError = "Số CMND không đúng định dạng";
   static constexpr const char* kLead02Dialog = "alert_dialog_lead_02";
 
-  explicit EKycStepOneNotifier(QObject* parent = nullptr);
+  explicit EKycStepOneNotifier(Session& session, QObject* parent = nullptr);
 
-  QString phoneNumber() const { return m_phoneNumber; }
+  QString phoneNumber() const;
   QString phoneNumberError() const { return m_phoneNumberError; }
-  QString idNumber() const { return m_idNumber; }
+  QString idNumber() const;
   QString idNumberError() const { return m_idNumberError; }
-  QString partnerCode() const { return m_partnerCode; }
+  QString partnerCode() const;
   bool isLoading() const { return m_isLoading; }
   // data "phoneT24" of the last accepted register reply, "" before one arrived.
   QString phoneT24() const;
 
+  // Longer texts than the field allows are refused; every change is announced.
   Q_INVOKABLE void setPhoneNumber(const QString& value);
   Q_INVOKABLE void setIdNumber(const QString& value);
   Q_INVOKABLE void validatePhoneNumber();
-  void setPartnerCode(QString partnerCode);
+  void setPartnerCode(const QString& partnerCode);
   void setCameras(QVariantList cameras);
   void setIsLoading(bool flag);
+  // Stores the register reply and its OTP handle, then announces them (replyChanged).
   void setStepOneResponseModel(StepOneResponseModel reply);
-  void setSessionToConfirmed(QString value);
+  void setSessionToConfirmed(const QString& value);
 
   // Each is null before it was set.
   const QVariantList* cameras() const { return m_cameras ? &*m_cameras : nullptr; }
   const StepOneResponseModel* stepOneResponseModel() const {
     return m_stepOneResponseModel ? &*m_stepOneResponseModel : nullptr;
   }
-  const QString* sessionToConfirmed() const {
-    return m_sessionToConfirmed ? &*m_sessionToConfirmed : nullptr;
-  }
+  const QString* sessionToConfirmed() const;
 
   static bool isPhoneFormat(const QString& phone);
   static bool isIdFormat(const QString& id);
@@ -88,15 +91,12 @@ class EKycStepOneNotifier : public QObject {
   // Counts a resend; once they are used up, closes the OTP screen and says no.
   bool takeResend(int routeId);
 
+  Session& m_session;
   QString m_phoneNumberError;
-  QString m_phoneNumber;
-  QString m_partnerCode;
   QString m_idNumberError;
-  QString m_idNumber;
   std::optional<QVariantList> m_cameras;
   bool m_isLoading = false;
   std::optional<StepOneResponseModel> m_stepOneResponseModel;
-  std::optional<QString> m_sessionToConfirmed;
 };
 
 }  // namespace ekyc

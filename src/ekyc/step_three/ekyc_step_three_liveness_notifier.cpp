@@ -14,7 +14,7 @@ void EKycStepThreeLivenessNotifier::setLivenessMessage(const QString& text) {
   emit livenessMessageChanged();
 }
 
-void EKycStepThreeLivenessNotifier::setSaptureButtonState(int value) {
+void EKycStepThreeLivenessNotifier::setSaptureButtonState(RecordButtonState value) {
   m_captureButtonState = value;
   emit captureButtonStateChanged();
 }

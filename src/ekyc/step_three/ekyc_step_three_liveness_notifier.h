@@ -11,23 +11,26 @@ namespace ekyc {
 
 class EKycStepThreeLivenessNotifier : public QObject {
   Q_OBJECT
-  Q_PROPERTY(int captureButtonState READ captureButtonState NOTIFY captureButtonStateChanged)
+  Q_PROPERTY(RecordButtonState captureButtonState READ captureButtonState NOTIFY
+                 captureButtonStateChanged)
   Q_PROPERTY(QString livenessMessage READ livenessMessage NOTIFY livenessMessageChanged)
 
  public:
-  // Record button states.
-  static constexpr int kNotReady = 0;
-  static constexpr int kReady = 1;
-  static constexpr int kRecording = 2;
-  static constexpr int kUploading = 4;
+  // The record button: not ready (the face checks refuse), ready, recording, uploading.
+  enum RecordButtonState { NotReady = 0, Ready = 1, Recording = 2, Uploading = 4 };
+  Q_ENUM(RecordButtonState)
+  static constexpr RecordButtonState kNotReady = NotReady;
+  static constexpr RecordButtonState kReady = Ready;
+  static constexpr RecordButtonState kRecording = Recording;
+  static constexpr RecordButtonState kUploading = Uploading;
 
   explicit EKycStepThreeLivenessNotifier(QObject* parent = nullptr);
 
-  int captureButtonState() const { return m_captureButtonState; }
+  RecordButtonState captureButtonState() const { return m_captureButtonState; }
   QString livenessMessage() const { return m_livenessMessage; }
 
   Q_INVOKABLE void setLivenessMessage(const QString& text);
-  Q_INVOKABLE void setSaptureButtonState(int value);
+  Q_INVOKABLE void setSaptureButtonState(ekyc::EKycStepThreeLivenessNotifier::RecordButtonState value);
   Q_INVOKABLE void clearData();
 
   // Where the recorder writes the video: the run's private capture directory.
@@ -44,7 +47,7 @@ class EKycStepThreeLivenessNotifier : public QObject {
   void livenessMessageChanged();
 
  private:
-  int m_captureButtonState = kNotReady;
+  RecordButtonState m_captureButtonState = NotReady;
   QString m_livenessMessage;
 };
 

@@ -1,13 +1,13 @@
 #include "step_two/ekyc_step_two_notifier.h"
 
 #include "apis/step_two_api.h"
-#include "controller_registry.h"
+#include "flow.h"
+#include "session.h"
 #include "helpers/console.h"
 #include "helpers/event_helper.h"
 #include "helpers/guarded_action.h"
 #include "helpers/navigator.h"
 #include "helpers/qt_text.h"
-#include "step_one/ekyc_step_one_notifier.h"
 
 namespace ekyc {
 
@@ -24,7 +24,8 @@ void sendNumberEvents(const QString& accountType, const QString& adjustedType,
 }
 }  // namespace
 
-EKycStepTwoNotifier::EKycStepTwoNotifier(QObject* parent) : QObject(parent) {}
+EKycStepTwoNotifier::EKycStepTwoNotifier(Session& session, QObject* parent)
+    : QObject(parent), m_session(session) {}
 
 void EKycStepTwoNotifier::setLastStep(const QString& value) {
   m_lastStep = value;
@@ -45,7 +46,11 @@ void EKycStepTwoNotifier::setSpecialNumberType(const QString& value) {
   emit searchChanged();
 }
 
-void EKycStepTwoNotifier::setTailNumber(const QString& value) { m_tailNumber = value; }
+void EKycStepTwoNotifier::setTailNumber(const QString& value) {
+  if (m_tailNumber == value) return;
+  m_tailNumber = value;
+  emit searchChanged();
+}
 
 void EKycStepTwoNotifier::setSelectedTailNumberType(int value) {
   m_selectedTailNumberType = value;
@@ -91,21 +96,20 @@ int EKycStepTwoNotifier::getCurrentSelectedAccountLength() const {
   return ok ? length : 0;
 }
 
+// Announced: a step-two page under the next step shows the fresh search when the applicant
+// comes back, not rows and a search type that the controller no longer holds.
 void EKycStepTwoNotifier::clearData() {
-  m_specialNumberType = QString::fromLatin1(kTypePhoneNumber);
-  m_tailNumber.clear();
-  m_isLoading = false;
-  m_selectedTailNumberType = 0;
-  m_lstEKycAccountListModel = {};
-  m_isLoadingUnselectedAccount = false;
-  m_selectedEKycStepTwoSelectButtonIndex = 0;
-  m_lstEKycStepTwoSelectButtonModel = {};
-  m_selectingAccountNumber.clear();
+  clearSearchWhenSelectPhoneNumber();
+  setIsLoading(false);
+  setIsLoadingUnselectedAccount(false);
+  clearSelectingAccountNumber();
 }
 
+// The text and its range are one edit of the search form: one notification.
 void EKycStepTwoNotifier::onTailNumberChanged(const QString& text) {
-  setTailNumber(text);
-  setSelectedTailNumberType(tailNumberTypeForLength(text.size()));
+  m_tailNumber = text;
+  m_selectedTailNumberType = tailNumberTypeForLength(text.size());
+  emit searchChanged();
 }
 
 int EKycStepTwoNotifier::tailNumberTypeForLength(int length) {
@@ -131,22 +135,7 @@ QString EKycStepTwoNotifier::paidFlag(const QString& fee) {
 }
 
 std::optional<RouteTarget> EKycStepTwoNotifier::nextStep(const QString& lastStep) {
-  const RouteTarget stepThree{QStringLiteral("EKycStepThree"), {}};
-  if (lastStep.isEmpty()) return stepThree;
-  if (lastStep.startsWith(QLatin1Char('1'))) {
-    return RouteTarget{QStringLiteral("EKycStepTwo"), {{QStringLiteral("lastStep"), QString()}}};
-  }
-  if (lastStep.startsWith(QLatin1Char('2'))) return stepThree;
-  if (lastStep == QLatin1String("3-0") || lastStep == QLatin1String("3-1") ||
-      lastStep == QLatin1String("3-2")) {
-    return stepThree;
-  }
-  if (lastStep == QLatin1String("3-3"))
-    return RouteTarget{QStringLiteral("EKycStepFourPointOne"), {}};
-  if (lastStep == QLatin1String("4-1") || lastStep == QLatin1String("4-2")) {
-    return RouteTarget{QStringLiteral("EKycStepFourPointTwo"), {}};
-  }
-  return std::nullopt;
+  return flow::continueFrom(flow::Step::StepTwo, lastStep);
 }
 
 QCoro::Task<> EKycStepTwoNotifier::searchSpecialAccount(int routeId) {
@@ -157,7 +146,7 @@ QCoro::Task<> EKycStepTwoNotifier::searchSpecialAccount(int routeId) {
     emit listsChanged();
   };
   if (m_specialNumberType == QLatin1String(kTypePhoneNumber)) {
-    const QString phone = ControllerRegistry::instance().stepOne()->phoneNumber();
+    const QString phone = m_session.phoneNumber();
     auto request = [clearLists, phone]() -> QCoro::Task<SelectAccountResponseModel> {
       clearLists();
       StepTwoApi api;
@@ -259,8 +248,11 @@ QCoro::Task<> EKycStepTwoNotifier::uselectedSpecialAccount(int routeId) {
 
 void EKycStepTwoNotifier::navigateStep(int) {
   clearData();
-  if (const auto target = nextStep(m_lastStep))
+  if (const auto target = nextStep(m_lastStep)) {
     Navigator::instance().push(target->name, target->args);
+  } else {
+    stoppedAt(m_lastStep);
+  }
 }
 
 QVariantList EKycStepTwoNotifier::tailNumberTypesVariant() const {

@@ -16,6 +16,8 @@
 
 namespace ekyc {
 
+class Session;
+
 class EKycStepTwoNotifier : public QObject {
   Q_OBJECT
   // By concern: where the step resumes, the search form, the result lists with their tabs, the
@@ -41,7 +43,7 @@ class EKycStepTwoNotifier : public QObject {
   static constexpr const char* kTypePhoneNumber = "SPECIAL_NUMBER_TYPE_PHONE_NUMBER";
   static constexpr const char* kTypeTailNumber = "SPECIAL_NUMBER_TYPE_TAIL_NUMBER";
 
-  explicit EKycStepTwoNotifier(QObject* parent = nullptr);
+  explicit EKycStepTwoNotifier(Session& session, QObject* parent = nullptr);
 
   QString lastStep() const { return m_lastStep; }
   QString specialNumberType() const { return m_specialNumberType; }
@@ -107,6 +109,7 @@ class EKycStepTwoNotifier : public QObject {
   QVariantList accountListVariant() const;
   QVariantList selectButtonsVariant() const;
 
+  Session& m_session;
   QString m_lastStep;
   QString m_specialNumberType = QString::fromLatin1(kTypePhoneNumber);
   QString m_tailNumber;

@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "apis/api_helper.h"
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "ekyc_otp/url_launcher.h"
 #include "helpers/console.h"
 #include "helpers/host_bridge.h"
@@ -92,7 +92,7 @@ void SuccessScreen::created() {
   m_isBaseUrlLoaded = true;
   emit changed();
   // logEventFrom41
-  ControllerRegistry::instance().stepFour()->logEventEkycSuccess(
+  RunContext::current().stepFour()->logEventEkycSuccess(
       q(m_reply.data.accountNumber), q(m_reply.data.accountNumberTransactionId));
 }
 

@@ -12,6 +12,7 @@
 #include "kernels/expand_depthwise.h"
 #include "kernels/kernel.h"
 #include "kernels/prelu.h"
+#include "thread_choice.h"
 #include "thread_pool.h"
 
 namespace tflite {
@@ -67,20 +68,29 @@ class RuntimeInterpreter final : public Interpreter {
   void invoke() override {
     allocate();
     if (!realInput_.empty()) quantizeInput();
+    const bool trial = choice_.inTrial() && pool_->size() > 1;
+    const auto invokeStart = trial ? Clock::now() : Clock::time_point{};
     std::size_t step = 0;
     for (Node& node : graph_.nodes) {
       if (node.reg == nullptr) continue;  // folded at load
-      KernelContext ctx{graph_, node, scratch_.data(), pool_.get()};
-      const auto start = options_.profile ? Clock::now() : Clock::time_point{};
+      ThreadPool* pool = choice_.usePool(step) ? pool_.get() : nullptr;
+      KernelContext ctx{graph_, node, scratch_.data(), pool};
+      const bool timed = options_.profile || trial;
+      const auto start = timed ? Clock::now() : Clock::time_point{};
       if (options_.referenceKernels || node.reg->eval == nullptr)
         node.reg->evalReference(ctx);
       else
         node.reg->eval(ctx);
-      if (options_.profile)
-        profile_[step].milliseconds =
-            std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      if (timed) {
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (options_.profile) profile_[step].milliseconds = ms;
+        if (trial) choice_.record(step, ms);
+      }
       ++step;
     }
+    if (trial)
+      choice_.endInvoke(
+          std::chrono::duration<double, std::milli>(Clock::now() - invokeStart).count());
   }
 
   std::vector<OperatorProfile> profile() const override { return profile_; }
@@ -142,6 +152,7 @@ class RuntimeInterpreter final : public Interpreter {
     }
     for (const Node& node : graph_.nodes)
       if (node.reg != nullptr) profile_.push_back({node.reg->name, flops(node), 0.0});
+    choice_ = ThreadChoice(profile_.size());
   }
 
   // Arithmetic of one operator: multiply-adds count 2, other operators one per output value
@@ -449,6 +460,7 @@ class RuntimeInterpreter final : public Interpreter {
   Graph graph_;
   InterpreterOptions options_;
   std::unique_ptr<ThreadPool> pool_;
+  ThreadChoice choice_{0};  // which operators run on the pool
   std::vector<TensorInfo> inputs_, outputs_;
   void quantizeInput() {
     Tensor& t = graph_.tensors[graph_.inputs[0]];

@@ -69,9 +69,9 @@ RefusedPort::~RefusedPort() {
 
 QString RefusedPort::baseUrl() const { return QStringLiteral("https://127.0.0.1:%1/").arg(m_port); }
 
-ShortTimeouts::ShortTimeouts(int milliseconds) {
-  ApiSettings::setRequestTimeoutMs(milliseconds);
-  ApiSettings::setUploadTimeoutMs(milliseconds);
+ShortTimeouts::ShortTimeouts(int milliseconds, Of of) {
+  if (of != Of::Uploads) ApiSettings::setRequestTimeoutMs(milliseconds);
+  if (of != Of::JsonRequests) ApiSettings::setUploadTimeoutMs(milliseconds);
 }
 
 ShortTimeouts::~ShortTimeouts() {

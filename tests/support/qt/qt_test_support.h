@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVariantMap>
 #include <exception>
+#include <memory>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -58,30 +59,35 @@ struct Outcome {
   }
 };
 
-// Runs the task to its end in a nested event loop; a failure is returned, not thrown.
+// Runs the task to its end in a nested event loop; a failure is returned, not thrown. A task
+// that outlives the bound may still end later: it then writes into state of its own.
 template <class Text = std::string, class T>
 Outcome<T, Text> runTask(QCoro::Task<T> task, int timeoutMs = 20000) {
-  Outcome<T, Text> out;
-  QEventLoop loop;
-  bool done = false;
-  auto body = [](QCoro::Task<T> t, Outcome<T, Text>& o, bool& d,
-                 QEventLoop& l) -> QCoro::Task<void> {
-    try {
-      o.value = co_await std::move(t);
-    } catch (...) {
-      o.error = std::current_exception();
-    }
-    d = true;
-    l.quit();
+  struct State {
+    Outcome<T, Text> out;
+    bool done = false;
+    QEventLoop* loop = nullptr;
   };
-  auto wrapper = body(std::move(task), out, done, loop);
-  if (!done) {
-    QTimer::singleShot(timeoutMs, &loop, [&] {
-      out.timedOut = true;
-      loop.quit();
-    });
+  auto state = std::make_shared<State>();
+  auto body = [](QCoro::Task<T> t, std::shared_ptr<State> s) -> QCoro::Task<void> {
+    try {
+      s->out.value = co_await std::move(t);
+    } catch (...) {
+      s->out.error = std::current_exception();
+    }
+    s->done = true;
+    if (s->loop) s->loop->quit();
+  };
+  auto wrapper = body(std::move(task), state);
+  if (!state->done) {
+    QEventLoop loop;
+    state->loop = &loop;
+    QTimer::singleShot(timeoutMs, &loop, [&loop] { loop.quit(); });
     loop.exec();
+    state->loop = nullptr;
   }
+  Outcome<T, Text> out = state->out;
+  out.timedOut = !state->done;
   return out;
 }
 
@@ -121,10 +127,12 @@ class RefusedPort {
   int m_port = 0;
 };
 
-// Short transfer time-outs while it lives (requests and uploads alike); the defaults after.
+// Short transfer time-outs while it lives (of JSON requests, of uploads, or of both); the
+// defaults after.
 class ShortTimeouts {
  public:
-  explicit ShortTimeouts(int milliseconds);
+  enum class Of { Both, JsonRequests, Uploads };
+  explicit ShortTimeouts(int milliseconds, Of of = Of::Both);
   ~ShortTimeouts();
   ShortTimeouts(const ShortTimeouts&) = delete;
   ShortTimeouts& operator=(const ShortTimeouts&) = delete;

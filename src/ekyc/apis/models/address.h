@@ -3,7 +3,9 @@
 // model's members make up each of its addresses, so a whole address is read or written at once.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace ekyc {
 
@@ -13,6 +15,32 @@ struct Address {
   std::string ward, wardCode;
   std::string street;  // house number and street, as typed
   bool operator==(const Address&) const = default;
+
+  enum class Level { Province, District, Ward };
+  // "province", "district" or "ward" (as the pickers name them); nullopt for any other text.
+  static std::optional<Level> levelNamed(std::string_view name) {
+    if (name == "province") return Level::Province;
+    if (name == "district") return Level::District;
+    if (name == "ward") return Level::Ward;
+    return std::nullopt;
+  }
+  // Stores one level; the levels below it belonged to the earlier choice and are emptied.
+  void choose(Level level, std::string code, std::string name) {
+    switch (level) {
+      case Level::Province:
+        province = std::move(name), provinceCode = std::move(code);
+        district.clear(), districtCode.clear();
+        ward.clear(), wardCode.clear();
+        break;
+      case Level::District:
+        district = std::move(name), districtCode = std::move(code);
+        ward.clear(), wardCode.clear();
+        break;
+      case Level::Ward:
+        ward = std::move(name), wardCode = std::move(code);
+        break;
+    }
+  }
 };
 
 // The members of model M that hold one address; a null member is not carried (a branch has no

@@ -1,6 +1,6 @@
 #include "ekyc_otp/view/otp_screen.h"
 
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "helpers/console.h"
 #include "helpers/navigator.h"
@@ -63,7 +63,7 @@ int OtpScreen::nextFocus(int box, const QString& content) {
 }
 
 int OtpScreen::boxChanged(int box, const QString& content) {
-  EKycOTPNotifier* otp = ControllerRegistry::instance().otp();
+  EKycOTPNotifier* otp = RunContext::current().otp();
   if (content.isEmpty())
     otp->subStractOtp();
   else
@@ -73,7 +73,7 @@ int OtpScreen::boxChanged(int box, const QString& content) {
 
 void OtpScreen::resend(OtpCountdown* countdown, const QString& type, int routeId) {
   if (!countdown || !countdown->restart()) return;
-  EKycStepOneNotifier* stepOne = ControllerRegistry::instance().stepOne();
+  EKycStepOneNotifier* stepOne = RunContext::current().stepOne();
   if (type == QLatin1String(kStepOne))
     stepOne->resendOtp(routeId);
   else if (type == QLatin1String(kStepFour))
@@ -81,12 +81,12 @@ void OtpScreen::resend(OtpCountdown* countdown, const QString& type, int routeId
 }
 
 void OtpScreen::back(int routeId) {
-  ControllerRegistry::instance().otp()->clearData();
+  RunContext::current().otp()->clearData();
   Navigator::instance().close(routeId);
 }
 
 void OtpScreen::confirm(const QString& type, int routeId) {
-  EKycOTPNotifier* otp = ControllerRegistry::instance().otp();
+  EKycOTPNotifier* otp = RunContext::current().otp();
   if (otp->isLoading() || !otp->isOtpComplete()) return;
   if (type == QLatin1String(kStepOne)) {
     otp->stepOneConfirmOTP(routeId);

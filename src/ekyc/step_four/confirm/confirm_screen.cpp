@@ -2,6 +2,8 @@
 
 #include <qcoro/qcoronetworkreply.h>
 #include <QNetworkAccessManager>
+
+#include "shell/run_context.h"
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -9,7 +11,7 @@
 
 #include "apis/api_helper.h"
 #include "apis/api_settings.h"
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "ekyc_otp/url_launcher.h"
 #include "helpers/event_helper.h"
 #include "helpers/navigator.h"
@@ -19,7 +21,7 @@
 namespace ekyc {
 
 void StepFourConfirmScreen::confirm(int routeId) {
-  EKycStepFourNotifier* stepFour = ControllerRegistry::instance().stepFour();
+  EKycStepFourNotifier* stepFour = RunContext::current().stepFour();
   if (stepFour->isLoadingRegisterOtp()) return;  // one final OTP request at a time
   EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_TNC_SUCCESS"));
   stepFour->registerOTPFinalStep(routeId);
@@ -72,8 +74,7 @@ QCoro::Task<> ContractScreen::load() {
   QNetworkRequest request(m_url);
   request.setSslConfiguration(ApiSettings::sslConfiguration());
   request.setTransferTimeout(30000);
-  static QNetworkAccessManager* network = new QNetworkAccessManager;  // lives for the run
-  std::unique_ptr<QNetworkReply> reply(network->get(request));
+  std::unique_ptr<QNetworkReply> reply(RunContext::current().network().get(request));
   co_await reply.get();
   if (!self) co_return;
   // A refusal comes as a page of its own (its text says why): shown like the contract.

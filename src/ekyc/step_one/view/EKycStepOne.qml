@@ -11,16 +11,6 @@ Rectangle {
     StepOneScreen { id: screen }
     Component.onCompleted: screen.created()
 
-    // Every notification shows the controller's ID error again, also one equal to the error
-    // that the applicant's typing had hidden.
-    Connections {
-        target: EKycStepOneNotifier
-        function onPhoneNumberChanged() { idField.errorState = EKycStepOneNotifier.idNumberError }
-        function onIdNumberChanged() { idField.errorState = EKycStepOneNotifier.idNumberError }
-        function onLoadingChanged() { idField.errorState = EKycStepOneNotifier.idNumberError }
-        function onReplyChanged() { idField.errorState = EKycStepOneNotifier.idNumberError }
-    }
-
     // A tap outside a field takes the focus away (the keyboard closes).
     MouseArea {
         anchors.fill: parent

@@ -3,7 +3,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "helpers/app_config.h"
 #include "helpers/navigator.h"
 #include "step_one/ekyc_step_one_notifier.h"
@@ -17,16 +17,16 @@ void StepOneScreen::created() {
   for (const auto& camera : AppConfig::instance().cameras())
     cameras.append(QVariantMap{{QStringLiteral("name"), camera.name}});
 #endif
-  ControllerRegistry::instance().stepOne()->onStepOneScreenCreated(cameras);
+  RunContext::current().stepOne()->onStepOneScreenCreated(cameras);
 }
 
 void StepOneScreen::submit(int routeId) {
-  EKycStepOneNotifier* stepOne = ControllerRegistry::instance().stepOne();
+  EKycStepOneNotifier* stepOne = RunContext::current().stepOne();
   if (stepOne->isLoading()) return;  // one register call at a time
   stepOne->onSubmit(routeId);
 }
 
-void StepOneScreen::back() { ControllerRegistry::instance().stepOne()->onStepOneBackPressed(); }
+void StepOneScreen::back() { RunContext::current().stepOne()->onStepOneBackPressed(); }
 
 void registerFirstScreens() {
   static bool done = false;

@@ -104,15 +104,15 @@ Rectangle {
                 width: 80; height: 80
                 Image {
                     anchors.fill: parent
-                    visible: page.buttonState !== 4
-                    source: page.buttonState === 1 ? "qrc:/Ekyc/assets/images/ic_capture.png"
+                    visible: page.buttonState !== EKycStepThreeLivenessNotifier.Uploading
+                    source: page.buttonState === EKycStepThreeLivenessNotifier.Ready ? "qrc:/Ekyc/assets/images/ic_capture.png"
                                                    : "qrc:/Ekyc/assets/images/ic_capture_disabled.png"
                 }
                 EKycProgress {
                     objectName: "recordProgress"
                     anchors.centerIn: parent
                     width: 40; height: 40
-                    visible: page.buttonState === 4
+                    visible: page.buttonState === EKycStepThreeLivenessNotifier.Uploading
                 }
                 MouseArea { anchors.fill: parent; onClicked: screen.startVideoRecording() }
             }

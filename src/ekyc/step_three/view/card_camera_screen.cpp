@@ -5,7 +5,7 @@
 #include <exception>
 #include <utility>
 
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "helpers/app_config.h"
 #include "helpers/console.h"
 #include "helpers/event_helper.h"
@@ -19,7 +19,7 @@ namespace ekyc {
 
 namespace {
 
-EKycStepThreeNotifier* notifier() { return ControllerRegistry::instance().stepThree(); }
+EKycStepThreeNotifier* notifier() { return RunContext::current().stepThree(); }
 
 }  // namespace
 
@@ -42,12 +42,8 @@ QImage toQImage(const vision::Image& image) {
   return out.convertToFormat(QImage::Format_RGB32);
 }
 
-OnCardValidationCallback::OnCardValidationCallback(CardCameraScreen* currentContext,
-                                                   std::function<void()> restart,
-                                                   std::function<void()> release)
-    : currentContext(currentContext),
-      onPushNavigatorBack(std::move(restart)),
-      _disposeCamera(std::move(release)) {}
+OnCardValidationCallback::OnCardValidationCallback(CardCameraScreen* currentContext)
+    : currentContext(currentContext) {}
 
 QString OnCardValidationCallback::getMessageFromCardValidationResult(
     vision::CardValidationClass result) {
@@ -59,11 +55,9 @@ QString OnCardValidationCallback::getMessageFromCardValidationResult(
 void OnCardValidationCallback::takePicture(std::optional<vision::Image> image,
                                            vision::CardValidationClass result, bool isValid) {
   QPointer<CardCameraScreen> screen = currentContext;
-  auto release = _disposeCamera;
-  auto restart = onPushNavigatorBack;
   QMetaObject::invokeMethod(
       QCoreApplication::instance(),
-      [screen, image = std::move(image), result, isValid, release, restart] {
+      [screen, image = std::move(image), result, isValid] {
         if (!screen) return;
         const bool back = screen->isBack();
         if (!image) {
@@ -127,15 +121,7 @@ void CardCameraScreen::initVisionSdk(double screenWidth, double screenHeight) {
   config.validationStep =
       m_back ? vision::ValidationStep::CARDBACK : vision::ValidationStep::CARDFRONT;
   if (m_cameraIndex < cameras.size()) config.camera = visionCamera(cameras[m_cameraIndex]);
-  QPointer<CardCameraScreen> self(this);
-  m_callback = std::make_unique<OnCardValidationCallback>(
-      this,
-      [self] {
-        if (self) self->onPushNavigatorBack();
-      },
-      [self] {
-        if (self) self->_disposeCamera();
-      });
+  m_callback = std::make_unique<OnCardValidationCallback>(this);
   m_cardValidation = std::make_shared<vision::CardValidation>(config, m_callback.get());
 }
 

@@ -20,20 +20,17 @@ namespace ekyc {
 class CardCameraScreen;
 class ScreenCamera;
 
-// The card checker's callback of one camera screen: the screen, and its release and restart
-// actions handed on to the upload.
+// The card checker's callback of one camera screen: the verdict goes to the screen, while it is
+// still there.
 class OnCardValidationCallback : public vision::CardValidationCallBack {
  public:
-  OnCardValidationCallback(CardCameraScreen* currentContext, std::function<void()> restart,
-                           std::function<void()> release);
+  explicit OnCardValidationCallback(CardCameraScreen* currentContext);
   void takePicture(std::optional<vision::Image> image, vision::CardValidationClass result,
                    bool isValid) override;
   static QString getMessageFromCardValidationResult(vision::CardValidationClass result);
 
  private:
   QPointer<CardCameraScreen> currentContext;
-  std::function<void()> onPushNavigatorBack;
-  std::function<void()> _disposeCamera;
 };
 
 class CardCameraScreen : public QObject {

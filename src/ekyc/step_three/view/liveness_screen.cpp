@@ -4,7 +4,8 @@
 #include <QFile>
 #include <exception>
 
-#include "controller_registry.h"
+#include "flow.h"
+#include "shell/run_context.h"
 #include "helpers/console.h"
 #include "helpers/ekyc_dialog.h"
 #include "helpers/event_helper.h"
@@ -20,7 +21,7 @@ namespace ekyc {
 namespace {
 
 EKycStepThreeLivenessNotifier* liveness() {
-  return ControllerRegistry::instance().stepThreeLiveness();
+  return RunContext::current().stepThreeLiveness();
 }
 
 const QString kDefaultVideoError =
@@ -36,19 +37,21 @@ std::chrono::steady_clock::time_point clockNow() {
 struct Verdict {
   const char* name;
   const char* message;
-  int buttonState;
+  EKycStepThreeLivenessNotifier::RecordButtonState buttonState;
 };
+
+constexpr auto kNotReady = EKycStepThreeLivenessNotifier::NotReady;
 
 // What each verdict of the face checks shows before recording.
 constexpr Verdict kVerdicts[] = {
-    {"MASK", "Vui lòng bỏ khẩu trang", 0},
-    {"COVER", "Khuôn mặt đang bị che", 0},
-    {"HAND", "Khuôn mặt đang bị che", 0},
-    {"SUNGLASSES", "Vui lòng bỏ kính", 0},
-    {"TWO_FACE", "Xuất hiện nhiều khuôn mặt trong hình", 0},
-    {"SMALL_FACE", "Vui lòng tiến sát mặt vào khung hình", 0},
-    {"VALID", "Vui lòng ấn nút quay", 1},
-    {"NO_FACE", "Vui lòng đưa khuôn mặt vào khung hình", 0},
+    {"MASK", "Vui lòng bỏ khẩu trang", kNotReady},
+    {"COVER", "Khuôn mặt đang bị che", kNotReady},
+    {"HAND", "Khuôn mặt đang bị che", kNotReady},
+    {"SUNGLASSES", "Vui lòng bỏ kính", kNotReady},
+    {"TWO_FACE", "Xuất hiện nhiều khuôn mặt trong hình", kNotReady},
+    {"SMALL_FACE", "Vui lòng tiến sát mặt vào khung hình", kNotReady},
+    {"VALID", "Vui lòng ấn nút quay", EKycStepThreeLivenessNotifier::Ready},
+    {"NO_FACE", "Vui lòng đưa khuôn mặt vào khung hình", kNotReady},
 };
 
 QString promptFor(int step) {
@@ -102,7 +105,7 @@ void LivenessScreen::setVideoOutput(QObject* output) {
 
 void LivenessScreen::start(int routeId, double screenWidth, double screenHeight) {
   m_routeId = routeId;
-  EKycStepThreeNotifier* cards = ControllerRegistry::instance().stepThree();
+  EKycStepThreeNotifier* cards = RunContext::current().stepThree();
   cards->checkModels();
   if (cards->modelStatus().isEmpty()) initVisionSdk(screenWidth, screenHeight);
   m_resetDelay.start(300, [this] { reset(); });
@@ -165,13 +168,13 @@ void LivenessScreen::_disposeCamera() { m_camera->dispose(); }
 
 void LivenessScreen::onFaceLivenessCallback(bool isValid, const std::string& name,
                                             const std::string& text) {
-  const int state = liveness()->captureButtonState();
+  const auto state = liveness()->captureButtonState();
   if (state != EKycStepThreeLivenessNotifier::kNotReady &&
       state != EKycStepThreeLivenessNotifier::kReady)
     return;
   for (const Verdict& verdict : kVerdicts) {
     if (name != verdict.name) continue;
-    const int buttonState = verdict.buttonState;
+    const auto buttonState = verdict.buttonState;
     const QString message = QString::fromUtf8(verdict.message);
     m_buttonStateThrottle.run([buttonState] { liveness()->setSaptureButtonState(buttonState); });
     m_livenessMessageThrottle.run([message] { liveness()->setLivenessMessage(message); });
@@ -292,7 +295,8 @@ QCoro::Task<> LivenessScreen::finishRecording() {
     liveness()->setSaptureButtonState(EKycStepThreeLivenessNotifier::kReady);
     liveness()->setLivenessMessage(QStringLiteral("Thành công"));
     _disposeCamera();
-    const int id = Navigator::instance().push(QString::fromLatin1(kStepFourRoute));
+    const RouteTarget next = *flow::next(flow::Step::Liveness);
+    const int id = Navigator::instance().push(next.name, next.args);
     onRouteClosed(id, [self] {
       if (!self) return;
       const auto cameras = screenCameras();

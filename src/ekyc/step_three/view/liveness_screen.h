@@ -31,7 +31,6 @@ class LivenessScreen : public QObject {
   Q_PROPERTY(QObject* videoOutput READ videoOutput WRITE setVideoOutput NOTIFY changed)
 
  public:
-  static constexpr const char* kStepFourRoute = "EKycStepFourPointOne";
   static constexpr const char* kInstructionRoute = "EKycStepThreeLivenessInstruction";
   static constexpr const char* kErrorDialogRoute = "alert_dialog_liveness_error";
   static constexpr const char* kLimitDialogRoute = "alert_dialog_liveness";

@@ -2,7 +2,7 @@
 
 #include <QUrl>
 
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "ekyc_otp/url_launcher.h"
 #include "helpers/event_helper.h"
 #include "helpers/navigator.h"
@@ -28,7 +28,7 @@ void StepThreeScreen::startCapture() {
 
 void StepThreeScreen::retakeFront(int routeId) {
   EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_OCR_CMND_F_RETRY"));
-  ControllerRegistry::instance().stepThree()->clearCapturedFrontImage();
+  RunContext::current().stepThree()->clearCapturedFrontImage();
   Navigator::instance().close(routeId);
 }
 
@@ -39,7 +39,7 @@ void StepThreeScreen::continueFront() {
 
 void StepThreeScreen::retakeBack(int routeId) {
   EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_OCR_CMND_B_RETRY"));
-  ControllerRegistry::instance().stepThree()->clearCapturedBackImage();
+  RunContext::current().stepThree()->clearCapturedBackImage();
   Navigator::instance().close(routeId);
 }
 

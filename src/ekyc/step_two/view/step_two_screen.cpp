@@ -4,7 +4,7 @@
 #include <QVariantMap>
 #include <cmath>
 
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "helpers/console.h"
 #include "helpers/navigator.h"
 #include "step_two/ekyc_step_two_notifier.h"
@@ -13,7 +13,7 @@
 namespace ekyc {
 
 namespace {
-EKycStepTwoNotifier* controller() { return ControllerRegistry::instance().stepTwo(); }
+EKycStepTwoNotifier* controller() { return RunContext::current().stepTwo(); }
 }  // namespace
 
 bool StepTwoScreen::formatAmount(const QString& text, QString* out) {
@@ -89,7 +89,7 @@ void StepTwoScreen::logTabs(const QVariantList& tabs) {
 }
 
 void StepTwoScreen::feeSheetOpened() {
-  ControllerRegistry::instance().feeDetailModal()->initLstFeeDetailModel();
+  RunContext::current().feeDetailModal()->initLstFeeDetailModel();
 }
 
 void registerStepTwoRoutes() {

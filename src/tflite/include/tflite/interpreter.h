@@ -87,4 +87,8 @@ class Interpreter {
   virtual std::vector<OperatorProfile> profile() const = 0;
 };
 
+// The kernel set this processor runs: "avx512", "avx2", "neon" or "portable" (as the run-time
+// choice and the EKYC_TFLITE_NO_SIMD / EKYC_TFLITE_NO_AVX512 overrides leave it).
+const char* kernelSet();
+
 }  // namespace tflite

@@ -40,10 +40,7 @@ bool evalHalving(KernelContext& ctx) {
 
 void eval(KernelContext& ctx) {
   if (evalHalving(ctx)) return;
-  poolChannelsInnermost(ctx, 0.f, sum, [](float total, int count) {
-    const float scale = count > 0 ? 1.f / static_cast<float>(count) : 0.f;
-    return total * scale;
-  });
+  poolByRows(ctx, 0.f, SumFold{}, [](auto total, float scale) { return total * scale; }, ctx.scratch);
 }
 
 }  // namespace

@@ -64,11 +64,12 @@ void directConv(const DirectConvArgs& a, ThreadPool* pool) {
 #if defined(__x86_64__)
   // Below some 2^20 multiply-adds another thread costs more than it saves.
   const double macs = static_cast<double>(a.s.oh) * a.s.ow * a.s.co * a.s.kh * a.s.kw * a.s.ci;
+  void (*kernel)(const DirectConvArgs&) = cpuHasAvx512() ? directConvAvx512 : directConvAvx2;
   parallelRanges(macs < (1 << 20) ? nullptr : pool, a.s.oh, 1, [&](int y0, int y1) {
     DirectConvArgs part = a;
     part.rowBegin = y0;
     part.rowEnd = y1;
-    directConvAvx2(part);
+    kernel(part);
   });
 #else
   (void)a;

@@ -48,6 +48,7 @@ struct DirectConvArgs {
 // `padded` holds s.scratchFloats().
 void padInput(const DirectConvShape& s, const float* in, float* padded, int halvedFromW = 0);
 void directConvAvx2(const DirectConvArgs& a);  // only when the processor has AVX2 and FMA
+void directConvAvx512(const DirectConvArgs& a);  // only when it has AVX-512F
 // One batch item, output rows split over the pool.
 void directConv(const DirectConvArgs& a, ThreadPool* pool);
 

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "clamp.h"
 #include "conv_direct.h"
+#include "lanes_avx2.h"
 
 namespace tflite::detail {
 namespace {
@@ -25,18 +27,9 @@ inline void block(const DirectConvArgs& a, int oy, int ox, int group, int cols) 
   const int c0 = group * kDirectGroup;
   __m256 acc[Rows][Vecs];
   __m256 bias[Vecs];
-  if (!a.bias) {
 #pragma GCC unroll 4
-    for (int v = 0; v < Vecs; ++v) bias[v] = _mm256_setzero_ps();
-  } else if (cols == width) {  // no call of memcpy per block
-#pragma GCC unroll 4
-    for (int v = 0; v < Vecs; ++v) bias[v] = _mm256_loadu_ps(a.bias + c0 + 8 * v);
-  } else {
-    alignas(32) float tmp[width] = {};
-    std::memcpy(tmp, a.bias + c0, sizeof(float) * cols);
-#pragma GCC unroll 4
-    for (int v = 0; v < Vecs; ++v) bias[v] = _mm256_load_ps(tmp + 8 * v);
-  }
+  for (int v = 0; v < Vecs; ++v)
+    bias[v] = a.bias ? loadLanes(a.bias + c0 + 8 * v, cols - 8 * v) : _mm256_setzero_ps();
 #pragma GCC unroll 8
   for (int r = 0; r < Rows; ++r)
 #pragma GCC unroll 4
@@ -64,17 +57,8 @@ inline void block(const DirectConvArgs& a, int oy, int ox, int group, int cols) 
 #pragma GCC unroll 8
   for (int r = 0; r < Rows; ++r) {
     float* o = a.out + (static_cast<std::size_t>(oy) * s.ow + ox + r) * s.co + c0;
-    if (cols == width) {
 #pragma GCC unroll 4
-      for (int v = 0; v < Vecs; ++v)
-        _mm256_storeu_ps(o + 8 * v, _mm256_min_ps(_mm256_max_ps(acc[r][v], lo), hi));
-    } else {
-      alignas(32) float tmp[width];
-#pragma GCC unroll 4
-      for (int v = 0; v < Vecs; ++v)
-        _mm256_store_ps(tmp + 8 * v, _mm256_min_ps(_mm256_max_ps(acc[r][v], lo), hi));
-      std::memcpy(o, tmp, sizeof(float) * cols);
-    }
+    for (int v = 0; v < Vecs; ++v) storeLanes(o + 8 * v, clamp(acc[r][v], lo, hi), cols - 8 * v);
   }
 }
 

@@ -2,277 +2,39 @@
 // -mavx2 -mfma and is only called after cpuHasAvx2Fma() said yes.
 #include <immintrin.h>
 
-#include <algorithm>
-#include <cstdint>
-
+#include "clamp.h"
+#include "depthwise_simd.h"
 #include "gemm.h"
+#include "lanes_avx2.h"
 
 namespace tflite::detail {
 namespace {
 
-inline __m256i tailMask(int lanes) {
-  alignas(32) std::int32_t m[8];
-  for (int i = 0; i < 8; ++i) m[i] = i < lanes ? -1 : 0;
-  return _mm256_load_si256(reinterpret_cast<const __m256i*>(m));
-}
-
-inline __m256 load(const float* p, bool masked, __m256i mask) {
-  return masked ? _mm256_maskload_ps(p, mask) : _mm256_loadu_ps(p);
-}
-
-inline void store(float* p, __m256 v, bool masked, __m256i mask) {
-  if (masked)
-    _mm256_maskstore_ps(p, mask, v);
-  else
-    _mm256_storeu_ps(p, v);
-}
-
-// N channel blocks of one output pixel from channel c, over the taps [kyLo, kyHi) x
-// [kxLo, kxHi): N independent accumulator chains; the last block masked if Masked (the
-// channel tail), both template arguments so that no load chooses at run time.
-template <int N, bool Masked>
-inline void pixelBlocks(const DepthwiseArgs& d, int iy0, int ix0, float* o, int c, int kyLo,
-                        int kyHi, int kxLo, int kxHi, __m256i mask) {
-  const std::size_t C = static_cast<std::size_t>(d.c);
-  __m256 a[N];
-#pragma GCC unroll 4
-  for (int j = 0; j < N; ++j) {
-    const bool m = Masked && j == N - 1;
-    a[j] = d.bias ? load(d.bias + c + 8 * j, m, mask) : _mm256_setzero_ps();
+// The vector unit of depthwise_simd.h: eight lanes, a tail through maskload / maskstore.
+struct Avx2 {
+  using Vec = __m256;
+  using Mask = __m256i;
+  static constexpr int kLanes = 8;
+  static Mask firstLanes(int lanes) { return laneMask(lanes); }
+  static Vec zero() { return _mm256_setzero_ps(); }
+  static Vec set1(float v) { return _mm256_set1_ps(v); }
+  static Vec broadcast(const float* p) { return _mm256_broadcast_ss(p); }
+  static Vec loadu(const float* p) { return _mm256_loadu_ps(p); }
+  static void storeu(float* p, Vec v) { _mm256_storeu_ps(p, v); }
+  static Vec load(const float* p, bool masked, Mask mask) {
+    return masked ? _mm256_maskload_ps(p, mask) : _mm256_loadu_ps(p);
   }
-  for (int ky = kyLo; ky < kyHi; ++ky) {
-    const float* irow = d.in + static_cast<std::size_t>(iy0 + ky * d.dilationH) * d.w * C + c;
-    const float* wrow = d.weights + static_cast<std::size_t>(ky) * d.kw * C + c;
-    for (int kx = kxLo; kx < kxHi; ++kx) {
-      const float* i = irow + static_cast<std::size_t>(ix0 + kx * d.dilationW) * C;
-      const float* w = wrow + static_cast<std::size_t>(kx) * C;
-#pragma GCC unroll 4
-      for (int j = 0; j < N; ++j) {
-        const bool m = Masked && j == N - 1;
-        a[j] = _mm256_fmadd_ps(load(i + 8 * j, m, mask), load(w + 8 * j, m, mask), a[j]);
-      }
-    }
+  static void store(float* p, Vec v, bool masked, Mask mask) {
+    if (masked)
+      _mm256_maskstore_ps(p, mask, v);
+    else
+      _mm256_storeu_ps(p, v);
   }
-  const __m256 lo = _mm256_set1_ps(d.lo), hi = _mm256_set1_ps(d.hi);
-#pragma GCC unroll 4
-  for (int j = 0; j < N; ++j)
-    store(o + c + 8 * j, _mm256_min_ps(_mm256_max_ps(a[j], lo), hi), Masked && j == N - 1, mask);
-}
-
-// One output pixel near the border: only the taps inside the input, up to four channel
-// blocks in flight so that their accumulator chains overlap.
-void depthwisePixel(const DepthwiseArgs& d, int oy, int ox, int kyLo, int kyHi, __m256i mask) {
-  const int C = d.c;
-  const int iy0 = oy * d.strideH - d.padTop, ix0 = ox * d.strideW - d.padLeft;
-  int kxLo = 0, kxHi = d.kw;
-  while (kxLo < kxHi && ix0 + kxLo * d.dilationW < 0) ++kxLo;
-  while (kxHi > kxLo && ix0 + (kxHi - 1) * d.dilationW >= d.w) --kxHi;
-  float* o = d.out + (static_cast<std::size_t>(oy) * d.ow + ox) * C;
-  const int cEnd = channelEnd(d);
-  int c = d.cBegin;
-  for (; c + 32 <= cEnd; c += 32)
-    pixelBlocks<4, false>(d, iy0, ix0, o, c, kyLo, kyHi, kxLo, kxHi, mask);
-  // The one to four blocks left, the last masked where the channels end inside it.
-  using Blocks = void (*)(const DepthwiseArgs&, int, int, float*, int, int, int, int, int, __m256i);
-  static constexpr Blocks kLeft[2][5] = {{nullptr, pixelBlocks<1, false>, pixelBlocks<2, false>,
-                                          pixelBlocks<3, false>, pixelBlocks<4, false>},
-                                         {nullptr, pixelBlocks<1, true>, pixelBlocks<2, true>,
-                                          pixelBlocks<3, true>, pixelBlocks<4, true>}};
-  if (const int left = (cEnd - c + 7) / 8; left > 0)
-    kLeft[cEnd % 8 != 0][left](d, iy0, ix0, o, c, kyLo, kyHi, kxLo, kxHi, mask);
-}
-
-// Four neighbouring output pixels whose taps are all inside the input along x: four
-// independent accumulator chains share each weight load.
-void depthwiseQuad(const DepthwiseArgs& d, int oy, int ox, int kyLo, int kyHi, __m256i mask) {
-  const int C = d.c;
-  const std::size_t step = static_cast<std::size_t>(d.strideW) * C;
-  const int iy0 = oy * d.strideH - d.padTop, ix0 = ox * d.strideW - d.padLeft;
-  float* o = d.out + (static_cast<std::size_t>(oy) * d.ow + ox) * C;
-  const __m256 lo = _mm256_set1_ps(d.lo), hi = _mm256_set1_ps(d.hi);
-  const int cEnd = channelEnd(d);
-  for (int c = d.cBegin; c < cEnd; c += 8) {
-    const bool masked = c + 8 > cEnd;
-    const __m256 b = d.bias ? load(d.bias + c, masked, mask) : _mm256_setzero_ps();
-    __m256 a0 = b, a1 = b, a2 = b, a3 = b;
-    for (int ky = kyLo; ky < kyHi; ++ky) {
-      const float* irow =
-          d.in + (static_cast<std::size_t>(iy0 + ky * d.dilationH) * d.w + ix0) * C + c;
-      const float* wrow = d.weights + static_cast<std::size_t>(ky) * d.kw * C + c;
-      for (int kx = 0; kx < d.kw; ++kx) {
-        const __m256 w = load(wrow + static_cast<std::size_t>(kx) * C, masked, mask);
-        const float* i = irow + static_cast<std::size_t>(kx) * d.dilationW * C;
-        a0 = _mm256_fmadd_ps(load(i, masked, mask), w, a0);
-        a1 = _mm256_fmadd_ps(load(i + step, masked, mask), w, a1);
-        a2 = _mm256_fmadd_ps(load(i + 2 * step, masked, mask), w, a2);
-        a3 = _mm256_fmadd_ps(load(i + 3 * step, masked, mask), w, a3);
-      }
-    }
-    store(o + c, _mm256_min_ps(_mm256_max_ps(a0, lo), hi), masked, mask);
-    store(o + C + c, _mm256_min_ps(_mm256_max_ps(a1, lo), hi), masked, mask);
-    store(o + 2 * C + c, _mm256_min_ps(_mm256_max_ps(a2, lo), hi), masked, mask);
-    store(o + 3 * C + c, _mm256_min_ps(_mm256_max_ps(a3, lo), hi), masked, mask);
-  }
-}
-
-// P (1..4) neighbouring output pixels of one 8-channel block for a KW-wide filter at
-// stride S without dilation, whose taps all lie inside the input along x: per filter row,
-// the KW weights and the (P - 1) * S + KW input pixels that the P outputs share are loaded
-// once each, and each input pixel feeds every output whose window holds it. Masked (the
-// channel tail) is a template argument so that full blocks use plain loads, with no choice
-// per load.
-template <int KW, int S, int P, bool Masked>
-inline void runBlock(const DepthwiseArgs& d, const float* irow, const float* wrow, float* o,
-                     const float* bias, int kyLo, int kyHi, __m256i mask) {
-  constexpr int span = (P - 1) * S + KW;
-  const std::size_t C = static_cast<std::size_t>(d.c);
-  const std::size_t rowStep = static_cast<std::size_t>(d.dilationH) * d.w * C;
-  const __m256 b = bias ? load(bias, Masked, mask) : _mm256_setzero_ps();
-  __m256 acc[P];
-#pragma GCC unroll 4
-  for (int j = 0; j < P; ++j) acc[j] = b;
-  irow += kyLo * rowStep;
-  wrow += static_cast<std::size_t>(kyLo) * KW * C;
-  for (int ky = kyLo; ky < kyHi; ++ky, irow += rowStep, wrow += KW * C) {
-    __m256 w[KW];
-#pragma GCC unroll 8
-    for (int kx = 0; kx < KW; ++kx) w[kx] = load(wrow + kx * C, Masked, mask);
-#pragma GCC unroll 16
-    for (int x = 0; x < span; ++x) {
-      const __m256 v = load(irow + x * C, Masked, mask);
-#pragma GCC unroll 4
-      for (int j = 0; j < P; ++j) {
-        const int kx = x - j * S;
-        if (kx >= 0 && kx < KW) acc[j] = _mm256_fmadd_ps(v, w[kx], acc[j]);
-      }
-    }
-  }
-  const __m256 lo = _mm256_set1_ps(d.lo), hi = _mm256_set1_ps(d.hi);
-#pragma GCC unroll 4
-  for (int j = 0; j < P; ++j)
-    store(o + j * C, _mm256_min_ps(_mm256_max_ps(acc[j], lo), hi), Masked, mask);
-}
-
-// A run of P pixels (see runBlock), channel block by channel block.
-template <int KW, int S, int P>
-void depthwiseRunFixed(const DepthwiseArgs& d, int oy, int ox, int kyLo, int kyHi, __m256i mask) {
-  const int C = d.c;
-  const int iy0 = oy * d.strideH - d.padTop, ix0 = ox * S - d.padLeft;
-  const float* irow = d.in + (static_cast<std::ptrdiff_t>(iy0) * d.w + ix0) * C;
-  float* o = d.out + (static_cast<std::size_t>(oy) * d.ow + ox) * C;
-  const int cEnd = channelEnd(d);
-  int c = d.cBegin;
-  for (; c + 8 <= cEnd; c += 8)
-    runBlock<KW, S, P, false>(d, irow + c, d.weights + c, o + c, d.bias ? d.bias + c : nullptr,
-                              kyLo, kyHi, mask);
-  if (c < cEnd)
-    runBlock<KW, S, P, true>(d, irow + c, d.weights + c, o + c, d.bias ? d.bias + c : nullptr, kyLo,
-                             kyHi, mask);
-}
-
-// The four-pixel runs of one output row for a 3x3 filter at stride S without dilation, all
-// three filter rows inside the input, one full 8-channel block at a time: the block's nine
-// weights stay in registers along the row (with 4 accumulators and the input, 14 of 16; the
-// bias and clamp bounds are read from memory so that nothing spills).
-template <int S>
-void depthwiseRow3(const DepthwiseArgs& d, int oy, int ox0, int quads, __m256i mask) {
-  constexpr int span = 3 * S + 3;
-  const std::size_t C = static_cast<std::size_t>(d.c);
-  const std::size_t rowStep = static_cast<std::size_t>(d.dilationH) * d.w * C;
-  const int iy0 = oy * d.strideH - d.padTop;
-  const float* in = d.in + (static_cast<std::ptrdiff_t>(iy0) * d.w + ox0 * S - d.padLeft) *
-                               static_cast<std::ptrdiff_t>(C);
-  float* out = d.out + (static_cast<std::size_t>(oy) * d.ow + ox0) * C;
-  const std::size_t cEnd = channelEnd(d);
-  std::size_t c = d.cBegin;
-  for (; c + 8 <= cEnd; c += 8) {
-    __m256 w[3][3];
-#pragma GCC unroll 3
-    for (int ky = 0; ky < 3; ++ky)
-#pragma GCC unroll 3
-      for (int kx = 0; kx < 3; ++kx) w[ky][kx] = _mm256_loadu_ps(d.weights + (ky * 3 + kx) * C + c);
-    for (int q = 0; q < quads; ++q) {
-      const float* irow = in + static_cast<std::size_t>(4 * S * q) * C + c;
-      // The bias too is read per quad rather than held.
-      const __m256 b = d.bias ? _mm256_loadu_ps(d.bias + c) : _mm256_setzero_ps();
-      __m256 acc[4] = {b, b, b, b};
-#pragma GCC unroll 3
-      for (int ky = 0; ky < 3; ++ky) {
-        const float* p = irow + ky * rowStep;  // bumped by C: one address register per row
-#pragma GCC unroll 16
-        for (int x = 0; x < span; ++x, p += C) {
-          const __m256 v = _mm256_loadu_ps(p);
-#pragma GCC unroll 4
-          for (int j = 0; j < 4; ++j) {
-            const int kx = x - j * S;
-            if (kx >= 0 && kx < 3) acc[j] = _mm256_fmadd_ps(v, w[ky][kx], acc[j]);
-          }
-        }
-      }
-      float* o = out + static_cast<std::size_t>(4 * q) * C + c;
-      const __m256 lo = _mm256_broadcast_ss(&d.lo), hi = _mm256_broadcast_ss(&d.hi);
-#pragma GCC unroll 4
-      for (int j = 0; j < 4; ++j)
-        _mm256_storeu_ps(o + j * C, _mm256_min_ps(_mm256_max_ps(acc[j], lo), hi));
-    }
-  }
-  if (c < cEnd)  // the channel tail, quad by quad
-    for (int q = 0; q < quads; ++q)
-      runBlock<3, S, 4, true>(d, in + static_cast<std::size_t>(4 * S * q) * C + c, d.weights + c,
-                              out + static_cast<std::size_t>(4 * q) * C + c,
-                              d.bias ? d.bias + c : nullptr, 0, 3, mask);
-}
-
-using QuadFn = void (*)(const DepthwiseArgs&, int, int, int, int, __m256i);
-
-// Runs of P pixels for this filter without dilation along x, or nullptr.
-template <int P>
-QuadFn runFor(const DepthwiseArgs& d) {
-  if (d.dilationW != 1) return nullptr;
-  if (d.kw == 3 && d.strideW == 1) return depthwiseRunFixed<3, 1, P>;
-  if (d.kw == 3 && d.strideW == 2) return depthwiseRunFixed<3, 2, P>;
-  if (d.kw == 5 && d.strideW == 1) return depthwiseRunFixed<5, 1, P>;
-  if (d.kw == 5 && d.strideW == 2) return depthwiseRunFixed<5, 2, P>;
-  return nullptr;
-}
-
-int ceilDiv(int a, int b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
-int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+  static Vec fmadd(Vec a, Vec b, Vec c) { return _mm256_fmadd_ps(a, b, c); }
+};
 
 }  // namespace
 
-void depthwiseAvx2(const DepthwiseArgs& d) {
-  const __m256i mask = tailMask(d.c % 8 == 0 ? 8 : d.c % 8);
-  // Output columns whose taps all fall inside the input row.
-  const int reach = (d.kw - 1) * d.dilationW;
-  const int oxLo = std::clamp(ceilDiv(d.padLeft, d.strideW), 0, d.ow);
-  const int oxHi = std::clamp(floorDiv(d.w - 1 - reach + d.padLeft, d.strideW) + 1, oxLo, d.ow);
-  const QuadFn fixed = runFor<4>(d), quad = fixed ? fixed : depthwiseQuad;
-  // The one to three pixels left inside the row after the runs of four.
-  const QuadFn shorter[3] = {runFor<1>(d), runFor<2>(d), runFor<3>(d)};
-  using RowFn = void (*)(const DepthwiseArgs&, int, int, int, __m256i);
-  RowFn row3 = nullptr;
-  if (d.kw == 3 && d.kh == 3 && d.dilationW == 1)
-    row3 = d.strideW == 1 ? depthwiseRow3<1> : d.strideW == 2 ? depthwiseRow3<2> : nullptr;
-  const int rowEnd = d.rowEnd < 0 ? d.oh : d.rowEnd;
-  for (int oy = d.rowBegin; oy < rowEnd; ++oy) {
-    const int iy0 = oy * d.strideH - d.padTop;
-    const int kyLo = std::clamp(ceilDiv(-iy0, d.dilationH), 0, d.kh);
-    const int kyHi = std::clamp(floorDiv(d.h - 1 - iy0, d.dilationH) + 1, kyLo, d.kh);
-    int ox = 0;
-    for (; ox < oxLo; ++ox) depthwisePixel(d, oy, ox, kyLo, kyHi, mask);
-    const int quads = (oxHi - ox) / 4;
-    if (row3 && quads > 0 && kyLo == 0 && kyHi == 3) {
-      row3(d, oy, ox, quads, mask);
-      ox += 4 * quads;
-    }
-    for (; ox + 4 <= oxHi; ox += 4) quad(d, oy, ox, kyLo, kyHi, mask);
-    if (fixed && ox < oxHi) {
-      shorter[oxHi - ox - 1](d, oy, ox, kyLo, kyHi, mask);
-      ox = oxHi;
-    }
-    for (; ox < d.ow; ++ox) depthwisePixel(d, oy, ox, kyLo, kyHi, mask);
-  }
-}
+void depthwiseAvx2(const DepthwiseArgs& d) { depthwiseRows<Avx2>(d); }
 
 }  // namespace tflite::detail

@@ -6,16 +6,11 @@
 
 #include <algorithm>
 
+#include "clamp.h"
 #include "gemm.h"
 
 namespace tflite::detail {
 namespace {
-
-inline float32x4_t clamp(float32x4_t v, float32x4_t lo, float32x4_t hi) {
-  return vminq_f32(vmaxq_f32(v, lo), hi);
-}
-
-inline float clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 
 // Where pixel (oy, ox)'s window starts in the input (may lie before the image).
 inline const float* windowAt(const DepthwiseArgs& d, int oy, int ox) {

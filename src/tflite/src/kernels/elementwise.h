@@ -5,6 +5,7 @@
 #include <array>
 #include <type_traits>
 
+#include "clamp.h"
 #include "gemm.h"
 #include "kernel.h"
 #include "thread_pool.h"
@@ -96,10 +97,10 @@ inline void binaryLoop(float* __restrict po, std::size_t n, float lo, float hi, 
   if (useNeon()) {
     const float32x4_t vlo = vdupq_n_f32(lo), vhi = vdupq_n_f32(hi);
     for (; i + 4 <= n; i += 4)
-      vst1q_f32(po + i, vminq_f32(vmaxq_f32(op(a.four(i), b.four(i)), vlo), vhi));
+      vst1q_f32(po + i, clamp(op(a.four(i), b.four(i)), vlo, vhi));
   }
 #endif
-  for (; i < n; ++i) po[i] = std::min(std::max(op(a.at(i), b.at(i)), lo), hi);
+  for (; i < n; ++i) po[i] = clamp(op(a.at(i), b.at(i)), lo, hi);
 }
 
 // Below this many elements (some 10 microseconds on one core) waking another thread costs
@@ -132,7 +133,8 @@ void binaryFast(KernelContext& ctx, Op op) {
   const std::size_t na = a.count(), nb = b.count();
   const auto flat = [&](auto da, auto db) {
     splitElements(ctx.pool, n, 1, [&](std::size_t i0, std::size_t i1) {
-      auto sa = da, sb = db;
+      auto sa = da;
+      auto sb = db;
       if constexpr (std::is_same_v<decltype(sa), Dense>) sa.p += i0;
       if constexpr (std::is_same_v<decltype(sb), Dense>) sb.p += i0;
       binaryLoop(po + i0, i1 - i0, lo, hi, op, sa, sb);

@@ -1,6 +1,8 @@
+#include "clamp.h"
 #include "gemm.h"
 
 #include "thread_pool.h"
+#include "tflite/interpreter.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -61,13 +63,22 @@ bool useNeon() {
 #endif
 }
 
+const char* kernelSetName() {
+  if (cpuHasAvx512()) return "avx512";
+  if (cpuHasAvx2Fma()) return "avx2";
+  if (useNeon()) return "neon";
+  return "portable";
+}
+
 void gemm(const GemmArgs& g, ThreadPool* pool) {
   void (*kernel)(const GemmArgs&) = gemmGeneric;
   int rowBlock = 6;      // rows of the kernel's blocks
   int columnRanges = 4;  // per thread, where the columns are split
 #if defined(__x86_64__)
-  // The AVX-512 kernel adds full-width addends only.
-  if (cpuHasAvx512() && (g.addend == nullptr || g.addendStride == 0)) {
+  if (cpuHasAvx2Fma() && gemmAvx2NarrowFits(g)) {
+    kernel = gemmAvx2Narrow;
+    rowBlock = 8;
+  } else if (cpuHasAvx512()) {
     kernel = gemmAvx512;
     rowBlock = 12;
     // Several ranges would cut its panel pairs into single panels, which run at some half
@@ -114,6 +125,7 @@ void gemm(const GemmArgs& g, ThreadPool* pool) {
 
 DepthwiseKernel depthwiseKernel() {
 #if defined(__x86_64__)
+  if (cpuHasAvx512()) return depthwiseAvx512;
   if (cpuHasAvx2Fma()) return depthwiseAvx2;
 #elif defined(__aarch64__)
   if (useNeon()) return depthwiseNeon;
@@ -166,7 +178,7 @@ void block(const GemmArgs& g, int row, int panel) {
       const float* add = g.addend + addendRow(g, row + r) + col0;
       for (int j = 0; j < addendColsFrom(g, col0, cols); ++j) acc[r][j] += add[j];
     }
-    for (int j = 0; j < cols; ++j) c[j] = std::min(std::max(acc[r][j], g.lo), g.hi);
+    for (int j = 0; j < cols; ++j) c[j] = clamp(acc[r][j], g.lo, g.hi);
   }
 }
 
@@ -204,8 +216,12 @@ void depthwiseGeneric(const DepthwiseArgs& d) {
           for (std::size_t c = 0; c < n; ++c) o[c] += i[c] * w[c];
         }
       }
-      for (std::size_t c = 0; c < n; ++c) o[c] = std::min(std::max(o[c], d.lo), d.hi);
+      for (std::size_t c = 0; c < n; ++c) o[c] = clamp(o[c], d.lo, d.hi);
     }
 }
 
 }  // namespace tflite::detail
+
+namespace tflite {
+const char* kernelSet() { return detail::kernelSetName(); }
+}  // namespace tflite

@@ -52,13 +52,15 @@ class ThreadPool;
 void gemm(const GemmArgs& args, ThreadPool* pool = nullptr);
 void gemmGeneric(const GemmArgs& args);
 void gemmAvx2(const GemmArgs& args);  // only when the processor has AVX2 and FMA
-// Rows [row0, row1) of one panel through the AVX2 kernel.
-void gemmAvx2Panel(const GemmArgs& args, int row0, int row1, int panel);
+// Products of 1, 2 or 4 columns without an addend along K (gemm_avx2.cpp); AVX2 only.
+bool gemmAvx2NarrowFits(const GemmArgs& args);
+void gemmAvx2Narrow(const GemmArgs& args);
 void gemmAvx512(const GemmArgs& args);  // only when the processor has AVX-512F
 void gemmNeon(const GemmArgs& args);    // arm64 only
 bool cpuHasAvx2Fma();
 bool cpuHasAvx512();
 bool useNeon();  // arm64, unless EKYC_TFLITE_NO_SIMD is set
+const char* kernelSetName();  // see tflite::kernelSet()
 
 // Depthwise convolution rows with a depth multiplier of 1 (see depthwise_conv_2d.cpp).
 struct DepthwiseArgs {
@@ -82,6 +84,7 @@ void depthwiseGeneric(const DepthwiseArgs& args);
 using DepthwiseKernel = void (*)(const DepthwiseArgs&);
 DepthwiseKernel depthwiseKernel();
 void depthwiseAvx2(const DepthwiseArgs& args);
+void depthwiseAvx512(const DepthwiseArgs& args);  // only when the processor has AVX-512F
 void depthwiseNeon(const DepthwiseArgs& args);  // arm64 only
 
 }  // namespace tflite::detail

@@ -4,21 +4,15 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
+#include "clamp.h"
 #include "gemm.h"
+#include "lanes_avx2.h"
 
 namespace tflite::detail {
 namespace {
 
 constexpr std::size_t kBRowMajorBytes = 256 * 1024;
-
-// The first `lanes` (1..8) of eight.
-inline __m256i laneMask(int lanes) {
-  alignas(32) static constexpr std::int32_t kOnes[16] = {-1, -1, -1, -1, -1, -1, -1, -1,
-                                                         0,  0,  0,  0,  0,  0,  0,  0};
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kOnes + 8 - lanes));
-}
 
 // Rows x (8 * Vecs) block of C. Every loop over rows and vectors is fully unrolled, so that
 // the Rows * Vecs accumulators stay in registers over the K loop (without the unrolling GCC
@@ -30,15 +24,9 @@ inline void block(const GemmArgs& g, int row, int panel) {
   const int cols = std::min(width, g.n - col0);
   __m256 acc[Rows][Vecs];
   __m256 bias[Vecs];
-  if (g.bias && cols == width) {
 #pragma GCC unroll 4
-    for (int v = 0; v < Vecs; ++v) bias[v] = _mm256_loadu_ps(g.bias + col0 + 8 * v);
-  } else {
-    alignas(32) float tmp[width] = {};
-    if (g.bias) std::memcpy(tmp, g.bias + col0, sizeof(float) * cols);
-#pragma GCC unroll 4
-    for (int v = 0; v < Vecs; ++v) bias[v] = _mm256_load_ps(tmp + 8 * v);
-  }
+  for (int v = 0; v < Vecs; ++v)
+    bias[v] = g.bias ? loadLanes(g.bias + col0 + 8 * v, cols - 8 * v) : _mm256_setzero_ps();
 #pragma GCC unroll 8
   for (int r = 0; r < Rows; ++r)
 #pragma GCC unroll 4
@@ -68,29 +56,14 @@ inline void block(const GemmArgs& g, int row, int panel) {
     const std::size_t at = (static_cast<std::size_t>(row) + r) * g.ldc + col0;
     float* c = g.c + at;
     if (g.addend) {
-      // Plain or masked loads: a call of memcpy per row costs as much as a short K loop.
       const int n = addendColsFrom(g, col0, cols);
       const float* add = g.addend + addendRow(g, row + r) + col0;
 #pragma GCC unroll 4
-      for (int v = 0; v < Vecs; ++v) {
-        const int lanes = n - 8 * v;
-        if (lanes >= 8)
-          acc[r][v] = _mm256_add_ps(acc[r][v], _mm256_loadu_ps(add + 8 * v));
-        else if (lanes > 0)
-          acc[r][v] = _mm256_add_ps(acc[r][v], _mm256_maskload_ps(add + 8 * v, laneMask(lanes)));
-      }
-    }
-    if (cols == width) {
-#pragma GCC unroll 4
       for (int v = 0; v < Vecs; ++v)
-        _mm256_storeu_ps(c + 8 * v, _mm256_min_ps(_mm256_max_ps(acc[r][v], lo), hi));
-    } else {
-      alignas(32) float tmp[width];
-#pragma GCC unroll 4
-      for (int v = 0; v < Vecs; ++v)
-        _mm256_store_ps(tmp + 8 * v, _mm256_min_ps(_mm256_max_ps(acc[r][v], lo), hi));
-      std::memcpy(c, tmp, sizeof(float) * cols);
+        if (n > 8 * v) acc[r][v] = _mm256_add_ps(acc[r][v], loadLanes(add + 8 * v, n - 8 * v));
     }
+#pragma GCC unroll 4
+    for (int v = 0; v < Vecs; ++v) storeLanes(c + 8 * v, clamp(acc[r][v], lo, hi), cols - 8 * v);
   }
 }
 
@@ -145,11 +118,76 @@ void forRowBlocks(int row0, int row1, Fn fn) {
   if (row < row1) fn(row, row1 - row);
 }
 
-}  // namespace
+// Products of 1, 2 or 4 columns (the card and liveness models' 24 -> 2 layer): an 8-wide
+// panel would waste 6 of its 8 lanes, so these go along K instead, eight rows of C at a time
+// (8 / N rows of N columns). Each of the 8 accumulators holds one value of C in eight partial
+// sums; one transposing reduction gives the eight values in C's order, which for C's rows
+// packed back to back is one store.
+constexpr int kNarrowMaxK = 1024;
 
-void gemmAvx2Panel(const GemmArgs& g, int row0, int row1, int p) {
+template <int N>
+inline void narrowBlock(const GemmArgs& g, const float* wt, int kPadded, int row, int rows) {
+  constexpr int R = 8 / N;
+  static_assert(R * N == 8);
+  alignas(32) static constexpr float kZeros[8] = {};
+  const float* a[R];
+#pragma GCC unroll 8
+  for (int r = 0; r < R; ++r)
+    a[r] = r < rows ? g.a + (static_cast<std::size_t>(row) + r) * g.lda : nullptr;
+  __m256 acc[8];
+#pragma GCC unroll 8
+  for (int i = 0; i < 8; ++i) acc[i] = _mm256_setzero_ps();
+  const int K = g.k;
+  for (int kk = 0; kk < kPadded; kk += 8) {
+    const int lanes = K - kk;
+#pragma GCC unroll 8
+    for (int r = 0; r < R; ++r) {
+      // A row past the block's end reads zeros; a last step of fewer than 8 is masked.
+      const __m256 av = a[r] ? loadLanes(a[r] + kk, lanes) : _mm256_load_ps(kZeros);
+#pragma GCC unroll 4
+      for (int j = 0; j < N; ++j)
+        acc[r * N + j] =
+            _mm256_fmadd_ps(av, _mm256_load_ps(wt + static_cast<std::size_t>(j) * kPadded + kk),
+                            acc[r * N + j]);
+    }
+  }
+  const __m256 q0 = _mm256_hadd_ps(_mm256_hadd_ps(acc[0], acc[1]), _mm256_hadd_ps(acc[2], acc[3]));
+  const __m256 q1 = _mm256_hadd_ps(_mm256_hadd_ps(acc[4], acc[5]), _mm256_hadd_ps(acc[6], acc[7]));
+  __m256 sums = _mm256_add_ps(_mm256_permute2f128_ps(q0, q1, 0x20),
+                              _mm256_permute2f128_ps(q0, q1, 0x31));
+  alignas(32) float bias[8];
+  for (int i = 0; i < 8; ++i) bias[i] = g.bias ? g.bias[i % N] : 0.f;
+  sums = clamp(_mm256_add_ps(sums, _mm256_load_ps(bias)), _mm256_set1_ps(g.lo),
+               _mm256_set1_ps(g.hi));
+  float* c = g.c + static_cast<std::size_t>(row) * g.ldc;
+  if (g.ldc == static_cast<std::size_t>(N)) {
+    storeLanes(c, sums, rows * N);
+    return;
+  }
+  alignas(32) float out[8];
+  _mm256_store_ps(out, sums);
+  for (int r = 0; r < rows; ++r)
+    for (int j = 0; j < N; ++j) c[r * g.ldc + j] = out[r * N + j];
+}
+
+template <int N>
+void narrowRows(const GemmArgs& g) {
+  const int kPadded = (g.k + 7) / 8 * 8;
+  // The weights as N rows of K (zero-padded to whole vectors), from the 8-wide panel.
+  alignas(32) float wt[N * kNarrowMaxK];
+  for (int j = 0; j < N; ++j)
+    for (int kk = 0; kk < kPadded; ++kk)
+      wt[j * kPadded + kk] = kk < g.k ? g.packedB[static_cast<std::size_t>(kk) * 8 + j] : 0.f;
+  constexpr int R = 8 / N;
+  for (int row = 0; row < g.m; row += R) narrowBlock<N>(g, wt, kPadded, row, std::min(R, g.m - row));
+}
+
+// Rows [row0, row1) of one panel.
+void panelRows(const GemmArgs& g, int row0, int row1, int p) {
   forRowBlocks(row0, row1, [&](int row, int rows) { blockAt(g, row, rows, p); });
 }
+
+}  // namespace
 
 void gemmAvx2(const GemmArgs& g) {
   const int panels = panelCount(g.n);
@@ -184,8 +222,21 @@ void gemmAvx2(const GemmArgs& g) {
   for (int i = 0; i < chunks; ++i) {
     const int row0 = static_cast<int>(static_cast<long>(g.m) * i / chunks);
     const int row1 = static_cast<int>(static_cast<long>(g.m) * (i + 1) / chunks);
-    for (int p = 0; p < panels; ++p) gemmAvx2Panel(g, row0, row1, p);
+    for (int p = 0; p < panels; ++p) panelRows(g, row0, row1, p);
   }
+}
+
+bool gemmAvx2NarrowFits(const GemmArgs& g) {
+  return (g.n == 1 || g.n == 2 || g.n == 4) && g.addend == nullptr && g.k <= kNarrowMaxK;
+}
+
+void gemmAvx2Narrow(const GemmArgs& g) {
+  if (g.n == 1)
+    narrowRows<1>(g);
+  else if (g.n == 2)
+    narrowRows<2>(g);
+  else
+    narrowRows<4>(g);
 }
 
 }  // namespace tflite::detail

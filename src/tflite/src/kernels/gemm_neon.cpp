@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "clamp.h"
 #include "gemm.h"
 
 namespace tflite::detail {
@@ -54,7 +55,7 @@ inline void block(const GemmArgs& g, int row, int panel) {
 #pragma GCC unroll 4
     for (int v = 0; v < Vecs; ++v)
       vst1q_f32(out + 4 * v,
-                vminq_f32(vmaxq_f32(vaddq_f32(acc[r][v], vld1q_f32(add + 4 * v)), lo), hi));
+                clamp(vaddq_f32(acc[r][v], vld1q_f32(add + 4 * v)), lo, hi));
     std::memcpy(g.c + at, out, sizeof(float) * cols);
   }
 }

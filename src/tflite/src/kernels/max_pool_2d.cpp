@@ -6,7 +6,7 @@
 namespace tflite::detail {
 namespace {
 
-constexpr auto larger = [](float acc, float v) { return std::max(acc, v); };
+constexpr MaxFold larger{};
 constexpr auto asIs = [](float best, int) { return best; };
 
 void evalReference(KernelContext& ctx) { poolReference(ctx, -INFINITY, larger, asIs); }
@@ -15,7 +15,7 @@ void eval(KernelContext& ctx) {
   if (halvesInside(poolPlan(ctx), ctx.node.params))
     poolHalving(ctx, larger, [](float v) { return v; });
   else
-    poolChannelsInnermost(ctx, -INFINITY, larger, asIs);
+    poolByRows(ctx, -INFINITY, larger, [](auto v, float) { return v; }, ctx.scratch);
 }
 
 }  // namespace

@@ -2,9 +2,14 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstring>
 
+#include "clamp.h"
+#include "gemm.h"
 #include "kernel.h"
+#include "pool_rows.h"
 
 namespace tflite::detail {
 
@@ -22,6 +27,9 @@ inline void preparePool(KernelContext& ctx) {
   const AxisPlan h = planAxis(ctx, in.shape[1], p.filterH, p.strideH, 1, p.padding);
   const AxisPlan w = planAxis(ctx, in.shape[2], p.filterW, p.strideW, 1, p.padding);
   setOutputShape(ctx, 0, {in.shape[0], h.out, w.out, in.shape[3]});
+  // The row that poolByRows folds the window's rows into.
+  ctx.node.scratchFloats =
+      std::max(ctx.node.scratchFloats, static_cast<std::size_t>(in.shape[2]) * in.shape[3]);
   ctx.node.packed = {static_cast<float>(h.padBefore), static_cast<float>(w.padBefore)};
 }
 
@@ -73,33 +81,102 @@ void poolReference(KernelContext& ctx, float init, Fold fold, Finish finish) {
   });
 }
 
-// The fast loop of both pools, channels innermost so that the compiler vectorises across them;
-// `fold` and `finish` as for poolReference, then the activation's clamp.
+// Four floats in one GCC vector (an SSE or NEON register): the pools are compiled for the
+// baseline instruction set, where the compiler does not vectorise the loops below on its own
+// at -O2.
+using Floats4 = float __attribute__((vector_size(16)));
+inline Floats4 load4(const float* p) {
+  Floats4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+inline void store4(float* p, Floats4 v) { std::memcpy(p, &v, sizeof v); }
+// As clamp(): comparisons with NaN are false, so NaN stays.
+inline Floats4 clamp(Floats4 v, float lo, float hi) {
+  v = v < lo ? Floats4{} + lo : v;
+  return v > hi ? Floats4{} + hi : v;
+}
+
+// The folds of the pools, for one float and for four.
+struct SumFold {
+  static constexpr PoolKind kind = PoolKind::sum;
+  template <class T>
+  T operator()(T acc, T v) const {
+    return acc + v;
+  }
+};
+// A NaN anywhere in the window wins (std::max would keep it only in the first cell).
+struct MaxFold {
+  static constexpr PoolKind kind = PoolKind::max;
+  float operator()(float acc, float v) const { return acc < v || std::isnan(v) ? v : acc; }
+  Floats4 operator()(Floats4 acc, Floats4 v) const { return (acc < v) | (v != v) ? v : acc; }
+};
+
+// As foldRowsAvx2, which gives the same bits, where the processor has AVX2.
+template <class Fold>
+void foldRows(Fold fold, const float* first, std::size_t stride, int rows, std::size_t n,
+              float* row) {
+#if defined(__x86_64__)
+  if (cpuHasAvx2Fma()) {
+    foldRowsAvx2(Fold::kind, first, stride, rows, n, row);
+    return;
+  }
+#endif
+  std::memcpy(row, first, n * sizeof(float));
+  for (int y = 1; y < rows; ++y) {
+    const float* in = first + y * stride;
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) store4(row + i, fold(load4(row + i), load4(in + i)));
+    for (; i < n; ++i) row[i] = fold(row[i], in[i]);
+  }
+}
+
+// The fast loop of both pools, for any window, stride and padding: per output row, the
+// window's input rows are folded into one row first (whole rows of W*C floats, four at a
+// time, whatever the channel count: the card and liveness models pool 2 channels), then each
+// output pixel folds its columns of that row, channels innermost in blocks of four.
+// `finish(v, 1 / cells)` gives the value before the clamp; a window with no cell inside the
+// input gives `empty`. `row` holds inW * channels floats (poolRowFloats).
 template <class Fold, class Finish>
-void poolChannelsInnermost(KernelContext& ctx, float init, Fold fold, Finish finish) {
+void poolByRows(KernelContext& ctx, float empty, Fold fold, Finish finish, float* row) {
   const PoolPlan pl = poolPlan(ctx);
   const OpParams& p = ctx.node.params;
-  const float* in = ctx.input(0).data;
-  float* out = ctx.output(0).data;
   float lo, hi;
   activationRange(p.activation, lo, hi);
   const std::size_t C = static_cast<std::size_t>(pl.channels);
-  forEachOutputPixel(pl, [&](int b, int oy, int ox) {
-    float* __restrict o = out + ((static_cast<std::size_t>(b) * pl.outH + oy) * pl.outW + ox) * C;
-    std::fill(o, o + C, init);
-    const int y0 = std::max(0, oy * p.strideH - pl.padTop),
-              y1 = std::min(pl.inH, oy * p.strideH - pl.padTop + p.filterH);
-    const int x0 = std::max(0, ox * p.strideW - pl.padLeft),
-              x1 = std::min(pl.inW, ox * p.strideW - pl.padLeft + p.filterW);
-    for (int iy = y0; iy < y1; ++iy)
-      for (int ix = x0; ix < x1; ++ix) {
-        const float* __restrict i =
-            in + ((static_cast<std::size_t>(b) * pl.inH + iy) * pl.inW + ix) * C;
-        for (std::size_t c = 0; c < C; ++c) o[c] = fold(o[c], i[c]);
+  for (int b = 0; b < pl.batch; ++b) {
+    const float* in = ctx.input(0).data + static_cast<std::size_t>(b) * pl.inH * pl.inW * C;
+    float* out = ctx.output(0).data + static_cast<std::size_t>(b) * pl.outH * pl.outW * C;
+    for (int oy = 0; oy < pl.outH; ++oy) {
+      const int y0 = std::max(0, oy * p.strideH - pl.padTop),
+                y1 = std::min(pl.inH, oy * p.strideH - pl.padTop + p.filterH);
+      const std::size_t n = static_cast<std::size_t>(pl.inW) * C;
+      if (y0 < y1) foldRows(fold, in + static_cast<std::size_t>(y0) * n, n, y1 - y0, n, row);
+      float* o = out + static_cast<std::size_t>(oy) * pl.outW * C;
+      for (int ox = 0; ox < pl.outW; ++ox, o += C) {
+        const int x0 = std::max(0, ox * p.strideW - pl.padLeft),
+                  x1 = std::min(pl.inW, ox * p.strideW - pl.padLeft + p.filterW);
+        if (y0 >= y1 || x0 >= x1) {
+          std::fill(o, o + C, clamp(empty, lo, hi));
+          continue;
+        }
+        const float scale = 1.f / static_cast<float>((y1 - y0) * (x1 - x0));
+        const float* r = row + static_cast<std::size_t>(x0) * C;
+        const int cells = x1 - x0;
+        std::size_t c = 0;
+        for (; c + 4 <= C; c += 4) {
+          Floats4 v = load4(r + c);
+          for (int x = 1; x < cells; ++x) v = fold(v, load4(r + x * C + c));
+          store4(o + c, clamp(finish(v, scale), lo, hi));
+        }
+        for (; c < C; ++c) {
+          float v = r[c];
+          for (int x = 1; x < cells; ++x) v = fold(v, r[x * C + c]);
+          o[c] = clamp(finish(v, scale), lo, hi);
+        }
       }
-    const int count = (y1 - y0) * (x1 - x0);
-    for (std::size_t c = 0; c < C; ++c) o[c] = std::min(std::max(finish(o[c], count), lo), hi);
-  });
+    }
+  }
 }
 
 // One output row of a 2x2 average at stride 2 over the input rows r0 and r1, clamped: the rows
@@ -116,7 +193,7 @@ void halveRowPair(const float* __restrict r0, const float* __restrict r1, std::s
   for (std::size_t x = 0; x < n; ++x)
     for (std::size_t c = 0; c < C; ++c) {
       const float v = (sum[2 * x * C + c] + sum[(2 * x + 1) * C + c]) * 0.25f;
-      o[x * C + c] = std::min(std::max(v, lo), hi);
+      o[x * C + c] = clamp(v, lo, hi);
     }
 }
 inline void halveRowPair(const float* r0, const float* r1, std::size_t n, float* sum, float* o,
@@ -154,7 +231,7 @@ void poolHalving(KernelContext& ctx, Fold fold, Finish finish) {
       for (int ox = 0; ox < pl.outW; ++ox, r0 += 2 * C, r1 += 2 * C, o += C)
         for (std::size_t c = 0; c < C; ++c) {
           const float v = fold(fold(r0[c], r0[C + c]), fold(r1[c], r1[C + c]));
-          o[c] = std::min(std::max(finish(v), lo), hi);
+          o[c] = clamp(finish(v), lo, hi);
         }
     }
 }

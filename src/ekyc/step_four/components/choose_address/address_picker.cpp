@@ -1,6 +1,6 @@
 #include "step_four/components/choose_address/address_picker.h"
 
-#include "controller_registry.h"
+#include "shell/run_context.h"
 #include "helpers/console.h"
 #include "helpers/navigator.h"
 #include "step_four/ekyc_step_four_notifier.h"
@@ -63,7 +63,7 @@ void AddressPicker::setBranches(bool branches) {
 
 const std::vector<ProvinceInfos>& AddressPicker::tree() const {
   if (m_tree) return *m_tree;
-  EKycStepFourNotifier* four = ControllerRegistry::instance().stepFour();
+  EKycStepFourNotifier* four = RunContext::current().stepFour();
   const auto* loaded = m_branches ? four->provinceInfosHasBrannch() : four->provinceInfos();
   return loaded ? *loaded : emptyTree();  // not loaded yet: every selector offers nothing
 }

@@ -1,0 +1,40 @@
+// What the two step-four pages' C++ parts share: the load of the page's lead behind the loading
+// overlay, and whether the page counts as loaded.
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+
+#include <qcoro/qcorotask.h>
+
+namespace ekyc {
+
+class EKycStepFourNotifier;
+
+class StepFourPage : public QObject {
+  Q_OBJECT
+  QML_ANONYMOUS
+  // The controller's lead of this page is loaded, by a load this page started: a lead of an
+  // earlier visit is not submitted, nor are pickers created on its codes, while a new one loads.
+  Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged FINAL)
+
+ public:
+  ~StepFourPage() override;
+  bool loaded() const;
+
+ signals:
+  void loadedChanged();
+
+ protected:
+  using LoadedFlag = bool (EKycStepFourNotifier::*)() const;
+  StepFourPage(LoadedFlag isLoaded, QObject* parent);
+  static EKycStepFourNotifier* four();
+  void loadBehindOverlay(QCoro::Task<> load);
+
+ private:
+  LoadedFlag m_isLoaded;
+  bool m_loadDone = false;
+  bool m_loadPending = false;
+};
+
+}  // namespace ekyc

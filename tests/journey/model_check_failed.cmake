@@ -1,0 +1,23 @@
+# A card model that fails its check: the robot reports the journey failed, with the reason,
+# exit status 1 (never a crash). PROGRAM, DATA (the build's data folder), WORK (a scratch folder).
+set(models ${WORK}/models)
+file(REMOVE_RECURSE ${models})
+file(COPY ${DATA}/models DESTINATION ${WORK})
+file(GLOB card ${models}/cardliveness_*.tflite)
+if(NOT card)
+  message(FATAL_ERROR "no card model under ${DATA}/models")
+endif()
+file(WRITE ${card} "not a model file")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env EKYC_MODELS_DIR=${models} ${PROGRAM} --journey happy
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+file(REMOVE_RECURSE ${models})
+message("${out}${err}")
+if(NOT rc STREQUAL "1")
+  message(FATAL_ERROR "exit status ${rc}, not 1")
+endif()
+if(NOT out MATCHES "\nJOURNEY happy failed ")
+  message(FATAL_ERROR "no failed JOURNEY line")
+endif()
+if(NOT err MATCHES "journey: EKycStepThreeFrontCamera: the on-device check cannot run: [^\n]+")
+  message(FATAL_ERROR "the reason is not given")
+endif()
