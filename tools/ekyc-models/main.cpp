@@ -18,6 +18,7 @@
 #include "detector_wrap.h"
 #include "eval_suite.h"
 #include "mobilenet.h"
+#include "quantize.h"
 #include "model_files.h"
 #include "vision/utils/model_card.h"
 #include "vision/utils/model_files.h"
@@ -158,6 +159,7 @@ int main(int argc, char** argv) {
 
     const ClassifierPlan plans[] = {cardClassifierPlan(), faceClassifierPlan()};
     const char* files[] = {kCardClassifierFile, kFaceClassifierFile};
+    const char* int8Files[] = {kCardClassifierInt8File, kFaceClassifierInt8File};
     for (int k = 0; k < 2; ++k) {
       FittedClassifier fit = buildClassifier(plans[k], threads);
       const vision::ModelCard card{chooseMinValidConfidence(fit.file, plans[k], threads)};
@@ -172,9 +174,17 @@ int main(int argc, char** argv) {
                 std::vector<std::uint8_t>(cardText.begin(), cardText.end()));
       reportAccuracy(plans[k], fit, eval);
       std::printf("  minimum confidence for valid: %.2f (model card)\n", *card.minValidConfidence);
+      const auto int8 = quantizeModel(
+          fit.file, calibrationRenders(plans[k], plans[k].width, plans[k].height, 4 * plans[k].classes));
+      writeFile(dir / int8Files[k], int8);
+      std::printf("%s int8: held-out accuracy %.3f (float %.3f)\n", plans[k].name.c_str(),
+                  evaluateModel(int8, plans[k], threads, card).accuracy, eval.accuracy);
     }
     if (bench) {
-      writeFile(dir / kBenchCardFile, buildMobileNetV2(1.0f, 224, scenes::kCardClassCount, 224));
+      const auto card = buildMobileNetV2(1.0f, 224, scenes::kCardClassCount, 224);
+      writeFile(dir / kBenchCardFile, card);
+      writeFile(dir / kBenchCardInt8File,
+                quantizeModel(card, calibrationRenders(cardClassifierPlan(), 224, 224, 8)));
       writeFile(dir / kBenchFaceFile, buildMobileNetV2(0.25f, 128, scenes::kFaceClassCount, 128));
     }
     writeManifest(dir);
