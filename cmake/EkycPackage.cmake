@@ -39,7 +39,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/docs/embedding.md ${PROJECT_SOURCE_DIR}/docs
 install(DIRECTORY ${EKYC_DATA_DIR}/models/
     DESTINATION ${CMAKE_INSTALL_DATADIR}/ekyc/models COMPONENT models
     OPTIONAL EXCLUDE_FROM_ALL
-    PATTERN "bench_*" EXCLUDE)  # the benchmark's models are not the module's
+    # The benchmark's models and the int8 versions are not the module's.
+    PATTERN "bench_*" EXCLUDE
+    PATTERN "*_int8.tflite" EXCLUDE)
 install(EXPORT ekycTargets NAMESPACE ekyc::
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/ekyc COMPONENT ekyc)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/ekycConfig.cmake.in

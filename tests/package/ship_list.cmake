@@ -88,13 +88,16 @@ list(REMOVE_DUPLICATES imports)
 listed("QML modules" qml_listed)
 compare("QML module" "${imports}" "${qml_listed}" ON)
 
-# The models, as their own component: the three files and their manifest, nothing else.
+# The models, as their own component: the three files, the classifiers' model cards and their
+# manifest, nothing else.
 if(EXISTS ${BUILD_DIR}/data/models/manifest.sha256)
   run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --component models)
   file(GLOB models RELATIVE ${prefix}/share/ekyc/models ${prefix}/share/ekyc/models/*)
   list(SORT models)
   set(expected
+      "Faceliveness_mobilenetv2_0.25_mymodel_3_train_01042022_export_01042022.json"
       "Faceliveness_mobilenetv2_0.25_mymodel_3_train_01042022_export_01042022.tflite"
+      "cardliveness_mymodel_12_mobilenetv2_26classes_finger_spotlight_04042022_1553.json"
       "cardliveness_mymodel_12_mobilenetv2_26classes_finger_spotlight_04042022_1553.tflite"
       "face_detection_back.tflite" "manifest.sha256")
   if(NOT models STREQUAL expected)

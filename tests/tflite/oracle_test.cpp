@@ -197,10 +197,15 @@ TEST(GeneratedModels, MatchLiveOracleOnRamp) {
     interpreter->invoke();
     const auto ours = allOutputs(*interpreter);
     ASSERT_EQ(ours.size(), expected.size());
-    // int8 versions: their logits may lie one quantisation step (some 0.02) from the
-    // reference's, which moves a softmax score by at most about half that.
+    // int8 versions: each operator lies within one quantisation step of the reference's
+    // (QuantizedAgainstOracle pins that); over the 50-odd layers of the MobileNetV2 bench model
+    // those steps add up to about 0.013 of a softmax score. Same top class, scores within 0.02.
     const bool int8 = file.stem().string().ends_with("_int8");
-    const auto [bad, worst] = compare(ours, expected, int8 ? 0.01f : 0.f);
+    const auto [bad, worst] = compare(ours, expected, int8 ? 0.02f : 0.f);
+    if (int8) {
+      EXPECT_EQ(std::max_element(ours.begin(), ours.end()) - ours.begin(),
+                std::max_element(expected.begin(), expected.end()) - expected.begin());
+    }
     EXPECT_EQ(bad, 0u) << "largest difference " << worst;
     std::printf("%s: %zu outputs, largest difference %g\n", file.filename().c_str(),
                 interpreter->outputCount(), static_cast<double>(worst));

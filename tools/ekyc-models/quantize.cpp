@@ -367,8 +367,9 @@ std::vector<std::vector<float>> calibrationRenders(const ClassifierPlan& plan, i
   std::vector<std::vector<float>> inputs;
   for (int i = 0; i < count; ++i) {
     const int cls = i % plan.classes;
-    // The fitting samples themselves (with their capture variations), as the module feeds them.
-    inputs.push_back(toModelInput(fittingSample(plan, cls, trainSeed(plan, i / plan.classes)), w, h));
+    inputs.push_back(toModelInput(
+        plan.sample(cls, trainSeed(plan, i / plan.classes), plan.width * 2, plan.height * 2, {}), w,
+        h));
   }
   return inputs;
 }
