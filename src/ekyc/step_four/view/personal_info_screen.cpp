@@ -2,9 +2,6 @@
 
 #include "apis/models/address.h"
 #include "components/ekyc_drop_down_button_model.h"
-#include "flow.h"
-#include "helpers/event_helper.h"
-#include "helpers/navigator.h"
 #include "step_four/ekyc_step_four_notifier.h"
 
 namespace ekyc {
@@ -79,13 +76,11 @@ void PersonalInfoScreen::chooseUses(const QVariant& id) {
 }
 
 void PersonalInfoScreen::submit(int routeId) {
-  if (!loaded() || four()->isLoading()) return;
-  four()->submitFourPointOne(routeId);
+  if (maySubmit()) four()->submitFourPointOne(routeId);
 }
 
 void PersonalInfoScreen::back() {
-  EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_INFORMATION_BACK"));
-  Navigator::instance().replace(flow::target(flow::Step::Liveness).name);
+  backTo("REGISTER_eKYC_INFORMATION_BACK", flow::Step::Liveness);
 }
 
 QVariantList PersonalInfoScreen::usesEntries() {

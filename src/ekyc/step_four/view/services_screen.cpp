@@ -7,9 +7,6 @@
 #include "apis/api_helper.h"
 #include "apis/models/address.h"
 #include "components/ekyc_drop_down_button_model.h"
-#include "flow.h"
-#include "helpers/event_helper.h"
-#include "helpers/navigator.h"
 #include "step_four/ekyc_step_four_notifier.h"
 
 namespace ekyc {
@@ -179,14 +176,10 @@ void ServicesScreen::daoLeft() {
 }
 
 void ServicesScreen::submit(int routeId) {
-  if (!loaded() || four()->isLoading()) return;
-  four()->submitFourPointTwo(routeId);
+  if (maySubmit()) four()->submitFourPointTwo(routeId);
 }
 
-void ServicesScreen::back() {
-  EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_VAS_BACK"));
-  Navigator::instance().replace(flow::target(flow::Step::PersonalInfo).name);
-}
+void ServicesScreen::back() { backTo("REGISTER_eKYC_VAS_BACK", flow::Step::PersonalInfo); }
 
 QVariantList ServicesScreen::questionEntries() {
   const QStringList& codes = EKycStepFourNotifier::questionCodes();

@@ -3,7 +3,9 @@
 #include <QPointer>
 #include <functional>
 
+#include "helpers/event_helper.h"
 #include "helpers/loading_overlay.h"
+#include "helpers/navigator.h"
 #include "shell/run_context.h"
 #include "step_four/ekyc_step_four_notifier.h"
 
@@ -44,6 +46,13 @@ void StepFourPage::loadBehindOverlay(QCoro::Task<> load) {
     emit loadedChanged();
   });
 }
+
+void StepFourPage::backTo(const char* event, flow::Step step) {
+  EventHelper::registerEventOnly(QString::fromLatin1(event));
+  Navigator::instance().replace(flow::target(step).name);
+}
+
+bool StepFourPage::maySubmit() const { return loaded() && !four()->isLoading(); }
 
 bool StepFourPage::loaded() const { return m_loadDone && (four()->*m_isLoaded)(); }
 

@@ -7,6 +7,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "flow.h"
+
 namespace ekyc {
 
 class EKycStepFourNotifier;
@@ -30,6 +32,10 @@ class StepFourPage : public QObject {
   StepFourPage(LoadedFlag isLoaded, QObject* parent);
   static EKycStepFourNotifier* four();
   void loadBehindOverlay(QCoro::Task<> load);
+  // The page's back arrow: tells the host (`event`) and replaces the page by the page of `step`.
+  static void backTo(const char* event, flow::Step step);
+  // "Tiếp tục": only once the page's lead is loaded, and not while a submit is on its way.
+  bool maySubmit() const;
 
  private:
   LoadedFlag m_isLoaded;
