@@ -10,7 +10,10 @@ set_target_properties(ekyc_shared PROPERTIES
     EXPORT_NAME ekyc
     LINKER_LANGUAGE CXX
     VERSION ${PROJECT_VERSION}
-    SOVERSION ${PROJECT_VERSION_MAJOR})
+    SOVERSION ${PROJECT_VERSION_MAJOR}
+    # Its libraries come from the system's (or the host's) paths: no RUNPATH, in the build
+    # tree either, so the loader never searches a build folder or the current directory.
+    SKIP_BUILD_RPATH ON BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "")
 # Nothing else refers to the C entry: without the reference the linker would leave its object
 # (which holds every ekyc_* function) out of the archive.
 target_link_libraries(ekyc_shared PRIVATE ekyc)
@@ -30,6 +33,15 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/ekyc
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT ekyc)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/embedding.md ${PROJECT_SOURCE_DIR}/docs/models.md
     DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT ekyc)
+# The development models, when this build made them, as a component of their own:
+# cmake --install BUILD --component models --prefix DIR gives DIR/share/ekyc/models/, the folder
+# for ekyc_set_models_dir. Production ships its own trained models there instead.
+install(DIRECTORY ${EKYC_DATA_DIR}/models/
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/ekyc/models COMPONENT models
+    OPTIONAL EXCLUDE_FROM_ALL
+    # The benchmark's models and the int8 versions are not the module's.
+    PATTERN "bench_*" EXCLUDE
+    PATTERN "*_int8.tflite" EXCLUDE)
 install(EXPORT ekycTargets NAMESPACE ekyc::
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/ekyc COMPONENT ekyc)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/ekycConfig.cmake.in

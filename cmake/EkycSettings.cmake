@@ -9,7 +9,16 @@ set(EKYC_TERMS_DEBIT_CARD_URL "https://www.halvora.vn/dieu-kien/the-ghi-no.pdf" 
 set(EKYC_TERMS_EBANKING_URL "https://www.halvora.vn/dieu-kien/ngan-hang-dien-tu" CACHE STRING "Terms of electronic banking services")
 set(EKYC_GENERAL_CONDITIONS_URL "https://www.halvora.vn/static/dieu-kien-giao-dich-chung.pdf" CACHE STRING "General conditions document linked from the step-three hub")
 set(EKYC_EXTRA_CA_FILE  "" CACHE FILEPATH "Extra CA certificate trusted for the service (the sandbox's ca.pem)")
-option(EKYC_DEV_BUILD "Allow run-time overrides of base URLs and CA (never in release builds)" ON)
+# Development builds (run-time overrides, the virtual camera, environment switches) follow the
+# build type unless the host says otherwise: ON for Debug and RelWithDebInfo (the dev and asan
+# presets), OFF for Release, MinSizeRel and no type (a host's add_subdirectory).
+if(CMAKE_BUILD_TYPE MATCHES "^(Debug|RelWithDebInfo)$")
+  set(ekyc_dev_build_default ON)
+else()
+  set(ekyc_dev_build_default OFF)
+endif()
+option(EKYC_DEV_BUILD "Allow run-time overrides of base URLs and CA (never in release builds)"
+       ${ekyc_dev_build_default})
 # A development build's "dev" environment and default logo are the local sandbox (its default
 # port), so that tests and the demo never load anything from outside the machine. A release
 # build's "dev" is the bank's test service, a build setting: it cannot be pointed elsewhere at

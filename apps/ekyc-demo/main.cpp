@@ -35,7 +35,7 @@
 #include "gallery.h"
 #include "journey_file.h"
 #include "journey_robot.h"
-#include "web_engine_setup.h"
+#include "shell/web_engine_setup.h"
 #endif
 
 namespace {
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
   int count = argc;
 #ifdef EKYC_DEMO_GALLERY
   // The contract page's web engine is set up before the application object exists.
-  ekyc::gallery::prepareWebEngine(qgetenv("QT_QPA_PLATFORM") == "offscreen");
+  ekyc::prepareWebEngine(qgetenv("QT_QPA_PLATFORM") == "offscreen");
 #endif
   QGuiApplication app(count, args.data());
   QGuiApplication::setApplicationName(QStringLiteral("ekyc-demo"));

@@ -35,9 +35,8 @@ const char* kernelName(YuvKernel k) {
   }
 }
 
-// A 1280 x 720 frame filled with the face photo when it is there, a gradient otherwise. The
-// photo is stretched to 16:9, so that the detector's square input (which squashes the frame)
-// sees the face in its natural shape and the figure includes decoding a real face.
+// A 1280 x 720 frame filled with the face photo when it is there, a gradient otherwise, for the
+// conversions (their cost depends only on the size).
 Image benchImage(const bench::Options& o) {
   Image img(1280, 720);
   for (int y = 0; y < 720; ++y)
@@ -45,11 +44,25 @@ Image benchImage(const bench::Options& o) {
   const std::string photo = std::string(EKYC_BENCH_SOURCE_DIR) + "/data/astronaut.png";
   if (std::filesystem::exists(photo)) {
     const Image p = io::readImage(photo);
-    const int h = 720, w = 1280, left = 0, top = 0;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x)
-        img.setPixel(left + x, top + y, p.getPixel(x * p.width / w, y * p.height / h));
+    for (int y = 0; y < 720; ++y)
+      for (int x = 0; x < 1280; ++x)
+        img.setPixel(x, y, p.getPixel(x * p.width / 1280, y * p.height / 720));
   }
+  return img;
+}
+
+// The upright 720 x 1280 frame of the selfie screen: the photo at twice its size, its face
+// (about 190 pixels wide) in the middle of the guide, so that the face check decodes a real face.
+Image selfieFrame(const Image& landscape) {
+  const std::string photo = std::string(EKYC_BENCH_SOURCE_DIR) + "/data/astronaut.png";
+  if (!std::filesystem::exists(photo)) return copyRotate(landscape, 90);
+  const Image p = io::readImage(photo);
+  Image img(720, 1280);
+  for (int y = 0; y < 1280; ++y)
+    for (int x = 0; x < 720; ++x)
+      img.setPixel(x, y,
+                   p.getPixel(std::clamp(225 + (x - 360) / 2, 0, p.width - 1),
+                              std::clamp(135 + (y - 640) / 2, 0, p.height - 1)));
   return img;
 }
 
@@ -138,17 +151,23 @@ void visionSection(const bench::Options& given) {
   face.screenSize = {390, 844};
   face.maskView = {0, 173, 390, 844 - 346};
   if (auto detector = load(o, kFaceDetectionModel)) {
-    const IsolateData data{yuv, *detector, face};
-    std::size_t faces = 0;
-    bench::printStats("detector_worker_frame", bench::measure(
-                                                   [&] {
-                                                     const FaceAnswer a =
-                                                         DetectIsolate::handle(data);
-                                                     if (auto* d = std::get_if<DetectorAnswer>(&a))
-                                                       faces = d->fullDetections.size();
-                                                   },
-                                                   o.iterations));
+    // One worker's work per frame: conversion into its reused buffer, one detector pass on the
+    // padded frame, the guide's faces taken from it, the guide image cut for the liveness check.
+    const IsolateData data{io::toYuv420Frame(selfieFrame(image), 2), *detector, face};
+    DetectorWork work;
+    std::size_t faces = 0, guideFaces = 0;
+    bench::printStats("detector_worker_frame",
+                      bench::measure(
+                          [&] {
+                            const FaceAnswer a = work.handle(data);
+                            if (auto* d = std::get_if<DetectorAnswer>(&a)) {
+                              faces = d->fullDetections.size();
+                              guideFaces = d->guideDetections.size();
+                            }
+                          },
+                          o.iterations));
     bench::printFigure("detector_worker_faces", static_cast<double>(faces), "faces");
+    bench::printFigure("detector_worker_guide_faces", static_cast<double>(guideFaces), "faces");
   }
 
   if (auto liveness = load(o, kFaceLivenessModel)) {

@@ -1,6 +1,7 @@
 // A Qt host: its own QGuiApplication and QQuickWindow, the module shown inside that window.
 // `ekyc-qt-host --screenshot FILE` saves the first screen and ends (a headless check).
 #include <ekyc/ekyc.h>
+#include <unistd.h>
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -46,6 +47,14 @@ void onChannel(void*, const char* channel, const char* method, const char* args,
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before the application, as docs/embedding.md says: the contract page's web view needs
+  // shared GL contexts; headless, no GPU; as root (containers), no Chromium sandbox.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  const bool headless = qgetenv("QT_QPA_PLATFORM").startsWith("offscreen");
+  if (headless && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+  if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   QGuiApplication app(argc, argv);
   QCommandLineParser parser;
   parser.addHelpOption();
@@ -67,7 +76,7 @@ int main(int argc, char** argv) {
   options.window = &window;
   options.on_finished = [](void*, ekyc_finish_reason reason) {
     std::printf("FINISHED %d\n", int(reason));
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::quit();  // the module is stopped after the loop, below
   };
   ekyc_module* module = ekyc_start(&options);
   if (!module) {

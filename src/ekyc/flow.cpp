@@ -2,6 +2,10 @@
 
 #include <stdexcept>
 
+#include "apis/api_helper.h"
+#include "helpers/console.h"
+#include "helpers/toast_helper.h"
+
 namespace ekyc::flow {
 
 namespace {
@@ -60,6 +64,11 @@ std::optional<RouteTarget> continueFrom(Step from, const QString& lastStep) {
     }
   }
   return std::nullopt;
+}
+
+void stoppedAt(const QString& lastStep) {
+  Console::write(QStringLiteral("EKYC no screen continues from last step ") + lastStep);
+  ToastHelper::showError(QString::fromUtf8(ApiHelper::kGenericError));
 }
 
 }  // namespace ekyc::flow

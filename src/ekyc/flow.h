@@ -61,6 +61,9 @@ std::optional<RouteTarget> next(Step step);
 // any other code resumes at the page whose codes match it, nullopt when none does ("3-4", "5-0":
 // no page takes the applicant there).
 std::optional<RouteTarget> continueFrom(Step from, const QString& lastStep);
+// Says on screen (and on the console) that no page continues an application whose last step is
+// `lastStep`: the applicant must know the flow stopped there.
+void stoppedAt(const QString& lastStep);
 
 }  // namespace flow
 }  // namespace ekyc

@@ -91,8 +91,10 @@ class Scene {
   void type(const QString& text) {
     for (QChar c : text) QTest::keyClick(&window, c.toLatin1());
   }
+  // What is queued (a binding's later update, a deferred delete) runs first; the grab renders.
   QImage grab() {
-    QTest::qWait(30);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
     return window.grabWindow();
   }
 

@@ -178,9 +178,8 @@ const Case kCases[] = {
      [](Journey& j, Flow& f) {
        static_cast<FaultJourney&>(j).signInAs("001099000001");
        run(f.four.loadLeadInfo42());
-       f.four.setOpenPrimeCard(1);
        ASSERT_TRUE(f.four.fourPointTwoRequestModel());
-       f.four.fourPointTwoRequestModel()->isRegisterCard = false;
+       f.four.chooseOpenCard(1);
      },
      [](Flow& f) { run(f.four.submitFourPointTwo(0)); }, [](Flow& f) { return f.four.isLoading(); },
      [](Flow&) { return top("EKycStepFourConfirm"); }},

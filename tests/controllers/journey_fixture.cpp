@@ -215,9 +215,8 @@ void Journey::completeStepFour(EKycStepFourNotifier& stepFour) {
   run(stepFour.submitFourPointOne(0));
   run(stepFour.loadLeadInfo42());
   ASSERT_TRUE(stepFour.isLoadedLeadInfo42());
-  stepFour.setOpenPrimeCard(1);
   ASSERT_TRUE(stepFour.fourPointTwoRequestModel());
-  stepFour.fourPointTwoRequestModel()->isRegisterCard = false;
+  stepFour.chooseOpenCard(1);
   run(stepFour.submitFourPointTwo(0));
   ASSERT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycStepFourConfirm"));
 }

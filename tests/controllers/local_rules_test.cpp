@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QSignalSpy>
 
+#include "journey_fixture.h"
 #include "session.h"
 #include "shell/run_context.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
@@ -47,7 +48,7 @@ TEST(StepOneFields, EveryChangeOfAFieldIsAnnounced) {
   EXPECT_EQ(phone.count(), 4);
 
   n.setIdNumber(QStringLiteral("0123456789"));  // ten characters
-  QCoro::waitFor(n.onSubmit(0));
+  testing::run(n.onSubmit(0));
   EXPECT_EQ(n.idNumberError(), kIdError);
   QSignalSpy id(&n, &EKycStepOneNotifier::idNumberChanged);
   n.setIdNumber(QStringLiteral("01234567890"));
@@ -105,8 +106,8 @@ TEST(OtpDigits, SixAtMostFirstDigitAndCompletion) {
 TEST(OtpDigits, FewerThanSixDigitsAreRefusedWithoutARequest) {
   EKycOTPNotifier n{RunContext::current().session()};
   n.setOtp(QStringLiteral("1"));
-  QCoro::waitFor(n.stepOneConfirmOTP(0));
-  QCoro::waitFor(n.stepFourConfirmOTP(0));
+  testing::run(n.stepOneConfirmOTP(0));
+  testing::run(n.stepFourConfirmOTP(0));
   EXPECT_FALSE(n.isLoading());
   EXPECT_EQ(n.otp(), QStringLiteral("1"));
 }

@@ -172,8 +172,12 @@ TEST_F(StepFourJourney, ServicesValidation) {
   run(four.getListCards());
   run(four.loadLeadInfo42());
   ASSERT_TRUE(four.fourPointTwoRequestModel());
-  auto& m = *four.fourPointTwoRequestModel();
-  const FourPointTwoRequestModel loaded = m;
+  // The index of an offer by its card type.
+  auto offer = [&](const char* type) {
+    for (std::size_t i = 0; i < four.cards().size(); ++i)
+      if (four.cards()[i].cardType == type) return static_cast<int>(i);
+    return -1;
+  };
 
   struct Case {
     const char* what;
@@ -181,66 +185,63 @@ TEST_F(StepFourJourney, ServicesValidation) {
     std::function<void()> check;
     bool passes;
   };
-  auto noCard = [&] {
-    four.setOpenPrimeCard(1);
-    m.isRegisterCard = false;
-  };
+  auto noCard = [&] { four.chooseOpenCard(1); };
   const QString nameFormat = QStringLiteral("Vui lòng nhập đúng định dạng và từ 6 đến 50 ký tự");
   const Case cases[] = {
       {"answers complete, no card", noCard, [] {}, true},
       {"user name empty",
        [&] {
          noCard();
-         m.userNameRegisterLumo.clear();
+         four.setUserName(QString());
        },
        [&] { EXPECT_EQ(four.userNameError(), QStringLiteral("Vui lòng nhập tên đăng nhập")); },
        false},
       {"user name of five letters",
        [&] {
          noCard();
-         m.userNameRegisterLumo = "abcde";
+         four.setUserName(QStringLiteral("abcde"));
        },
        [&] { EXPECT_EQ(four.userNameError(), nameFormat); }, false},
       {"user name of six",
        [&] {
          noCard();
-         m.userNameRegisterLumo = "ab_1.-";
+         four.setUserName(QStringLiteral("ab_1.-"));
        },
        [&] { EXPECT_TRUE(four.userNameError().isEmpty()); }, true},
       {"user name with a space",
        [&] {
          noCard();
-         m.userNameRegisterLumo = "abc def";
+         four.setUserName(QStringLiteral("abc def"));
        },
        [&] { EXPECT_EQ(four.userNameError(), nameFormat); }, false},
       {"user name of 51",
        [&] {
          noCard();
-         m.userNameRegisterLumo = std::string(51, 'a');
+         four.setUserName(QString(51, QLatin1Char('a')));
        },
        [&] { EXPECT_EQ(four.userNameError(), nameFormat); }, false},
       {"user name of 50",
        [&] {
          noCard();
-         m.userNameRegisterLumo = std::string(50, 'a');
+         four.setUserName(QString(50, QLatin1Char('a')));
        },
        [] {}, true},
       {"e-mail empty",
        [&] {
          noCard();
-         m.email.clear();
+         four.setEmail(QString());
        },
        [&] { EXPECT_EQ(four.emailError(), QStringLiteral("Vui lòng nhập địa chỉ email")); }, false},
       {"e-mail without a point after the domain",
        [&] {
          noCard();
-         m.email = "a@host";
+         four.setEmail(QStringLiteral("a@host"));
        },
        [&] { EXPECT_EQ(four.emailError(), QStringLiteral("Địa chỉ email không hợp lệ")); }, false},
       {"e-mail with a comma and trailing text",
        [&] {
          noCard();
-         m.email = "a,b@host.vn ;x";
+         four.setEmail(QStringLiteral("a,b@host.vn ;x"));
        },
        [&] { EXPECT_TRUE(four.emailError().isEmpty()); }, true},
       {"card not answered", [&] { four.setOpenPrimeCard(-1); },
@@ -251,20 +252,18 @@ TEST_F(StepFourJourney, ServicesValidation) {
        false},
       {"card wanted, several offers, none chosen",
        [&] {
-         four.setOpenPrimeCard(0);
-         four.setOpenVirtualCard(1);
-         m.isRegisterCard = true;
-         m.cardRegister.clear();
-         m.answerQuestion = "Hà Nội";
+         four.chooseOpenCard(0);
+         four.chooseVirtualCard(1);
+         four.chooseCard(-1);  // none of the offers
+         four.setAnswer(QStringLiteral("Hà Nội"));
        },
        [&] { EXPECT_EQ(pushedNamed(QStringLiteral("alert_dialog_choose_card")).size(), 1u); },
        false},
       {"card wanted, virtual card not answered",
        [&] {
-         four.setOpenPrimeCard(0);
+         four.chooseOpenCard(0);
          four.setOpenVirtualCard(-1);
-         m.isRegisterCard = true;
-         m.answerQuestion = "x";
+         four.setAnswer(QStringLiteral("x"));
        },
        [&] {
          EXPECT_EQ(
@@ -274,24 +273,21 @@ TEST_F(StepFourJourney, ServicesValidation) {
        false},
       {"card wanted, no answer",
        [&] {
-         four.setOpenPrimeCard(0);
-         four.setOpenVirtualCard(0);
-         m.isRegisterCard = true;
+         four.chooseOpenCard(0);
+         four.chooseVirtualCard(0);
        },
        [&] { EXPECT_EQ(four.answerError(), QStringLiteral("Vui lòng nhập câu trả lời")); }, false},
       {"card wanted at home without a home address",
        [&] {
-         four.setOpenPrimeCard(0);
-         four.setOpenVirtualCard(0);
-         m.isRegisterCard = true;
-         m.answerQuestion = "x";
-         m.receiveAtHomeProvinceCode.clear();
-         m.receiveAtHomeWardsCode.clear();
-         m.receiveAtHomeDetail.clear();
+         four.chooseOpenCard(0);
+         four.chooseVirtualCard(0);
+         four.setAnswer(QStringLiteral("x"));
+         four.chooseHomeAddress("province", "", "");  // no province: nor district and ward
+         four.setHomeStreet(QString());
        },
        [&] {
          EXPECT_TRUE(four.isReceiveAtCurrentAddressProvinceError());
-         EXPECT_FALSE(four.isReceiveAtCurrentAddressDistrictError());
+         EXPECT_TRUE(four.isReceiveAtCurrentAddressDistrictError());
          EXPECT_TRUE(four.isReceiveAtCurrentAddressWardError());
          EXPECT_TRUE(four.isReceiveAtCurrentAddressAddressError());
          EXPECT_TRUE(four.errCardRegister().isEmpty());
@@ -299,25 +295,24 @@ TEST_F(StepFourJourney, ServicesValidation) {
        false},
       {"card wanted at a branch: no home address needed",
        [&] {
-         four.setOpenPrimeCard(0);
-         four.setOpenVirtualCard(0);
-         four.setReceiveCardAt(1);
-         m.isRegisterCard = true;
-         m.cardRegister = "LUMO_DEBIT";
-         m.answerQuestion = "x";
-         m.receiveAtHomeDetail.clear();
+         four.chooseOpenCard(0);
+         four.chooseVirtualCard(0);
+         four.chooseReceiveAt(1);
+         four.chooseCard(offer("LUMO_DEBIT"));
+         four.setAnswer(QStringLiteral("x"));
+         four.setHomeStreet(QString());
        },
        [] {}, true},
       {"no card still needs a branch",
        [&] {
          noCard();
-         m.receiveCardBranchCode.clear();
+         four.chooseBranch(QString(), QString(), QString());
        },
        [&] { EXPECT_TRUE(four.errorReceiveCardBrannchCode()); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    m = loaded;
+    run(four.loadLeadInfo42());  // the form as the lead fills it
     four.setReceiveCardAt(0);
     four.clearIsReceiveAtCurrentAddressProvinceError();
     four.clearIsReceiveAtCurrentAddressDistrictError();
@@ -339,8 +334,7 @@ TEST_F(StepFourJourney, SubmitsSendTheExactBodies) {
   start("001099000002");  // current address differs from the permanent one
   run(four.loadLeadInfo41());
   ASSERT_TRUE(four.leadInfoResponseModel41());
-  four.leadInfoResponseModel41()->data.residentialAddress =
-      "99 Đồng Khởi";                             // the street typed on 4.1
+  four.setPermanentStreet(QStringLiteral("99 Đồng Khởi"));  // the street typed on 4.1
   four.checkUsePermantAddressAsCurrentAddress();  // ticked: the permanent address is the current
                                                   // one
   ASSERT_TRUE(four.usePermantAddressAsCurrentAddress());
@@ -373,11 +367,9 @@ TEST_F(StepFourJourney, SubmitsSendTheExactBodies) {
 
   run(four.loadLeadInfo42());
   ASSERT_TRUE(four.fourPointTwoRequestModel());
-  auto& m = *four.fourPointTwoRequestModel();
-  m.email = "binh@example.vn";
-  four.setOpenPrimeCard(1);
-  m.isRegisterCard = false;
-  m.answerQuestion = "Sài Gòn";
+  four.setEmail(QStringLiteral("binh@example.vn"));
+  four.chooseOpenCard(1);
+  four.setAnswer(QStringLiteral("Sài Gòn"));
   run(four.submitFourPointTwo(0));
   const Json b42 = lastBodyTo(kSubmit42);
   std::vector<std::string> keys;
@@ -439,7 +431,7 @@ TEST_F(StepFourJourney, IncompletePersonalDetailsAreNotSent) {
   start("001099000001");
   run(four.loadLeadInfo41());
   ASSERT_TRUE(four.fourPointOneRequestModel());
-  four.fourPointOneRequestModel()->gender.clear();
+  four.chooseGender(QString());
   run(four.submitFourPointOne(0));
   EXPECT_TRUE(four.errorGender());
   EXPECT_TRUE(requestsTo(kSubmit41).empty());
@@ -526,6 +518,31 @@ TEST_F(StepFourJourney, AFailedReloadOfPersonalDetailsIsNotLoaded) {
   script("GET", "/user-api/lead-auth/private/api/get-lead", 500, "{}", "application/json", 1);
   run(four.loadLeadInfo41());
   EXPECT_FALSE(four.isLoadedLeadInfo41());
+}
+
+}  // namespace
+}  // namespace ekyc::testing
+
+#include "step_four/view/services_screen.h"
+
+namespace ekyc::testing {
+namespace {
+
+// The messages of 4.2 belong to the visit whose submit raised them: the page opened again
+// shows none before its own submit.
+TEST_F(StepFourJourney, ServicesOpenWithoutAnEarlierVisitsMessages) {
+  start("001099000001");
+  EKycStepFourNotifier& live = *RunContext::current().stepFour();  // the page's controller
+  run(live.loadLeadInfo42());
+  live.setEmail(QString());
+  live.setOpenPrimeCard(-1);
+  ASSERT_FALSE(live.validateFourPointTwo(0));
+  ASSERT_FALSE(live.emailError().isEmpty());
+  ASSERT_FALSE(live.errCardRegister().isEmpty());
+  ServicesScreen page;
+  page.open();
+  EXPECT_TRUE(live.emailError().isEmpty());
+  EXPECT_TRUE(live.errCardRegister().isEmpty());
 }
 
 }  // namespace

@@ -154,7 +154,11 @@ TEST(Classifier, WrittenGraphComputesTheFittedModel) {
   plan.gridRows = 2;
   plan.gridCols = 2;
   plan.classes = 8;
-  plan.sample = squareSample;
+  plan.sample = [](int c, std::uint64_t seed, int w, int h, const scenes::Variation&) {
+    return squareSample(c, seed, w, h);
+  };
+  plan.sampleWidth = 80;
+  plan.sampleHeight = 64;
   plan.trainPerClass = 12;
   plan.validationPerClass = 4;
   plan.testPerClass = 6;

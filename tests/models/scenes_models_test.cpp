@@ -13,7 +13,9 @@
 #include "vision/ai_service/card_liveness.h"
 #include "vision/ai_service/detector.h"
 #include "vision/ai_service/face_liveness.h"
+#include "vision/io/image_file.h"
 #include "vision/utils/image_utils.h"
+#include "vision/utils/isolates.h"
 
 namespace {
 
@@ -21,15 +23,6 @@ using namespace ekyc::models;
 using namespace ekyc::models::testing;
 
 constexpr int kFrameW = 720, kFrameH = 1280;
-
-vision::Image toImage(const scenes::RgbImage& rgb) {
-  vision::Image img(rgb.width, rgb.height);
-  for (int i = 0; i < rgb.width * rgb.height; ++i)
-    img.data[std::size_t(i)] =
-        vision::rgba(rgb.rgb[std::size_t(i) * 3], rgb.rgb[std::size_t(i) * 3 + 1],
-                     rgb.rgb[std::size_t(i) * 3 + 2]);
-  return img;
-}
 
 vision::SdkConfig screenConfig(bool face) {
   vision::SdkConfig c;
@@ -92,13 +85,43 @@ TEST_F(BuiltModels, FilesMeetTheModuleContracts) {
   EXPECT_EQ(detector_->inputInfo(0).shape, (std::vector<int>{1, 256, 256, 3}));
 }
 
+// The builder fits and measures on exactly the input that the module gives the model: its
+// preprocessing of a guide crop equals the checker's input tensor value for value.
+TEST_F(BuiltModels, BuilderInputIsTheModulesInput) {
+  struct Case {
+    tflite::Interpreter* model;
+    bool card;
+  };
+  for (const Case& c : {Case{card_.get(), true}, Case{face_.get(), false}}) {
+    const scenes::RgbImage frame =
+        scenes::render(c.card ? "card_cmnd_back" : "face_straight", 0.4, kFrameW, kFrameH);
+    const vision::Image crop =
+        vision::ImageUtils::cropImage(toVisionImage(frame), screenConfig(!c.card));
+    if (c.card)
+      vision::CardLiveness(c.model).predict(crop);
+    else
+      vision::FaceLiveness(c.model).predict(crop);
+    const auto& shape = c.model->inputInfo(0).shape;
+    scenes::RgbImage cropRgb{crop.width, crop.height, {}};
+    for (std::uint32_t p : crop.data)
+      cropRgb.rgb.insert(cropRgb.rgb.end(),
+                         {std::uint8_t(vision::red(p)), std::uint8_t(vision::green(p)),
+                          std::uint8_t(vision::blue(p))});
+    const std::vector<float> builder = toModelInput(cropRgb, shape[2], shape[1]);
+    const auto module = c.model->inputBuffer();
+    ASSERT_EQ(builder.size(), module.size());
+    EXPECT_TRUE(std::equal(builder.begin(), builder.end(), module.begin()))
+        << (c.card ? "card" : "face");
+  }
+}
+
 // A demo capture classifies as its scene says: each card scene, at two moments of its
 // hand shake, cut to the card guide of a 390 x 844 screen.
 TEST_F(BuiltModels, EveryCardSceneClassifiesAsItsClass) {
   vision::CardLiveness liveness(card_.get());
   for (const std::string& name : scenesWithPrefix("card_")) {
     for (double t : {0.0, 1.3}) {
-      vision::Image frame = toImage(scenes::render(name, t, kFrameW, kFrameH));
+      vision::Image frame = toVisionImage(scenes::render(name, t, kFrameW, kFrameH));
       auto scores = liveness.predict(vision::ImageUtils::cropImage(frame, screenConfig(false)));
       ASSERT_TRUE(scores.has_value());
       EXPECT_EQ(argmax(*scores), scenes::sceneClass(name)) << name << " at " << t << " s";
@@ -121,17 +144,18 @@ double triangleArea(const vision::Landmark& p1, const vision::Landmark& p2,
          0.5 * std::fabs((p3.x - p1.x) * (p3.y - p1.y));
 }
 
+// One frame through the detector worker's own work: one pass on the whole frame.
 FaceLook look(tflite::Interpreter* model, const std::string& scene, double t) {
-  vision::Detector detector(model);
-  vision::Image frame = toImage(scenes::render(scene, t, kFrameW, kFrameH));
-  vision::Image guide = vision::ImageUtils::cropImage(frame, screenConfig(true));
-  auto full = detector.predict(frame);
-  auto inGuide = detector.predict(guide);
+  vision::DetectorWork work;
+  vision::Image frame = toVisionImage(scenes::render(scene, t, kFrameW, kFrameH));
+  const vision::FaceAnswer a =
+      work.handle(vision::IsolateData{vision::io::toBgraFrame(frame), *model, screenConfig(true)});
+  const auto* answer = std::get_if<vision::DetectorAnswer>(&a);
   FaceLook out;
-  out.full = full ? full->size() : 99;
-  out.guide = inGuide ? inGuide->size() : 99;
-  if (inGuide && !inGuide->empty()) {
-    const vision::Detection& d = inGuide->front();
+  out.full = answer ? answer->fullDetections.size() : 99;
+  out.guide = answer ? answer->guideDetections.size() : 99;
+  if (answer && !answer->guideDetections.empty()) {
+    const vision::Detection& d = answer->guideDetections.front();
     out.guideSize = d.width * d.height;
     const auto& l = d.landmarks;
     double a1 = triangleArea(l[4], l[0], l[3]), a2 = triangleArea(l[5], l[1], l[3]);
@@ -172,6 +196,21 @@ TEST_F(BuiltModels, FaceScenesShowTheirFacesToTheDetector) {
   }
 }
 
+// No face in frames without one: every card scene and the empty room, at many moments.
+TEST_F(BuiltModels, FaceFreeFramesHaveNoFace) {
+  std::vector<std::string> names = scenesWithPrefix("card_");
+  names.push_back("face_no_face");
+  int frames = 0, falseFaces = 0;
+  for (const std::string& name : names)
+    for (int k = 0; k < 12; ++k) {
+      const FaceLook l = look(detector_.get(), name, 0.37 * k);
+      EXPECT_EQ(l.full, 0u) << name << " at " << 0.37 * k << " s";
+      falseFaces += int(l.full);
+      ++frames;
+    }
+  EXPECT_EQ(falseFaces, 0) << "in " << frames << " frames";
+}
+
 TEST_F(BuiltModels, HeadTurnScenesMoveTheTurnPercentPastTheScreensThresholds) {
   EXPECT_LT(std::fabs(look(detector_.get(), "face_straight", 0).percent), 30);
   double left = look(detector_.get(), "face_turn_left", 0).percent;
@@ -196,7 +235,7 @@ TEST_F(BuiltModels, FaceScenesGetTheirLivenessVerdict) {
     int cls = scenes::sceneClass(name);
     if (cls < 0) continue;
     for (double t : {0.0, 3.0}) {
-      vision::Image frame = toImage(scenes::render(name, t, kFrameW, kFrameH));
+      vision::Image frame = toVisionImage(scenes::render(name, t, kFrameW, kFrameH));
       auto scores = liveness.predict(vision::ImageUtils::cropImage(frame, screenConfig(true)));
       ASSERT_TRUE(scores.has_value());
       EXPECT_EQ(argmax(*scores), cls) << name << " at " << t << " s";

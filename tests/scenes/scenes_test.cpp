@@ -174,6 +174,42 @@ TEST(Rendering, IsDeterministicAndMovesWithTime) {
   EXPECT_NE(scenes::faceSample(2, 42, 64, 80).rgb, scenes::faceSample(2, 43, 64, 80).rgb);
 }
 
+// Capture variations: drawn from a seed, each effect changes the sample, an occluder turns a
+// good card into its hand-cover class and a clear face into COVER, and nothing else takes one.
+TEST(Variations, EffectsChangeTheSampleAndOccludersTheClass) {
+  const scenes::Variation a = scenes::randomVariation(9, 1.0, {"p.png"}),
+                          b = scenes::randomVariation(9, 1.0, {"p.png"});
+  EXPECT_EQ(a.exposure, b.exposure);
+  EXPECT_EQ(a.backgroundPhoto, "p.png");
+  EXPECT_GE(a.exposure, 0.4f);
+  EXPECT_LE(a.exposure, 1.8f);
+  EXPECT_FALSE(scenes::randomVariation(9, 0.0, {"p.png"}).grayscale);
+  const RgbImage plain = scenes::cardSample(1, 5, 96, 64);
+  std::vector<scenes::Variation> each(6);
+  each[0].exposure = 1.5f;
+  each[1].blurSigma = 2;
+  each[2].noiseSigma = 15;
+  each[3].jpegQuality = 15;
+  each[4].grayscale = true;
+  each[5].tiltDegrees = 10;
+  for (const scenes::Variation& v : each)
+    EXPECT_NE(scenes::cardSample(1, 5, 96, 64, v).rgb, plain.rgb);
+  const RgbImage gray = scenes::cardSample(1, 5, 96, 64, each[4]);
+  EXPECT_TRUE(gray.rgb[0] == gray.rgb[1] && gray.rgb[1] == gray.rgb[2]);
+
+  EXPECT_EQ(scenes::occludedCardClass(1), 5);    // valid_front_CCCD -> hand cover, CCCD front
+  EXPECT_EQ(scenes::occludedCardClass(18), 22);  // valid_back_chip -> hand cover, chip back
+  EXPECT_EQ(scenes::occludedCardClass(25), -1);  // the passport has no hand-cover class
+  EXPECT_EQ(scenes::occludedCardClass(9), -1);
+  EXPECT_EQ(scenes::occludedFaceClass(0), 4);
+  EXPECT_EQ(scenes::occludedFaceClass(2), -1);
+  scenes::Variation occluded;
+  occluded.occluder = true;
+  EXPECT_NE(scenes::cardSample(1, 5, 96, 64, occluded).rgb, plain.rgb);
+  EXPECT_THROW(scenes::cardSample(25, 5, 96, 64, occluded), scenes::SceneError);
+  EXPECT_NE(scenes::faceSample(0, 5, 64, 80, occluded).rgb, scenes::faceSample(0, 5, 64, 80).rgb);
+}
+
 TEST(FaceScenes, TheFaceFillsTheFaceGuideAndCoversHideIt) {
   const int w = 360, h = 640;
   const scenes::Rect g = scenes::faceGuide(w, h);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "flow.h"
 #include "journey_file.h"
 
 namespace ekyc::gallery {
@@ -43,6 +44,25 @@ TEST(JourneyFiles, TheBuiltInJourneysAreFiles) {
   EXPECT_EQ(liveness[3].value, "1");
   EXPECT_EQ(liveness[6].kind, JourneyAction::Kind::Wait);
   EXPECT_EQ(liveness[6].text, "8");
+}
+
+// The road's table says which pages the flow has: the built-in journeys drive every one of them
+// and name no page that the flow does not open (a renamed or new step fails here first).
+TEST(JourneyFiles, TheBuiltInJourneysFollowTheRoad) {
+  QStringList road;
+  for (const flow::StepRow& row : flow::road()) road << QString::fromLatin1(row.route);
+  // Opened beside the road: the contract page of the confirmation, and the dialogs.
+  const QStringList beside = {QStringLiteral("EKycContract")};
+  const Journey happy = *loadJourney(QStringLiteral("happy")).journey;
+  for (const QString& route : road) EXPECT_TRUE(happy.screens.contains(route)) << route.toStdString();
+  for (const QString& name : builtInJourneyNames()) {
+    const Journey journey = *loadJourney(name).journey;
+    for (const QString& route : journey.screens.keys()) {
+      SCOPED_TRACE((name + QLatin1Char(' ') + route).toStdString());
+      EXPECT_TRUE(road.contains(route) || beside.contains(route) ||
+                  route.startsWith(QLatin1String("alert_dialog_")));
+    }
+  }
 }
 
 TEST(JourneyFiles, AnExtendingJourneyReplacesWholeRowsAndKeepsTheRest) {

@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 
 #include "screen_fixture.h"
-#include "web_engine_setup.h"
+#include "shell/web_engine_setup.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The web view's engine (Chromium, a system library) frees some objects with a size other than
@@ -13,7 +13,7 @@ extern "C" const char* __asan_default_options() { return "new_delete_type_mismat
 
 int main(int argc, char** argv) {
   // The contract page's web engine: before the application object, as in the demo.
-  ekyc::gallery::prepareWebEngine(qgetenv("QT_QPA_PLATFORM") == "offscreen");
+  ekyc::prepareWebEngine(qgetenv("QT_QPA_PLATFORM") == "offscreen");
   QGuiApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();

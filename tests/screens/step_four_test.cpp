@@ -9,7 +9,7 @@
 #include "helpers/loading_overlay.h"
 #include "helpers/navigator.h"
 #include "step_four/ekyc_step_four_notifier.h"
-#include "step_four/view/step_four_screen.h"
+#include "step_four/view/services_screen.h"
 #include "step_four_support.h"
 
 namespace ekyc::testing {
@@ -198,7 +198,7 @@ TEST(StepFourFeeText, GroupsOfThreeWithSpacesAndTheCurrency) {
                {"0", "VND", "Miễn phí"},
                {"", "VND", "Miễn phí"}};
   for (const Case& c : cases)
-    EXPECT_EQ(StepFourScreen::feeText(QString::fromUtf8(c.amount), QString::fromUtf8(c.currency)),
+    EXPECT_EQ(ServicesScreen::feeText(QString::fromUtf8(c.amount), QString::fromUtf8(c.currency)),
               QString::fromUtf8(c.shown))
         << c.amount;
 }

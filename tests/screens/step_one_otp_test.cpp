@@ -227,7 +227,8 @@ TEST_F(OtpScreenTest, ExplanationByCode) {
     int boldCount;
     bool centred;
   } cases[] = {
-      {"0900000001", "Mã OTP đã được gửi về số điện thoại", 0, true},
+      // The reply gives no bank number: the sentence names the one typed.
+      {"0900000001", "Mã OTP đã được gửi về số điện thoại 0900000001 Vui lòng", 0, true},
       {"0900000009", "<b>0912***678</b>", 2, false},
   };
   for (const Case& c : cases) {
@@ -243,7 +244,8 @@ TEST_F(OtpScreenTest, ExplanationByCode) {
         c.centred);
   }
   // The number from the service cannot inject markup.
-  EXPECT_TRUE(OtpScreen::explanation(QStringLiteral("LEAD-09"), QStringLiteral("<img src=x>"))
+  EXPECT_TRUE(OtpScreen::explanation(QStringLiteral("LEAD-09"), QStringLiteral("<img src=x>"),
+                                     QStringLiteral("0900000009"))
                   .contains(QStringLiteral("<b>&lt;img src=x&gt;</b>")));
 }
 

@@ -1,6 +1,7 @@
 // The API client core against the real sandbox over HTTPS: base URLs, header sets, the reply
 // rules with their toasts, multipart uploads as the service receives them, and the log.
 #include "apis/api_helper.h"
+#include "ekyc/ekyc.h"
 #include "helpers/clock.h"
 #include "helpers/console.h"
 #include "spine_support.h"
@@ -381,6 +382,12 @@ class ApiHelperTest : public QObject {
     QVERIFY2(!outcome.timedOut, "not ended by its own bound");
     QVERIFY(outcome.failedWith<ApiError>());
     QCOMPARE(toastsOnStack(), QStringList{QStringLiteral("error:") + ApiHelper::kGenericError});
+    // The log and the error say which request failed, and how.
+    const QString request =
+        QString::fromStdString(method) + " " + ApiHelper().getUrl() + path + ": ";
+    QVERIFY2(console.contains("API_ERROR: " + request), qPrintable(console.joined()));
+    QVERIFY2(outcome.errorText().startsWith(request), qPrintable(outcome.errorText()));
+    if (refused) QVERIFY2(outcome.errorText().contains("refused"), qPrintable(outcome.errorText()));
   }
 
   // Uploads are bounded apart: an upload sent before a JSON request, both unanswered, outlives

@@ -7,10 +7,19 @@
 #include "helpers/app_data.h"
 #include "helpers/console.h"
 #include "helpers/host_bridge.h"
+#include "helpers/navigator.h"
 #include "spine_support.h"
 #include "step_one/ekyc_step_one_notifier.h"
 
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSslConfiguration>
 #include <QtTest>
+#include <memory>
 
 using namespace ekyc;
 
@@ -22,13 +31,28 @@ struct Host {
   int configCalls = 0;
   QByteArray config = "\"{\\\"env\\\":\\\"pilot\\\"}\"";
   int lastReplyCode = 1;
+  int secondReplyCode = 1;  // of a second answer to the configuration request, and why
+  QByteArray secondReplyError;
   QList<int> finishReasons;
+  QStringList channels;
   bool hold = false;  // keep the configuration request unanswered in `held`
+  bool answerTwice = false;
   QList<ekyc_reply*> held;
+  // The running module, stopped by the host inside the callback named here.
+  ekyc_module* module = nullptr;
+  QString stopInside;
+  QList<int> stopCodes;  // of each stop inside a callback: the first 0, the second -1
+
+  void stopHere(const char* callback) {
+    if (stopInside != QLatin1String(callback) || !module) return;
+    stopCodes << ekyc_stop(module) << ekyc_stop(module);
+    module = nullptr;
+  }
 
   static void handler(void* user, const char* channel, const char*, const char*,
                       ekyc_reply* reply) {
     auto* self = static_cast<Host*>(user);
+    self->channels << QString::fromUtf8(channel);
     if (qstrcmp(channel, "config") == 0) {
       ++self->configCalls;
       if (self->hold) {
@@ -36,8 +60,13 @@ struct Host {
         return;
       }
       self->lastReplyCode = ekyc_reply_result(reply, self->config.constData());
+      if (self->answerTwice) {
+        self->secondReplyCode = ekyc_reply_result(reply, "null");
+        self->secondReplyError = ekyc_last_error();
+      }
       return;
     }
+    self->stopHere(channel);
     if (qstrcmp(channel, "close") == 0) {
       ekyc_reply_result(reply, "\"true\"");
       return;
@@ -45,7 +74,9 @@ struct Host {
     ekyc_reply_not_implemented(reply);
   }
   static void finished(void* user, ekyc_finish_reason reason) {
-    static_cast<Host*>(user)->finishReasons.append(int(reason));
+    auto* self = static_cast<Host*>(user);
+    self->finishReasons.append(int(reason));
+    self->stopHere("on_finished");
   }
 
   ekyc_start_options options() {
@@ -113,7 +144,9 @@ class LifecycleTest : public QObject {
     Console::Capture console;
     QCOMPARE(ekyc_reply_result(m_host.held[1], "\"{\\\"env\\\":\\\"dev\\\"}\""), 0);
     QTRY_COMPARE(AppConfig::instance().env(), std::optional<QString>(QStringLiteral("dev")));
-    QCOMPARE(ekyc_reply_result(m_host.held[0], "\"{\\\"env\\\":\\\"pilot\\\"}\""), 0);
+    // Its caller gave up at the stop: the late answer is refused, and changes nothing.
+    QCOMPARE(ekyc_reply_result(m_host.held[0], "\"{\\\"env\\\":\\\"pilot\\\"}\""), -1);
+    QVERIFY(QByteArray(ekyc_last_error()).contains("module was stopped"));
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     QCOMPARE(console.texts().filter(QStringLiteral("SET-CONFIG result ")).size(), 1);
@@ -128,6 +161,159 @@ class LifecycleTest : public QObject {
     stop();
     QVERIFY2(start(options), ekyc_last_error());
     QCOMPARE(QByteArray(ekyc_last_error()), QByteArray());
+  }
+
+  void answeringTwiceIsRefused() {
+    m_host.answerTwice = true;
+    QVERIFY(start(m_host.options()));
+    QTRY_COMPARE(m_host.configCalls, 1);
+    QCOMPARE(m_host.lastReplyCode, 0);
+    QCOMPARE(m_host.secondReplyCode, -1);
+    QVERIFY(m_host.secondReplyError.contains("answered already"));
+    QTRY_COMPARE(AppConfig::instance().env(), std::optional<QString>(QStringLiteral("pilot")));
+  }
+
+  // The host closes the module from inside the callback that tells it to: the teardown waits
+  // for the callback's return, a second stop is a no-op, and the next start is fresh.
+  void stopInsideACallback_data() {
+    QTest::addColumn<QString>("callback");
+    QTest::addColumn<bool>("toldOfSuccess");
+    QTest::newRow("the close call") << "close" << false;
+    QTest::newRow("on_finished after leaving") << "on_finished" << false;
+    QTest::newRow("the success call") << "success" << true;
+  }
+  void stopInsideACallback() {
+    QFETCH(QString, callback);
+    QFETCH(bool, toldOfSuccess);
+    m_host.stopInside = callback;
+    m_host.module = start(m_host.options());
+    QVERIFY(m_host.module);
+    QTRY_COMPARE(m_host.configCalls, 1);
+    AppData::instance().setValue(QStringLiteral("token-of-the-applicant"));
+    if (toldOfSuccess)
+      HostBridge::send(QStringLiteral("success"), QStringLiteral("success"),
+                       QJsonObject{{QStringLiteral("data"), QStringLiteral("{}")}});
+    else
+      RunContext::current().stepOne()->onStepOneBackPressed();  // iOS: asks "close"
+    QTRY_COMPARE(m_host.stopCodes, (QList<int>{0, -1}));
+    QTRY_VERIFY(!AppData::instance().getValue().has_value());  // torn down on the loop
+    QCOMPARE(ekyc_stop(m_module), -1);
+    QVERIFY(QByteArray(ekyc_last_error()).contains("stopped already"));
+    m_module = nullptr;
+    QVERIFY(m_host.finishReasons.size() <= 1);  // none after the stop
+    QVERIFY2(start(m_host.options()), ekyc_last_error());
+    QTRY_COMPARE(m_host.configCalls, 2);
+  }
+
+  void handlesThatAreNotRunningAreRefused() {
+    QCOMPARE(ekyc_stop(nullptr), -1);
+    QVERIFY(QByteArray(ekyc_last_error()).contains("NULL"));
+    QCOMPARE(ekyc_back(reinterpret_cast<ekyc_module*>(quintptr(0xdead0000))), -1);
+    QVERIFY(QByteArray(ekyc_last_error()).contains("not a module handle"));
+    ekyc_module* first = start(m_host.options());
+    QVERIFY(first);
+    stop();
+    QVERIFY(start(m_host.options()));
+    QVERIFY(m_module != first);  // handles are not reused
+    QCOMPARE(ekyc_stop(first), -1);
+    QCOMPARE(ekyc_module_window(first), nullptr);
+    QVERIFY(ekyc_module_window(m_module));  // the running one is untouched
+  }
+
+  // The system back key, Escape and ekyc_back do what the top screen's back arrow does: close
+  // the page above the first; on the first, leave (asking the host on iOS).
+  void backDoesWhatTheArrowDoes_data() {
+    QTest::addColumn<int>("platform");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("pageAbove");
+    QTest::addColumn<QStringList>("closeCalls");
+    QTest::addColumn<QList<int>>("finishes");
+    const QList<int> closed{int(EKYC_FINISH_CLOSED)};
+    QTest::newRow("iOS, ekyc_back on step one")
+        << int(EKYC_PLATFORM_IOS) << "ekyc_back" << false << QStringList{"close"} << closed;
+    QTest::newRow("iOS, Escape on step one")
+        << int(EKYC_PLATFORM_IOS) << "Escape" << false << QStringList{"close"} << closed;
+    QTest::newRow("Android, back key on step one")
+        << int(EKYC_PLATFORM_ANDROID) << "Back" << false << QStringList{} << closed;
+    QTest::newRow("Android, back key over a page")
+        << int(EKYC_PLATFORM_ANDROID) << "Back" << true << QStringList{} << QList<int>{};
+  }
+  void backDoesWhatTheArrowDoes() {
+    QFETCH(int, platform);
+    QFETCH(QString, how);
+    QFETCH(bool, pageAbove);
+    QFETCH(QStringList, closeCalls);
+    QFETCH(QList<int>, finishes);
+    ekyc_start_options options = m_host.options();
+    options.platform = ekyc_platform(platform);
+    QVERIFY(start(options));
+    QTRY_COMPARE(m_host.configCalls, 1);
+    Navigator& nav = Navigator::instance();
+    if (pageAbove) nav.push(QStringLiteral("qml/HomePage"));
+    const int depth = nav.depth();
+    auto* window = static_cast<QQuickWindow*>(ekyc_module_window(m_module));
+    if (how == QLatin1String("ekyc_back"))
+      QCOMPARE(ekyc_back(m_module), 0);
+    else
+      QTest::keyClick(window, how == QLatin1String("Escape") ? Qt::Key_Escape : Qt::Key_Back);
+    if (pageAbove) QTRY_COMPARE(nav.depth(), depth - 1);
+    QTRY_COMPARE(m_host.finishReasons, finishes);
+    QCOMPARE(m_host.channels.filter(QStringLiteral("close")), closeCalls);
+  }
+
+  // The host's locale, default SSL configuration and renderer are the host's before, during
+  // and after a run.
+  void theProcessKeepsTheHostsSettings() {
+    const QLocale hostLocale(QLocale::German, QLocale::Germany);
+    QLocale::setDefault(hostLocale);
+    QSslConfiguration hostSsl = QSslConfiguration::defaultConfiguration();
+    hostSsl.setCaCertificates({});
+    QSslConfiguration::setDefaultConfiguration(hostSsl);
+    const auto api = QQuickWindow::graphicsApi();
+    const auto restore = qScopeGuard([] {
+      QLocale::setDefault(QLocale::c());
+      QSslConfiguration::setDefaultConfiguration(QSslConfiguration());
+    });
+    QVERIFY(start(m_host.options()));
+    QTRY_COMPARE(m_host.configCalls, 1);
+    const auto same = [&] {
+      return QLocale() == hostLocale &&
+             QSslConfiguration::defaultConfiguration().caCertificates().isEmpty() &&
+             QQuickWindow::graphicsApi() == api;
+    };
+    QVERIFY(same());
+    stop();
+    QVERIFY(same());
+  }
+
+  // QML warnings and pages that cannot load reach the host's sink, masked, as "ekyc.ui".
+  void qmlWarningsReachTheSinkMasked() {
+    struct Lines {
+      QStringList warnings;
+      static void sink(void* user, ekyc_log_level level, const char* line) {
+        if (level == EKYC_LOG_WARNING) static_cast<Lines*>(user)->warnings << line;
+      }
+    } got;
+    ekyc_set_log_sink(&Lines::sink, &got, EKYC_LOG_INFO);
+    QVERIFY(start(m_host.options()));
+    Console::addPersonalNumber(QStringLiteral("0912345678"));
+    // The module's engine, through its root item in the window.
+    auto* window = static_cast<QQuickWindow*>(ekyc_module_window(m_module));
+    QVERIFY(window && !window->contentItem()->childItems().isEmpty());
+    QQmlComponent broken(qmlEngine(window->contentItem()->childItems().first()));
+    broken.setData("import QtQuick\nItem { width: x0912345678 }", QUrl("qrc:/Ekyc/Broken.qml"));
+    std::unique_ptr<QObject> item(broken.create());
+    Navigator::instance().push(QStringLiteral("qml/NoSuchPage"));
+    QTRY_VERIFY(!got.warnings.filter("x*******678 is not defined").isEmpty());
+    QTRY_VERIFY(!got.warnings.filter("EKYC page qrc:/Ekyc/qml/NoSuchPage.qml failed").isEmpty());
+    QVERIFY(got.warnings.filter("0912345678").isEmpty());
+    // Qt's rules turn a category off.
+    QLoggingCategory::setFilterRules(QStringLiteral("ekyc.ui.warning=false"));
+    got.warnings.clear();
+    Navigator::instance().push(QStringLiteral("qml/NoSuchPage"));
+    QCoreApplication::processEvents();
+    QLoggingCategory::setFilterRules(QString());
+    QVERIFY(got.warnings.filter("EKYC page").isEmpty());
   }
 
   void startOptionsCarryTheirSize() {

@@ -157,11 +157,14 @@ class NavigationTest : public QObject {
     file.write("import QtQuick\nItem { objectName: 'needsStep'; required property int step }\n");
     file.close();
     Navigator::registerRoute("test/needsStep", QUrl::fromLocalFile(file.fileName()));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Required property step"));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("route test/needsStep failed to load"));
+    Console::Capture console;  // the module's log, not standard error, says why
     Navigator::instance().push("test/needsStep");
     QCoreApplication::processEvents();
     QCOMPARE(itemsNamed(root(), "needsStep").size(), 0);
+    QVERIFY2(console.contains("EKYC page " + QUrl::fromLocalFile(file.fileName()).toString() +
+                              " failed to load"),
+             qPrintable(console.joined()));
+    QVERIFY(console.contains("Required property step"));
   }
 
   void popOfTheLastRouteIsRefusedOnlyWhenEmpty() {

@@ -11,6 +11,8 @@
 
 #include "model_builder.h"
 #include "op_options.h"
+#include "sparse_builder.h"
+#include "oracle_util.h"
 #include "test_util.h"
 #include "tflite/interpreter.h"
 
@@ -29,6 +31,8 @@ struct OpCase {
   const char* name;
   std::vector<int> inShape, outShape;
   Build build;
+  // Operators left to run in the fast interpreter after fusion (0: not checked).
+  std::size_t running = 0;
 };
 
 int countOf(const std::vector<int>& shape) {
@@ -66,6 +70,98 @@ Build depthwise(std::vector<int> filter, fbt::DepthwiseConv2DOptionsT o) {
          {in, b.constant("w", filter, randomFloats(countOf(filter), 34)),
           b.constant("b", {filter[3]}, randomFloats(filter[3], 35))},
          {out}, options(o));
+  };
+}
+
+// first writes a tensor of shape `mid`, which second reads.
+Build chain(Build first, std::vector<int> mid, Build second) {
+  return [=](ModelBuilder& b, int in, int out) {
+    const int t = b.tensor("mid", mid);
+    first(b, in, t);
+    second(b, t, out);
+  };
+}
+
+// Residual ADD of the input itself (shapes of input and output equal).
+Build residual(Build inner) {
+  return [=](ModelBuilder& b, int in, int out) {
+    const int t = b.tensor("inner", b.graph().tensors[out]->shape);
+    inner(b, in, t);
+    b.op(BuiltinOperator::ADD, {t, in}, {out}, options(fbt::AddOptionsT{}));
+  };
+}
+
+Build pad(std::vector<std::int32_t> paddings) {
+  return [=](ModelBuilder& b, int in, int out) {
+    b.op(BuiltinOperator::PAD, {in, b.constantInt("pads", {4, 2}, paddings)}, {out});
+  };
+}
+
+Build prelu(std::vector<int> alphaShape) {
+  return [=](ModelBuilder& b, int in, int out) {
+    b.op(BuiltinOperator::PRELU,
+         {in, b.constant("alpha", alphaShape, randomFloats(countOf(alphaShape), 38, -1.f, 1.f))},
+         {out});
+  };
+}
+
+Build stridedSlice(std::vector<std::int32_t> begin, std::vector<std::int32_t> end,
+                   std::vector<std::int32_t> strides, int beginMask, int endMask, int shrinkMask) {
+  return [=](ModelBuilder& b, int in, int out) {
+    const int n = static_cast<int>(begin.size());
+    fbt::StridedSliceOptionsT o;
+    o.begin_mask = beginMask;
+    o.end_mask = endMask;
+    o.shrink_axis_mask = shrinkMask;
+    b.op(BuiltinOperator::STRIDED_SLICE,
+         {in, b.constantInt("begin", {n}, begin), b.constantInt("end", {n}, end),
+          b.constantInt("strides", {n}, strides)},
+         {out}, options(o));
+  };
+}
+
+Build transposeConv(std::vector<int> filter, std::vector<std::int32_t> outShape, fbt::Padding p,
+                    int stride, bool bias) {
+  return [=](ModelBuilder& b, int in, int out) {
+    fbt::TransposeConvOptionsT o;
+    o.padding = p;
+    o.stride_w = o.stride_h = stride;
+    std::vector<int> inputs = {b.constantInt("shape", {4}, outShape),
+                               b.constant("w", filter, randomFloats(countOf(filter), 39)), in};
+    if (bias) inputs.push_back(b.constant("b", {filter[0]}, randomFloats(filter[0], 40)));
+    b.op(BuiltinOperator::TRANSPOSE_CONV, inputs, {out}, options(o));
+  };
+}
+
+Build batchMatmul(std::vector<int> yShape, bool adjX, bool adjY) {
+  return [=](ModelBuilder& b, int in, int out) {
+    fbt::BatchMatMulOptionsT o;
+    o.adj_x = adjX;
+    o.adj_y = adjY;
+    b.op(BuiltinOperator::BATCH_MATMUL,
+         {in, b.constant("y", yShape, randomFloats(countOf(yShape), 42))}, {out}, options(o));
+  };
+}
+
+// A sparse constant of `shape` through DENSIFY (and DEQUANTIZE when float16), then ADD to the
+// input (same shape) or, for a 4-D filter, a 1x1 CONV_2D of the input with it.
+Build sparseOperand(std::vector<int> shape, SparseLayout layout, fbt::TensorType type) {
+  return [=](ModelBuilder& b, int in, int out) {
+    const int sparse =
+        sparseConstant(b, "sparse", shape, sparseValues(countOf(shape), 43), layout, type);
+    int dense = b.tensor("dense", shape, type);
+    b.op(BuiltinOperator::DENSIFY, {sparse}, {dense});
+    if (type == fbt::TensorType::FLOAT16) {
+      const int f = b.tensor("f", shape);
+      b.op(BuiltinOperator::DEQUANTIZE, {dense}, {f});
+      dense = f;
+    }
+    if (shape.size() == 4)
+      b.op(BuiltinOperator::CONV_2D,
+           {in, dense, b.constant("bias", {shape[0]}, randomFloats(shape[0], 44))}, {out},
+           options(convOptions(VALID, 1)));
+    else
+      b.op(BuiltinOperator::ADD, {in, dense}, {out}, options(fbt::AddOptionsT{}));
   };
 }
 
@@ -185,6 +281,92 @@ const OpCase kOps[] = {
        b.op(BuiltinOperator::DEQUANTIZE, {h}, {f});
        b.op(BuiltinOperator::ADD, {in, f}, {out}, options(fbt::AddOptionsT{}));
      }},
+    // PRELU alone (per channel; broadcast over rows), and fused into each convolution path:
+    // matrix product on im2col, 1x1 with a residual ADD, the direct kernel of few channels.
+    {"prelu_per_channel", {1, 4, 5, 6}, {1, 4, 5, 6}, prelu({1, 1, 6})},
+    {"prelu_broadcast_rows", {2, 5, 3}, {2, 5, 3}, prelu({5, 1})},
+    {"conv_3x3_prelu_fused", {1, 9, 10, 8}, {1, 9, 10, 24},
+     chain(conv({24, 3, 3, 8}, convAct(SAME, 1, ActivationFunctionType::NONE)), {1, 9, 10, 24},
+           prelu({1, 1, 24})), 1},
+    {"conv_1x1_add_prelu_fused", {1, 12, 12, 16}, {1, 12, 12, 16},
+     chain(residual(conv({16, 1, 1, 16}, convAct(SAME, 1, ActivationFunctionType::NONE))),
+           {1, 12, 12, 16}, prelu({16})), 1},
+    {"conv_direct_prelu_fused", {1, 16, 16, 3}, {1, 8, 8, 16},
+     chain(conv({16, 5, 5, 3}, convAct(SAME, 2, ActivationFunctionType::NONE)), {1, 8, 8, 16},
+           prelu({1, 1, 16})), 1},
+    {"hard_swish", {4, 50}, {4, 50},
+     [](ModelBuilder& b, int in, int out) { b.op(BuiltinOperator::HARD_SWISH, {in}, {out}); }},
+    {"leaky_relu", {4, 6}, {4, 6},
+     [](ModelBuilder& b, int in, int out) {
+       fbt::LeakyReluOptionsT o;
+       o.alpha = 0.2f;
+       b.op(BuiltinOperator::LEAKY_RELU, {in}, {out}, options(o));
+     }},
+    {"tanh", {4, 6}, {4, 6}, [](ModelBuilder& b, int in, int out) { b.op(BuiltinOperator::TANH, {in}, {out}); }},
+    {"depth_to_space", {1, 3, 4, 8}, {1, 6, 8, 2},
+     [](ModelBuilder& b, int in, int out) {
+       fbt::DepthToSpaceOptionsT o;
+       o.block_size = 2;
+       b.op(BuiltinOperator::DEPTH_TO_SPACE, {in}, {out}, options(o));
+     }},
+    {"space_to_depth", {1, 6, 9, 2}, {1, 2, 3, 18},
+     [](ModelBuilder& b, int in, int out) {
+       fbt::SpaceToDepthOptionsT o;
+       o.block_size = 3;
+       b.op(BuiltinOperator::SPACE_TO_DEPTH, {in}, {out}, options(o));
+     }},
+    // Masks of begin and end, a negative begin, a shrunk axis; a negative stride.
+    {"strided_slice_masks_shrink", {1, 6, 7, 5}, {2, 3, 5},
+     stridedSlice({0, 1, -6, 2}, {1, 5, 7, 4}, {1, 2, 2, 1}, 0b0001 | 0b1000, 0b1000, 0b0001)},
+    {"strided_slice_negative_stride", {2, 6, 4}, {2, 3, 2},
+     stridedSlice({0, -1, 1}, {2, 0, 3}, {1, -2, 1}, 0, 0, 0)},
+    {"squeeze_listed_axes", {1, 3, 1, 4}, {3, 4},
+     [](ModelBuilder& b, int in, int out) {
+       fbt::SqueezeOptionsT o;
+       o.squeeze_dims = {0, -2};
+       b.op(BuiltinOperator::SQUEEZE, {in}, {out}, options(o));
+     }},
+    {"gather_axis_1", {3, 5, 4}, {3, 2, 2, 4},
+     [](ModelBuilder& b, int in, int out) {
+       fbt::GatherOptionsT o;
+       o.axis = 1;
+       b.op(BuiltinOperator::GATHER, {in, b.constantInt("i", {2, 2}, {4, 0, 1, 1})}, {out}, options(o));
+     }},
+    {"transpose_conv_same_stride_2", {1, 3, 4, 5}, {1, 6, 8, 6},
+     transposeConv({6, 3, 3, 5}, {1, 6, 8, 6}, SAME, 2, false)},
+    {"transpose_conv_valid_stride_2_bias", {1, 3, 3, 2}, {1, 7, 7, 3},
+     transposeConv({3, 3, 3, 2}, {1, 7, 7, 3}, VALID, 2, true)},
+    {"batch_matmul_constant_y", {2, 3, 4}, {2, 3, 5}, batchMatmul({4, 5}, false, false)},
+    {"batch_matmul_adj_y", {2, 3, 4}, {2, 3, 5}, batchMatmul({5, 4}, false, true)},
+    {"batch_matmul_broadcast_adj_x", {2, 1, 4, 3}, {2, 2, 3, 5}, batchMatmul({2, 4, 5}, true, false)},
+    // Spatial zero PADs folded into the convolution after them (one operator left), on the
+    // im2col and direct paths, a depthwise, and a 1x1 expansion then fused with the
+    // depthwise; a PAD wider than the filter's reach stays.
+    {"pad_conv_stride_2_folded", {1, 9, 9, 6}, {1, 5, 5, 8},
+     chain(pad({0, 0, 1, 1, 1, 1, 0, 0}), {1, 11, 11, 6},
+           conv({8, 3, 3, 6}, convAct(VALID, 2, ActivationFunctionType::RELU))), 1},
+    {"pad_direct_conv_folded", {1, 16, 16, 3}, {1, 8, 8, 16},
+     chain(pad({0, 0, 1, 2, 2, 1, 0, 0}), {1, 19, 19, 3},
+           conv({16, 5, 5, 3}, convAct(VALID, 2, ActivationFunctionType::NONE))), 1},
+    {"pad_depthwise_bottom_right_folded", {1, 10, 10, 8}, {1, 5, 5, 8},
+     chain(pad({0, 0, 0, 1, 0, 1, 0, 0}), {1, 11, 11, 8},
+           depthwise({1, 3, 3, 8}, depthwiseAct(VALID, 2, 1, ActivationFunctionType::RELU6))), 1},
+    {"expansion_pad_depthwise_fused", {1, 8, 8, 4}, {1, 4, 4, 16},
+     chain(chain(conv({16, 1, 1, 4}, convAct(SAME, 1, ActivationFunctionType::RELU6)), {1, 8, 8, 16},
+                 pad({0, 0, 1, 1, 1, 1, 0, 0})),
+           {1, 10, 10, 16}, depthwise({1, 3, 3, 16}, depthwiseAct(VALID, 2, 1, ActivationFunctionType::NONE))), 1},
+    {"pad_beyond_filter_reach_kept", {1, 6, 6, 5}, {1, 7, 7, 4},
+     chain(pad({0, 0, 3, 0, 3, 0, 0, 0}), {1, 9, 9, 5},
+           conv({4, 3, 3, 5}, convAct(VALID, 1, ActivationFunctionType::NONE))), 2},
+    // Sparse constants, densified at load (DENSIFY and DEQUANTIZE folded away: one operator
+    // left): a compressed row dimension; both levels compressed; a float16 filter pruned in
+    // blocks of 4 input channels, as the pose detector stores its weights.
+    {"sparse_csr_rows", {4, 8}, {4, 8},
+     sparseOperand({4, 8}, {-1, 1, 0b10, fbt::SparseIndexVector::Int32Vector}, fbt::TensorType::FLOAT32), 1},
+    {"sparse_both_levels_uint16", {6, 5}, {6, 5},
+     sparseOperand({6, 5}, {-1, 1, 0b11, fbt::SparseIndexVector::Uint16Vector}, fbt::TensorType::FLOAT32), 1},
+    {"sparse_float16_blocks_uint8", {1, 5, 5, 16}, {1, 5, 5, 8},
+     sparseOperand({8, 1, 1, 16}, {3, 4, 0b1000, fbt::SparseIndexVector::Uint8Vector}, fbt::TensorType::FLOAT16), 1},
 };
 
 class OpAgainstOracle : public ::testing::TestWithParam<OpCase> {};
@@ -200,29 +382,19 @@ TEST_P(OpAgainstOracle, SameOutputs) {
   const auto model = b.bytes();
   const auto input = randomFloats(countOf(c.inShape), 41, -3.f, 3.f);
 
-  const fs::path dir =
-      fs::temp_directory_path() / ("tflite-op-" + std::to_string(::getpid()) + "-" + c.name);
-  fs::create_directories(dir);
-  std::ofstream(dir / "model.tflite", std::ios::binary)
-      .write(reinterpret_cast<const char*>(model.data()),
-             static_cast<std::streamsize>(model.size()));
-  std::ofstream(dir / "input.f32", std::ios::binary)
-      .write(reinterpret_cast<const char*>(input.data()),
-             static_cast<std::streamsize>(input.size() * 4));
-  const fs::path oracle = fs::path(sourceDir()) / "tools/tflite-oracle/tflite-oracle.js";
-  const std::string command = "node '" + oracle.string() + "' '" + (dir / "model.tflite").string() +
-                              "' --input '" + (dir / "input.f32").string() + "' --out '" +
-                              (dir / "expected.f32").string() + "' > /dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  const auto expected = readFloats((dir / "expected.f32").string());
-  fs::remove_all(dir);
+  std::vector<float> expected;
+  ASSERT_TRUE(oracleOutputs(model, input, c.name, expected));
 
   for (bool reference : {true, false}) {
     InterpreterOptions options;
     options.referenceKernels = reference;
+    options.profile = true;
     auto interpreter = Interpreter::fromBuffer(model, options);
     interpreter->setInput(input);
     interpreter->invoke();
+    if (!reference && c.running) {
+      EXPECT_EQ(interpreter->profile().size(), c.running);
+    }
     const auto ours = interpreter->output(0);
     ASSERT_EQ(ours.size(), expected.size());
     for (std::size_t i = 0; i < ours.size(); ++i)

@@ -16,41 +16,12 @@
 #include <fstream>
 #include <functional>
 
+#include "oracle_util.h"
 #include "test_util.h"
 #include "tflite/interpreter.h"
 
 namespace tflite::testing {
 namespace {
-
-constexpr float kAbs = 2e-3f, kRel = 1e-4f;
-
-std::vector<float> allOutputs(Interpreter& interpreter) {
-  std::vector<float> all;
-  for (std::size_t o = 0; o < interpreter.outputCount(); ++o) {
-    const auto v = interpreter.output(o);
-    all.insert(all.end(), v.begin(), v.end());
-  }
-  return all;
-}
-
-// Returns the number of elements outside the tolerance and the largest absolute difference.
-std::pair<std::size_t, float> compare(const std::vector<float>& ours,
-                                      const std::vector<float>& expected) {
-  std::size_t bad = 0;
-  float worst = 0.f;
-  for (std::size_t i = 0; i < ours.size(); ++i) {
-    const float diff = std::fabs(ours[i] - expected[i]);
-    worst = std::max(worst, diff);
-    if (!(diff <= kAbs + kRel * std::fabs(expected[i]))) ++bad;
-  }
-  return {bad, worst};
-}
-
-std::vector<float> rampInput(std::size_t n) {
-  std::vector<float> v(n);
-  for (std::size_t i = 0; i < n; ++i) v[i] = -1.f + 2.f * static_cast<float>(i % 256) / 255.f;
-  return v;
-}
 
 // The face photo extracted at setup (never stored in the repository), nearest-sampled to
 // 128 x 128 as tools/tflite-oracle/png-to-rgb.js does for the oracle.
@@ -226,7 +197,15 @@ TEST(GeneratedModels, MatchLiveOracleOnRamp) {
     interpreter->invoke();
     const auto ours = allOutputs(*interpreter);
     ASSERT_EQ(ours.size(), expected.size());
-    const auto [bad, worst] = compare(ours, expected);
+    // int8 versions: each operator lies within one quantisation step of the reference's
+    // (QuantizedAgainstOracle pins that); over the 50-odd layers of the MobileNetV2 bench model
+    // those steps add up to about 0.013 of a softmax score. Same top class, scores within 0.02.
+    const bool int8 = file.stem().string().ends_with("_int8");
+    const auto [bad, worst] = compare(ours, expected, int8 ? 0.02f : 0.f);
+    if (int8) {
+      EXPECT_EQ(std::max_element(ours.begin(), ours.end()) - ours.begin(),
+                std::max_element(expected.begin(), expected.end()) - expected.begin());
+    }
     EXPECT_EQ(bad, 0u) << "largest difference " << worst;
     std::printf("%s: %zu outputs, largest difference %g\n", file.filename().c_str(),
                 interpreter->outputCount(), static_cast<double>(worst));

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "model_builder.h"
+#include "sparse_builder.h"
 #include "test_util.h"
 #include "tflite/interpreter.h"
 
@@ -102,23 +103,23 @@ const BadModelCase kBadModels[] = {
      "operator code index 7 out of range (2 codes)"},
     {"unsupported operator",
      [](ModelBuilder& b) {
-       const int out = b.tensor("tanh", {1, 4, 4, 3});
-       b.op(BuiltinOperator::TANH, {5}, {out});
+       const int out = b.tensor("exp", {1, 4, 4, 3});
+       b.op(BuiltinOperator::EXP, {5}, {out});
        b.outputs({out});
      },
-     "unsupported operator TANH (code 28)"},
+     "operator EXP (code 47) at operator #2"},
     {"unsupported operator above code 127",
      [](ModelBuilder& b) {
        const int out = b.tensor("gelu", {1, 4, 4, 3});
        b.op(BuiltinOperator::GELU, {5}, {out});
      },
-     "unsupported operator GELU (code 150)"},
+     "operator GELU (code 150) at operator #2"},
     {"custom operator",
      [](ModelBuilder& b) {
        b.graph().operators[1]->opcode_index = b.opcode(BuiltinOperator::CUSTOM);
        b.model().operator_codes.back()->custom_code = "Landmarks3D";
      },
-     "unsupported custom operator 'Landmarks3D'"},
+     "custom operator 'Landmarks3D' at operator #1"},
     {"operators out of order",
      [](ModelBuilder& b) { std::swap(b.graph().operators[0], b.graph().operators[1]); },
      "input tensor 3 'conv' is not computed before it is used"},
@@ -166,7 +167,7 @@ const BadModelCase kBadModels[] = {
        b.graph().operators[1]->builtin_options.AsAddOptions()->fused_activation_function =
            fbt::ActivationFunctionType::TANH;
      },
-     "fused activation 4 is not supported"},
+     "fused activation TANH at operator #1"},
     {"buffer sized for another element type",
      [](ModelBuilder& b) { tensorNamed(b, "addend").type = fbt::TensorType::UINT8; },
      "holds 12 bytes, shape [3] of uint8 needs 3"},
@@ -185,6 +186,92 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadModel, ::testing::ValuesIn(kBadModels), [](co
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   return name;
 });
+
+// Everything missing in one error, grouped, with operator indices (runs as ranges) and tensors.
+TEST(Reader, OneErrorListsEverythingMissing) {
+  ModelBuilder b = validModel();
+  int t = 5;
+  for (int i = 0; i < 3; ++i) {
+    const int next = b.tensor("exp" + std::to_string(i), {1, 4, 4, 3});
+    b.op(BuiltinOperator::EXP, {t}, {next});
+    t = next;
+  }
+  const int custom = b.tensor("custom", {1, 4, 4, 3});
+  b.op(BuiltinOperator::CUSTOM, {t}, {custom});
+  b.model().operator_codes.back()->custom_code = "Landmarks3D";
+  const int last = b.tensor("last", {1, 4, 4, 3});
+  b.op(BuiltinOperator::EXP, {custom}, {last});
+  b.graph().operators[1]->builtin_options.AsAddOptions()->fused_activation_function =
+      fbt::ActivationFunctionType::TANH;
+  tensorNamed(b, "input").type = fbt::TensorType::INT8;
+  tensorNamed(b, "exp1").is_variable = true;
+  b.outputs({last});
+  EXPECT_EQ(loadError(b.bytes()),
+            "tflite: the model needs what this runtime does not support: fused activation TANH "
+            "at operator #1; operator EXP (code 47) at operators #2-#4, #6; custom operator "
+            "'Landmarks3D' at operator #5; variable tensor at tensor 7; int8 graph input at "
+            "tensor 0");
+}
+
+// input [4,8] + DENSIFY(a sparse [4,8] constant, rows dense, columns compressed).
+ModelBuilder sparseModel() {
+  ModelBuilder b;
+  const int in = b.tensor("input", {4, 8});
+  const int sparse = sparseConstant(b, "sparse", {4, 8}, sparseValues(32, 5), {-1, 1, 0b10});
+  const int dense = b.tensor("dense", {4, 8});
+  const int out = b.tensor("output", {4, 8});
+  b.op(BuiltinOperator::DENSIFY, {sparse}, {dense});
+  b.op(BuiltinOperator::ADD, {in, dense}, {out}, options(fbt::AddOptionsT{}));
+  b.inputs({in});
+  b.outputs({out});
+  return b;
+}
+
+TEST(Reader, SparseConstantIsDensifiedAtLoad) {
+  auto interpreter = Interpreter::fromBuffer(sparseModel().bytes());
+  interpreter->setInput(std::vector<float>(32, 0.f));
+  interpreter->invoke();
+  EXPECT_EQ(interpreter->output(0), sparseValues(32, 5));
+}
+
+// Sparsity metadata is outside input too: each inconsistency is refused by name.
+TEST(Reader, InconsistentSparsityIsRefused) {
+  auto level = [](ModelBuilder& b, int l) -> fbt::DimensionMetadataT& {
+    return *b.graph().tensors[1]->sparsity->dim_metadata[l];
+  };
+  const struct {
+    const char* what;
+    std::function<void(ModelBuilder&)> spoil;
+    const char* message;
+  } cases[] = {
+      {"index out of range",
+       [&](ModelBuilder& b) { level(b, 1).array_indices.AsInt32Vector()->values[0] = 9; },
+       "index 9 out of range at level 1"},
+      {"segment beyond the indices",
+       [&](ModelBuilder& b) { level(b, 1).array_segments.AsInt32Vector()->values.back() += 5; },
+       "bad segment"},
+      {"segments missing",
+       [&](ModelBuilder& b) { level(b, 1).array_segments.AsInt32Vector()->values.resize(2); },
+       "level 1 has too few segments"},
+      {"a value missing",
+       [](ModelBuilder& b) { b.model().buffers[1]->data.resize(b.model().buffers[1]->data.size() - 4); },
+       "the metadata places more values than are stored"},
+      {"traversal order no permutation",
+       [](ModelBuilder& b) { b.graph().tensors[1]->sparsity->traversal_order = {0, 0}; },
+       "traversal order is not a permutation"},
+      {"dense size off", [&](ModelBuilder& b) { level(b, 0).dense_size = 3; },
+       "dense size 3 of dimension 0 should be 4"},
+      {"metadata of fewer levels",
+       [](ModelBuilder& b) { b.graph().tensors[1]->sparsity->dim_metadata.pop_back(); },
+       "dimension metadata does not have 2 entries"},
+  };
+  for (const auto& c : cases) {
+    ModelBuilder b = sparseModel();
+    c.spoil(b);
+    const std::string error = loadError(b.bytes());
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": '" << error << "'";
+  }
+}
 
 TEST(Reader, RawBytesThatAreNoModel) {
   const std::vector<std::uint8_t> valid = validModel().bytes();

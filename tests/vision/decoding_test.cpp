@@ -218,3 +218,49 @@ TEST(SpuriousBox, LastMatchRemoved) {
     for (std::size_t i = 0; i < d.size(); ++i) EXPECT_EQ(d[i].score, c.outScores[i]) << c.what;
   }
 }
+
+// The detector's input is the image padded to a centred black square: a 4 x 2 image fills the
+// middle rows of a 4 x 4 input, and a point of the square maps back into the image.
+TEST(Letterbox, PadsToACentredSquareAndMapsBack) {
+  Image img(4, 2);
+  for (int x = 0; x < 4; ++x) {
+    img.setPixel(x, 0, rgba(10 * x + 1, 0, 0));
+    img.setPixel(x, 1, rgba(10 * x + 2, 0, 0));
+  }
+  const ImageProcessor p({1, 4, 4, 3});
+  std::vector<float> out(p.size());
+  const Letterbox b = p.processLetterboxed(img, out);
+  EXPECT_EQ(b.side, 4);
+  EXPECT_EQ(b.padX, 0);
+  EXPECT_EQ(b.padY, 1);
+  const float red[4][4] = {{0, 0, 0, 0}, {1, 11, 21, 31}, {2, 12, 22, 32}, {0, 0, 0, 0}};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(out[(y * 4 + x) * 3], red[y][x]) << x << "," << y;
+
+  // In a 720 x 1280 frame the square is 1280 wide, the frame at x 280.
+  std::vector<Detection> d = {box(0.9, 0.5, 0.25, 0.25, 0.125)};
+  d[0].landmarks[2] = {0.5, 0.3};
+  mapFromLetterbox(d, Letterbox::of(720, 1280));
+  EXPECT_DOUBLE_EQ(d[0].xMin, (0.5 * 1280 - 280) / 720);
+  EXPECT_DOUBLE_EQ(d[0].width, 0.25 * 1280 / 720);
+  EXPECT_DOUBLE_EQ(d[0].yMin, 0.25);
+  EXPECT_DOUBLE_EQ(d[0].height, 0.125);
+  EXPECT_DOUBLE_EQ(d[0].landmarks[2].x, (0.5 * 1280 - 280) / 720);
+}
+
+// The guide's faces are the frame's faces whose centre lies in the guide block, in its
+// coordinates; a face across the guide's edge counts by its centre.
+TEST(Letterbox, FacesInsideABlockInItsCoordinates) {
+  const std::vector<Detection> frame = {box(0.9, 0.1, 0.1, 0.2, 0.2),   // centre (0.2, 0.2): out
+                                        box(0.8, 0.4, 0.5, 0.2, 0.2),   // centre (0.5, 0.6): in
+                                        box(0.7, 0.7, 0.2, 0.2, 0.2)};  // centre (0.8, 0.3): edge
+  // Block x 200 .. 600 (of 800), y 200 .. 1000 (of 1000).
+  const std::vector<Detection> in = detectionsInside(frame, 800, 1000, 200, 200, 400, 800);
+  ASSERT_EQ(in.size(), 1u);
+  EXPECT_EQ(in[0].score, 0.8);
+  EXPECT_DOUBLE_EQ(in[0].xMin, (0.4 * 800 - 200) / 400);
+  EXPECT_DOUBLE_EQ(in[0].width, 0.2 * 800 / 400);
+  EXPECT_DOUBLE_EQ(in[0].yMin, (0.5 * 1000 - 200) / 800);
+  EXPECT_EQ(detectionsInside(frame, 800, 1000, 0, 0, 600, 1000).size(), 2u);
+  EXPECT_TRUE(detectionsInside(frame, 800, 1000, 0, 0, 0, 0).empty());
+}

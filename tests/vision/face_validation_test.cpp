@@ -8,6 +8,7 @@
 #include "vision/face_validation.h"
 #include "vision/io/image_file.h"
 #include "vision/runtime.h"
+#include "vision/utils/image_utils.h"
 #include "vision_test_support.h"
 
 using namespace vision;
@@ -30,11 +31,36 @@ SdkConfig faceConfig() {
   return c;
 }
 
-// A checker around fixed-output models, a fake clock and the test's queue.
+constexpr int kFrameW = 360, kFrameH = 640;
+
+// The detector output that puts a face at `g` (normalised to the guide) in a frame of
+// kFrameW x kFrameH: the worker's mapping (padded square to frame to guide) run backwards.
+Detection inModelSpace(const Detection& g) {
+  const ImageUtils::Rect r = ImageUtils::cropRect(kFrameW, kFrameH, faceConfig());
+  const Letterbox box = Letterbox::of(kFrameW, kFrameH);
+  auto x = [&](double u) { return (u * r.w + r.x + box.padX) / box.side; };
+  auto y = [&](double v) { return (v * r.h + r.y + box.padY) / box.side; };
+  Detection d = g;
+  d.xMin = x(g.xMin);
+  d.yMin = y(g.yMin);
+  d.width = g.width * r.w / box.side;
+  d.height = g.height * r.h / box.side;
+  for (Landmark& l : d.landmarks) l = {x(l.x), y(l.y)};
+  return d;
+}
+
+std::vector<Detection> inModelSpace(const std::vector<Detection>& guideFaces) {
+  std::vector<Detection> out;
+  for (const Detection& g : guideFaces) out.push_back(inModelSpace(g));
+  return out;
+}
+
+// A checker around fixed-output models, a fake clock and the test's queue. Faces are given as
+// the guide sees them.
 class FaceFixture {
  public:
   FaceFixture(const std::vector<Detection>& faces, const std::vector<float>& livenessScores)
-      : FaceFixture(constantDetector(faces), livenessScores) {}
+      : FaceFixture(constantDetector(inModelSpace(faces)), livenessScores) {}
   FaceFixture(std::unique_ptr<tflite::Interpreter> detectorModel,
               const std::vector<float>& livenessScores)
       : detector(std::move(detectorModel)), livenessModel(constantScores(livenessScores)) {
@@ -70,7 +96,7 @@ class FaceFixture {
 const std::vector<float> kValid{5, 0, 0, 0, 0};
 const float kNan = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
-CameraImage frame() { return io::toBgraFrame(Image(360, 640)); }
+CameraImage frame() { return io::toBgraFrame(Image(kFrameW, kFrameH)); }
 
 }  // namespace
 

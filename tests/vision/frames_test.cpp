@@ -389,8 +389,16 @@ TEST(FramePreparation, RotatesBySensorOrientationOnAndroidOnly) {
     EXPECT_EQ(out.width, c.w) << c.degrees;
     EXPECT_EQ(out.height, c.h) << c.degrees;
     EXPECT_EQ(red(out.getPixel(0, 0)), c.topLeft) << c.degrees;
+    // The worker's reused buffers give the same image, and the same storage on the next frame.
+    FrameBuffers buffers;
+    const Image& first = buffers.prepare(frame, cfg);
+    EXPECT_EQ(first, out) << c.degrees;
+    const std::uint32_t* storage = first.data.data();
+    EXPECT_EQ(buffers.prepare(frame, cfg).data.data(), storage) << c.degrees;
   }
   setPlatform(Platform::other);
   frame.format = ImageFormatGroup::unknown;
   EXPECT_THROW(ImageUtils::prepareFrame(frame, SdkConfig{}), FrameError);
+  FrameBuffers buffers;
+  EXPECT_THROW(buffers.prepare(frame, SdkConfig{}), FrameError);
 }

@@ -14,6 +14,8 @@
 #include "vision/ai_service/detector.h"
 #include "vision/ai_service/face_liveness.h"
 #include "vision/card_validation.h"
+#include "vision/utils/card_validation_class.h"
+#include "vision/utils/model_card.h"
 #include "vision/utils/model_files.h"
 #include "vision_test_support.h"
 
@@ -162,4 +164,43 @@ TEST(ModelFiles, ACheckerWithARefusedModelReportsNothing) {
   EXPECT_EQ(check.cardLiveness().waitUntilLoaded(), nullptr);
   EXPECT_TRUE(logs.has("Error while creating interpreter: "));
   EXPECT_THROW(check.detectImage(Image(64, 64)), std::runtime_error);
+}
+
+// A model card beside the card model raises the bar for "valid": the same scores that pass by
+// arg-max are retaken as the best rejection. A card missing from the manifest is refused and
+// the arg-max rule stays.
+TEST(ModelFiles, ModelCardSetsTheMinimumConfidenceForValid) {
+  auto scores = [](float valid, float glare) {
+    std::vector<float> s(26, 0.0f);
+    s[1] = valid;  // valid_front_CCCD
+    s[9] = glare;  // invalid_spotlight_CCCD_front
+    return s;
+  };
+  const ModelCard card = parseModelCard(R"({"min_valid_confidence": 0.7})");
+  EXPECT_EQ(verdictIndex(scores(0.69f, 0.2f), validCardClasses(), card), 9);
+  EXPECT_EQ(verdictIndex(scores(0.75f, 0.2f), validCardClasses(), card), 1);
+  EXPECT_EQ(verdictIndex(scores(0.69f, 0.2f), validCardClasses(), ModelCard{}), 1);
+  EXPECT_EQ(verdictIndex(scores(0.2f, 0.69f), validCardClasses(), card), 9);
+  EXPECT_EQ(verdictIndex(std::vector<float>(26, 0.5f), validCardClasses(), card), -1);
+  EXPECT_THROW(parseModelCard(R"({"min_valid_confidence": 1.5})"), std::runtime_error);
+  EXPECT_THROW(parseModelCard("[1]"), std::runtime_error);
+
+  for (bool listed : {true, false}) {
+    SCOPED_TRACE(listed ? "listed" : "not listed");
+    LogCapture logs;
+    ModelsFolder folder;
+    folder.place(kCardModel, kCardModel);
+    const std::string text = R"({"min_valid_confidence": 0.8})";
+    folder.bytes(modelCardKey(kCardModel)).assign(text.begin(), text.end());
+    folder.write(true, listed ? std::map<std::string, std::string>{}
+                              : std::map<std::string, std::string>{
+                                    {fs::path(modelCardKey(kCardModel)).filename().string(), ""}});
+    CardLiveness model;
+    ASSERT_EQ(model.modelCard().minValidConfidence.has_value(), listed);
+    if (listed) {
+      EXPECT_DOUBLE_EQ(*model.modelCard().minValidConfidence, 0.8);
+    } else {
+      EXPECT_TRUE(logs.has("Model card refused"));
+    }
+  }
 }

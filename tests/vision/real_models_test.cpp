@@ -9,6 +9,7 @@
 #include "vision/face_validation.h"
 #include "vision/io/image_file.h"
 #include "vision/utils/image_utils.h"
+#include "vision/utils/isolates.h"
 #include "vision_test_support.h"
 
 using namespace vision;
@@ -181,5 +182,107 @@ TEST_F(RealModels, FaceInsideTheGuideGetsTheLivenessVerdictOfItsSize) {
     ASSERT_EQ(run.liveness.size(), 1u);
     EXPECT_EQ(run.livenessRuns, 1);
     EXPECT_EQ(run.liveness[0], c.verdict);
+  }
+}
+
+namespace {
+
+// The photo's face pasted into a grey 720 x 1280 portrait frame at `width` pixels cheek to
+// cheek (the box marked by hand, brows to chin), centred at (cx, cy). Returns its box.
+Rect pasteFace(const Image& photo, Image& frame, int width, int cx, int cy) {
+  const double k = width / (kFace.x1 - kFace.x0);
+  const double fcx = (kFace.x0 + kFace.x1) / 2, fcy = (kFace.y0 + kFace.y1) / 2;
+  const int half = static_cast<int>(1.2 * width);
+  for (int y = std::max(0, cy - half); y < std::min(frame.height, cy + half); ++y)
+    for (int x = std::max(0, cx - half); x < std::min(frame.width, cx + half); ++x) {
+      const int sx = static_cast<int>(fcx + (x - cx) / k),
+                sy = static_cast<int>(fcy + (y - cy) / k);
+      if (sx >= 0 && sy >= 0 && sx < photo.width && sy < photo.height)
+        frame.setPixel(x, y, photo.getPixel(sx, sy));
+    }
+  return {cx - (fcx - kFace.x0) * k, cy - (fcy - kFace.y0) * k, cx + (kFace.x1 - fcx) * k,
+          cy + (kFace.y1 - fcy) * k};
+}
+
+Image greyFrame() {
+  Image frame(720, 1280);
+  std::fill(frame.data.begin(), frame.data.end(), rgba(118, 122, 126));
+  return frame;
+}
+
+// Faces of the frame, one detector pass as the worker runs it.
+std::vector<Detection> frameFaces(tflite::Interpreter& model, const Image& frame,
+                                  const SdkConfig& cfg, std::vector<Detection>* guide = nullptr) {
+  DetectorWork work;
+  FaceAnswer a = work.handle(IsolateData{io::toYuv420Frame(frame, 2), model, cfg});
+  auto* d = std::get_if<DetectorAnswer>(&a);
+  if (!d) return {};
+  if (guide) *guide = d->guideDetections;
+  return d->fullDetections;
+}
+
+double overlapOf(const Detection& d, const Rect& face, int w, int h) {
+  const Rect box{d.xMin * w, d.yMin * h, (d.xMin + d.width) * w, (d.yMin + d.height) * h};
+  const Rect o{std::max(box.x0, face.x0), std::max(box.y0, face.y0), std::min(box.x1, face.x1),
+               std::min(box.y1, face.y1)};
+  return o.area() / face.area();
+}
+
+}  // namespace
+
+// The detector sees the whole upright frame padded to its square input: faces keep their
+// shape, so faces from 160 pixels up are found wherever they are, and two people side by side
+// are two faces.
+TEST_F(RealModels, WholeFrameFindsEveryFaceFrom160PixelsAndTwoPeopleAreTwoFaces) {
+  const SdkConfig cfg = liveness(390, 844);
+  int found = 0;
+  for (int i = 0; i < 20; ++i) {
+    const int width = 160 + 12 * i;  // 160 .. 388 pixels
+    const int cx = 200 + (i * 67) % 320, cy = 300 + (i * 151) % 680;
+    Image frame = greyFrame();
+    const Rect face = pasteFace(photo, frame, width, cx, cy);
+    const std::vector<Detection> faces = frameFaces(*detectorModel, frame, cfg);
+    const bool hit = faces.size() == 1 && overlapOf(faces[0], face, 720, 1280) >= 0.6;
+    EXPECT_TRUE(hit) << width << " px face at " << cx << "," << cy << ": " << faces.size()
+                     << " faces";
+    found += hit;
+  }
+  EXPECT_EQ(found, 20);
+
+  int pairs = 0;
+  for (int i = 0; i < 20; ++i) {
+    Image frame = greyFrame();
+    const int cy = 260 + 38 * i, gap = 190 + 7 * (i % 5);
+    pasteFace(photo, frame, 180, 360 - gap, cy);
+    pasteFace(photo, frame, 180, 360 + gap, cy + 20 * (i % 3) - 20);
+    const std::size_t n = frameFaces(*detectorModel, frame, cfg).size();
+    EXPECT_EQ(n, 2u) << "pair " << i << " at row " << cy;
+    pairs += n == 2;
+  }
+  EXPECT_EQ(pairs, 20);
+}
+
+// The guide's faces come from the same pass: a face in the guide is reported in the guide's
+// coordinates, one above the guide is in the frame only.
+TEST_F(RealModels, GuideFacesAreTheFramesFacesInsideTheGuide) {
+  const SdkConfig cfg = liveness(390, 844);
+  const ImageUtils::Rect g = ImageUtils::cropRect(720, 1280, cfg);
+  struct Case {
+    const char* name;
+    int cx, cy;
+    std::size_t inGuide;
+  } cases[] = {{"in the guide", 360, 640, 1}, {"above the guide", 360, 150, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image frame = greyFrame();
+    const Rect face = pasteFace(photo, frame, 240, c.cx, c.cy);
+    std::vector<Detection> guide;
+    const std::vector<Detection> full = frameFaces(*detectorModel, frame, cfg, &guide);
+    ASSERT_EQ(full.size(), 1u);
+    ASSERT_EQ(guide.size(), c.inGuide);
+    if (guide.empty()) continue;
+    const Rect inGuide{face.x0 - g.x, face.y0 - g.y, face.x1 - g.x, face.y1 - g.y};
+    EXPECT_GE(overlapOf(guide[0], inGuide, g.w, g.h), 0.6);
+    EXPECT_NEAR(guide[0].landmarks[2].x * g.w + g.x, full[0].landmarks[2].x * 720, 1e-6);
   }
 }

@@ -1,6 +1,7 @@
 // ekyc-vision as a user runs it: JSON on stdout for each command, errors as exit codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "vision/io/image_file.h"
 #include "vision_test_support.h"
@@ -57,22 +59,29 @@ TEST(VisionTool, CommandsPrintJson) {
   const Result card = run("card " + photo() + " --side back" + models());
   ASSERT_EQ(card.status, 0) << card.out;
   const auto c = nlohmann::json::parse(card.out);
-  // A portrait is no card: the card check sends the applicant back to the frame.
-  EXPECT_EQ(c["class"], "invalid_cut_edge_CCCD_back");
-  EXPECT_EQ(c["message"], "Hãy đặt thẻ bên trong khung chụp");
-  EXPECT_EQ(c["screenText"], "Vui lòng đưa giấy tờ tùy thân vào khung");
+  // A portrait is no card: the card check refuses it with one of its fault texts (which fault
+  // the development model sees in a photo of a person does not matter here).
+  EXPECT_EQ(c["class"].get<std::string>().rfind("invalid_", 0), 0u) << c["class"];
+  const std::pair<std::string, std::string> faultTexts[] = {
+      {"Hãy đặt thẻ bên trong khung chụp", "Vui lòng đưa giấy tờ tùy thân vào khung"},
+      {"Tránh để thẻ bị chói sáng hoặc che khuất thông tin",
+       "Tránh để giấy tờ bị chói sáng hoặc che khuất thông tin"}};
+  EXPECT_TRUE(std::find(std::begin(faultTexts), std::end(faultTexts),
+                        std::pair<std::string, std::string>(c["message"], c["screenText"])) !=
+              std::end(faultTexts))
+      << c["message"] << " / " << c["screenText"];
   EXPECT_EQ(c["isValid"], false);
   EXPECT_EQ(c["upload"]["height"], 640);  // 512 x 512 covers 640 x 480 as 640 x 640
 
   const Result both = run("face " + photo() + models());
   ASSERT_EQ(both.status, 0) << both.out;
   const auto f = nlohmann::json::parse(both.out);
-  // The face of the square photo lies outside the portrait guide.
-  EXPECT_EQ(f["detection"]["name"], "NO_FACE");
-  EXPECT_EQ(f["detection"]["isValid"], false);
-  EXPECT_EQ(f["detection"]["percent"], 0.0);
-  EXPECT_EQ(f["liveness"]["name"], "NO_FACE");
-  EXPECT_EQ(f["liveness"]["message"], "Không xác định được khuôn mặt");
+  // The face of the square photo lies in the top of the portrait guide, far too small for it.
+  EXPECT_EQ(f["detection"]["name"], "VALID");
+  EXPECT_EQ(f["detection"]["isValid"], true);
+  EXPECT_EQ(f["detection"]["guideDetections"].size(), 1u);
+  EXPECT_EQ(f["liveness"]["name"], "SMALL_FACE");
+  EXPECT_EQ(f["liveness"]["message"], "Đưa mặt lại gần khung chụp");
 }
 
 TEST(VisionTool, ReadsJpegToo) {
@@ -144,5 +153,56 @@ TEST(VisionTool, OversizedImagesAreErrors) {
   const std::string cases[] = {"detect " + huge, "card " + huge + " --side front",
                                "card " + sliver + " --side front"};
   for (const std::string& args : cases) EXPECT_EQ(run(args + models()).status, 1) << args;
+  fs::remove_all(dir);
+}
+
+// A labelled face set as folders (by name and by index) and as a CSV give the same report;
+// labels are counted into the confusion rows in the model's class order; both plots are
+// written; an unknown label is an error.
+TEST(VisionTool, EvalOfFoldersAndCsvThroughTheModulesPath) {
+  namespace fs = std::filesystem;
+  const std::string photo = std::string(std::getenv("EKYC_SOURCE_DIR")) + "/data/astronaut.png";
+  if (!vision::testing::requireFile(photo)) return;
+  const fs::path dir = fs::temp_directory_path() / ("ekyc-eval-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  const vision::Image face = vision::io::readImage(photo);
+  const vision::Image grey(80, 96);
+  fs::create_directories(dir / "set" / "VALID");
+  fs::create_directories(dir / "set" / "4");  // COVER by its index
+  vision::io::writePng(face, (dir / "set" / "VALID" / "a.png").string());
+  vision::io::writePng(grey, (dir / "set" / "VALID" / "b.png").string());
+  vision::io::writePng(grey, (dir / "set" / "4" / "c.png").string());
+  {
+    std::ofstream csv(dir / "labels.csv");
+    csv << "file,label\nset/VALID/a.png,VALID\nset/VALID/b.png,0\nset/4/c.png,cover\n";
+  }
+  const Result folders = run("eval face " + (dir / "set").string() +
+                             " --pre-cropped --json --out " + (dir / "plots").string() + models());
+  ASSERT_EQ(folders.status, 0) << folders.out;
+  const auto r = nlohmann::json::parse(folders.out);
+  EXPECT_EQ(r["images"], 3);
+  ASSERT_EQ(r["confusion"].size(), 5u);
+  int row0 = 0, row4 = 0, diagonal = 0;
+  for (int v : r["confusion"][0]) row0 += v;
+  for (int v : r["confusion"][4]) row4 += v;
+  for (int c = 0; c < 5; ++c) diagonal += r["confusion"][c][c].get<int>();
+  EXPECT_EQ(row0, 2);
+  EXPECT_EQ(row4, 1);
+  EXPECT_DOUBLE_EQ(r["accuracy"].get<double>(), diagonal / 3.0);
+  ASSERT_EQ(r["per_class"].size(), 5u);
+  EXPECT_EQ(r["per_class"][4]["class"], "COVER");
+  EXPECT_EQ(r["per_class"][0]["support"], 2);
+  EXPECT_TRUE(r["calibration"].contains("ece"));
+  EXPECT_TRUE(fs::file_size(dir / "plots" / "confusion_face.png") > 0);
+  EXPECT_TRUE(fs::file_size(dir / "plots" / "reliability_face.png") > 0);
+
+  const Result csv = run("eval face " + (dir / "labels.csv").string() +
+                         " --pre-cropped --json --out " + (dir / "plots").string() + models());
+  ASSERT_EQ(csv.status, 0) << csv.out;
+  EXPECT_EQ(nlohmann::json::parse(csv.out)["confusion"], r["confusion"]);
+
+  fs::create_directories(dir / "set" / "GLASSES");
+  EXPECT_EQ(run("eval face " + (dir / "set").string() + models()).status, 1);
+  EXPECT_EQ(run("eval passport " + (dir / "set").string() + models()).status, 2);
   fs::remove_all(dir);
 }

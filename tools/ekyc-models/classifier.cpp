@@ -10,6 +10,10 @@
 
 #include "graph_writer.h"
 #include "tflite/interpreter.h"
+#include "vision/ai_service/tensor_input.h"
+#include "vision/utils/card_validation_class.h"
+#include "vision/utils/face_rules.h"
+#include "vision/utils/image_utils.h"
 
 namespace ekyc::models {
 namespace {
@@ -255,38 +259,82 @@ std::uint64_t testSeed(const ClassifierPlan& plan, int i) {
   return trainSeed(plan, i) + (2ull << 40);
 }
 
-std::vector<float> toModelInput(const scenes::RgbImage& image, int w, int h) {
-  std::vector<float> out(std::size_t(w) * h * 3);
-  for (int y = 0; y < h; ++y) {
-    int sy = std::min(image.height - 1, int(std::floor((y + 0.5) * image.height / h)));
-    for (int x = 0; x < w; ++x) {
-      int sx = std::min(image.width - 1, int(std::floor((x + 0.5) * image.width / w)));
-      const std::uint8_t* p = &image.rgb[(std::size_t(sy) * image.width + sx) * 3];
-      float* o = &out[(std::size_t(y) * w + x) * 3];
-      o[0] = p[0];
-      o[1] = p[1];
-      o[2] = p[2];
+vision::Image toVisionImage(const scenes::RgbImage& image) {
+  vision::Image out(image.width, image.height);
+  for (std::size_t i = 0; i < out.data.size(); ++i)
+    out.data[i] = vision::rgba(image.rgb[i * 3], image.rgb[i * 3 + 1], image.rgb[i * 3 + 2]);
+  return out;
+}
+
+scenes::RgbImage fittingSample(const ClassifierPlan& plan, int cls, std::uint64_t seed) {
+  const int w = plan.sampleWidth, h = plan.sampleHeight;
+  std::uint64_t z = seed * 0xD1B54A32D192ED03ull + 0x8CB92BA72F3D8DD7ull;
+  auto uniform = [&z] {
+    z ^= z >> 29;
+    z *= 0xBF58476D1CE4E5B9ull;
+    z ^= z >> 32;
+    return double(z >> 11) / 9007199254740992.0;
+  };
+  scenes::Variation v;
+  if (uniform() < plan.variationShare)
+    v = scenes::randomVariation(seed, plan.variationRate, plan.photos);
+  if (plan.occluded && uniform() < plan.occluderShare) {
+    // Draw a good sample with an occluder as this occluded class, if one leads here.
+    std::vector<int> sources;
+    for (int c = 0; c < plan.classes; ++c)
+      if (plan.occluded(c) == cls) sources.push_back(c);
+    if (!sources.empty()) {
+      v.occluder = true;
+      return plan.sample(sources[seed % sources.size()], seed, w, h, v);
     }
   }
+  return plan.sample(cls, seed, w, h, v);
+}
+
+std::vector<float> toModelInput(const scenes::RgbImage& image, int w, int h) {
+  const vision::ImageProcessor processor({1, h, w, 3});
+  std::vector<float> out(processor.size());
+  processor.process(toVisionImage(image), out);
   return out;
 }
 
 FeatureNet::FeatureNet(const ClassifierPlan& plan) : plan_(plan) {
-  if (plan.height % (2 * plan.gridRows) || plan.width % (2 * plan.gridCols))
-    throw std::logic_error("input size must divide into the pooling grid");
+  if (plan.height % (4 * plan.gridRows) || plan.width % (4 * plan.gridCols))
+    throw std::logic_error("input size must divide into the pooling grid at both scales");
   convs_.push_back(designedLayer());
   convs_.push_back(combiningLayer());
 }
 
+// Features per scale: for each grid cell the mean and max of both layers, then the same over
+// the whole image. The input, and with two scales also the input averaged over 2 x 2 blocks
+// (coarser edges and colours, less moved by noise, blur and JPEG).
 int FeatureNet::featureCount() const {
-  return (plan_.gridRows * plan_.gridCols + 1) * 2 * (kChannels + kCombined);
+  return plan_.scales * (plan_.gridRows * plan_.gridCols + 1) * 2 * (kChannels + kCombined);
 }
 
-std::vector<float> FeatureNet::features(const float* input) const {
+namespace {
+
+std::vector<float> halve(const std::vector<float>& in, int h, int w) {
+  std::vector<float> out(std::size_t(h / 2) * (w / 2) * 3);
+  for (int y = 0; y < h / 2; ++y)
+    for (int x = 0; x < w / 2; ++x)
+      for (int c = 0; c < 3; ++c) {
+        auto at = [&](int yy, int xx) { return in[(std::size_t(yy) * w + xx) * 3 + c]; };
+        out[(std::size_t(y) * (w / 2) + x) * 3 + c] =
+            (at(2 * y, 2 * x) + at(2 * y, 2 * x + 1) + at(2 * y + 1, 2 * x) +
+             at(2 * y + 1, 2 * x + 1)) /
+            4;
+      }
+  return out;
+}
+
+}  // namespace
+
+void FeatureNet::appendScale(const std::vector<float>& x, int h, int w,
+                             std::vector<float>& f) const {
   const int gr = plan_.gridRows, gc = plan_.gridCols;
-  std::vector<float> x(input, input + std::size_t(plan_.height) * plan_.width * 3);
   int oh, ow;
-  std::vector<float> c1 = convForward(convs_[0], x, plan_.height, plan_.width, oh, ow);
+  std::vector<float> c1 = convForward(convs_[0], x, h, w, oh, ow);
   int h2, w2;
   std::vector<float> c2 = convForward(convs_[1], c1, oh, ow, h2, w2);
   std::vector<float> avg, mx, gavg, gmax, avg2, mx2, gavg2, gmax2;
@@ -294,8 +342,6 @@ std::vector<float> FeatureNet::features(const float* input) const {
   poolToGrid(c1, oh, ow, kChannels, 1, 1, gavg, gmax);
   poolToGrid(c2, oh, ow, kCombined, gr, gc, avg2, mx2);
   poolToGrid(c2, oh, ow, kCombined, 1, 1, gavg2, gmax2);
-  std::vector<float> f;
-  f.reserve(std::size_t(featureCount()));
   auto append = [&](const std::vector<float>& v, int cell, int n) {
     f.insert(f.end(), v.begin() + cell * n, v.begin() + (cell + 1) * n);
   };
@@ -309,13 +355,22 @@ std::vector<float> FeatureNet::features(const float* input) const {
   append(gmax, 0, kChannels);
   append(gavg2, 0, kCombined);
   append(gmax2, 0, kCombined);
+}
+
+std::vector<float> FeatureNet::features(const float* input) const {
+  const int h = plan_.height, w = plan_.width;
+  std::vector<float> x(input, input + std::size_t(h) * w * 3);
+  std::vector<float> f;
+  f.reserve(std::size_t(featureCount()));
+  appendScale(x, h, w, f);
+  if (plan_.scales > 1) appendScale(halve(x, h, w), h / 2, w / 2, f);
   return f;
 }
 
 namespace {
 
-// Renders the samples (at twice the model size, then resized as the checker does) and
-// returns their features, row per sample.
+// Renders the samples (at the guide's size, then resized as the checker does) and returns
+// their features, row per sample.
 std::vector<float> sampleFeatures(const FeatureNet& net, const ClassifierPlan& plan, int perClass,
                                   std::uint64_t (*seedOf)(const ClassifierPlan&, int),
                                   std::vector<int>& labels, int threads) {
@@ -324,7 +379,7 @@ std::vector<float> sampleFeatures(const FeatureNet& net, const ClassifierPlan& p
   labels.resize(std::size_t(n));
   parallelFor(n, threads, [&](int k) {
     int cls = k % plan.classes, i = k / plan.classes;
-    scenes::RgbImage img = plan.sample(cls, seedOf(plan, i), plan.width * 2, plan.height * 2);
+    scenes::RgbImage img = fittingSample(plan, cls, seedOf(plan, i));
     std::vector<float> input = toModelInput(img, plan.width, plan.height);
     std::vector<float> f = net.features(input.data());
     std::copy(f.begin(), f.end(), out.begin() + std::ptrdiff_t(k) * d);
@@ -333,36 +388,46 @@ std::vector<float> sampleFeatures(const FeatureNet& net, const ClassifierPlan& p
   return out;
 }
 
+// One scale's features in the graph, in the order of FeatureNet::appendScale: the flattened
+// cells and the flattened whole-image pools.
+std::vector<int> graphScale(GraphWriter& g, const FeatureNet& net, int input,
+                            const std::string& tag) {
+  const ClassifierPlan& plan = net.plan();
+  const int gr = plan.gridRows, gc = plan.gridCols;
+  const auto& cv = net.convs();
+  const std::string p = "features" + tag + "/";
+  int c1 = g.conv2d(input, cv[0].weights, cv[0].bias, cv[0].out, 3, 2, Act::Relu, p + "conv");
+  auto s1 = g.shape(c1);
+  const int ph = s1[1] / gr, pw = s1[2] / gc;
+  using Op = fb::BuiltinOperator;
+  int avg = g.pool(Op::AVERAGE_POOL_2D, c1, ph, pw, ph, pw, p + "cell_mean");
+  int mx = g.pool(Op::MAX_POOL_2D, c1, ph, pw, ph, pw, p + "cell_max");
+  int c2 = g.conv2d(c1, cv[1].weights, cv[1].bias, cv[1].out, 1, 1, Act::Relu, p + "combine");
+  int avg2 = g.pool(Op::AVERAGE_POOL_2D, c2, ph, pw, ph, pw, p + "cell_mean2");
+  int mx2 = g.pool(Op::MAX_POOL_2D, c2, ph, pw, ph, pw, p + "cell_max2");
+  int cells = g.concat({avg, mx, avg2, mx2}, 3, p + "cells");
+  int gavg = g.pool(Op::AVERAGE_POOL_2D, c1, s1[1], s1[2], s1[1], s1[2], p + "image_mean");
+  int gmax = g.pool(Op::MAX_POOL_2D, c1, s1[1], s1[2], s1[1], s1[2], p + "image_max");
+  int gavg2 = g.pool(Op::AVERAGE_POOL_2D, c2, s1[1], s1[2], s1[1], s1[2], p + "image_mean2");
+  int gmax2 = g.pool(Op::MAX_POOL_2D, c2, s1[1], s1[2], s1[1], s1[2], p + "image_max2");
+  int whole = g.concat({gavg, gmax, gavg2, gmax2}, 3, p + "image");
+  const int perCell = 2 * (cv[0].out + cv[1].out);
+  return {g.reshape(cells, {1, gr * gc * perCell}, p + "cells_flat"),
+          g.reshape(whole, {1, perCell}, p + "image_flat")};
+}
+
 std::vector<std::uint8_t> writeModel(const FeatureNet& net, const std::vector<float>& fcWeights,
                                      const std::vector<float>& fcBias) {
   const ClassifierPlan& plan = net.plan();
   GraphWriter g;
-  const int gr = plan.gridRows, gc = plan.gridCols;
   int input = g.tensor("input", {1, plan.height, plan.width, 3});
-  const auto& cv = net.convs();
-  int c1 = g.conv2d(input, cv[0].weights, cv[0].bias, cv[0].out, 3, 2, Act::Relu, "features/conv");
-  auto s1 = g.shape(c1);
-  const int ph = s1[1] / gr, pw = s1[2] / gc;
-  int avg = g.pool(fb::BuiltinOperator::AVERAGE_POOL_2D, c1, ph, pw, ph, pw, "features/cell_mean");
-  int mx = g.pool(fb::BuiltinOperator::MAX_POOL_2D, c1, ph, pw, ph, pw, "features/cell_max");
-  int c2 = g.conv2d(c1, cv[1].weights, cv[1].bias, cv[1].out, 1, 1, Act::Relu, "features/combine");
-  int avg2 =
-      g.pool(fb::BuiltinOperator::AVERAGE_POOL_2D, c2, ph, pw, ph, pw, "features/cell_mean2");
-  int mx2 = g.pool(fb::BuiltinOperator::MAX_POOL_2D, c2, ph, pw, ph, pw, "features/cell_max2");
-  int cells = g.concat({avg, mx, avg2, mx2}, 3, "features/cells");
-  int gavg = g.pool(fb::BuiltinOperator::AVERAGE_POOL_2D, c1, s1[1], s1[2], s1[1], s1[2],
-                    "features/image_mean");
-  int gmax = g.pool(fb::BuiltinOperator::MAX_POOL_2D, c1, s1[1], s1[2], s1[1], s1[2],
-                    "features/image_max");
-  int gavg2 = g.pool(fb::BuiltinOperator::AVERAGE_POOL_2D, c2, s1[1], s1[2], s1[1], s1[2],
-                     "features/image_mean2");
-  int gmax2 = g.pool(fb::BuiltinOperator::MAX_POOL_2D, c2, s1[1], s1[2], s1[1], s1[2],
-                     "features/image_max2");
-  int whole = g.concat({gavg, gmax, gavg2, gmax2}, 3, "features/image");
-  const int perCell = 2 * (cv[0].out + cv[1].out);
-  int cellsFlat = g.reshape(cells, {1, gr * gc * perCell}, "features/cells_flat");
-  int wholeFlat = g.reshape(whole, {1, perCell}, "features/image_flat");
-  int flat = g.concat({cellsFlat, wholeFlat}, 1, "features/all");
+  std::vector<int> parts = graphScale(g, net, input, "");
+  if (plan.scales > 1) {
+    int half = g.pool(fb::BuiltinOperator::AVERAGE_POOL_2D, input, 2, 2, 2, 2, "features/halve");
+    const std::vector<int> coarse = graphScale(g, net, half, "_half");
+    parts.insert(parts.end(), coarse.begin(), coarse.end());
+  }
+  int flat = g.concat(parts, 1, "features/all");
   int logits = g.fullyConnected(flat, fcWeights, fcBias, plan.classes, Act::None, "head/logits");
   int scores = g.softmax(logits, "scores");
   g.setInputs({input});
@@ -465,12 +530,13 @@ FittedClassifier buildClassifier(const ClassifierPlan& plan, int threads) {
   return out;
 }
 
-Evaluation evaluateModel(const std::vector<std::uint8_t>& file, const ClassifierPlan& plan,
-                         int threads) {
-  const int n = plan.classes * plan.testPerClass;
-  Evaluation e;
-  e.confusion.assign(std::size_t(plan.classes), std::vector<int>(std::size_t(plan.classes), 0));
-  std::vector<int> predicted(static_cast<std::size_t>(n));
+namespace {
+
+// The model's scores, through the runtime, for n samples drawn by `sampleOf` (class, image).
+std::vector<std::vector<float>> scoreSamples(const std::vector<std::uint8_t>& file, int n,
+                                             const std::function<scenes::RgbImage(int k)>& sampleOf,
+                                             int threads) {
+  std::vector<std::vector<float>> scores(static_cast<std::size_t>(n));
   threads = std::max(1, threads);
   std::vector<std::unique_ptr<tflite::Interpreter>> interpreters;
   for (int t = 0; t < threads; ++t) interpreters.push_back(tflite::Interpreter::fromBuffer(file));
@@ -485,13 +551,9 @@ Evaluation evaluateModel(const std::vector<std::uint8_t>& file, const Classifier
     pool.emplace_back([&, t] {
       try {
         for (int k; (k = next++) < n;) {
-          int cls = k % plan.classes, i = k / plan.classes;
-          scenes::RgbImage img =
-              plan.sample(cls, testSeed(plan, i), plan.width * 2, plan.height * 2);
-          interpreters[std::size_t(t)]->setInput(toModelInput(img, w, h));
+          interpreters[std::size_t(t)]->setInput(toModelInput(sampleOf(k), w, h));
           interpreters[std::size_t(t)]->invoke();
-          std::vector<float> s = interpreters[std::size_t(t)]->output(0);
-          predicted[std::size_t(k)] = argmax(s.data(), int(s.size()));
+          scores[std::size_t(k)] = interpreters[std::size_t(t)]->output(0);
         }
       } catch (...) {
         std::lock_guard lock(errorMutex);
@@ -501,15 +563,95 @@ Evaluation evaluateModel(const std::vector<std::uint8_t>& file, const Classifier
     });
   for (auto& th : pool) th.join();
   if (error) std::rethrow_exception(error);
+  return scores;
+}
+
+}  // namespace
+
+Evaluation evaluateModel(const std::vector<std::uint8_t>& file, const ClassifierPlan& plan,
+                         int threads, const vision::ModelCard& card) {
+  const int n = plan.classes * plan.testPerClass;
+  const auto scores = scoreSamples(
+      file, n,
+      [&](int k) {
+        return plan.sample(k % plan.classes, testSeed(plan, k / plan.classes), plan.sampleWidth,
+                           plan.sampleHeight, {});
+      },
+      threads);
+  Evaluation e;
+  e.confusion.assign(std::size_t(plan.classes), std::vector<int>(std::size_t(plan.classes), 0));
   int correct = 0;
   for (int k = 0; k < n; ++k) {
-    int cls = k % plan.classes;
-    e.confusion[std::size_t(cls)][std::size_t(predicted[std::size_t(k)])]++;
-    correct += predicted[std::size_t(k)] == cls;
+    const int cls = k % plan.classes;
+    int p = plan.valid.empty() ? argmax(scores[std::size_t(k)].data(), plan.classes)
+                               : vision::verdictIndex(scores[std::size_t(k)], plan.valid, card);
+    if (p < 0) p = 0;
+    e.confusion[std::size_t(cls)][std::size_t(p)]++;
+    correct += p == cls;
   }
   e.accuracy = double(correct) / n;
   return e;
 }
+
+double chooseMinValidConfidence(const std::vector<std::uint8_t>& file, const ClassifierPlan& plan,
+                                int threads) {
+  const int n = plan.classes * plan.validationPerClass;
+  const auto scores = scoreSamples(
+      file, n,
+      [&](int k) {
+        return fittingSample(plan, k % plan.classes, validationSeed(plan, k / plan.classes));
+      },
+      threads);
+  double best = 0, bestCost = 1e9;
+  for (int step = 0; step <= 19; ++step) {
+    const vision::ModelCard card{step * 0.05};
+    int faults = 0, accepted = 0, valids = 0, rejected = 0;
+    for (int k = 0; k < n; ++k) {
+      const int cls = k % plan.classes;
+      const int p = vision::verdictIndex(scores[std::size_t(k)], plan.valid, card);
+      const bool acceptedHere = p >= 0 && plan.valid[std::size_t(p)];
+      if (plan.valid[std::size_t(cls)]) {
+        ++valids;
+        rejected += !acceptedHere;
+      } else {
+        ++faults;
+        accepted += acceptedHere;
+      }
+    }
+    // A fault let through costs the bank more than a retake asked of a good applicant.
+    const double cost =
+        2.0 * accepted / std::max(1, faults) + double(rejected) / std::max(1, valids);
+    if (cost < bestCost - 1e-12) {
+      bestCost = cost;
+      best = card.minValidConfidence.value();
+    }
+  }
+  return best;
+}
+
+vision::ImageUtils::Rect guideCrop(bool face) {
+  vision::SdkConfig c;
+  c.screenSize = {390, 844};
+  c.maskView =
+      face ? vision::MaskView{0, 173, 390, 844 - 346} : vision::MaskView{16, 210, 358, 228};
+  return vision::ImageUtils::cropRect(360, 640, c);
+}
+
+namespace {
+
+// The renderer's side of a plan: its classes and samples at the guide's size, their occluded
+// classes, and the module's valid classes.
+void useScenes(ClassifierPlan& s, bool face) {
+  s.classes = face ? scenes::kFaceClassCount : scenes::kCardClassCount;
+  s.sample = face ? scenes::faceSample : scenes::cardSample;
+  s.occluded = face ? scenes::occludedFaceClass : scenes::occludedCardClass;
+  s.valid = face ? vision::validLivenessClasses() : vision::validCardClasses();
+  const vision::ImageUtils::Rect g = guideCrop(face);
+  s.sampleWidth = g.w;
+  s.sampleHeight = g.h;
+}
+
+}  // namespace
 
 ClassifierPlan cardClassifierPlan() {
   ClassifierPlan s;
@@ -518,12 +660,15 @@ ClassifierPlan cardClassifierPlan() {
   s.width = 160;
   s.gridRows = 4;
   s.gridCols = 5;
-  s.classes = scenes::kCardClassCount;
-  s.sample = scenes::cardSample;
-  s.trainPerClass = 300;
+  useScenes(s, false);
+  s.trainPerClass = 600;
   s.validationPerClass = 20;
   s.testPerClass = 30;
   s.seed = 26;
+  s.variationShare = 0.6;
+  s.occluderShare = 0.35;
+  s.scales = 1;  // two scales let a finger over the chip card slip through
+  s.photos = scenes::backgroundPhotos(true);
   return s;
 }
 
@@ -534,12 +679,14 @@ ClassifierPlan faceClassifierPlan() {
   s.width = 80;
   s.gridRows = 6;
   s.gridCols = 5;
-  s.classes = scenes::kFaceClassCount;
-  s.sample = scenes::faceSample;
-  s.trainPerClass = 300;
+  useScenes(s, true);
+  s.trainPerClass = 600;
   s.validationPerClass = 60;
   s.testPerClass = 80;
   s.seed = 5;
+  s.variationShare = 0.6;
+  s.occluderShare = 0.25;
+  s.scales = 2;
   return s;
 }
 

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "scenes/scenes.h"
+#include "vision/image.h"
+#include "vision/utils/image_utils.h"
+#include "vision/utils/model_card.h"
 
 namespace ekyc::models {
 
@@ -17,16 +20,31 @@ struct ClassifierPlan {
   std::string name;
   int height = 96, width = 160;    // model input rows and columns
   int gridRows = 4, gridCols = 4;  // pooling grid of the features
+  int scales = 1;                  // 2: features of the input halved too
   int classes = 0;
+  // Size of a sample: the guide crop that the module cuts from a 360 x 640 portrait frame.
+  int sampleWidth = 0, sampleHeight = 0;
   // Renders a labelled sample of the given size (the guide area as the checker cuts it).
-  std::function<scenes::RgbImage(int cls, std::uint64_t seed, int w, int h)> sample;
+  std::function<scenes::RgbImage(int cls, std::uint64_t seed, int w, int h,
+                                 const scenes::Variation& variation)>
+      sample;
   int trainPerClass = 100, validationPerClass = 20, testPerClass = 30;
   std::uint64_t seed = 1;
+  // Share of fitting samples drawn with a random capture variation (scenes::randomVariation,
+  // each effect with probability variationRate, backdrops from the fitting half of the photos),
+  // and of samples that carry an occluder under their occluded class.
+  double variationShare = 0, variationRate = 0.5, occluderShare = 0;
+  std::vector<std::string> photos;
+  // The class a sample of class c shows with an occluder, or -1.
+  std::function<int(int)> occluded;
+  // Which classes are a valid verdict (the module's own lists); empty: plain arg-max only.
+  std::vector<bool> valid;
 };
 
-// Nearest-neighbour resize to w x h and conversion to float RGB 0-255, as the checkers
-// feed the model.
+// The checkers' own preprocessing (vision::ImageProcessor): nearest-neighbour resize to w x h,
+// float RGB 0-255. Fits and evaluations feed the model exactly what the module feeds it.
 std::vector<float> toModelInput(const scenes::RgbImage& image, int w, int h);
+vision::Image toVisionImage(const scenes::RgbImage& image);
 
 // The fixed feature stack, evaluated in plain C++ for fitting.
 class FeatureNet {
@@ -46,6 +64,8 @@ class FeatureNet {
   const ClassifierPlan& plan() const { return plan_; }
 
  private:
+  void appendScale(const std::vector<float>& x, int h, int w, std::vector<float>& f) const;
+
   ClassifierPlan plan_;
   std::vector<Conv> convs_;
 };
@@ -70,13 +90,27 @@ struct Evaluation {
   double accuracy = 0;
   std::vector<std::vector<int>> confusion;  // [true][predicted]
 };
+// With the plan's valid classes the verdict is the module's rule under `card`.
 Evaluation evaluateModel(const std::vector<std::uint8_t>& file, const ClassifierPlan& plan,
-                         int threads);
+                         int threads, const vision::ModelCard& card = {});
+
+// The model card's minimum confidence for a valid verdict, 0 to 0.95 in steps of 0.05: the
+// one that lets the fewest faults through and asks the fewest good captures to be retaken
+// (a fault counting twice) on the validation renders, variations included.
+double chooseMinValidConfidence(const std::vector<std::uint8_t>& file, const ClassifierPlan& plan,
+                                int threads);
+
+// One fitting sample: the plan's render of class `cls`, or (for a share of them) a render with a
+// random capture variation, or for an occluded class a good one with an occluder over it.
+scenes::RgbImage fittingSample(const ClassifierPlan& plan, int cls, std::uint64_t seed);
 
 // Seeds of the three sample sets never overlap.
 std::uint64_t trainSeed(const ClassifierPlan& plan, int i);
 std::uint64_t validationSeed(const ClassifierPlan& plan, int i);
 std::uint64_t testSeed(const ClassifierPlan& plan, int i);
+
+// The guide crop that the module cuts from a 360 x 640 frame of a 390 x 844 screen.
+vision::ImageUtils::Rect guideCrop(bool face);
 
 // The two development classifiers.
 ClassifierPlan cardClassifierPlan();

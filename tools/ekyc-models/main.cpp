@@ -3,6 +3,8 @@
 // MobileNetV2-shaped files for timing) with their manifest.sha256, and prints the held-out
 // accuracy of each fitted model.
 // ekyc-models --scenes DIR [--size WxH] [--time S] writes one PNG per scene, to look at.
+// ekyc-models --eval-suite DIR writes the out-of-distribution suite that ekyc-vision eval reads.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -14,8 +16,11 @@
 
 #include "classifier.h"
 #include "detector_wrap.h"
+#include "eval_suite.h"
 #include "mobilenet.h"
+#include "quantize.h"
 #include "model_files.h"
+#include "vision/utils/model_card.h"
 #include "vision/utils/model_files.h"
 
 namespace fs = std::filesystem;
@@ -55,7 +60,8 @@ void writeManifest(const fs::path& dir) {
 
 void usage() {
   std::cerr << "usage: ekyc-models --out DIR [--bench] [--detector FILE] [--threads N]\n"
-               "       ekyc-models --scenes DIR [--size WxH] [--time SECONDS]\n";
+               "       ekyc-models --scenes DIR [--size WxH] [--time SECONDS]\n"
+               "       ekyc-models --eval-suite DIR [--threads N]\n";
 }
 
 void reportAccuracy(const ClassifierPlan& plan, const FittedClassifier& fit,
@@ -82,11 +88,12 @@ void reportAccuracy(const ClassifierPlan& plan, const FittedClassifier& fit,
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string out, detector = EKYC_DEFAULT_DETECTOR, scenesDir;
+  std::string out, detector = EKYC_DEFAULT_DETECTOR, scenesDir, suiteDir;
   bool bench = false;
   int width = 720, height = 1280;
   double seconds = 0;
-  int threads = int(std::max(1u, std::thread::hardware_concurrency()));
+  // Four at most by default: the build shares its machine.
+  int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--out" && i + 1 < argc)
@@ -99,6 +106,8 @@ int main(int argc, char** argv) {
       threads = std::max(1, std::atoi(argv[++i]));
     else if (a == "--scenes" && i + 1 < argc)
       scenesDir = argv[++i];
+    else if (a == "--eval-suite" && i + 1 < argc)
+      suiteDir = argv[++i];
     else if (a == "--size" && i + 1 < argc &&
              std::sscanf(argv[i + 1], "%dx%d", &width, &height) == 2)
       ++i;
@@ -123,6 +132,16 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  if (!suiteDir.empty()) {
+    try {
+      const SuiteCounts n = writeEvalSuite(suiteDir, threads);
+      std::printf("wrote %d card and %d face images under %s\n", n.card, n.face, suiteDir.c_str());
+      return 0;
+    } catch (const std::exception& e) {
+      std::cerr << "ekyc-models: " << e.what() << "\n";
+      return 1;
+    }
+  }
   if (out.empty()) {
     usage();
     return 2;
@@ -140,14 +159,32 @@ int main(int argc, char** argv) {
 
     const ClassifierPlan plans[] = {cardClassifierPlan(), faceClassifierPlan()};
     const char* files[] = {kCardClassifierFile, kFaceClassifierFile};
+    const char* int8Files[] = {kCardClassifierInt8File, kFaceClassifierInt8File};
     for (int k = 0; k < 2; ++k) {
       FittedClassifier fit = buildClassifier(plans[k], threads);
-      Evaluation eval = evaluateModel(fit.file, plans[k], threads);
+      const vision::ModelCard card{chooseMinValidConfidence(fit.file, plans[k], threads)};
+      Evaluation eval = evaluateModel(fit.file, plans[k], threads, card);
       writeFile(dir / files[k], fit.file);
+      // The model card beside the model, listed in the manifest with it.
+      char text[96];
+      std::snprintf(text, sizeof text, "{\"min_valid_confidence\": %.2f}\n",
+                    *card.minValidConfidence);
+      const std::string cardText = text;
+      writeFile(dir / vision::modelCardKey(files[k]),
+                std::vector<std::uint8_t>(cardText.begin(), cardText.end()));
       reportAccuracy(plans[k], fit, eval);
+      std::printf("  minimum confidence for valid: %.2f (model card)\n", *card.minValidConfidence);
+      const auto int8 = quantizeModel(
+          fit.file, calibrationRenders(plans[k], plans[k].width, plans[k].height, 4 * plans[k].classes));
+      writeFile(dir / int8Files[k], int8);
+      std::printf("%s int8: held-out accuracy %.3f (float %.3f)\n", plans[k].name.c_str(),
+                  evaluateModel(int8, plans[k], threads, card).accuracy, eval.accuracy);
     }
     if (bench) {
-      writeFile(dir / kBenchCardFile, buildMobileNetV2(1.0f, 224, scenes::kCardClassCount, 224));
+      const auto card = buildMobileNetV2(1.0f, 224, scenes::kCardClassCount, 224);
+      writeFile(dir / kBenchCardFile, card);
+      writeFile(dir / kBenchCardInt8File,
+                quantizeModel(card, calibrationRenders(cardClassifierPlan(), 224, 224, 8)));
       writeFile(dir / kBenchFaceFile, buildMobileNetV2(0.25f, 128, scenes::kFaceClassCount, 128));
     }
     writeManifest(dir);

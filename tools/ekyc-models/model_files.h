@@ -11,5 +11,9 @@ inline constexpr const char* kFaceClassifierFile =
 // For timing only (ekyc-bench), written with --bench.
 inline constexpr const char* kBenchCardFile = "bench_card_mobilenetv2_1.0_224.tflite";
 inline constexpr const char* kBenchFaceFile = "bench_face_mobilenetv2_0.25_128.tflite";
+// int8 versions (post-training quantisation on training renders).
+inline constexpr const char* kCardClassifierInt8File = "card_classifier_int8.tflite";
+inline constexpr const char* kFaceClassifierInt8File = "face_classifier_int8.tflite";
+inline constexpr const char* kBenchCardInt8File = "bench_card_mobilenetv2_1.0_224_int8.tflite";
 
 }  // namespace ekyc::models

@@ -4,6 +4,9 @@
 //                                     with --crop the image is a whole camera picture and is
 //                                     cut to the card guide of the screen first
 //   ekyc-vision face IMAGE            both face verdicts
+//   ekyc-vision eval card|face DIR    a labelled set (class sub-folders or a CSV of file,label)
+//                                     scored: accuracy, per-class recall and precision, false
+//                                     accepts and rejects, confusion, calibration, two PNG plots
 // Options: --models DIR (default: $EKYC_MODELS_DIR, $EKYC_DATA_DIR or the build's data dir).
 #include <chrono>
 #include <condition_variable>
@@ -17,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "eval.h"
 #include "vision/ai_service/detector.h"
 #include "vision/card_validation.h"
 #include "vision/face_validation.h"
@@ -34,7 +38,9 @@ int usage() {
       stderr,
       "usage: ekyc-vision detect IMAGE [--models DIR]\n"
       "       ekyc-vision card IMAGE --side front|back [--crop] [--screen WxH] [--models DIR]\n"
-      "       ekyc-vision face IMAGE [--models DIR] [--screen WxH]\n");
+      "       ekyc-vision face IMAGE [--models DIR] [--screen WxH]\n"
+      "       ekyc-vision eval card|face DIR|CSV [--pre-cropped] [--json] [--out DIR]\n"
+      "                   [--screen WxH] [--models DIR]\n");
   return 2;
 }
 
@@ -163,7 +169,37 @@ int runFace(const Image& image, double screenW, double screenH) {
 
 }  // namespace
 
+int evalMain(int argc, char** argv) {
+  if (argc < 4) return usage();
+  ekyc::eval::EvalOptions o;
+  o.model = argv[2];
+  o.dataset = argv[3];
+  for (int i = 4; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--models" && i + 1 < argc)
+      setModelsDir(argv[++i]);
+    else if (a == "--pre-cropped")
+      o.preCropped = true;
+    else if (a == "--json")
+      o.json = true;
+    else if (a == "--out" && i + 1 < argc)
+      o.out = argv[++i];
+    else if (a == "--screen" && i + 1 < argc) {
+      if (std::sscanf(argv[++i], "%lfx%lf", &o.screenW, &o.screenH) != 2) return usage();
+    } else
+      return usage();
+  }
+  if (o.model != "card" && o.model != "face") return usage();
+  try {
+    return ekyc::eval::runEval(o);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ekyc-vision: %s\n", e.what());
+    return 1;
+  }
+}
+
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "eval") return evalMain(argc, argv);
   if (argc < 3) return usage();
   const std::string command = argv[1];
   const std::string path = argv[2];

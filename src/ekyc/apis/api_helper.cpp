@@ -4,6 +4,7 @@
 #include "helpers/app_config.h"
 #include "helpers/app_data.h"
 #include "helpers/console.h"
+#include "helpers/log_categories.h"
 #include "helpers/toast_helper.h"
 
 #include <qcoro/qcoronetworkreply.h>
@@ -103,36 +104,44 @@ QString logUrl(const QString& url) {
   return parsed.toString();
 }
 
-void log(const QString& text) { Console::write(text); }
+void log(const QString& text) { Console::write(logApi(), Console::Level::Info, text); }
 
 // A body goes to the log (masked) only where bodies are logged: never in a release build.
 void logBody(const QString& prefix, const QString& body) {
   if (Console::bodiesLogged())
-    Console::write(Console::Level::Debug, prefix + Console::privateJson(body));
+    Console::write(logApi(), Console::Level::Debug, prefix + Console::privateJson(body));
 }
 
 QNetworkRequest makeRequest(const QString& url, const HeaderList& headers, bool multipart) {
   QNetworkRequest request{QUrl(url)};
-  request.setTransferTimeout(multipart ? ApiSettings::uploadTimeoutMs()
-                                       : ApiSettings::requestTimeoutMs());
+  ApiSettings::prepare(request,
+                       multipart ? ApiSettings::Transfer::Upload : ApiSettings::Transfer::Request);
   for (const auto& [name, value] : headers) {
     // The multipart body supplies its own Content-Type with the boundary.
     if (multipart && name == QLatin1String("Content-Type")) continue;
     request.setRawHeader(name.toUtf8(), value.toUtf8());
   }
-  request.setSslConfiguration(ApiSettings::sslConfiguration());
   return request;
 }
 
-QCoro::Task<HttpResponse> finish(ReplyPtr reply) {
+// "POST https://host/user-api/...: Connection refused", the address as the log writes it.
+QString transportError(const char* method, const QString& url, const QNetworkReply& reply) {
+  QString error = reply.errorString();
+  error.replace(url, logUrl(url));
+  return QStringLiteral("%1 %2: %3").arg(QLatin1String(method), logUrl(url), error);
+}
+
+QCoro::Task<HttpResponse> finish(ReplyPtr reply, const char* method, QString url) {
   const InFlight counted;
   co_await reply.get();
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (!status.isValid()) {
     // No HTTP answer at all (refused, dropped, timed out, TLS failure): the applicant must
     // see that it failed, whatever the caller does with the error.
+    const QString error = transportError(method, url, *reply);
+    Console::write(logApi(), Console::Level::Warning, QStringLiteral("API_ERROR: ") + error);
     ToastHelper::showError(QString::fromUtf8(ApiHelper::kGenericError));
-    throw ApiError(reply->errorString().toStdString());
+    throw ApiError(error.toStdString());
   }
   HttpResponse response;
   response.statusCode = status.toInt();
@@ -188,7 +197,7 @@ QCoro::Task<HttpResponse> ApiHelper::getImpl(QString path, bool logResponse) {
   const HeaderList headers = getHeader();
   log(QStringLiteral("API_REQUEST: ") + logUrl(url));
   ReplyPtr reply(network().get(makeRequest(url, headers, false)));
-  HttpResponse response = co_await finish(std::move(reply));
+  HttpResponse response = co_await finish(std::move(reply), "GET", url);
   const QString bodyText = QString::fromUtf8(response.body);
   if (logResponse) logBody(QStringLiteral("API_RESPONSE: "), bodyText);
   const Envelope envelope = readEnvelope(response.body);
@@ -204,7 +213,7 @@ QCoro::Task<HttpResponse> ApiHelper::post(QString path, std::optional<QString> b
   const QNetworkRequest request = makeRequest(url, headers, false);
   // Without a body the request still says "Content-Length: 0", as HTTP/1.1 servers expect.
   ReplyPtr reply(network().post(request, body ? body->toUtf8() : QByteArray()));
-  HttpResponse response = co_await finish(std::move(reply));
+  HttpResponse response = co_await finish(std::move(reply), "POST", url);
   const Envelope envelope = readEnvelope(response.body);
   logBody(QStringLiteral("API_RESPONSE: "), QString::fromUtf8(response.body));
   log(QStringLiteral("API_RESPONSE: ") + envelope.message);
@@ -251,7 +260,7 @@ QCoro::Task<HttpResponse> ApiHelper::uploadImpl(QString path, QString file, QStr
 
   ReplyPtr reply(network().post(makeRequest(url, headers, true), multipart));
   multipart->setParent(reply.get());
-  HttpResponse response = co_await finish(std::move(reply));
+  HttpResponse response = co_await finish(std::move(reply), "POST", url);
   logBody(QStringLiteral("API_RESPONSE: "), QString::fromUtf8(response.body));
   if (response.statusCode != 200) ToastHelper::showError(QString::fromUtf8(kGenericError));
   co_return response;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSslCertificate>
+#include <atomic>
 
 namespace ekyc {
 namespace {
@@ -15,9 +16,8 @@ Overrides& overrides() {
   return o;
 }
 
-bool g_appliedToDefault = false;
-int g_requestTimeoutMs = ApiSettings::kDefaultRequestTimeoutMs;
-int g_uploadTimeoutMs = ApiSettings::kDefaultUploadTimeoutMs;
+std::atomic<int> g_requestTimeoutMs{ApiSettings::kDefaultRequestTimeoutMs};
+std::atomic<int> g_uploadTimeoutMs{ApiSettings::kDefaultUploadTimeoutMs};
 
 QString withSlash(QString url) {
   if (!url.endsWith(QLatin1Char('/'))) url += QLatin1Char('/');
@@ -71,7 +71,6 @@ bool ApiSettings::setBaseUrlOverride(ServiceEnv env, const QString& url) {
 bool ApiSettings::setExtraCaFile(const QString& path) {
   if (!overridesAllowed()) return false;
   overrides().caFile = path;
-  if (g_appliedToDefault) applyToDefaultSslConfiguration();  // images loaded by QML follow
   return true;
 }
 
@@ -94,11 +93,6 @@ QSslConfiguration ApiSettings::sslConfiguration() {
   return config;
 }
 
-void ApiSettings::applyToDefaultSslConfiguration() {
-  g_appliedToDefault = true;
-  QSslConfiguration::setDefaultConfiguration(sslConfiguration());
-}
-
 int ApiSettings::requestTimeoutMs() { return g_requestTimeoutMs; }
 int ApiSettings::uploadTimeoutMs() { return g_uploadTimeoutMs; }
 
@@ -108,6 +102,11 @@ void ApiSettings::setRequestTimeoutMs(int milliseconds) {
 
 void ApiSettings::setUploadTimeoutMs(int milliseconds) {
   g_uploadTimeoutMs = milliseconds > 0 ? milliseconds : kDefaultUploadTimeoutMs;
+}
+
+void ApiSettings::prepare(QNetworkRequest& request, Transfer kind) {
+  request.setSslConfiguration(sslConfiguration());
+  request.setTransferTimeout(kind == Transfer::Upload ? uploadTimeoutMs() : requestTimeoutMs());
 }
 
 QString ApiSettings::defaultLogoUrl() { return QStringLiteral(EKYC_DEFAULT_LOGO_URL); }

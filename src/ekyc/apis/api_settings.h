@@ -2,6 +2,7 @@
 // run-time overrides of the base URLs and an extra trusted CA file (the sandbox's ca.pem).
 #pragma once
 
+#include <QNetworkRequest>
 #include <QSslConfiguration>
 #include <QString>
 
@@ -27,20 +28,25 @@ class ApiSettings {
 
   // The CA file trusted besides the system's: the run-time override, else the build setting.
   static QString extraCaFile();
-  // System CAs plus the extra CA; peer verification always on.
+  // System CAs plus the extra CA; peer verification always on. The process default is never
+  // changed: each request of the module carries this one.
   static QSslConfiguration sslConfiguration();
-  // Makes the extra CA part of the process default too (images loaded by QML).
-  static void applyToDefaultSslConfiguration();
 
   // Transfer time-outs: a request is abandoned when no byte moves for this long. Uploads get
   // more, as the service reads the card or matches the face before it answers. Any build may
-  // change them (a host on a slow network); a value <= 0 restores the default.
+  // change them (ekyc_set_request_timeouts: a host on a slow network); a value <= 0 restores
+  // the default. Read on the loader threads of QML images too, hence atomic.
   static constexpr int kDefaultRequestTimeoutMs = 30000;
   static constexpr int kDefaultUploadTimeoutMs = 90000;
   static int requestTimeoutMs();
   static int uploadTimeoutMs();
   static void setRequestTimeoutMs(int milliseconds);
   static void setUploadTimeoutMs(int milliseconds);
+
+  // What every request of the module carries: the SSL configuration above and the time-out
+  // of its kind. The one place where either is put on a request.
+  enum class Transfer { Request, Upload };
+  static void prepare(QNetworkRequest& request, Transfer kind);
 
   static QString defaultLogoUrl();
   static QString registrationUrl();

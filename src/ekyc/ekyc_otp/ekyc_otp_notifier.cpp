@@ -24,11 +24,6 @@
 
 namespace ekyc {
 
-void stoppedAt(const QString& lastStep) {
-  Console::write(QStringLiteral("EKYC no screen continues from last step ") + lastStep);
-  ToastHelper::showError(QString::fromUtf8(ApiHelper::kGenericError));
-}
-
 QVariantMap successArgs(const FinishResponseModel& reply) {
   const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(reply.toJsonText()));
   return {{QStringLiteral("reply"), doc.object().toVariantMap()},
@@ -198,7 +193,7 @@ void EKycOTPNotifier::navigateLastStep(int routeId, const QString& lastStep, con
   }
   // No page continues this application here: the applicant must know the flow stopped (the
   // reply's own message only says that the code was right).
-  stoppedAt(lastStep);
+  flow::stoppedAt(lastStep);
 }
 
 int EKycOTPNotifier::_showMyDialog(int) {

@@ -88,9 +88,6 @@ struct FinishResponseModel;
 // handed to the host).
 QVariantMap successArgs(const FinishResponseModel& reply);
 
-// Says on screen that no page continues an application whose last step is `lastStep`.
-void stoppedAt(const QString& lastStep);
-
 // Replaces the route `routeId` by `target` (a push when the route is no longer on top, so a
 // toast above it is not the one replaced).
 void replaceRoute(int routeId, const RouteTarget& target);

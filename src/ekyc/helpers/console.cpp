@@ -1,5 +1,7 @@
 #include "helpers/console.h"
 
+#include "helpers/log_categories.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 #include <algorithm>
@@ -202,7 +204,11 @@ void writeStdout(const QString& text) {
 
 }  // namespace
 
-void Console::write(Level level, const QString& text) {
+void Console::write(Level level, const QString& text) { write(logShell(), level, text); }
+
+void Console::write(const QLoggingCategory& category, Level level, const QString& text) {
+  static constexpr QtMsgType kTypes[] = {QtDebugMsg, QtInfoMsg, QtWarningMsg, QtCriticalMsg};
+  if (!category.isEnabled(kTypes[int(level)])) return;
   Sink sink;
   HostOutput host;
   QString safe = text;

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <functional>
 
+class QLoggingCategory;
+
 namespace ekyc {
 
 class Console {
@@ -19,6 +21,9 @@ class Console {
   // host's sink, else to stdout.
   static void write(const QString& text) { write(Level::Info, text); }
   static void write(Level level, const QString& text);
+  // The same, dropped when Qt's logging rules turn `category` off at that level. The two
+  // above write under "ekyc" (helpers/log_categories.h).
+  static void write(const QLoggingCategory& category, Level level, const QString& text);
   // Replaces the output; an empty sink restores the host's sink or stdout. Returns the
   // previous sink.
   static Sink setSink(Sink sink);

@@ -54,8 +54,18 @@ class HostBridge {
   // Awaits the host's reply on the interface thread; throws HostError on an error reply.
   static QCoro::Task<QJsonValue> call(QString channel, QString method, QJsonValue args = {});
 
+  // The module stops: every call still waiting for the host fails now, with the code
+  // "module_stopped", so that no caller resumes into a later run. Interface thread.
+  static void abandonPendingCalls();
+
   // Fire and forget: errors of the host are swallowed.
   static void send(QString channel, QString method, QJsonValue args = {});
+
+  // Runs `fn` on the interface thread, later, from any thread; false (and nothing runs) once
+  // the application is gone. The application is the one attachApplication saw.
+  static bool post(std::function<void()> fn);
+  // Notes the running QCoreApplication (interface thread); forgotten when it is destroyed.
+  static void attachApplication();
 };
 
 // A handler made of a function (tests, the C entry).

@@ -3,9 +3,18 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QtDebug>
+#include "helpers/console.h"
+#include "helpers/log_categories.h"
 
 namespace ekyc {
+namespace {
+
+void warnNotLoaded(const QUrl& source, const QString& reason) {
+  Console::write(logUi(), Console::Level::Warning,
+                 QStringLiteral("EKYC page %1 failed to load: %2").arg(source.toString(), reason));
+}
+
+}  // namespace
 
 RoutePage::RoutePage(QQuickItem* parent) : QQuickItem(parent) {}
 
@@ -22,13 +31,13 @@ bool RoutePage::load(const QUrl& source, const QVariantMap& properties) {
   QQmlComponent component(engine, source, QQmlComponent::PreferSynchronous);
   if (!component.isReady()) {
     m_errorString = component.errorString().trimmed();
-    qWarning().noquote() << source.toString() << m_errorString;
+    warnNotLoaded(source, m_errorString);
     return false;
   }
   QObject* object = component.beginCreate(qmlContext(this));
   if (!object) {
     m_errorString = component.errorString().trimmed();
-    qWarning().noquote() << source.toString() << m_errorString;
+    warnNotLoaded(source, m_errorString);
     return false;
   }
   QVariantMap declared;
@@ -45,12 +54,18 @@ bool RoutePage::load(const QUrl& source, const QVariantMap& properties) {
   component.completeCreate();
   if (!page || component.isError()) {
     m_errorString = page ? component.errorString().trimmed() : QStringLiteral("not an Item");
-    qWarning().noquote() << source.toString() << m_errorString;
+    warnNotLoaded(source, m_errorString);
     delete object;
     return false;
   }
   m_item = page;
   emit itemChanged();
+  return true;
+}
+
+bool RoutePage::goBack() {
+  if (!m_item || m_item->metaObject()->indexOfMethod("goBack()") < 0) return false;
+  QMetaObject::invokeMethod(m_item, "goBack");
   return true;
 }
 

@@ -30,6 +30,8 @@ class RoutePage : public QQuickItem {
   // Creates the page of `source` with `properties` (once; a second call replaces the page).
   // False, with the reasons as warnings, when the page cannot be created.
   Q_INVOKABLE bool load(const QUrl& source, const QVariantMap& properties);
+  // Runs the page's own `function goBack()` (what its back arrow does); false when it has none.
+  Q_INVOKABLE bool goBack();
 
  signals:
   void itemChanged();

@@ -10,11 +10,16 @@ Item {
     LayoutMirroring.enabled: false
     LayoutMirroring.childrenInherit: true
 
-    // Back from the top route; nothing while the overlay is shown. The first route's own back
-    // logic belongs to its screen (it listens to backRequested).
+    // The system back key and Escape (and ekyc_back) do what the top page's back arrow does:
+    // a page whose arrow does more than close it declares `function goBack()`; any other page
+    // above the first is closed. A first page without its own back asks the host to close the
+    // module (backRequested). Nothing while the overlay is shown.
     signal backRequested()
     function back() {
         if (EkycLoading.visible)
+            return
+        const top = stack.itemAt(stack.count - 1) as RoutePage
+        if (top && top.goBack())
             return
         if (Navigator.depth > 1)
             Navigator.pop()
@@ -46,10 +51,9 @@ Item {
             Component.onCompleted: {
                 if (load(routeSource, Object.assign({ routeId: routeId }, routeArgs)))
                     return
-                var reason = errorString  // var: the QML compiler of Qt 6.4 has no block-scoped locals
-                console.warn("route", routeName, "failed to load", routeSource, reason)
+                // The loader has written why to the module's log.
                 load("qrc:/Ekyc/qml/RouteErrorPage.qml",
-                     { routeId: routeId, routeName: routeName, reason: reason })
+                     { routeId: routeId, routeName: routeName, reason: errorString })
             }
         }
     }

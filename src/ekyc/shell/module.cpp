@@ -1,9 +1,12 @@
 #include "shell/module.h"
 
 #include "apis/api_settings.h"
+#include "apis/module_network.h"
 #include "components/fonts.h"
 #include "helpers/app_data.h"
 #include "helpers/console.h"
+#include "helpers/host_bridge.h"
+#include "helpers/log_categories.h"
 #include "helpers/loading_overlay.h"
 #include "helpers/navigator.h"
 #include "helpers/toast_helper.h"
@@ -24,7 +27,6 @@
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QMetaObject>
 #include <QPointer>
 #include <QQmlComponent>
@@ -81,16 +83,21 @@ void Module::configurePlatformLayers() {
   vision::setLogSink([app](const std::string& line) {
     if (!app) return;
     QMetaObject::invokeMethod(
-        app, [text = QString::fromStdString(line)] { Console::write(text); }, Qt::QueuedConnection);
+        app,
+        [text = QString::fromStdString(line)] {
+          Console::write(logVision(), Console::Level::Info, text);
+        },
+        Qt::QueuedConnection);
   });
 #endif
 }
 
+// The host's default locale, SSL configuration and scene-graph backend stay as the host set
+// them: the module formats with its own QLocale and sends every request, QML images included,
+// with its own SSL configuration.
 bool Module::start() {
-  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   if (m_options.platform) AppConfig::instance().setPlatform(*m_options.platform);
   AppConfig::instance().setBottomInset(m_options.bottomInset);
-  ApiSettings::applyToDefaultSslConfiguration();
   // Captures of a run that was killed before its uploads ended.
   for (const QString& leftover : CaptureDirectory::sweepLeftovers())
     Console::write(QStringLiteral("EKYC removed a capture left behind: ") + leftover);
@@ -112,6 +119,8 @@ bool Module::start() {
 
   m_engine = std::make_unique<QQmlEngine>();
   m_engine->addImportPath(QStringLiteral("qrc:/"));
+  ModuleNetwork::attachTo(*m_engine);
+  routeEngineWarnings(*m_engine);
   QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/Ekyc/qml/Root.qml")));
   QObject* object = component.create();
   auto* root = qobject_cast<QQuickItem*>(object);
@@ -126,9 +135,6 @@ bool Module::start() {
   if (m_options.window) {
     m_window = m_options.window;
   } else {
-    // Headless runs render in software: the offscreen platform has no GPU context to offer.
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-      QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     m_ownWindow = std::make_unique<QQuickWindow>();
     m_ownWindow->resize(m_options.size);
     m_ownWindow->setColor(Qt::white);
@@ -144,6 +150,9 @@ bool Module::start() {
   connect(m_window->contentItem(), &QQuickItem::heightChanged, root,
           [root, this] { root->setHeight(m_window->contentItem()->height()); });
   root->forceActiveFocus();
+  // Back on a first page without a back of its own leaves as step one's arrow does (the one
+  // close path: on iOS the host is asked first).
+  connect(root, SIGNAL(backRequested()), this, SLOT(requestClose()));
 
   // The home: the first screen.
   Navigator& nav = Navigator::instance();
@@ -151,6 +160,10 @@ bool Module::start() {
   // 4. start the interface
   if (m_ownWindow) m_ownWindow->show();
   return true;
+}
+
+void Module::requestClose() {
+  if (m_run) m_run->stepOne()->onStepOneBackPressed();
 }
 
 void Module::leave() { leave(m_succeeded ? FinishReason::Success : FinishReason::Closed); }

@@ -53,6 +53,10 @@ class Module : public QObject {
   static void enumerateCameras();
   static void configurePlatformLayers();
 
+ public slots:
+  // Asks the host to close the module ("close"); it leaves when the host answers "true".
+  void requestClose();
+
  signals:
   void finished(ekyc::Module::FinishReason reason);
 

@@ -60,33 +60,6 @@ void EKycStepFourNotifier::pushNext(flow::Step from) {
   if (const auto target = flow::next(from)) Navigator::instance().push(target->name, target->args);
 }
 
-QVariantMap EKycStepFourNotifier::fourPointOneRequest() const {
-  return variantMap(ptr(m_fourPointOneRequestModel));
-}
-
-void EKycStepFourNotifier::setFourPointOneRequestValue(const QString& key, const QVariant& value) {
-  setMember(fourPointOneRequestModel(), key, value);
-}
-
-QVariantMap EKycStepFourNotifier::fourPointTwoRequest() const {
-  return variantMap(ptr(m_fourPointTwoRequestModel));
-}
-
-void EKycStepFourNotifier::setFourPointTwoRequestValue(const QString& key, const QVariant& value) {
-  setMember(fourPointTwoRequestModel(), key, value);
-}
-
-QVariantMap EKycStepFourNotifier::leadInfo41Data() const {
-  return m_leadInfoResponseModel41 ? variantMap(&m_leadInfoResponseModel41->data) : QVariantMap();
-}
-
-void EKycStepFourNotifier::setLeadInfo41DataValue(const QString& key, const QVariant& value) {
-  setMember(m_leadInfoResponseModel41 ? &m_leadInfoResponseModel41->data : nullptr, key, value);
-}
-
-QVariantMap EKycStepFourNotifier::leadInfo42Data() const {
-  return m_leadInfoResponseModel ? variantMap(&m_leadInfoResponseModel->data) : QVariantMap();
-}
 
 QVariantList EKycStepFourNotifier::cardsVariant() const {
   QVariantList list;

@@ -103,27 +103,25 @@ class EKycStepFourNotifier : public QObject {
   QString daoError() const { return m_daoError; }
   bool isLoadingRegisterOtp() const { return m_isLoadingRegisterOtp; }
 
-  // The forms and loaded data; each is null before its load stored it. Screens edit the forms
-  // in place (no notification).
-  FourPointOneRequestModel* fourPointOneRequestModel() { return ptr(m_fourPointOneRequestModel); }
-  FourPointTwoRequestModel* fourPointTwoRequestModel() { return ptr(m_fourPointTwoRequestModel); }
+  // The forms and loaded data; each is null before its load stored it. Pages edit the forms
+  // through the operations above, which announce every change.
+  const FourPointOneRequestModel* fourPointOneRequestModel() const {
+    return ptr(m_fourPointOneRequestModel);
+  }
+  const FourPointTwoRequestModel* fourPointTwoRequestModel() const {
+    return ptr(m_fourPointTwoRequestModel);
+  }
   const LeadInfoResponseModel* leadInfoResponseModel() const {
     return ptr(m_leadInfoResponseModel);
   }
-  LeadInfoResponseModel41* leadInfoResponseModel41() { return ptr(m_leadInfoResponseModel41); }
+  const LeadInfoResponseModel41* leadInfoResponseModel41() const {
+    return ptr(m_leadInfoResponseModel41);
+  }
   const std::vector<ProvinceInfos>* provinceInfos() const { return ptr(m_provinceInfos); }
   const std::vector<ProvinceInfos>* provinceInfosHasBrannch() const {
     return ptr(m_provinceInfosHasBrannch);
   }
 
-  // For QML: the forms as JSON objects, and one member written by its key.
-  Q_INVOKABLE QVariantMap fourPointOneRequest() const;
-  Q_INVOKABLE void setFourPointOneRequestValue(const QString& key, const QVariant& value);
-  Q_INVOKABLE QVariantMap fourPointTwoRequest() const;
-  Q_INVOKABLE void setFourPointTwoRequestValue(const QString& key, const QVariant& value);
-  Q_INVOKABLE QVariantMap leadInfo41Data() const;
-  Q_INVOKABLE void setLeadInfo41DataValue(const QString& key, const QVariant& value);
-  Q_INVOKABLE QVariantMap leadInfo42Data() const;
 
   // The clear* lower a field message; the notify* only tell the listeners.
   Q_INVOKABLE void clearErrorGender();
@@ -147,6 +145,34 @@ class EKycStepFourNotifier : public QObject {
   Q_INVOKABLE void clearErrorReceiveCardBrannchCode();
   Q_INVOKABLE void setOpenPrimeCard(int value);
   Q_INVOKABLE void setDaoNumber(const QString& value);
+
+  // The pages' edits of the two forms (ekyc_step_four_forms.cpp). Each is announced with its
+  // form (personalChanged / servicesChanged) and, where it lowers a message, its errors; each
+  // does nothing before its form's load.
+  void chooseGender(const QString& tag);
+  void chooseUSCitizen(bool isUSCitizen);
+  void setPermanentStreet(const QString& text);  // the lead holds it: the submit reads it there
+  void leavePermanentStreet();                   // an empty street shows its message
+  void setCurrentStreet(const QString& text);
+  void leaveCurrentStreet();
+  bool chooseUses(int index);
+  void setUserName(const QString& text);
+  void setEmail(const QString& text);
+  void chooseOpenCard(int index);  // 0 yes, 1 no
+  void chooseCard(int index);      // of cards(); -1 for none
+  void chooseVirtualCard(int index);
+  void chooseQuestion(int index);  // of the security questions
+  void setAnswer(const QString& text);
+  void chooseReceiveAt(int index);  // 0 at home, 1 at a branch
+  void setHomeStreet(const QString& text);
+  void leaveHomeStreet();
+  // A new province empties the district and the branch, a new district the branch.
+  void chooseBranchProvince(const QString& code, const QString& name);
+  void chooseBranchDistrict(const QString& code, const QString& name);
+  void chooseBranch(const QString& code, const QString& address, const QString& name);
+  static const QStringList& questionCodes();  // "SQM", "SQS"
+  // Every message of 4.2 lowered: they belong to the visit whose submit raised them.
+  void clearServicesErrors();
 
   // One level ("province", "district", "ward") of an address chosen in a picker: stored in the
   // form (the permanent one in the lead too), the levels below it emptied, its message lowered

@@ -1,6 +1,7 @@
 target_sources(ekyc PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ekyc_step_four_notifier.h
-    ${CMAKE_CURRENT_LIST_DIR}/ekyc_step_four_notifier.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/ekyc_step_four_notifier.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ekyc_step_four_forms.cpp)
 # The pickers' search: pure C++ (also compiled into its test and the bench).
 target_sources(ekyc PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/components/choose_address/search_text.h

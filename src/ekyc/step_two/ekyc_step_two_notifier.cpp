@@ -255,7 +255,7 @@ void EKycStepTwoNotifier::navigateStep(int) {
   if (const auto target = nextStep(m_lastStep)) {
     Navigator::instance().push(target->name, target->args);
   } else {
-    stoppedAt(m_lastStep);
+    flow::stoppedAt(m_lastStep);
   }
 }
 

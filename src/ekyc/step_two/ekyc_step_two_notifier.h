@@ -10,7 +10,7 @@
 
 #include "apis/models/response/step_two_response_model.h"
 #include "components/ekyc_drop_down_button_model.h"
-#include "ekyc_otp/ekyc_otp_notifier.h"
+#include "flow.h"
 #include "step_two/step_two_models.h"
 
 namespace ekyc {

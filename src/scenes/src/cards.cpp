@@ -1,6 +1,7 @@
 // Drawn ID cards: each card type and side has its own colours and layout, so that a
 // classifier can tell them apart as it would real cards, without any real ID scan.
 #include <array>
+#include <functional>
 #include <mutex>
 
 #include "internal.h"
@@ -313,8 +314,38 @@ CardPose randomCardPose(const CardShot& shot, Rng& rng) {
   return p;
 }
 
+namespace {
+
+// A thumb reaching in from an edge, or a patch or sticker, anywhere over the card.
+void drawOccluder(Canvas& canvas, float cardW, float cardH, const CardPose& pose,
+                  const std::function<void(float, float, float&, float&)>& toCanvas) {
+  Rng rng(pose.occluderSeed);
+  float x, y;
+  toCanvas(rng.uniform(0.15f, 0.85f), rng.uniform(0.15f, 0.85f), x, y);
+  if (rng.chance(0.35)) {
+    float ax, ay;
+    const float u = rng.uniform(0, 1);
+    toCanvas(u < 0.5f ? -0.4f : 1.4f, rng.uniform(0.2f, 1.2f), ax, ay);
+    drawFinger(canvas, ax, ay, x, y, rng.uniform(0.09f, 0.13f) * cardW, kSkins[rng.below(4)]);
+    return;
+  }
+  // No white: a white patch is what the glare classes show.
+  static const Color colors[] = {{196, 180, 150}, {20, 20, 24},  {230, 60, 50},  {250, 210, 40},
+                                 {60, 140, 220},  {90, 180, 90}, {120, 120, 120}};
+  const float w = rng.uniform(0.18f, 0.42f) * cardW, h = rng.uniform(0.2f, 0.5f) * cardH;
+  if (rng.chance(0.3))
+    fillEllipse(canvas, x, y, w / 2, w / 2, colors[rng.below(7)]);
+  else
+    fillRect(canvas, x - w / 2, y - h / 2, w, h, colors[rng.below(7)], rng.uniform(0, 6));
+}
+
+}  // namespace
+
 void drawCardScene(Canvas& canvas, const Rect& guide, const CardShot& shot, const CardPose& pose) {
-  drawBackground(canvas, pose.background, pose.backgroundSeed, pose.hue);
+  if (pose.backgroundPhoto)
+    drawPhotoBackground(canvas, *pose.backgroundPhoto, pose.backgroundSeed);
+  else
+    drawBackground(canvas, pose.background, pose.backgroundSeed, pose.hue);
   const float gw = float(guide.width);
   Rng clutterRng(pose.backgroundSeed ^ 0xA5A5u);
   for (int i = 0; i < pose.clutter; ++i) {
@@ -389,6 +420,7 @@ void drawCardScene(Canvas& canvas, const Rect& guide, const CardShot& shot, cons
       Color skin = kSkins[pose.backgroundSeed % 4];
       drawFinger(canvas, ax, ay, bx, by, pose.fr2 * cardW, skin);
     }
+    if (pose.occluder) drawOccluder(canvas, cardW, card.h * scale, pose, toCanvas);
     applyLight(canvas, pose.light, pose.lightOffset);
     // The reflection burns out whatever the exposure, so it comes after the light.
     if (shot.fault == Fault::Glare) {

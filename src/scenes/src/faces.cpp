@@ -208,6 +208,19 @@ void drawFaceScene(Canvas& canvas, const Rect& guide, int cls, const FacePose& p
     if (cls == 4) drawCover(covered, rng, pose.mildCover);
     src = &covered;
   }
+  if (pose.patch) {
+    // An opaque patch over one eye, the nose or the mouth.
+    if (src != &covered) covered = ph.canvas;
+    Rng rng(pose.coverSeed ^ 0x5A5A5A5Au);
+    static const float spots[4][2] = {
+        {kEyeLx, kEyeY}, {kEyeRx, kEyeY}, {kFaceCx, (kEyeY + kMouthY) / 2}, {kFaceCx, kMouthY}};
+    static const Color colors[] = {{245, 245, 240}, {20, 20, 24}, {200, 60, 60}, {70, 120, 200}};
+    const auto& at = spots[rng.below(4)];
+    const float w = rng.uniform(26, 40), h = rng.uniform(20, 32);
+    fillRect(covered, at[0] - w / 2 + rng.uniform(-3, 3), at[1] - h / 2 + rng.uniform(-3, 3), w, h,
+             colors[rng.below(4)], rng.uniform(0, 6));
+    src = &covered;
+  }
   FaceMap map;
   map.ox = guide.x + guide.width * (0.5f + pose.dx);
   map.oy = guide.y + guide.height * 0.45f + guide.width * pose.dy;

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <memory>
 
-#include "scenes/scenes.h"
+#include "internal.h"
 
 namespace scenes {
 namespace {
@@ -52,6 +52,24 @@ RgbImage readJpeg(const std::vector<std::uint8_t>& bytes, const std::string& pat
 }
 
 }  // namespace
+
+namespace detail {
+
+RgbImage jpegRoundTrip(const RgbImage& image, int quality) {
+  tjhandle handle = tjInitCompress();
+  if (!handle) throw SceneError("cannot start JPEG encoder");
+  std::unique_ptr<void, int (*)(tjhandle)> guard(handle, tjDestroy);
+  unsigned char* jpeg = nullptr;
+  unsigned long size = 0;
+  if (tjCompress2(handle, image.rgb.data(), image.width, image.width * 3, image.height, TJPF_RGB,
+                  &jpeg, &size, TJSAMP_420, quality, 0) != 0)
+    throw SceneError(std::string("cannot encode JPEG: ") + tjGetErrorStr2(handle));
+  std::vector<std::uint8_t> bytes(jpeg, jpeg + size);
+  tjFree(jpeg);
+  return readJpeg(bytes, "(in memory)");
+}
+
+}  // namespace detail
 
 void writePng(const RgbImage& image, const std::string& path) {
   if (image.width <= 0 || image.height <= 0 ||

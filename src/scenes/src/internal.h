@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "canvas.h"
 
@@ -34,6 +35,9 @@ struct CardPose {
   // Fault details: glare centre and radii or finger entry and tip, in card units (0..1).
   float fx = 0.5f, fy = 0.5f, fr = 0.1f, fr2 = 0.1f, fangle = 0;
   int clutter = 0;
+  const Canvas* backgroundPhoto = nullptr;  // drawn instead of the desk when set
+  bool occluder = false;                    // a patch or a thumb over the card
+  std::uint32_t occluderSeed = 1;
 };
 
 CardPose randomCardPose(const CardShot& shot, Rng& rng);
@@ -51,6 +55,7 @@ struct FacePose {
   float noise = 2;
   std::uint32_t coverSeed = 1;
   bool mildCover = false;  // a cover that leaves enough of the face for the detector
+  bool patch = false;      // an opaque patch over an eye, the nose or the mouth
 };
 
 FacePose randomFacePose(int cls, Rng& rng);
@@ -58,5 +63,14 @@ FacePose randomFacePose(int cls, Rng& rng);
 void drawFaceScene(Canvas& canvas, const Rect& guide, int cls, const FacePose& pose);
 void drawTwoFaces(Canvas& canvas, const FacePose& pose);
 void drawNoFace(Canvas& canvas, std::uint32_t seed);
+
+// A photo file as a canvas, read once per path (thread-safe).
+const Canvas& photoCanvas(const std::string& path);
+// The photo scaled to cover the canvas, at an offset and scale drawn from `seed`.
+void drawPhotoBackground(Canvas& c, const Canvas& photo, std::uint32_t seed);
+// The whole-picture effects of a variation, in capture order (tilt and zoom, light, blur,
+// noise, grayscale); JPEG is applied to the final image.
+void applyVariation(Canvas& c, const Variation& v, Rng& rng);
+RgbImage jpegRoundTrip(const RgbImage& image, int quality);
 
 }  // namespace scenes::detail

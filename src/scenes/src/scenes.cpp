@@ -194,27 +194,46 @@ RgbImage render(const std::string& name, double seconds, int width, int height) 
   throw SceneError("unknown scene: " + name);
 }
 
-RgbImage cardSample(int cls, std::uint64_t seed, int width, int height) {
+namespace {
+
+// The variation's whole-picture effects on a drawn sample, then its JPEG round trip.
+RgbImage finish(Canvas& canvas, const Variation& v, Rng& rng) {
+  applyVariation(canvas, v, rng);
+  RgbImage out = canvas.toRgb();
+  return v.jpegQuality > 0 ? jpegRoundTrip(out, v.jpegQuality) : out;
+}
+
+}  // namespace
+
+RgbImage cardSample(int cls, std::uint64_t seed, int width, int height, const Variation& v) {
   checkSize(width, height);
   CardShot shot = cardShotOfClass(cls);
+  if (v.occluder && occludedCardClass(cls) < 0)
+    throw SceneError("card class " + std::to_string(cls) + " takes no occluder");
   Rng rng(seed * 31 + std::uint64_t(cls));
   CardPose pose = randomCardPose(shot, rng);
+  if (!v.backgroundPhoto.empty()) pose.backgroundPhoto = &photoCanvas(v.backgroundPhoto);
+  pose.occluder = v.occluder;
+  pose.occluderSeed = std::uint32_t(rng.next());
   // The sample is the guide area itself; the guide is kept at the screens' shape.
   Canvas canvas(width, height);
   drawCardScene(canvas, Rect{0, 0, width, height}, shot, pose);
   addNoise(canvas, rng, pose.noise);
-  return canvas.toRgb();
+  return finish(canvas, v, rng);
 }
 
-RgbImage faceSample(int cls, std::uint64_t seed, int width, int height) {
+RgbImage faceSample(int cls, std::uint64_t seed, int width, int height, const Variation& v) {
   checkSize(width, height);
   if (cls < 0 || cls >= kFaceClassCount) throw SceneError("no face class " + std::to_string(cls));
+  if (v.occluder && occludedFaceClass(cls) < 0)
+    throw SceneError("face class " + std::to_string(cls) + " takes no occluder");
   Rng rng(seed * 131 + std::uint64_t(cls) + 7);
   FacePose pose = randomFacePose(cls, rng);
+  pose.patch = v.occluder;
   Canvas canvas(width, height);
   drawFaceScene(canvas, Rect{0, 0, width, height}, cls, pose);
   addNoise(canvas, rng, pose.noise);
-  return canvas.toRgb();
+  return finish(canvas, v, rng);
 }
 
 std::string facePhotoPath() {

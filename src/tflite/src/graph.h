@@ -37,6 +37,10 @@ struct Tensor {
   std::size_t arenaOffset = 0;  // in floats
 
   std::size_t count() const;
+  // Floats of arena memory: int8 tensors take a quarter.
+  std::size_t storageFloats() const {
+    return type == ElementType::Int8 ? (count() + 3) / 4 : count();
+  }
 };
 
 // Options of all supported operators, flattened; each kernel reads its own.
@@ -51,10 +55,20 @@ struct OpParams {
   float beta = 1.0f;
   bool keepDims = false;
   bool keepNumDims = false;
+  bool asymmetricInputs = false;  // FULLY_CONNECTED with int8 weights on float input
   bool alignCorners = false;
   bool halfPixelCenters = false;
   bool hasNewShape = false;
   Shape newShape;
+  int blockSize = 0;        // DEPTH_TO_SPACE, SPACE_TO_DEPTH
+  int batchDims = 0;        // GATHER
+  Shape squeezeDims;        // SQUEEZE; empty: every axis of size 1
+  float alpha = 0.f;        // LEAKY_RELU
+  bool adjX = false, adjY = false;  // BATCH_MATMUL
+  struct SliceMasks {
+    int begin = 0, end = 0, ellipsis = 0, newAxis = 0, shrinkAxis = 0;
+    bool offset = false;
+  } slice;  // STRIDED_SLICE
 };
 
 struct Registration;
@@ -67,10 +81,13 @@ struct Node {
   OpParams params;
   // Prepared by the kernel: e.g. packed weights, scratch size in floats.
   std::vector<float> packed;
+  std::vector<std::int16_t> packed16;  // int8 kernels: weights widened for the product
+  std::vector<std::int32_t> packed32;  // int8 depthwise: weights widened
   std::size_t scratchFloats = 0;
   std::vector<int> plan;    // kernel-specific sizes, e.g. leading padding
   bool oneByOne = false;    // convolution that is a plain matrix product
   int fusedAddend = -1;     // CONV_2D: tensor of a residual ADD fused into it, or -1
+  int fusedPrelu = -1;      // CONV_2D: alpha tensor of a PRELU fused into it, or -1
   int fusedExpansion = -1;  // DEPTHWISE_CONV_2D: node of the 1x1 CONV_2D fused into it, or -1
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -10,6 +11,7 @@
 #include "graph.h"
 #include "kernels/expand_depthwise.h"
 #include "kernels/kernel.h"
+#include "kernels/prelu.h"
 #include "thread_choice.h"
 #include "thread_pool.h"
 
@@ -55,11 +57,17 @@ class RuntimeInterpreter final : public Interpreter {
     if (graph_.inputs.empty()) throw std::invalid_argument("tflite: model has no input");
     allocate();
     Tensor& t = graph_.tensors[graph_.inputs[0]];
+    // An int8 input takes real values too: quantized into the tensor when invoke() starts.
+    if (t.type == ElementType::Int8) {
+      realInput_.resize(t.count());
+      return realInput_;
+    }
     return {t.data, t.count()};
   }
 
   void invoke() override {
     allocate();
+    if (!realInput_.empty()) quantizeInput();
     const bool trial = choice_.inTrial() && pool_->size() > 1;
     const auto invokeStart = trial ? Clock::now() : Clock::time_point{};
     std::size_t step = 0;
@@ -96,6 +104,11 @@ class RuntimeInterpreter final : public Interpreter {
     } else if (t.type == ElementType::Int32 || t.type == ElementType::Int64) {
       for (std::size_t i = 0; i < n && i < t.i32.size(); ++i)
         values[i] = static_cast<float>(t.i32[i]);
+    } else if (t.type == ElementType::Int8 && !t.constant && !t.scale.empty()) {
+      // Results of int8 operators, dequantized.
+      const auto* q = reinterpret_cast<const std::int8_t*>(t.data);
+      for (std::size_t i = 0; i < n && q; ++i)
+        values[i] = static_cast<float>(static_cast<std::int32_t>(q[i]) - t.zeroPoint[0]) * t.scale[0];
     } else if (t.type == ElementType::UInt8) {
       for (std::size_t i = 0; i < n && i < t.raw.size(); ++i)
         values[i] = static_cast<float>(t.raw[i]);
@@ -133,7 +146,9 @@ class RuntimeInterpreter final : public Interpreter {
       fuseActivations();
       fuseResidualAdds();
       fuseInputHalving();
+      foldSpatialPads();
       fuseExpansions();
+      fusePrelus();
     }
     for (const Node& node : graph_.nodes)
       if (node.reg != nullptr) profile_.push_back({node.reg->name, flops(node), 0.0});
@@ -310,9 +325,70 @@ class RuntimeInterpreter final : public Interpreter {
     }
   }
 
+  // A PAD of zeros around the height and width only, read by just a CONV_2D or
+  // DEPTHWISE_CONV_2D (the explicit 1-pixel borders before stride-2 layers): the convolution
+  // reads the PAD's input with that much more leading padding (the trailing side follows
+  // from its output size) and the PAD goes. Only where the padding stays within the filter's
+  // reach on every side, as SAME padding does, which is what the kernels' border paths take.
+  void foldSpatialPads() {
+    auto [consumers, producer] = usage();
+    for (Node& conv : graph_.nodes) {
+      if (conv.reg == nullptr || (conv.code != kConv && conv.code != kDepthwise) ||
+          conv.oneByOne || conv.plan.size() > 3)
+        continue;
+      const int padded = conv.inputs[0];
+      if (producer[padded] < 0 || consumers[padded] != 1) continue;
+      Node& pad = graph_.nodes[producer[padded]];
+      if (pad.code != kPad || pad.reg == nullptr) continue;
+      const Tensor& from = graph_.tensors[pad.inputs[0]];
+      const Tensor& to = graph_.tensors[padded];
+      const Tensor& filter = graph_.tensors[conv.inputs[1]];
+      const Tensor& out = graph_.tensors[conv.outputs[0]];
+      if (from.shape.size() != 4 || from.constant || from.shape[0] != to.shape[0] ||
+          from.shape[3] != to.shape[3] || pad.packed[0] != 0.f || pad.packed[3] != 0.f)
+        continue;
+      const OpParams& p = conv.params;
+      const int top = conv.plan[0] + static_cast<int>(pad.packed[1]);
+      const int left = conv.plan[1] + static_cast<int>(pad.packed[2]);
+      const int reachH = (filter.shape[1] - 1) * p.dilationH;
+      const int reachW = (filter.shape[2] - 1) * p.dilationW;
+      const int bottom = (out.shape[1] - 1) * p.strideH + reachH + 1 - from.shape[1] - top;
+      const int right = (out.shape[2] - 1) * p.strideW + reachW + 1 - from.shape[2] - left;
+      if (top > reachH || left > reachW || bottom < 0 || bottom > reachH || right < 0 ||
+          right > reachW)
+        continue;
+      conv.inputs[0] = pad.inputs[0];
+      conv.plan[0] = top;
+      conv.plan[1] = left;
+      pad.reg = nullptr;
+    }
+  }
+
+  // PRELU with a per-channel (or single) constant alpha after a CONV_2D (a fused residual ADD
+  // included) that nothing else reads and that clamps nothing: the convolution applies it to
+  // each chunk of its output while the rows are in cache, one pass over the tensor less.
+  void fusePrelus() {
+    auto [consumers, producer] = usage();
+    for (Node& prelu : graph_.nodes) {
+      if (prelu.reg == nullptr || prelu.code != kPrelu) continue;
+      const int t = prelu.inputs[0];
+      if (producer[t] < 0 || consumers[t] != 1) continue;
+      Node& conv = graph_.nodes[producer[t]];
+      const Shape& shape = graph_.tensors[t].shape;
+      if (conv.code != kConv || conv.reg == nullptr || conv.fusedPrelu >= 0 ||
+          conv.params.activation != Activation::None || conv.outputs.size() != 1 ||
+          graph_.tensors[prelu.outputs[0]].shape != shape ||
+          preluChannelAlpha(graph_, prelu, shape.back()) == nullptr)
+        continue;
+      conv.fusedPrelu = prelu.inputs[1];
+      conv.outputs[0] = prelu.outputs[0];
+      prelu.reg = nullptr;
+    }
+  }
+
   static constexpr int kAdd = 0, kAveragePool = 1, kConcatenation = 2, kConv = 3, kDepthwise = 4,
                        kFullyConnected = 9, kMaxPool = 17, kMul = 18, kRelu = 19, kRelu6 = 21,
-                       kPad = 34, kSub = 41;
+                       kPad = 34, kSub = 41, kPrelu = 54;
 
   // Greedy placement, largest tensor first, at the lowest offset that overlaps no tensor
   // alive at the same time.
@@ -344,7 +420,7 @@ class RuntimeInterpreter final : public Interpreter {
     for (std::size_t i = 0; i < n; ++i)
       if (first[i] != -2 && !graph_.tensors[i].constant) {
         const std::size_t size =
-            (graph_.tensors[i].count() + kAlignFloats - 1) / kAlignFloats * kAlignFloats;
+            (graph_.tensors[i].storageFloats() + kAlignFloats - 1) / kAlignFloats * kAlignFloats;
         order.push_back({static_cast<int>(i), size, 0});
       }
     std::stable_sort(order.begin(), order.end(),
@@ -386,7 +462,19 @@ class RuntimeInterpreter final : public Interpreter {
   std::unique_ptr<ThreadPool> pool_;
   ThreadChoice choice_{0};  // which operators run on the pool
   std::vector<TensorInfo> inputs_, outputs_;
+  void quantizeInput() {
+    Tensor& t = graph_.tensors[graph_.inputs[0]];
+    auto* q = reinterpret_cast<std::int8_t*>(t.data);
+    const float scale = t.scale[0];
+    const auto zero = static_cast<std::int32_t>(t.zeroPoint[0]);
+    for (std::size_t i = 0; i < realInput_.size(); ++i) {
+      const std::int32_t v = static_cast<std::int32_t>(std::lround(realInput_[i] / scale)) + zero;
+      q[i] = static_cast<std::int8_t>(std::clamp(v, -128, 127));
+    }
+  }
+
   std::vector<float> arena_, scratch_;
+  std::vector<float> realInput_;  // values of an int8 input 0, before quantization
   std::size_t scratchFloats_ = 0;
   std::vector<OperatorProfile> profile_;
   bool allocated_ = false;

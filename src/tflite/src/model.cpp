@@ -10,6 +10,8 @@
 
 #include "graph.h"
 #include "kernels/kernel.h"
+#include "sparse.h"
+#include "unsupported.h"
 #include "tflite/tflite_model_generated.h"
 
 namespace tflite::detail {
@@ -66,7 +68,8 @@ std::size_t elementSize(ElementType t) {
   return 0;
 }
 
-Activation mapActivation(fb::ActivationFunctionType a, const std::string& where) {
+// A fused activation we lack is noted (the operator still reads); one error lists them all.
+Activation mapActivation(fb::ActivationFunctionType a, UnsupportedFeatures& unsupported, int op) {
   switch (a) {
     case fb::ActivationFunctionType::NONE:
       return Activation::None;
@@ -76,9 +79,13 @@ Activation mapActivation(fb::ActivationFunctionType a, const std::string& where)
       return Activation::ReluN1To1;
     case fb::ActivationFunctionType::RELU6:
       return Activation::Relu6;
-    default:
-      fail(where + ": fused activation " + std::to_string(static_cast<int>(a)) +
-           " is not supported");
+    default: {
+      const char* name = fb::EnumNameActivationFunctionType(a);
+      unsupported.atOperator(std::string("fused activation ") +
+                                 (name && *name ? name : std::to_string(static_cast<int>(a))),
+                             op);
+      return Activation::None;
+    }
   }
 }
 
@@ -92,8 +99,10 @@ Padding mapPadding(fb::Padding p, const std::string& where) {
   fail(where + ": unknown padding " + std::to_string(static_cast<int>(p)));
 }
 
-OpParams readParams(const fb::Operator& op, const std::string& where) {
+OpParams readParams(const fb::Operator& op, const std::string& where,
+                    UnsupportedFeatures& unsupported, int k) {
   OpParams p;
+  auto activation = [&](fb::ActivationFunctionType a) { return mapActivation(a, unsupported, k); };
   // The verifier accepts a union type whose table is absent: treat it as default options.
   if (op.builtin_options() == nullptr) return p;
   switch (op.builtin_options_type()) {
@@ -104,7 +113,7 @@ OpParams readParams(const fb::Operator& op, const std::string& where) {
       p.strideH = o->stride_h();
       p.dilationW = o->dilation_w_factor();
       p.dilationH = o->dilation_h_factor();
-      p.activation = mapActivation(o->fused_activation_function(), where);
+      p.activation = activation(o->fused_activation_function());
       break;
     }
     case fb::BuiltinOptions::DepthwiseConv2DOptions: {
@@ -115,7 +124,7 @@ OpParams readParams(const fb::Operator& op, const std::string& where) {
       p.dilationW = o->dilation_w_factor();
       p.dilationH = o->dilation_h_factor();
       p.depthMultiplier = o->depth_multiplier();
-      p.activation = mapActivation(o->fused_activation_function(), where);
+      p.activation = activation(o->fused_activation_function());
       break;
     }
     case fb::BuiltinOptions::Pool2DOptions: {
@@ -125,15 +134,16 @@ OpParams readParams(const fb::Operator& op, const std::string& where) {
       p.strideH = o->stride_h();
       p.filterW = o->filter_width();
       p.filterH = o->filter_height();
-      p.activation = mapActivation(o->fused_activation_function(), where);
+      p.activation = activation(o->fused_activation_function());
       break;
     }
     case fb::BuiltinOptions::FullyConnectedOptions: {
       auto* o = op.builtin_options_as_FullyConnectedOptions();
       if (o->weights_format() != fb::FullyConnectedOptionsWeightsFormat::DEFAULT)
-        fail(where + ": shuffled weights are not supported");
-      p.activation = mapActivation(o->fused_activation_function(), where);
+        unsupported.atOperator("shuffled FULLY_CONNECTED weights", k);
+      p.activation = activation(o->fused_activation_function());
       p.keepNumDims = o->keep_num_dims();
+      p.asymmetricInputs = o->asymmetric_quantize_inputs();
       break;
     }
     case fb::BuiltinOptions::SoftmaxOptions:
@@ -142,20 +152,20 @@ OpParams readParams(const fb::Operator& op, const std::string& where) {
     case fb::BuiltinOptions::ConcatenationOptions: {
       auto* o = op.builtin_options_as_ConcatenationOptions();
       p.axis = o->axis();
-      p.activation = mapActivation(o->fused_activation_function(), where);
+      p.activation = activation(o->fused_activation_function());
       break;
     }
     case fb::BuiltinOptions::AddOptions:
       p.activation =
-          mapActivation(op.builtin_options_as_AddOptions()->fused_activation_function(), where);
+          activation(op.builtin_options_as_AddOptions()->fused_activation_function());
       break;
     case fb::BuiltinOptions::SubOptions:
       p.activation =
-          mapActivation(op.builtin_options_as_SubOptions()->fused_activation_function(), where);
+          activation(op.builtin_options_as_SubOptions()->fused_activation_function());
       break;
     case fb::BuiltinOptions::MulOptions:
       p.activation =
-          mapActivation(op.builtin_options_as_MulOptions()->fused_activation_function(), where);
+          activation(op.builtin_options_as_MulOptions()->fused_activation_function());
       break;
     case fb::BuiltinOptions::ResizeBilinearOptions: {
       auto* o = op.builtin_options_as_ResizeBilinearOptions();
@@ -180,6 +190,46 @@ OpParams readParams(const fb::Operator& op, const std::string& where) {
     case fb::BuiltinOptions::ReducerOptions:
       p.keepDims = op.builtin_options_as_ReducerOptions()->keep_dims();
       break;
+    case fb::BuiltinOptions::SpaceToDepthOptions:
+      p.blockSize = op.builtin_options_as_SpaceToDepthOptions()->block_size();
+      break;
+    case fb::BuiltinOptions::DepthToSpaceOptions:
+      p.blockSize = op.builtin_options_as_DepthToSpaceOptions()->block_size();
+      break;
+    case fb::BuiltinOptions::GatherOptions: {
+      auto* o = op.builtin_options_as_GatherOptions();
+      p.axis = o->axis();
+      p.batchDims = o->batch_dims();
+      break;
+    }
+    case fb::BuiltinOptions::SqueezeOptions: {
+      auto* o = op.builtin_options_as_SqueezeOptions();
+      if (o->squeeze_dims()) p.squeezeDims.assign(o->squeeze_dims()->begin(), o->squeeze_dims()->end());
+      break;
+    }
+    case fb::BuiltinOptions::StridedSliceOptions: {
+      auto* o = op.builtin_options_as_StridedSliceOptions();
+      p.slice = {o->begin_mask(),    o->end_mask(),         o->ellipsis_mask(),
+                 o->new_axis_mask(), o->shrink_axis_mask(), o->offset()};
+      break;
+    }
+    case fb::BuiltinOptions::TransposeConvOptions: {
+      auto* o = op.builtin_options_as_TransposeConvOptions();
+      p.padding = mapPadding(o->padding(), where);
+      p.strideW = o->stride_w();
+      p.strideH = o->stride_h();
+      p.activation = activation(o->fused_activation_function());
+      break;
+    }
+    case fb::BuiltinOptions::LeakyReluOptions:
+      p.alpha = op.builtin_options_as_LeakyReluOptions()->alpha();
+      break;
+    case fb::BuiltinOptions::BatchMatMulOptions: {
+      auto* o = op.builtin_options_as_BatchMatMulOptions();
+      p.adjX = o->adj_x();
+      p.adjY = o->adj_y();
+      break;
+    }
     default:
       break;  // no options, or options of an operator we do not read
   }
@@ -242,6 +292,7 @@ Graph readModel(const std::uint8_t* bytes, std::size_t size) {
   const std::size_t bufferCount = buffers ? buffers->size() : 0;
 
   Graph g;
+  UnsupportedFeatures unsupported;
   const auto* tensors = sg->tensors();
   const std::size_t tensorCount = tensors ? tensors->size() : 0;
   if (tensorCount > static_cast<std::size_t>(std::numeric_limits<int>::max()))
@@ -263,10 +314,14 @@ Graph readModel(const std::uint8_t* bytes, std::size_t size) {
     checkedCount(t.shape, label);
     bool known = false;
     t.type = mapType(ft->type(), known);
-    if (!known)
-      fail(label + ": element type " + std::to_string(static_cast<int>(ft->type())) +
-           " is not supported");
-    if (ft->is_variable()) fail(label + ": variable tensors are not supported");
+    const int at = static_cast<int>(i);
+    if (!known) {
+      const char* name = fb::EnumNameTensorType(ft->type());
+      unsupported.atTensor(std::string("element type ") +
+                               (name && *name ? name : std::to_string(static_cast<int>(ft->type()))),
+                           at);
+    }
+    if (ft->is_variable()) unsupported.atTensor("variable tensor", at);
     if (const auto* q = ft->quantization()) {
       if (q->scale()) t.scale.assign(q->scale()->begin(), q->scale()->end());
       if (q->zero_point()) t.zeroPoint.assign(q->zero_point()->begin(), q->zero_point()->end());
@@ -291,6 +346,17 @@ Graph readModel(const std::uint8_t* bytes, std::size_t size) {
       length = buffer->size();
     }
     if (data == nullptr) continue;
+    if (!known) {
+      t.constant = true;  // not read; the load fails with the list of what is missing
+      continue;
+    }
+    if (ft->sparsity()) {
+      const std::vector<std::uint8_t> dense = densify(*ft->sparsity(), t.shape, elementSize(t.type),
+                                                      data, static_cast<std::size_t>(length), label);
+      t.constant = true;
+      readTensorData(t, dense.data(), dense.size());
+      continue;
+    }
     const std::uint64_t expected = static_cast<std::uint64_t>(t.count()) * elementSize(t.type);
     if (length != expected)
       fail(label + ": buffer " + std::to_string(bufferIndex) + " holds " + std::to_string(length) +
@@ -299,6 +365,14 @@ Graph readModel(const std::uint8_t* bytes, std::size_t size) {
     t.constant = true;
     readTensorData(t, data, static_cast<std::size_t>(length));
   }
+  // Quantised uint8 tensors are int8 ones 128 lower, values and zero points alike: one set of
+  // int8 kernels runs both.
+  for (Tensor& t : g.tensors)
+    if (t.type == ElementType::UInt8 && !t.scale.empty() && t.zeroPoint.size() == t.scale.size()) {
+      t.type = ElementType::Int8;
+      for (std::int64_t& z : t.zeroPoint) z -= 128;
+      for (std::uint8_t& v : t.raw) v ^= 0x80;
+    }
 
   auto checkIndex = [&](int index, const std::string& where) {
     if (index < 0 || static_cast<std::size_t>(index) >= tensorCount)
@@ -310,9 +384,12 @@ Graph readModel(const std::uint8_t* bytes, std::size_t size) {
       checkIndex(index, "subgraph input");
       if (g.tensors[index].constant)
         fail("subgraph input " + tensorLabel(g, index) + " has constant data");
-      if (g.tensors[index].type != ElementType::Float32)
-        fail("subgraph input " + tensorLabel(g, index) + " is " +
-             elementTypeName(g.tensors[index].type) + "; only float32 inputs are supported");
+      // int8 inputs with their quantisation take real values (see the interpreter).
+      const Tensor& t = g.tensors[index];
+      const bool quantizedInput = t.type == ElementType::Int8 && !t.scale.empty() &&
+                                  t.scale[0] > 0.f && t.zeroPoint.size() == t.scale.size();
+      if (t.type != ElementType::Float32 && !quantizedInput)
+        unsupported.atTensor(std::string(elementTypeName(t.type)) + " graph input", index);
       g.inputs.push_back(index);
     }
   if (sg->outputs())
@@ -347,13 +424,8 @@ Graph readModel(const std::uint8_t* bytes, std::size_t size) {
            " out of range (" + std::to_string(codes.size()) + " codes)");
     Node node;
     node.code = codes[op->opcode_index()];
-    node.reg = findRegistration(node.code);
-    if (node.code == static_cast<int>(fb::BuiltinOperator::CUSTOM))
-      fail(where + ": unsupported custom operator '" + customNames[op->opcode_index()] + "'");
-    if (node.reg == nullptr)
-      fail(where + ": unsupported operator " + operatorName(node.code) + " (code " +
-           std::to_string(node.code) + ")");
-    where += " (" + std::string(node.reg->name) + ")";
+    const int at = static_cast<int>(k);
+    where += " (" + std::string(operatorName(node.code)) + ")";
     if (op->inputs())
       for (int index : *op->inputs()) {
         if (index != -1) {
@@ -369,15 +441,41 @@ Graph readModel(const std::uint8_t* bytes, std::size_t size) {
       if (available[index])
         fail(where + ": output " + tensorLabel(g, index) +
              " is constant, an input or written twice");
-      if (g.tensors[index].type != ElementType::Float32)
-        fail(where + ": output " + tensorLabel(g, index) + " is " +
-             elementTypeName(g.tensors[index].type) + "; only float32 results are supported");
       available[index] = 1;
       node.outputs.push_back(index);
     }
-    node.params = readParams(*op, where);
+    // An int8 result, or an int8 input computed at run time: the operator's int8 kernel.
+    bool quantized = false;
+    for (int index : node.outputs) quantized |= g.tensors[index].type == ElementType::Int8;
+    for (int index : node.inputs)
+      quantized |= index >= 0 && !g.tensors[index].constant &&
+                   g.tensors[index].type == ElementType::Int8;
+    // int8 weights on a float input (dynamic-range models): the int8 kernel, hybrid.
+    if (node.code == static_cast<int>(fb::BuiltinOperator::FULLY_CONNECTED) &&
+        node.inputs.size() > 1 && node.inputs[1] >= 0 &&
+        g.tensors[node.inputs[1]].constant && g.tensors[node.inputs[1]].type == ElementType::Int8)
+      quantized = true;
+    node.reg = findRegistration(node.code, quantized);
+    if (node.code == static_cast<int>(fb::BuiltinOperator::CUSTOM)) {
+      unsupported.atOperator("custom operator '" + customNames[op->opcode_index()] + "'", at);
+    } else if (node.reg == nullptr) {
+      unsupported.atOperator(std::string(quantized ? "int8 operator " : "operator ") +
+                                 operatorName(node.code) + " (code " + std::to_string(node.code) +
+                                 ")",
+                             at);
+    } else {
+      // DENSIFY keeps the type of its constant (folded at load, like DEQUANTIZE after it).
+      for (int index : node.outputs) {
+        const ElementType type = g.tensors[index].type;
+        if (type != ElementType::Float32 && type != ElementType::Int8 &&
+            node.code != static_cast<int>(fb::BuiltinOperator::DENSIFY))
+          unsupported.atOperator(std::string(elementTypeName(type)) + " results", at);
+      }
+    }
+    node.params = readParams(*op, where, unsupported, at);
     g.nodes.push_back(std::move(node));
   }
+  unsupported.raiseIfAny();
   for (int index : g.outputs)
     if (!available[index]) fail("subgraph output " + tensorLabel(g, index) + " is never computed");
   return g;

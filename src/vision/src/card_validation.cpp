@@ -4,7 +4,7 @@
 
 #include "vision/runtime.h"
 #include "vision/utils/image_utils.h"
-#include "vision/utils/scores.h"
+#include "vision/utils/model_card.h"
 
 namespace vision {
 
@@ -58,18 +58,18 @@ void CardValidation::detectImage(const Image& image) {
   using C = CardValidationClass;
   const std::optional<std::vector<float>> scores = cardLiveness_->predict(image);
   if (!scores) throw std::runtime_error("Interpreter not initialized");
-  // Scores that cannot be ranked (a corrupt model) are no verdict: the capture is rejected.
-  const bool ranked = hasVerdict(*scores);
-  if (!ranked) log("Card model scores have no verdict");
-  const int index = ranked ? _getMaxIndex(*scores) : 0;
+  // Scores that cannot be ranked (a corrupt model) are no verdict: the capture is rejected. A
+  // valid class below the model card's minimum confidence gives way to the best rejection.
+  int index = verdictIndex(*scores, validCardClasses(), cardLiveness_->modelCard());
+  if (index < 0) {
+    log("Card model scores have no verdict");
+    index = 0;
+  }
   if (index >= kCardModelClassCount)
     throw std::runtime_error("card model index " + std::to_string(index) + " has no class");
   C result = static_cast<C>(index);
   const bool isValid = _validation(result);
-  if (!isValid && (result == C::valid_front_CCCD || result == C::valid_front_CMND ||
-                   result == C::valid_front_chip || result == C::valid_back_CCCD ||
-                   result == C::valid_back_CMND || result == C::valid_back_chip))
-    result = C::invalid_SIDE;
+  if (!isValid && isValidCardClass(result) && result != C::valid_PASSPORT) result = C::invalid_SIDE;
   Image upload = ImageUtils::resize(image, 640, 480);
   if (validationCallBack_) validationCallBack_->takePicture(std::move(upload), result, isValid);
 }

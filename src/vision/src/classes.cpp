@@ -108,4 +108,21 @@ std::string toString(FaceValidationClass c) {
   return std::string("FaceValidationClass.") + row(c).name;
 }
 
+bool isValidCardClass(CardValidationClass c) {
+  using C = CardValidationClass;
+  return c == C::valid_front_CCCD || c == C::valid_back_CCCD || c == C::valid_front_CMND ||
+         c == C::valid_back_CMND || c == C::valid_front_chip || c == C::valid_back_chip ||
+         c == C::valid_PASSPORT;
+}
+
+const std::vector<bool>& validCardClasses() {
+  static const std::vector<bool> valid = [] {
+    std::vector<bool> v;
+    for (int i = 0; i < kCardModelClassCount; ++i)
+      v.push_back(isValidCardClass(static_cast<CardValidationClass>(i)));
+    return v;
+  }();
+  return valid;
+}
+
 }  // namespace vision

@@ -12,10 +12,10 @@ Detector::Detector() : model_(kFaceDetectionModel) {}
 
 Detector::Detector(tflite::Interpreter* interpreter) : model_(interpreter) {}
 
-void Detector::getProcessedImage(const Image& image, const std::vector<int>& inputShape,
-                                 std::span<float> out) {
+Letterbox Detector::getProcessedImage(const Image& image, const std::vector<int>& inputShape,
+                                      std::span<float> out) {
   if (!imageProcessor_) imageProcessor_.emplace(inputShape, 127.5, 127.5);
-  imageProcessor_->process(image, out);
+  return imageProcessor_->processLetterboxed(image, out);
 }
 
 std::optional<std::vector<Detection>> Detector::predict(const Image& image) {
@@ -26,7 +26,7 @@ std::optional<std::vector<Detection>> Detector::predict(const Image& image) {
   }
   if (anchors_.empty()) anchors_ = getAnchors(anchorsOption());
   in->allocate();
-  getProcessedImage(image, in->inputInfo(0).shape, in->inputBuffer());
+  const Letterbox box = getProcessedImage(image, in->inputInfo(0).shape, in->inputBuffer());
   in->invoke();
   const std::vector<float> boxes = in->output(0);
   const std::vector<float> scores = in->output(1);
@@ -40,8 +40,11 @@ std::optional<std::vector<Detection>> Detector::predict(const Image& image) {
   const std::vector<double> rawBoxes(boxes.begin(), boxes.end());
   const std::vector<double> rawScores(scores.begin(), scores.end());
   std::vector<Detection> detections = process(options(), rawScores, rawBoxes, anchors_);
-  std::vector<Detection> kept = origNms(detections, image.width, image.height);
+  // Suppression and the spurious-box rule in the padded square, where the model's known false
+  // box sits; IoU is the same there as in the image.
+  std::vector<Detection> kept = origNms(detections, box.side, box.side);
   removeSpuriousBox(kept);
+  mapFromLetterbox(kept, box);
   return kept;
 }
 

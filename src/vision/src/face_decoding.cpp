@@ -274,4 +274,44 @@ void removeSpuriousBox(std::vector<Detection>& detections) {
   if (found >= 0) detections.erase(detections.begin() + found);
 }
 
+namespace {
+
+// x' = (x - x0) * sx, y' = (y - y0) * sy for the box and every landmark.
+void transform(Detection& d, double x0, double sx, double y0, double sy) {
+  d.xMin = (d.xMin - x0) * sx;
+  d.yMin = (d.yMin - y0) * sy;
+  d.width *= sx;
+  d.height *= sy;
+  for (Landmark& l : d.landmarks) {
+    l.x = (l.x - x0) * sx;
+    l.y = (l.y - y0) * sy;
+  }
+}
+
+}  // namespace
+
+void mapFromLetterbox(std::vector<Detection>& detections, const Letterbox& box) {
+  if (box.width <= 0 || box.height <= 0) return;
+  const double sx = static_cast<double>(box.side) / box.width;
+  const double sy = static_cast<double>(box.side) / box.height;
+  for (Detection& d : detections)
+    transform(d, static_cast<double>(box.padX) / box.side, sx,
+              static_cast<double>(box.padY) / box.side, sy);
+}
+
+std::vector<Detection> detectionsInside(const std::vector<Detection>& frame, int width, int height,
+                                        int x, int y, int w, int h) {
+  std::vector<Detection> out;
+  if (w <= 0 || h <= 0) return out;
+  for (const Detection& d : frame) {
+    const double cx = (d.xMin + d.width / 2) * width, cy = (d.yMin + d.height / 2) * height;
+    if (cx < x || cx >= x + w || cy < y || cy >= y + h) continue;
+    Detection g = d;
+    transform(g, static_cast<double>(x) / width, static_cast<double>(width) / w,
+              static_cast<double>(y) / height, static_cast<double>(height) / h);
+    out.push_back(std::move(g));
+  }
+  return out;
+}
+
 }  // namespace vision

@@ -46,17 +46,20 @@ FaceValidationClass livenessClass(std::size_t index) {
   return index < std::size(kByIndex) ? kByIndex[index] : FaceValidationClass::NO_FACE;
 }
 
+const std::vector<bool>& validLivenessClasses() {
+  static const std::vector<bool> valid = {true, false, false, false, false};
+  return valid;
+}
+
 FaceLivenessVerdict _faceLivenessValidation(const std::vector<Detection>& full,
                                             const std::vector<Detection>& guide,
                                             const std::optional<std::vector<float>>& scores,
-                                            double smallFaceThreshold) {
+                                            double smallFaceThreshold, const ModelCard& card) {
   if (guide.size() != 1 || !scores || !hasVerdict(*scores))
     return {full.size() >= 2 ? FaceValidationClass::TWO_FACE : FaceValidationClass::NO_FACE, false,
             std::nullopt};
-  std::size_t best = 0;
-  for (std::size_t i = 1; i < scores->size(); ++i)
-    if ((*scores)[i] > (*scores)[best]) best = i;
-  FaceValidationClass result = livenessClass(best);
+  const int best = verdictIndex(*scores, validLivenessClasses(), card);
+  FaceValidationClass result = livenessClass(static_cast<std::size_t>(best));
   const double size = guide[0].width * guide[0].height;
   if (size < smallFaceThreshold) result = FaceValidationClass::SMALL_FACE;
   return {result, result == FaceValidationClass::VALID, size};

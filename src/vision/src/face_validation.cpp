@@ -131,7 +131,8 @@ void FaceValidation::reportLiveness(const std::optional<std::vector<float>>& sco
   if (scores && forRecogFaceInCenterBox_.size() == 1 && !hasVerdict(*scores))
     log("Face liveness scores have no verdict");
   const FaceLivenessVerdict v =
-      _faceLivenessValidation(forRecogDetections_, forRecogFaceInCenterBox_, scores);
+      _faceLivenessValidation(forRecogDetections_, forRecogFaceInCenterBox_, scores,
+                              kSmallFaceThreshold, faceLiveness_->modelCard());
   if (v.faceSize) {
     log("livess check small face = " + shortest(*v.faceSize));
     log("liveness smallFaceThreshold = " + shortest(kSmallFaceThreshold));

@@ -22,6 +22,12 @@ void checkImageSize(std::int64_t width, std::int64_t height, const char* what) {
 
 namespace {
 
+// Makes `img` a w x h image, keeping its storage when the size is unchanged.
+void reshape(Image& img, int w, int h) {
+  if (img.width != w || img.height != h || img.data.size() != static_cast<std::size_t>(w) * h)
+    img = Image(w, h);
+}
+
 int toIntChecked(double v, const char* what) {
   if (std::isnan(v) || v > std::numeric_limits<int>::max() || v < std::numeric_limits<int>::min())
     throw std::invalid_argument(std::string(what) + " is out of range");
@@ -81,6 +87,19 @@ std::optional<Image> ImageUtils::convertCameraImage(const CameraImage& frame) {
   }
 }
 
+bool ImageUtils::convertCameraImage(const CameraImage& frame, Image& out) {
+  switch (frame.format) {
+    case ImageFormatGroup::yuv420:
+      convertYUV420ToImage(frame, out);
+      return true;
+    case ImageFormatGroup::bgra8888:
+      convertBGRA8888ToImage(frame, out);
+      return true;
+    default:
+      return false;
+  }
+}
+
 Image ImageUtils::convertYUV420ToImage(const CameraImage& frame) {
   Image img;
   convertYUV420ToImage(frame, img);
@@ -89,9 +108,7 @@ Image ImageUtils::convertYUV420ToImage(const CameraImage& frame) {
 
 void ImageUtils::convertYUV420ToImage(const CameraImage& frame, Image& img) {
   const YuvLayout l = checkYuv420(frame);
-  if (img.width != l.width || img.height != l.height ||
-      img.data.size() != static_cast<std::size_t>(l.width) * l.height)
-    img = Image(l.width, l.height);
+  reshape(img, l.width, l.height);
   if (img.empty()) return;
   const std::uint8_t* yp = frame.planes[0].bytes.data();
   const std::uint8_t* up = frame.planes[1].bytes.data();
@@ -130,8 +147,7 @@ void ImageUtils::convertBGRA8888ToImage(const CameraImage& frame, Image& img) {
   if (static_cast<std::int64_t>(p0.bytes.size()) < need)
     throw FrameError("bgra8888 frame: plane 0 holds " + std::to_string(p0.bytes.size()) +
                      " bytes, needs " + std::to_string(need));
-  if (img.width != w || img.height != h || img.data.size() != static_cast<std::size_t>(w) * h)
-    img = Image(w, h);
+  reshape(img, w, h);
   if (img.empty()) return;
   const yuvrows::SwapFn swap = yuvrows::swapKernel();
   for (int y = 0; y < h; ++y)
@@ -172,22 +188,32 @@ Image copyResizeNearest(const Image& src, int width, int height) {
 }
 
 Image copyRotate(const Image& src, int degrees) {
+  if (degrees % 360 == 0) return src;
+  Image out;
+  copyRotate(src, degrees, out);
+  return out;
+}
+
+void copyRotate(const Image& src, int degrees, Image& out) {
   int a = ((degrees % 360) + 360) % 360;
   if (a % 90 != 0)
     throw std::invalid_argument("rotation by " + std::to_string(degrees) + " degrees");
-  if (a == 0) return src;
   const int W = src.width, H = src.height;
+  if (a == 0) {
+    reshape(out, W, H);
+    std::copy(src.data.begin(), src.data.end(), out.data.begin());
+    return;
+  }
   if (a == 180) {
-    Image out(W, H);
+    reshape(out, W, H);
     for (int y = 0; y < H; ++y)
       for (int x = 0; x < W; ++x) out.setPixel(x, y, src.getPixel(W - 1 - x, H - 1 - y));
-    return out;
+    return;
   }
-  Image out(H, W);
+  reshape(out, H, W);
   for (int y = 0; y < W; ++y)
     for (int x = 0; x < H; ++x)
       out.setPixel(x, y, a == 90 ? src.getPixel(y, H - 1 - x) : src.getPixel(W - 1 - y, x));
-  return out;
 }
 
 ImageUtils::Rect ImageUtils::cropRect(int width, int height, const SdkConfig& cfg) {
@@ -286,6 +312,14 @@ Image ImageUtils::prepareFrame(const CameraImage& frame, const SdkConfig& cfg) {
   if (!img) throw FrameError("unsupported camera image format");
   if (isAndroid()) return copyRotate(*img, cfg.camera.sensorOrientation);
   return std::move(*img);
+}
+
+const Image& FrameBuffers::prepare(const CameraImage& frame, const SdkConfig& cfg) {
+  if (!ImageUtils::convertCameraImage(frame, converted_))
+    throw FrameError("unsupported camera image format");
+  if (!isAndroid() || cfg.camera.sensorOrientation % 360 == 0) return converted_;
+  copyRotate(converted_, cfg.camera.sensorOrientation, rotated_);
+  return rotated_;
 }
 
 namespace reference {

@@ -5,6 +5,7 @@
 #include "vision/ai_service/detector.h"
 #include "vision/ai_service/face_liveness.h"
 #include "vision/runtime.h"
+#include "vision/utils/face_decoding.h"
 #include "vision/utils/image_utils.h"
 
 namespace vision {
@@ -21,18 +22,24 @@ namespace {
 constexpr const char* kWorkerName = "InferenceIsolate";
 }
 
-FaceAnswer DetectIsolate::handle(const IsolateData& data) {
+DetectorWork::DetectorWork() = default;
+DetectorWork::~DetectorWork() = default;
+
+FaceAnswer DetectorWork::handle(const IsolateData& data) {
   try {
-    Detector detector(&data.interpreter.get());
+    if (!detector_ || interpreter_ != &data.interpreter.get()) {
+      interpreter_ = &data.interpreter.get();
+      detector_ = std::make_unique<Detector>(interpreter_);
+    }
+    const Image& full = frame_.prepare(data.cameraImage, data.sdkConfig);
+    auto found = detector_->predict(full);
+    if (!found) throw std::runtime_error("no detector result");
     DetectorAnswer answer;
-    answer.fullImage = ImageUtils::prepareFrame(data.cameraImage, data.sdkConfig);
-    auto full = detector.predict(answer.fullImage);
-    if (!full) throw std::runtime_error("no detector result");
-    answer.fullDetections = std::move(*full);
-    answer.guideImage = ImageUtils::cropImage(answer.fullImage, data.sdkConfig);
-    auto guide = detector.predict(answer.guideImage);
-    if (!guide) throw std::runtime_error("no detector result");
-    answer.guideDetections = std::move(*guide);
+    answer.fullDetections = std::move(*found);
+    const ImageUtils::Rect guide = ImageUtils::cropRect(full.width, full.height, data.sdkConfig);
+    answer.guideImage = copyCrop(full, guide.x, guide.y, guide.w, guide.h);
+    answer.guideDetections = detectionsInside(answer.fullDetections, full.width, full.height,
+                                              guide.x, guide.y, guide.w, guide.h);
     return answer;
   } catch (const std::exception& e) {
     return DetectorFailure{e.what()};
@@ -52,7 +59,8 @@ FaceAnswer FaceLivenessIsolate::handle(const FaceLivenessIsolateData& data) {
 }
 
 DetectIsolate::DetectIsolate(AnswerSink answer)
-    : worker_(kWorkerName, [answer = std::move(answer)](IsolateData& d) { answer(handle(d)); }) {}
+    : worker_(kWorkerName, [answer = std::move(answer), work = std::make_shared<DetectorWork>()](
+                               IsolateData& d) { answer(work->handle(d)); }) {}
 
 FaceLivenessIsolate::FaceLivenessIsolate(AnswerSink answer)
     : worker_(kWorkerName,

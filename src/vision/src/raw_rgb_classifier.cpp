@@ -4,7 +4,8 @@
 
 namespace vision {
 
-RawRgbClassifier::RawRgbClassifier(const char* modelAsset) : model_(modelAsset) {}
+RawRgbClassifier::RawRgbClassifier(const char* modelAsset)
+    : model_(modelAsset), modelCard_(loadModelCard(modelAsset)) {}
 
 RawRgbClassifier::RawRgbClassifier(tflite::Interpreter* interpreter) : model_(interpreter) {}
 

@@ -34,8 +34,10 @@ std::string modelsDir() {
 #ifdef EKYC_DEV_BUILD
   if (const char* d = std::getenv("EKYC_MODELS_DIR"); d && *d) return d;
   if (const char* d = std::getenv("EKYC_DATA_DIR"); d && *d) return d;
-#endif
   return EKYC_DEFAULT_DATA_DIR;
+#else
+  return {};  // the host's ekyc_set_models_dir, nothing else
+#endif
 }
 
 std::string assetPath(const std::string& key) {

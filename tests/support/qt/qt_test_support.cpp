@@ -1,5 +1,7 @@
 #include "qt_test_support.h"
 
+#include "ekyc/ekyc.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -44,13 +46,6 @@ void scriptReply(SandboxProcess& sandbox, const std::string& method, const std::
   sandbox.control("POST", "/__sandbox/script", rule.dump());
 }
 
-void delayReply(SandboxProcess& sandbox, const std::string& method, const std::string& path, int ms,
-                int times) {
-  const nlohmann::ordered_json rule{
-      {"method", method}, {"path", path}, {"ms", ms}, {"times", times}};
-  sandbox.control("POST", "/__sandbox/delay", rule.dump());
-}
-
 RefusedPort::RefusedPort() {
   m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
@@ -69,15 +64,13 @@ RefusedPort::~RefusedPort() {
 
 QString RefusedPort::baseUrl() const { return QStringLiteral("https://127.0.0.1:%1/").arg(m_port); }
 
+// Through the host's entry, so the time-out tests cover what a host sets (0: the default).
 ShortTimeouts::ShortTimeouts(int milliseconds, Of of) {
-  if (of != Of::Uploads) ApiSettings::setRequestTimeoutMs(milliseconds);
-  if (of != Of::JsonRequests) ApiSettings::setUploadTimeoutMs(milliseconds);
+  ekyc_set_request_timeouts(of != Of::Uploads ? milliseconds : 0,
+                            of != Of::JsonRequests ? milliseconds : 0);
 }
 
-ShortTimeouts::~ShortTimeouts() {
-  ApiSettings::setRequestTimeoutMs(0);
-  ApiSettings::setUploadTimeoutMs(0);
-}
+ShortTimeouts::~ShortTimeouts() { ekyc_set_request_timeouts(0, 0); }
 
 PushRecorder::PushRecorder() {
   m_connection = QObject::connect(&Navigator::instance(), &Navigator::pushed,

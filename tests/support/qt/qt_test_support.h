@@ -107,10 +107,6 @@ void scriptReply(SandboxProcess& sandbox, const std::string& method, const std::
                  int status, const std::string& body, const std::string& contentType = {},
                  int times = 1, bool drop = false);
 
-// The next `times` requests to (method, path) are answered `ms` later.
-void delayReply(SandboxProcess& sandbox, const std::string& method, const std::string& path, int ms,
-                int times = 1);
-
 // A loopback port that refuses every connection: bound, never listening, so no other program
 // can take it while the object lives.
 class RefusedPort {

@@ -39,7 +39,8 @@ Rectangle {
             wrapMode: Text.Wrap
             textFormat: screen.explanationIsCentred(page.code) ? Text.PlainText : Text.RichText
             horizontalAlignment: screen.explanationIsCentred(page.code) ? Text.AlignHCenter : Text.AlignLeft
-            text: screen.explanation(page.code, EKycStepOneNotifier.phoneT24)
+            text: screen.explanation(page.code, EKycStepOneNotifier.phoneT24,
+                                      EKycStepOneNotifier.phoneNumber)
             color: Theme.medium
             font.family: Theme.mediumFont
             font.pixelSize: 14

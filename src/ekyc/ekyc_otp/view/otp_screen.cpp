@@ -96,7 +96,9 @@ void OtpScreen::confirm(const QString& type, int routeId) {
   }
 }
 
-QString OtpScreen::explanation(const QString& code, const QString& phoneT24) {
+QString OtpScreen::explanation(const QString& code, const QString& bankPhone,
+                               const QString& typedPhone) {
+  const QString& phoneT24 = bankPhone.isEmpty() ? typedPhone : bankPhone;
   if (code == QLatin1String("LEAD-01"))
     return QStringLiteral("Mã OTP đã được gửi về số điện thoại ") + phoneT24 +
            QStringLiteral(" Vui lòng nhập để tiếp tục");

@@ -77,7 +77,10 @@ class OtpScreen : public QObject {
 
   // The explanation under the title for the business code `code` (rich text for the paragraph
   // with the number in bold, every outside text escaped).
-  Q_INVOKABLE static QString explanation(const QString& code, const QString& phoneT24);
+  // The number named is the bank's (phoneT24), or the one the applicant typed when the reply
+  // gives none: the sentence always names where the code went.
+  Q_INVOKABLE static QString explanation(const QString& code, const QString& phoneT24,
+                                         const QString& typedPhone);
   Q_INVOKABLE static bool explanationIsCentred(const QString& code);
 };
 

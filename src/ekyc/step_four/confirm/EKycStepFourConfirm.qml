@@ -28,6 +28,7 @@ Rectangle {
             font.pixelSize: 14
         }
         Text {
+            id: lineText
             objectName: line.objectName + "Text"
             width: line.width - bullet.width
             text: line.text
@@ -40,7 +41,7 @@ Rectangle {
             font.weight: 400
             onLinkActivated: (link) => line.linkTapped(link)
             HoverHandler {
-                cursorShape: parent.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
+                cursorShape: lineText.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
             }
         }
     }

@@ -72,8 +72,7 @@ QCoro::Task<> ContractScreen::load() {
   m_url = contractUrl(api.getUrl(), api.getJWT());
   m_pageBaseUrl = QUrl(api.getUrl());
   QNetworkRequest request(m_url);
-  request.setSslConfiguration(ApiSettings::sslConfiguration());
-  request.setTransferTimeout(30000);
+  ApiSettings::prepare(request, ApiSettings::Transfer::Request);
   std::unique_ptr<QNetworkReply> reply(RunContext::current().network().get(request));
   co_await reply.get();
   if (!self) co_return;

@@ -6,8 +6,7 @@ import Ekyc
 
 Item {
     id: box
-    // [{title, content: [text]}]
-    property var groups: []
+    property list<cardFeatureGroup> groups
     default property alias header: headerColumn.data
     implicitHeight: inner.height + 4
 
@@ -18,13 +17,13 @@ Item {
         onWidthChanged: requestPaint()
         onHeightChanged: requestPaint()
         onPaint: {
-            const ctx = getContext("2d")
+            var ctx = dashes.getContext("2d")
             ctx.reset()
-            ctx.strokeStyle = stroke
+            ctx.strokeStyle = dashes.stroke
             ctx.lineWidth = 1
             ctx.setLineDash([3, 1])
             ctx.beginPath()
-            ctx.roundedRect(0.5, 0.5, width - 1, height - 1, 12, 12)
+            ctx.roundedRect(0.5, 0.5, dashes.width - 1, dashes.height - 1, 12, 12)
             ctx.stroke()
         }
     }
@@ -45,7 +44,7 @@ Item {
                 model: box.groups
                 Column {
                     id: group
-                    required property var modelData
+                    required property cardFeatureGroup modelData
                     width: content.width
                     Row {
                         spacing: 8

@@ -6,8 +6,7 @@ Item {
     id: button
     property bool isLast: false
     property bool isChecked: false
-    // {index, name, tag}
-    property var model: ({})
+    property string text
     signal tap()
 
     implicitWidth: box.width + (isLast ? 0 : 20)
@@ -39,7 +38,7 @@ Item {
             Text {
                 objectName: "checkedText"
                 anchors.verticalCenter: parent.verticalCenter
-                text: button.model.name !== undefined ? button.model.name : ""
+                text: button.text
                 color: button.isChecked ? Theme.brand : Theme.dark
                 font.family: Theme.mediumFont
                 font.pixelSize: 14

@@ -6,29 +6,30 @@ import Ekyc
 
 Row {
     id: buttons
-    // {index, name, tag} (EKycCheckedButtonModel), in order.
-    property var items: []
+    // What each choice shows, and what it stands for, in order.
+    property list<string> labels
+    property list<string> tags
     // The objectName of each button, in the same order (for the robot and the tests).
-    property var names: []
+    property list<string> names
     property int selectedIndex: -1
-    signal changed(var model)
+    signal changed(int index, string tag)
 
     property int shownIndex: selectedIndex
     onSelectedIndexChanged: shownIndex = selectedIndex
 
     Repeater {
-        model: buttons.items
+        model: buttons.labels
         EKycCheckedButton {
             id: choice
             required property int index
-            required property var modelData
+            required property string modelData
             objectName: choice.index < buttons.names.length ? buttons.names[choice.index] : ""
-            model: choice.modelData
+            text: choice.modelData
             isChecked: choice.index === buttons.shownIndex
-            isLast: choice.index === buttons.items.length - 1
+            isLast: choice.index === buttons.labels.length - 1
             onTap: {
-                buttons.shownIndex = choice.modelData.index
-                buttons.changed(choice.modelData)
+                buttons.shownIndex = choice.index
+                buttons.changed(choice.index, choice.index < buttons.tags.length ? buttons.tags[choice.index] : "")
             }
         }
     }

@@ -6,10 +6,9 @@ import Ekyc
 Column {
     id: multiple
     objectName: "multipleCards"
-    required property StepFourScreen screen
-    // [{index, cardName, cardImage, cardType, groups}]
-    property var cards: []
-    signal select(var card, int index)
+    required property ServicesScreen screen
+    property list<cardOffer> cards
+    signal select(int index)
 
     // The card of the form's cardRegister when the list is first shown.
     property int selectedIndex: -1
@@ -20,7 +19,7 @@ Column {
         model: multiple.cards
         Column {
             id: block
-            required property var modelData
+            required property cardOffer modelData
             objectName: "card_" + block.modelData.cardType
             readonly property bool chosen: block.modelData.index === multiple.selectedIndex
             width: multiple.width
@@ -48,15 +47,15 @@ Column {
                 EKycCardPicture {
                     anchors.horizontalCenter: parent.horizontalCenter
                     visible: multiple.screen !== null && multiple.screen.isBaseUrlLoaded
-                    source: visible && multiple.screen
-                            ? multiple.screen.cardImageUrl(block.modelData.cardImage) : ""
+                    source: multiple.screen === null
+                            ? "" : multiple.screen.cardImageUrl(block.modelData.cardImage)
                 }
                 Item { width: 1; height: 32 }
             }
             TapHandler {
                 onTapped: {
                     multiple.selectedIndex = block.modelData.index
-                    multiple.select(block.modelData, block.modelData.index)
+                    multiple.select(block.modelData.index)
                 }
             }
         }

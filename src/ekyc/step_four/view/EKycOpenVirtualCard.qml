@@ -5,7 +5,7 @@ import Ekyc
 Column {
     id: virtualCard
     objectName: "openVirtualCard"
-    required property StepFourScreen screen
+    required property ServicesScreen screen
     property int selectedQuestionIndex: 0
     spacing: 8
 
@@ -16,10 +16,10 @@ Column {
         fontSize: 14
     }
     EKycCheckedButtons {
-        items: [{ index: 0, name: "Có", tag: "true" }, { index: 1, name: "Không", tag: "false" }]
+        labels: ["Có", "Không"]
         names: ["virtualCardYes", "virtualCardNo"]
         selectedIndex: EKycStepFourNotifier.openVirtualCard
-        onChanged: (model) => virtualCard.screen.chooseVirtualCard(model.index)
+        onChanged: (index) => virtualCard.screen.chooseVirtualCard(index)
     }
     Text {
         objectName: "virtualCardError"
@@ -52,7 +52,7 @@ Column {
         title: "Nhập câu trả lời"
         hintText: "Nhập thông tin"
         maxLength: 35
-        text: virtualCard.screen.loaded ? virtualCard.screen.pointTwoText("answerQuestion") : ""
+        text: virtualCard.screen.answer
         onCallback: (text) => virtualCard.screen.answerEdited(text)
     }
     Text {

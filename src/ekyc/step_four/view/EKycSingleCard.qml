@@ -5,10 +5,8 @@ import Ekyc
 Column {
     id: single
     objectName: "singleCard"
-    property string title
+    property cardOffer offer
     property url imageUrl
-    // [{index, cardName, cardImage, cardType, groups}]
-    property var cards: []
     spacing: 8
 
     EKycCardPicture {
@@ -19,7 +17,7 @@ Column {
         objectName: "singleCardTitle"
         width: single.width
         horizontalAlignment: Text.AlignHCenter
-        text: single.title
+        text: single.offer.cardName
         color: Theme.dark
         font.family: Theme.semiboldFont
         font.pixelSize: 14
@@ -27,6 +25,6 @@ Column {
     }
     EKycCardFeatures {
         width: single.width
-        groups: single.cards.length > 0 ? single.cards[0].groups : []
+        groups: single.offer.groups
     }
 }

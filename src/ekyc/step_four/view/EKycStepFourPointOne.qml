@@ -11,12 +11,10 @@ Rectangle {
     readonly property bool loaded: screen.loaded
     color: Theme.white
 
-    StepFourScreen { id: screen }
-    // A text member of one of the screen's maps ("" when absent).
-    function field(map: var, key: string): string {
-        return map && map[key] !== undefined && map[key] !== null ? String(map[key]) : ""
-    }
-    Component.onCompleted: screen.openPointOne()
+    PersonalInfoScreen { id: screen }
+    // The back arrow, the system back key and Escape (Root.back).
+    function goBack(): void { screen.back() }
+    Component.onCompleted: screen.open()
 
     MouseArea {
         anchors.fill: parent
@@ -38,7 +36,7 @@ Rectangle {
                 objectName: "stepFourPointOneBack"
                 width: page.width
                 currentStep: 4
-                onBack: screen.backFromPointOne()
+                onBack: page.goBack()
             }
             Column {
                 x: 16; width: page.width - 32
@@ -52,10 +50,11 @@ Rectangle {
                 Item { width: 1; height: 8 }
                 EKycCheckedButtons {
                     objectName: "genderRow"
-                    items: [{ index: 0, name: "Nam   ", tag: "0" }, { index: 1, name: "Nữ", tag: "1" }]
+                    labels: ["Nam   ", "Nữ"]
+                    tags: ["0", "1"]
                     names: ["genderMale", "genderFemale"]
                     selectedIndex: screen.genderIndex
-                    onChanged: (model) => screen.chooseGender(model.tag)
+                    onChanged: (index, tag) => screen.chooseGender(tag)
                 }
                 Item { width: 1; height: 8; visible: EKycStepFourNotifier.errorGender }
                 Text {
@@ -76,10 +75,11 @@ Rectangle {
                 Item { width: 1; height: 8 }
                 EKycCheckedButtons {
                     objectName: "usPersonRow"
-                    items: [{ index: 0, name: "Không", tag: "false" }, { index: 1, name: "Có", tag: "true" }]
+                    labels: ["Không", "Có"]
+                    tags: ["false", "true"]
                     names: ["usPersonNo", "usPersonYes"]
                     selectedIndex: screen.usCitizenIndex
-                    onChanged: (model) => screen.chooseUSCitizen(model.tag)
+                    onChanged: (index, tag) => screen.chooseUSCitizen(tag)
                 }
                 Item { width: 1; height: 24 }
                 EKycStepFourTitleText { width: parent.width; text: "II. Thông tin địa chỉ" }
@@ -93,10 +93,10 @@ Rectangle {
                     EKycChooseAddress {
                         width: column.width - 32
                         name: "permanent"
-                        provinceCode: page.field(screen.leadOne, "residentialProvinceCode")
-                        districtCode: page.field(screen.leadOne, "residentialDistrictCode")
-                        wardCode: page.field(screen.leadOne, "residentialWardCode")
-                        address: page.field(screen.leadOne, "residentialAddress")
+                        provinceCode: screen.permanentAddress.provinceCode
+                        districtCode: screen.permanentAddress.districtCode
+                        wardCode: screen.permanentAddress.wardCode
+                        address: screen.permanentAddress.street
                         isAddressError: EKycStepFourNotifier.residentalFourPointOneAddressError
                         onCityChanged: (entry) => screen.permanentChosen("province", entry.code, entry.name)
                         onDistrictChanged: (entry) => screen.permanentChosen("district", entry.code, entry.name)
@@ -129,10 +129,10 @@ Rectangle {
                     EKycChooseAddress {
                         width: column.width - 32
                         name: "current"
-                        provinceCode: page.field(screen.pointOne, "currentProvinceCode")
-                        districtCode: page.field(screen.pointOne, "currentDistrictCode")
-                        wardCode: page.field(screen.pointOne, "currentWardCode")
-                        address: page.field(screen.pointOne, "currentAddress")
+                        provinceCode: screen.currentAddress.provinceCode
+                        districtCode: screen.currentAddress.districtCode
+                        wardCode: screen.currentAddress.wardCode
+                        address: screen.currentAddress.street
                         onCityChanged: (entry) => screen.currentChosen("province", entry.code, entry.name)
                         onDistrictChanged: (entry) => screen.currentChosen("district", entry.code, entry.name)
                         onWardChanged: (entry) => screen.currentChosen("ward", entry.code, entry.name)
@@ -162,7 +162,7 @@ Rectangle {
                     isLoading: EKycStepFourNotifier.isLoading
                     onTap: {
                         page.forceActiveFocus()
-                        screen.submitPointOne(page.routeId)
+                        screen.submit(page.routeId)
                     }
                 }
                 Item { width: 1; height: 24 }

@@ -11,18 +11,16 @@ Rectangle {
     required property int routeId
     readonly property bool loaded: screen.loaded
     readonly property int openCard: EKycStepFourNotifier.openPrimeCard
-    readonly property var cards: screen.cards
+    readonly property list<cardOffer> cards: screen.cards
     property bool showDetail: false
     color: Theme.white
 
-    StepFourScreen { id: screen }
+    ServicesScreen { id: screen }
+    // The back arrow, the system back key and Escape (Root.back).
+    function goBack(): void { screen.back() }
     // For the parts that take it as their `screen` input.
-    readonly property StepFourScreen part: screen
-    Component.onCompleted: screen.openPointTwo()
-
-    function text(map, key) {
-        return page.loaded && map[key] !== undefined && map[key] !== null ? String(map[key]) : ""
-    }
+    readonly property ServicesScreen part: screen
+    Component.onCompleted: screen.open()
 
     MouseArea {
         anchors.fill: parent
@@ -46,7 +44,7 @@ Rectangle {
                     objectName: "stepFourPointTwoBack"
                     width: 24; height: 24
                     source: "qrc:/Ekyc/assets/images/ic_back.png"
-                    TapHandler { onTapped: screen.backFromPointTwo() }
+                    TapHandler { onTapped: page.goBack() }
                 }
                 EKycMediumText {
                     anchors.verticalCenter: parent.verticalCenter
@@ -95,7 +93,7 @@ Rectangle {
             EKycEditText {
                 objectName: "userNameField"
                 width: column.width
-                text: page.text(screen.pointTwo, "userNameRegisterLumo")
+                text: screen.userName
                 maxLength: 50
                 enabled: EKycStepFourNotifier.shouldEnableUserNameRegisterLumo
                 hintText: "Vui lòng nhập tên đăng nhập Halvora LUMO"
@@ -112,7 +110,7 @@ Rectangle {
             EKycEditText {
                 objectName: "emailField"
                 width: column.width
-                text: page.text(screen.pointTwo, "email")
+                text: screen.email
                 maxLength: 35
                 hintText: "Vui lòng nhập email để nhận thông tin giao dịch"
                 errorText: EKycStepFourNotifier.emailError
@@ -126,10 +124,10 @@ Rectangle {
             Item { width: 1; height: 8 }
             EKycCheckedButtons {
                 objectName: "openCardRow"
-                items: [{ index: 0, name: "Có", tag: "true" }, { index: 1, name: "Không", tag: "false" }]
+                labels: ["Có", "Không"]
                 names: ["openCardYes", "openCardNo"]
                 selectedIndex: page.openCard
-                onChanged: (model) => screen.chooseOpenCard(model.index)
+                onChanged: (index) => screen.chooseOpenCard(index)
             }
             Text {
                 objectName: "openCardError"
@@ -146,16 +144,15 @@ Rectangle {
                 visible: page.openCard === 0
                 hideDot: true
                 title: "Tên in trên thẻ:"
-                content: page.text(screen.leadTwo, "nameInCard")
+                content: screen.nameInCard
             }
             Item { width: 1; height: 8; visible: page.openCard === 0 }
             // The card offer.
             EKycSingleCard {
                 visible: page.cards.length === 1 && screen.isBaseUrlLoaded && page.openCard !== 1
                 width: column.width
-                title: page.cards.length === 1 ? page.cards[0].cardName : ""
-                imageUrl: page.cards.length === 1 ? screen.cardImageUrl(page.cards[0].cardImage) : ""
-                cards: page.cards
+                offer: screen.onlyOffer
+                imageUrl: screen.cardImageUrl(screen.onlyOffer.cardImage)
             }
             EKycProgress {
                 objectName: "cardsLoading"
@@ -170,7 +167,7 @@ Rectangle {
                     width: column.width
                     screen: page.part
                     cards: page.cards
-                    onSelect: (card, index) => screen.chooseCard(index)
+                    onSelect: (index) => screen.chooseCard(index)
                 }
             }
             Item { width: 1; height: 16 }
@@ -190,11 +187,10 @@ Rectangle {
                 Item { width: 1; height: 8 }
                 EKycCheckedButtons {
                     objectName: "receiveAtRow"
-                    items: [{ index: 0, name: "Tại địa chỉ hiện tại", tag: "current_address" },
-                            { index: 1, name: "Tại chi nhánh", tag: "branch" }]
+                    labels: ["Tại địa chỉ hiện tại", "Tại chi nhánh"]
                     names: ["receiveAtHome", "receiveAtBranch"]
                     selectedIndex: EKycStepFourNotifier.receiveCardAt
-                    onChanged: (model) => screen.chooseReceiveAt(model.index)
+                    onChanged: (index) => screen.chooseReceiveAt(index)
                 }
                 Item { width: 1; height: 16 }
                 EKycChooseAddressLoading {
@@ -206,10 +202,10 @@ Rectangle {
                     EKycChooseAddress {
                         width: column.width
                         name: "home"
-                        provinceCode: page.text(screen.pointTwo, "receiveAtHomeProvinceCode")
-                        districtCode: page.text(screen.pointTwo, "receiveAtHomeDistrictCode")
-                        wardCode: page.text(screen.pointTwo, "receiveAtHomeWardsCode")
-                        address: page.text(screen.pointTwo, "receiveAtHomeDetail")
+                        provinceCode: screen.homeAddress.provinceCode
+                        districtCode: screen.homeAddress.districtCode
+                        wardCode: screen.homeAddress.wardCode
+                        address: screen.homeAddress.street
                         isCityError: EKycStepFourNotifier.isReceiveAtCurrentAddressProvinceError
                         isDistrictError: EKycStepFourNotifier.isReceiveAtCurrentAddressDistrictError
                         isWardError: EKycStepFourNotifier.isReceiveAtCurrentAddressWardError
@@ -233,10 +229,10 @@ Rectangle {
                 EKycChooseBranch {
                     width: column.width
                     name: "branch"
-                    provinceCode: page.text(screen.pointTwo, "receiveCardBranchProvinceCode")
-                    districtCode: page.text(screen.pointTwo, "receiveCardBranchDistrictCode")
-                    branchCode: page.text(screen.pointTwo, "receiveCardBranchCode")
-                    branchAddress: page.text(screen.pointTwo, "receiveCardBranchAddress")
+                    provinceCode: screen.branch.provinceCode
+                    districtCode: screen.branch.districtCode
+                    branchCode: screen.branch.branchCode
+                    branchAddress: screen.branch.address
                     isBranchError: EKycStepFourNotifier.errorReceiveCardBrannchCode
                     onCityChanged: (entry) => screen.branchProvinceChosen(entry.code, entry.name)
                     onDistrictChanged: (entry) => screen.branchDistrictChosen(entry.code, entry.name)
@@ -277,7 +273,7 @@ Rectangle {
                 isLoading: EKycStepFourNotifier.isLoading
                 onTap: {
                     page.forceActiveFocus()
-                    screen.submitPointTwo(page.routeId)
+                    screen.submit(page.routeId)
                 }
             }
             Item { width: 1; height: 24 }

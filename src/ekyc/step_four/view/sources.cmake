@@ -1,7 +1,12 @@
-# The two step-four screens ("EKycStepFourPointOne", "EKycStepFourPointTwo") and their parts.
+# The two step-four screens ("EKycStepFourPointOne", "EKycStepFourPointTwo"), a C++ part each.
 target_sources(ekyc PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/step_four_screen.h
-    ${CMAKE_CURRENT_LIST_DIR}/step_four_screen.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/step_four_views.h
+    ${CMAKE_CURRENT_LIST_DIR}/step_four_page.h
+    ${CMAKE_CURRENT_LIST_DIR}/step_four_page.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/personal_info_screen.h
+    ${CMAKE_CURRENT_LIST_DIR}/personal_info_screen.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/services_screen.h
+    ${CMAKE_CURRENT_LIST_DIR}/services_screen.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tinted_image.h
     ${CMAKE_CURRENT_LIST_DIR}/tinted_image.cpp)
 ekyc_root_qml_files(

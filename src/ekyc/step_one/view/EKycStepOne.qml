@@ -9,6 +9,8 @@ Rectangle {
     color: "white"
 
     StepOneScreen { id: screen }
+    // The back arrow, the system back key and Escape (Root.back).
+    function goBack() { screen.back() }
     Component.onCompleted: screen.created()
 
     // A tap outside a field takes the focus away (the keyboard closes).
@@ -29,7 +31,7 @@ Rectangle {
             EKycStepIndicator {
                 width: page.width
                 currentStep: 1
-                onBack: screen.back()
+                onBack: page.goBack()
             }
             Item { width: 1; height: 16 }
             EKycEditTextPhoneNumber {

@@ -6,6 +6,8 @@ import Ekyc
 Rectangle {
     id: page
     required property int routeId
+    // The back arrow, the system back key and Escape (Root.back).
+    function goBack() { screen.onBackPressed(page.routeId) }
     property bool back: false
     readonly property bool captured: back ? EKycStepThreeNotifier.isCapturedBackImage
                                           : EKycStepThreeNotifier.isCapturedFrontImage
@@ -48,7 +50,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 source: "qrc:/Ekyc/assets/images/ic_back.png"
                 fillMode: Image.PreserveAspectFit
-                MouseArea { anchors.fill: parent; anchors.margins: -12; onClicked: screen.onBackPressed(page.routeId) }
+                MouseArea { anchors.fill: parent; anchors.margins: -12; onClicked: page.goBack() }
             }
             Text {
                 objectName: "cameraTitle"

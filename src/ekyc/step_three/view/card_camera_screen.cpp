@@ -162,6 +162,9 @@ void CardCameraScreen::takePicture() {
         [self, error] {
           if (!error.isEmpty()) Console::write(QStringLiteral("Card check: ") + error);
           if (!self) return;
+          // The applicant is told, or the tap on the shutter would seem to do nothing.
+          if (!error.isEmpty())
+            ToastHelper::showError(QStringLiteral("Error occured while taking picture: ") + error);
           self->m_checking = false;
           ++self->m_checksRun;
           emit self->changed();

@@ -56,11 +56,43 @@ int sceneClass(const std::string& name);
 Rect cardGuide(int frameWidth, int frameHeight);
 Rect faceGuide(int frameWidth, int frameHeight);
 
+// How a capture may differ from the scenes' own: exposure, colour cast, blur, sensor noise,
+// JPEG, grayscale, tilt and zoom of the whole picture, a real photo behind the card, and an
+// occluder (a patch or a thumb over the card; a patch over an eye, the nose or the mouth).
+struct Variation {
+  float exposure = 1;
+  float cast[3] = {1, 1, 1};  // gain per channel: white balance, coloured light
+  float blurSigma = 0, noiseSigma = 0;
+  int jpegQuality = 0;  // 0: no JPEG round trip
+  bool grayscale = false;
+  float tiltDegrees = 0, zoom = 1;  // of the whole picture about its centre
+  std::string backgroundPhoto;      // a card sample's backdrop (PNG or JPEG path); "": drawn
+  bool occluder = false;
+};
+
+// A random variation over the whole of each range (exposure 0.4-1.8, blur sigma 0-3, noise
+// sigma 0-25, JPEG q10-95, tilt +-15 degrees, zoom 0.6-1.35 ...), each effect present with
+// probability `rate`; the backdrop is one of `photos` (may be empty). No occluder.
+Variation randomVariation(std::uint64_t seed, double rate, const std::vector<std::string>& photos);
+
 // Labelled samples for fitting the classifiers: an image such as the checker would cut
 // out of a frame (the guide area), with random placement, lighting and noise drawn from
-// `seed`. cls is a card class (0..25) or a face class (0..4); throws SceneError otherwise.
-RgbImage cardSample(int cls, std::uint64_t seed, int width, int height);
-RgbImage faceSample(int cls, std::uint64_t seed, int width, int height);
+// `seed`, then the variation. cls is a card class (0..25) or a face class (0..4); throws
+// SceneError otherwise.
+RgbImage cardSample(int cls, std::uint64_t seed, int width, int height,
+                    const Variation& variation = {});
+RgbImage faceSample(int cls, std::uint64_t seed, int width, int height,
+                    const Variation& variation = {});
+
+// The class that a sample of `cls` shows with an occluder: a good card's hand-cover class, a
+// face's COVER; -1 where there is none (the passport, the faults).
+int occludedCardClass(int cls);
+int occludedFaceClass(int cls);
+
+// Photos without people for the card backdrops, extracted by scripts/setup.sh into
+// <repo>/data/backgrounds (or $EKYC_BACKGROUNDS_DIR): the first half for fitting, the other
+// half kept for the out-of-distribution suite. Empty when they are missing.
+std::vector<std::string> backgroundPhotos(bool forFitting);
 
 // The face photo (PNG). Default: $EKYC_FACE_PHOTO if set, else <repo>/data/astronaut.png,
 // which scripts/setup.sh extracts. Loaded once, on first use of a face scene.

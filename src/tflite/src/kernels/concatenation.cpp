@@ -22,9 +22,16 @@ void prepare(KernelContext& ctx) {
     kernelFail(ctx, "axis " + std::to_string(ctx.node.params.axis) + " out of range");
   Shape out = first;
   std::int64_t total = 0;
+  // int8 runs (of operands quantised alike, as the format asks) are copied as they are.
+  const Tensor& result = ctx.output(0);
+  const bool int8 = result.type == ElementType::Int8;
   for (std::size_t i = 0; i < ctx.inputCount(); ++i) {
     const Tensor& t = ctx.input(i);
-    requireFloat(ctx, t, "input");
+    if (!int8) requireFloat(ctx, t, "input");
+    if (int8 && (t.type != ElementType::Int8 || t.constant || t.scale.empty() ||
+                 result.scale.empty() || t.scale[0] != result.scale[0] ||
+                 t.zeroPoint != result.zeroPoint || ctx.node.params.activation != Activation::None))
+      kernelFail(ctx, "int8 input '" + t.name + "' must be quantised as the output, no activation");
     if (static_cast<int>(t.shape.size()) != rank) kernelFail(ctx, "inputs differ in rank");
     for (int d = 0; d < rank; ++d)
       if (d != axis && t.shape[d] != first[d])
@@ -37,8 +44,8 @@ void prepare(KernelContext& ctx) {
   setOutputShape(ctx, 0, out);
 }
 
-// Calls copy(to, from, n) for each input's run of values in each outer slice.
-template <class Copy>
+// Calls copy(to, from, n) for each input's run of values (of type T) in each outer slice.
+template <class T = float, class Copy>
 void concatRuns(KernelContext& ctx, Copy copy) {
   Tensor& out = ctx.output(0);
   const int rank = static_cast<int>(out.shape.size());
@@ -52,7 +59,8 @@ void concatRuns(KernelContext& ctx, Copy copy) {
     const Tensor& t = ctx.input(i);
     const std::size_t row = static_cast<std::size_t>(t.shape[axis]) * inner;
     for (std::size_t o = 0; o < outer; ++o)
-      copy(out.data + o * outRow + offset, t.data + o * row, row);
+      copy(reinterpret_cast<T*>(out.data) + o * outRow + offset,
+           reinterpret_cast<const T*>(t.data) + o * row, row);
     offset += row;
   }
 }
@@ -76,7 +84,17 @@ void eval(KernelContext& ctx) {
   });
 }
 
+void evalInt8(KernelContext& ctx) {
+  concatRuns<std::int8_t>(ctx, [](std::int8_t* to, const std::int8_t* from, std::size_t n) {
+    std::memcpy(to, from, n);
+  });
+}
+
 }  // namespace
+
+extern const Registration kQuantizedCONCATENATIONRegistration = {
+    static_cast<int>(fb::BuiltinOperator::CONCATENATION), "CONCATENATION int8", prepare, evalInt8,
+    nullptr};
 
 extern const Registration kCONCATENATIONRegistration = {
     static_cast<int>(fb::BuiltinOperator::CONCATENATION), "CONCATENATION", prepare, evalReference,

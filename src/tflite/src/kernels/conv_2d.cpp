@@ -4,6 +4,7 @@
 #include "conv_direct.h"
 #include "gemm.h"
 #include "kernel.h"
+#include "prelu.h"
 #include "thread_pool.h"
 
 namespace tflite::detail {
@@ -199,9 +200,11 @@ void eval(KernelContext& ctx) {
     const float* add = addend ? addend + static_cast<std::size_t>(b) * OH * OW * addCh : nullptr;
     if (ctx.node.plan.size() > 2 && !addend) {
       evalDirect(ctx, b, src, dst);
+      if (ctx.node.fusedPrelu >= 0) applyFusedPrelu(ctx, dst, static_cast<std::size_t>(OH) * OW);
       continue;
     }
-    if (ctx.node.oneByOne) {
+    // A fused PRELU goes chunk by chunk, on rows still in cache: 1x1 too.
+    if (ctx.node.oneByOne && ctx.node.fusedPrelu < 0) {
       g.m = H * W;
       g.a = src;
       g.lda = static_cast<std::size_t>(CI);
@@ -218,14 +221,20 @@ void eval(KernelContext& ctx) {
       float* col = ctx.scratch + static_cast<std::size_t>(index) * kChunkRows * K;
       for (int chunk = chunks * index / parts; chunk < chunks * (index + 1) / parts; ++chunk) {
         const int r0 = chunk * kChunkRows, rows = std::min(kChunkRows, pixels - r0);
-        im2col(ctx, src, r0, rows, col);
         GemmArgs gc = g;
         gc.m = rows;
-        gc.a = col;
-        gc.lda = static_cast<std::size_t>(K);
+        if (ctx.node.oneByOne) {
+          gc.a = src + static_cast<std::size_t>(r0) * CI;
+          gc.lda = static_cast<std::size_t>(CI);
+        } else {
+          im2col(ctx, src, r0, rows, col);
+          gc.a = col;
+          gc.lda = static_cast<std::size_t>(K);
+        }
         gc.c = dst + static_cast<std::size_t>(r0) * CO;
         gc.addend = add ? add + static_cast<std::size_t>(r0) * addCh : nullptr;
         gemm(gc);
+        if (ctx.node.fusedPrelu >= 0) applyFusedPrelu(ctx, gc.c, static_cast<std::size_t>(rows));
       }
     };
     if (parts <= 1)

@@ -37,13 +37,13 @@ inline std::array<std::size_t, 6> broadcastStrides(const Shape& shape, const Sha
   return strides;
 }
 
-template <typename Op>
-void binaryReference(KernelContext& ctx, Op op) {
-  const Tensor& a = ctx.input(0);
-  const Tensor& b = ctx.input(1);
-  Tensor& out = ctx.output(0);
-  const auto sa = broadcastStrides(a.shape, out.shape);
-  const auto sb = broadcastStrides(b.shape, out.shape);
+// fn(flat, ia, ib) for every element of the broadcast output of the context's two inputs:
+// its index and those of the operands' values.
+template <typename Fn>
+void forEachBroadcast(KernelContext& ctx, Fn fn) {
+  const Tensor& out = ctx.output(0);
+  const auto sa = broadcastStrides(ctx.input(0).shape, out.shape);
+  const auto sb = broadcastStrides(ctx.input(1).shape, out.shape);
   const std::size_t rank = out.shape.size();
   const std::size_t n = out.count();
   std::array<std::size_t, 6> index{};
@@ -53,12 +53,23 @@ void binaryReference(KernelContext& ctx, Op op) {
       ia += index[d] * sa[d];
       ib += index[d] * sb[d];
     }
-    out.data[flat] = activate(op(a.data[ia], b.data[ib]), ctx.node.params.activation);
+    fn(flat, ia, ib);
     for (std::size_t d = rank; d-- > 0;) {
       if (++index[d] < static_cast<std::size_t>(out.shape[d])) break;
       index[d] = 0;
     }
   }
+}
+
+template <typename Op>
+void binaryReference(KernelContext& ctx, Op op) {
+  const float* a = ctx.input(0).data;
+  const float* b = ctx.input(1).data;
+  float* out = ctx.output(0).data;
+  const Activation act = ctx.node.params.activation;
+  forEachBroadcast(ctx, [&](std::size_t flat, std::size_t ia, std::size_t ib) {
+    out[flat] = activate(op(a[ia], b[ib]), act);
+  });
 }
 
 // Operands of binaryLoop: a tensor's values from some element on, or one value for all.

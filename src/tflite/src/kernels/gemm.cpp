@@ -32,10 +32,18 @@ constexpr double kMinSplitMacs = 1 << 20;
 // Fewer rows than this per thread: the product splits its columns (see gemm()).
 constexpr int kMinRowsPerThread = 96;
 
+// The kernel switches below are for comparing kernels in development builds; a release
+// library reads no environment (and holds none of the names).
+#ifdef EKYC_DEV_BUILD
+#define EKYC_DEV_SWITCH(name) (std::getenv(name) != nullptr)
+#else
+#define EKYC_DEV_SWITCH(name) false
+#endif
+
 bool cpuHasAvx2Fma() {
 #if defined(__x86_64__)
   // EKYC_TFLITE_NO_SIMD=1 forces the portable kernels (tests run them on AVX2 machines too).
-  static const bool has = std::getenv("EKYC_TFLITE_NO_SIMD") == nullptr &&
+  static const bool has = !EKYC_DEV_SWITCH("EKYC_TFLITE_NO_SIMD") &&
                           __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
   return has;
 #else
@@ -46,7 +54,7 @@ bool cpuHasAvx2Fma() {
 bool cpuHasAvx512() {
 #if defined(__x86_64__)
   // EKYC_TFLITE_NO_AVX512=1 keeps AVX2 on such processors, to compare the two.
-  static const bool has = cpuHasAvx2Fma() && std::getenv("EKYC_TFLITE_NO_AVX512") == nullptr &&
+  static const bool has = cpuHasAvx2Fma() && !EKYC_DEV_SWITCH("EKYC_TFLITE_NO_AVX512") &&
                           __builtin_cpu_supports("avx512f");
   return has;
 #else
@@ -56,7 +64,7 @@ bool cpuHasAvx512() {
 
 bool useNeon() {
 #if defined(__aarch64__)
-  static const bool use = std::getenv("EKYC_TFLITE_NO_SIMD") == nullptr;
+  static const bool use = !EKYC_DEV_SWITCH("EKYC_TFLITE_NO_SIMD");
   return use;
 #else
   return false;

@@ -34,7 +34,8 @@ struct Registration {
   void (*eval)(KernelContext&);
 };
 
-const Registration* findRegistration(int code);
+// The kernel of an operator code; `quantized`: of its int8 version.
+const Registration* findRegistration(int code, bool quantized = false);
 
 // Shared checks for prepare functions.
 [[noreturn]] void kernelFail(const KernelContext& ctx, const std::string& message);

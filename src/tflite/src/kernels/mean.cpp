@@ -1,7 +1,8 @@
 #include <algorithm>
 #include <array>
+#include <cmath>
 
-#include "kernel.h"
+#include "quant.h"
 
 namespace tflite::detail {
 namespace {
@@ -11,7 +12,8 @@ void prepare(KernelContext& ctx) {
   requireInputs(ctx, 2, 2);
   requireOutputs(ctx, 1);
   const Tensor& in = ctx.input(0);
-  requireFloat(ctx, in, "input");
+  const bool int8 = in.type == ElementType::Int8 && ctx.output(0).type == ElementType::Int8;
+  if (!int8) requireFloat(ctx, in, "input");
   const auto& axes = requireConstInt(ctx, ctx.input(1), "axis");
   const int rank = static_cast<int>(in.shape.size());
   if (rank > 6) kernelFail(ctx, "rank above 6 is not supported");
@@ -33,9 +35,11 @@ void prepare(KernelContext& ctx) {
   setOutputShape(ctx, 0, out);
 }
 
-void evalReference(KernelContext& ctx) {
+// Sums (in Acc) of the input values (T) over the reduced axes, one per output value.
+template <typename T, typename Acc>
+std::vector<Acc> reducedSums(KernelContext& ctx) {
   const Tensor& in = ctx.input(0);
-  Tensor& out = ctx.output(0);
+  const T* values = reinterpret_cast<const T*>(in.data);
   const std::size_t rank = in.shape.size();
   // Output index: the input index with reduced axes dropped.
   std::array<std::size_t, 6> outStride{};
@@ -45,21 +49,44 @@ void evalReference(KernelContext& ctx) {
     outStride[d] = stride;
     stride *= static_cast<std::size_t>(in.shape[d]);
   }
-  const std::size_t nOut = out.count();
   const std::size_t nIn = in.count();
-  std::vector<double> sum(nOut, 0.0);
+  std::vector<Acc> sum(ctx.output(0).count(), Acc{0});
   std::array<std::size_t, 6> index{};
   for (std::size_t flat = 0; flat < nIn; ++flat) {
     std::size_t o = 0;
     for (std::size_t d = 0; d < rank; ++d) o += index[d] * outStride[d];
-    sum[o] += in.data[flat];
+    sum[o] += values[flat];
     for (std::size_t d = rank; d-- > 0;) {
       if (++index[d] < static_cast<std::size_t>(in.shape[d])) break;
       index[d] = 0;
     }
   }
-  const double reduced = static_cast<double>(nIn) / static_cast<double>(nOut);
-  for (std::size_t i = 0; i < nOut; ++i) out.data[i] = static_cast<float>(sum[i] / reduced);
+  return sum;
+}
+
+void evalReference(KernelContext& ctx) {
+  Tensor& out = ctx.output(0);
+  const std::vector<double> sum = reducedSums<float, double>(ctx);
+  const double reduced =
+      static_cast<double>(ctx.input(0).count()) / static_cast<double>(out.count());
+  for (std::size_t i = 0; i < sum.size(); ++i) out.data[i] = static_cast<float>(sum[i] / reduced);
+}
+
+// int8: the mean of the real values, quantised to the output (the reference interpreter's
+// optimised kernels agree with this, not with its fixed-point one, in the last step).
+void evalInt8(KernelContext& ctx) {
+  const Tensor& in = ctx.input(0);
+  Tensor& out = ctx.output(0);
+  const std::vector<std::int32_t> sum = reducedSums<std::int8_t, std::int32_t>(ctx);
+  const float count = static_cast<float>(in.count() / out.count());
+  std::int8_t* o = int8Out(out);
+  for (std::size_t i = 0; i < sum.size(); ++i) {
+    const float real =
+        in.scale[0] * (static_cast<float>(sum[i]) / count - static_cast<float>(in.zeroPoint[0]));
+    o[i] = clampToInt8(static_cast<std::int32_t>(std::round(real / out.scale[0])) +
+                           static_cast<std::int32_t>(out.zeroPoint[0]),
+                       -128, 127);
+  }
 }
 
 // The common case, the spatial mean of an NHWC tensor, without index arithmetic.
@@ -84,6 +111,9 @@ void eval(KernelContext& ctx) {
 }
 
 }  // namespace
+
+extern const Registration kQuantizedMEANRegistration = {
+    static_cast<int>(fb::BuiltinOperator::MEAN), "MEAN int8", prepare, evalInt8, nullptr};
 
 extern const Registration kMEANRegistration = {static_cast<int>(fb::BuiltinOperator::MEAN), "MEAN",
                                                prepare, evalReference, eval};

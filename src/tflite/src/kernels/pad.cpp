@@ -11,7 +11,14 @@ void prepare(KernelContext& ctx) {
   requireInputs(ctx, 2, 2);
   requireOutputs(ctx, 1);
   const Tensor& in = ctx.input(0);
-  requireFloat(ctx, in, "input");
+  // int8: padded with the zero point; input and output quantised alike, as the format asks.
+  const Tensor& result = ctx.output(0);
+  if (in.type == ElementType::Int8 && result.type == ElementType::Int8) {
+    if (in.scale.empty() || in.scale != result.scale || in.zeroPoint != result.zeroPoint)
+      kernelFail(ctx, "int8 input and output must be quantised alike");
+  } else {
+    requireFloat(ctx, in, "input");
+  }
   const auto& pads = requireConstInt(ctx, ctx.input(1), "paddings");
   const std::size_t rank = in.shape.size();
   if (rank > 6) kernelFail(ctx, "rank above 6 is not supported");
@@ -50,16 +57,19 @@ void evalReference(KernelContext& ctx) {
   }
 }
 
-// Copies whole innermost rows at a time.
-void eval(KernelContext& ctx) {
+// Copies whole innermost rows (of T) at a time into an output filled with `fill`.
+template <typename T>
+void padRows(KernelContext& ctx, T fill) {
   const Tensor& in = ctx.input(0);
   Tensor& out = ctx.output(0);
+  const T* from = reinterpret_cast<const T*>(in.data);
+  T* to = reinterpret_cast<T*>(out.data);
   const std::size_t rank = out.shape.size();
   if (rank == 0) {
-    out.data[0] = in.data[0];
+    to[0] = from[0];
     return;
   }
-  std::fill(out.data, out.data + out.count(), 0.f);
+  std::fill(to, to + out.count(), fill);
   const std::size_t row = static_cast<std::size_t>(in.shape[rank - 1]);
   const std::size_t rows = in.count() / row;
   const std::size_t lastPad = static_cast<std::size_t>(ctx.node.packed[rank - 1]);
@@ -70,7 +80,7 @@ void eval(KernelContext& ctx) {
       o = o * static_cast<std::size_t>(out.shape[d]) + index[d] +
           static_cast<std::size_t>(ctx.node.packed[d]);
     o = o * static_cast<std::size_t>(out.shape[rank - 1]) + lastPad;
-    std::copy(in.data + r * row, in.data + (r + 1) * row, out.data + o);
+    std::copy(from + r * row, from + (r + 1) * row, to + o);
     for (std::size_t d = rank - 1; d-- > 0;) {
       if (++index[d] < static_cast<std::size_t>(in.shape[d])) break;
       index[d] = 0;
@@ -78,7 +88,16 @@ void eval(KernelContext& ctx) {
   }
 }
 
+void eval(KernelContext& ctx) { padRows(ctx, 0.f); }
+
+void evalInt8(KernelContext& ctx) {
+  padRows(ctx, static_cast<std::int8_t>(ctx.output(0).zeroPoint[0]));
+}
+
 }  // namespace
+
+extern const Registration kQuantizedPADRegistration = {
+    static_cast<int>(fb::BuiltinOperator::PAD), "PAD int8", prepare, evalInt8, nullptr};
 
 extern const Registration kPADRegistration = {static_cast<int>(fb::BuiltinOperator::PAD), "PAD",
                                               prepare, evalReference, eval};

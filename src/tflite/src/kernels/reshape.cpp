@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 
 #include "kernel.h"
 
@@ -10,7 +11,9 @@ void prepare(KernelContext& ctx) {
   requireInputs(ctx, 1, 2);
   requireOutputs(ctx, 1);
   const Tensor& in = ctx.input(0);
-  requireFloat(ctx, in, "input");
+  // int8 values move as they are (the quantisation is the output's own, equal by format).
+  if (in.type != ElementType::Int8 || ctx.output(0).type != ElementType::Int8)
+    requireFloat(ctx, in, "input");
   Shape target;
   if (ctx.hasInput(1) && ctx.input(1).constant) {
     const auto& s = requireConstInt(ctx, ctx.input(1), "shape");
@@ -46,7 +49,8 @@ void prepare(KernelContext& ctx) {
 
 void evalReference(KernelContext& ctx) {
   const Tensor& in = ctx.input(0);
-  std::copy(in.data, in.data + in.count(), ctx.output(0).data);
+  const std::size_t bytes = in.count() * (in.type == ElementType::Int8 ? 1 : sizeof(float));
+  std::memcpy(ctx.output(0).data, in.constant && in.type == ElementType::Int8 ? static_cast<const void*>(in.raw.data()) : in.data, bytes);
 }
 
 }  // namespace

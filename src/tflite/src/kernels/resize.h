@@ -12,7 +12,14 @@ inline void prepareResize(KernelContext& ctx) {
   requireInputs(ctx, 2, 2);
   requireOutputs(ctx, 1);
   const Tensor& in = ctx.input(0);
-  requireFloat(ctx, in, "input");
+  // int8 values are resized as they are: input and output quantised alike, as the format asks.
+  const Tensor& result = ctx.output(0);
+  if (in.type == ElementType::Int8 && result.type == ElementType::Int8) {
+    if (in.scale.empty() || in.scale != result.scale || in.zeroPoint != result.zeroPoint)
+      kernelFail(ctx, "int8 input and output must be quantised alike");
+  } else {
+    requireFloat(ctx, in, "input");
+  }
   requireRank(ctx, in, 4, "input");
   const auto& size = requireConstInt(ctx, ctx.input(1), "size");
   if (size.size() != 2) kernelFail(ctx, "size must hold 2 values");
@@ -29,9 +36,9 @@ inline float resizeScale(int in, int out, bool alignCorners) {
                                    : static_cast<float>(in) / static_cast<float>(out);
 }
 
-// Calls `pixel(b, row, column, dst)` for every output pixel, where row and column are
-// `map(o, scale, inSize)` of its output row and column (the columns mapped once).
-template <class Map, class Pixel>
+// Calls `pixel(b, row, column, dst)` for every output pixel (values of type T), where row and
+// column are `map(o, scale, inSize)` of its output row and column (the columns mapped once).
+template <class T = float, class Map, class Pixel>
 void forEachResizedPixel(KernelContext& ctx, Map map, Pixel pixel) {
   const Tensor& in = ctx.input(0);
   Tensor& out = ctx.output(0);
@@ -46,7 +53,8 @@ void forEachResizedPixel(KernelContext& ctx, Map map, Pixel pixel) {
     for (int y = 0; y < OH; ++y) {
       const Source row = map(y, sy, H);
       for (int x = 0; x < OW; ++x)
-        pixel(b, row, xs[x], out.data + ((static_cast<std::size_t>(b) * OH + y) * OW + x) * C);
+        pixel(b, row, xs[x],
+              reinterpret_cast<T*>(out.data) + ((static_cast<std::size_t>(b) * OH + y) * OW + x) * C);
     }
 }
 

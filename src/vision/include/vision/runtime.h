@@ -16,8 +16,8 @@ inline bool isAndroid() { return platform() == Platform::android; }
 inline bool isIOS() { return platform() == Platform::ios; }
 
 // Root under which asset keys such as "models/face_detection_back.tflite" are looked up; the
-// host sets it. Order: setModelsDir(), then (development builds only) $EKYC_MODELS_DIR and
-// $EKYC_DATA_DIR, then the build's data dir.
+// host sets it. Order: setModelsDir(), then (development builds only) $EKYC_MODELS_DIR,
+// $EKYC_DATA_DIR and the build's data dir; a release build has only setModelsDir().
 void setModelsDir(const std::string& dir);
 std::string modelsDir();
 // Path of an asset key. "models/x.tflite" is found as DIR/models/x.tflite or DIR/x.tflite.

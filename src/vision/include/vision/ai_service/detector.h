@@ -32,11 +32,12 @@ class Detector {
   tflite::Interpreter* waitUntilLoaded() { return model_.wait(); }
   bool loading() { return model_.loading(); }
 
-  // Nothing when there is no interpreter ("Interpreter not initialized" is printed).
+  // Nothing when there is no interpreter ("Interpreter not initialized" is printed). The image
+  // is padded to a square, so faces keep their shape; detections are normalised to the image.
   std::optional<std::vector<Detection>> predict(const Image& image);
 
-  void getProcessedImage(const Image& image, const std::vector<int>& inputShape,
-                         std::span<float> out);
+  Letterbox getProcessedImage(const Image& image, const std::vector<int>& inputShape,
+                              std::span<float> out);
 
  private:
   ModelSource model_;

@@ -9,6 +9,7 @@
 #include "tflite/interpreter.h"
 #include "vision/ai_service/tensor_input.h"
 #include "vision/image.h"
+#include "vision/utils/model_card.h"
 #include "vision/utils/model_loader.h"
 
 namespace vision {
@@ -22,6 +23,10 @@ class RawRgbClassifier {
   void getProcessedImage(const Image& image, const std::vector<int>& inputShape,
                          std::span<float> out);
 
+  // The model card beside the asset (empty for an interpreter given from elsewhere).
+  const ModelCard& modelCard() const { return modelCard_; }
+  void setModelCard(ModelCard card) { modelCard_ = std::move(card); }
+
  protected:
   explicit RawRgbClassifier(const char* modelAsset);  // starts loading the model asset
   explicit RawRgbClassifier(tflite::Interpreter* interpreter);
@@ -32,6 +37,7 @@ class RawRgbClassifier {
  private:
   ModelSource model_;
   std::optional<ImageProcessor> imageProcessor_;
+  ModelCard modelCard_;
 };
 
 }  // namespace vision

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace vision {
 
@@ -40,6 +41,11 @@ constexpr int kCardModelClassCount = 26;  // invalid_SIDE is never a model outpu
 // The class's name ("valid_front_CCCD"); toString gives "CardValidationClass.valid_front_CCCD".
 std::string name(CardValidationClass c);
 std::string toString(CardValidationClass c);
+
+// The model classes that are a good card of some side (valid_* and the passport), indexed by
+// model output: what a minimum confidence for "valid" applies to.
+bool isValidCardClass(CardValidationClass c);
+const std::vector<bool>& validCardClasses();
 
 // CardValidationClassExt.message
 std::string message(CardValidationClass c);

@@ -6,6 +6,7 @@
 #include "vision/ai_service/models/anchor_option.h"
 #include "vision/ai_service/models/detection.h"
 #include "vision/ai_service/models/options_face.h"
+#include "vision/ai_service/tensor_input.h"
 
 namespace vision {
 
@@ -40,5 +41,14 @@ std::vector<double> _itemIndex(const std::vector<double>& list, const std::vecto
 
 // The model's known false box (rounded to 89, 2, 9, 9 in percent): the last match is removed.
 void removeSpuriousBox(std::vector<Detection>& detections);
+
+// From the padded square's normalised coordinates to the image's.
+void mapFromLetterbox(std::vector<Detection>& detections, const Letterbox& box);
+
+// A frame's detections whose box centre lies in the block (x, y, w, h) of a width x height
+// frame, normalised to that block, in the same order: what the detector would report for the
+// cropped block, without a second pass.
+std::vector<Detection> detectionsInside(const std::vector<Detection>& frame, int width, int height,
+                                        int x, int y, int w, int h);
 
 }  // namespace vision

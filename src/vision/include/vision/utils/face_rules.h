@@ -9,6 +9,7 @@
 #include "vision/ai_service/models/detection.h"
 #include "vision/runtime.h"
 #include "vision/utils/face_validation_class.h"
+#include "vision/utils/model_card.h"
 #include "vision/utils/scores.h"
 #include "vision/utils/sdk_config.h"
 
@@ -46,11 +47,16 @@ struct FaceLivenessVerdict {
 
 // The liveness check of the stored detections: without exactly one face in the guide, or
 // without scores that have a verdict, TWO_FACE (two or more faces in the frame) or NO_FACE;
-// otherwise the highest score's class (ties to the lowest index), SMALL_FACE when the guide
-// face covers less than `smallFaceThreshold` of the guide image.
+// otherwise the highest score's class (ties to the lowest index; VALID below the model card's
+// minimum confidence gives way to the best cover class), SMALL_FACE when the guide face covers
+// less than `smallFaceThreshold` of the guide image.
 FaceLivenessVerdict _faceLivenessValidation(const std::vector<Detection>& full,
                                             const std::vector<Detection>& guide,
                                             const std::optional<std::vector<float>>& scores,
-                                            double smallFaceThreshold = kSmallFaceThreshold);
+                                            double smallFaceThreshold = kSmallFaceThreshold,
+                                            const ModelCard& card = {});
+
+// Which liveness classes are a live face: VALID only.
+const std::vector<bool>& validLivenessClasses();
 
 }  // namespace vision

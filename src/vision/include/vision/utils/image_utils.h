@@ -33,6 +33,8 @@ class ImageUtils {
  public:
   // Nothing for a format other than yuv420 / bgra8888; throws FrameError for a malformed frame.
   static std::optional<Image> convertCameraImage(const CameraImage& frame);
+  // The same into `out` (storage reused at the same size); false for an unsupported format.
+  static bool convertCameraImage(const CameraImage& frame, Image& out);
   static Image convertYUV420ToImage(const CameraImage& frame);
   static Image convertBGRA8888ToImage(const CameraImage& frame);
   static std::uint32_t yuv2rgb(int y, int u, int v);
@@ -58,11 +60,24 @@ class ImageUtils {
   static Image prepareFrame(const CameraImage& frame, const SdkConfig& sdkConfig);
 };
 
+// Frame preparation (convert, rotate on Android) into images kept from frame to frame, so
+// that a stream of frames of one size allocates nothing after the first.
+class FrameBuffers {
+ public:
+  // The prepared frame, valid until the next call. Throws FrameError like prepareFrame.
+  const Image& prepare(const CameraImage& frame, const SdkConfig& sdkConfig);
+
+ private:
+  Image converted_, rotated_;
+};
+
 // The image library's operations used above.
 Image copyCrop(const Image& src, int x, int y, int w, int h);
 Image copyResizeNearest(const Image& src, int width, int height);
 // Clockwise rotation by a multiple of 90 degrees (other angles throw std::invalid_argument).
 Image copyRotate(const Image& src, int degrees);
+// The same into `out` (storage reused at the same size); `out` must not be `src`.
+void copyRotate(const Image& src, int degrees, Image& out);
 
 // The conversion straight from the formula, one pixel at a time: the oracle of the fast path.
 namespace reference {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -16,10 +17,13 @@
 #include "vision/ai_service/models/detection.h"
 #include "vision/camera_image.h"
 #include "vision/image.h"
+#include "vision/utils/image_utils.h"
 #include "vision/utils/sdk_config.h"
 #include "vision/utils/worker.h"
 
 namespace vision {
+
+class Detector;
 
 struct IsolateData {
   CameraImage cameraImage;
@@ -33,10 +37,10 @@ struct FaceLivenessIsolateData {
   std::vector<Detection> detections;  // of the guide image
 };
 
-// The detector worker's answer: the faces in the whole frame and in the guide area.
+// The detector worker's answer: the faces in the whole frame and in the guide area. The whole
+// frame stays in the worker's reused buffer; only the guide image travels.
 struct DetectorAnswer {
   std::vector<Detection> fullDetections;
-  Image fullImage;
   std::vector<Detection> guideDetections;
   Image guideImage;
 };
@@ -57,14 +61,30 @@ struct LivenessFailure {
 using FaceAnswer = std::variant<DetectorAnswer, DetectorFailure, LivenessAnswer, LivenessFailure>;
 using AnswerSink = std::function<void(FaceAnswer)>;
 
+// The detector worker's work on one frame, with what it keeps from frame to frame: the frame
+// buffers and the decoder of the interpreter it was last given.
+class DetectorWork {
+ public:
+  DetectorWork();
+  ~DetectorWork();
+  DetectorWork(const DetectorWork&) = delete;
+  DetectorWork& operator=(const DetectorWork&) = delete;
+
+  // Converts the frame and runs the detector once on it, padded to a square; the guide's faces
+  // are the frame's faces whose centre lies in the guide, normalised to the guide.
+  FaceAnswer handle(const IsolateData& data);
+
+ private:
+  FrameBuffers frame_;
+  std::unique_ptr<Detector> detector_;
+  tflite::Interpreter* interpreter_ = nullptr;
+};
+
 class DetectIsolate {
  public:
   // `answer` is called on the worker's thread.
   explicit DetectIsolate(AnswerSink answer);
   void send(IsolateData data) { worker_.post(std::move(data)); }
-
-  // One request's work, on the caller's thread: convert, detect in the frame and in the guide.
-  static FaceAnswer handle(const IsolateData& data);
 
  private:
   Worker<IsolateData> worker_;

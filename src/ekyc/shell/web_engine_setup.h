@@ -1,6 +1,7 @@
 // What the contract page's web engine needs before the QGuiApplication exists: shared GL
 // contexts, no GPU when headless, and (only where the process runs as root, as in CI
 // containers) Chromium's sandbox off, since Chromium refuses to start sandboxed as root.
+// ekyc_run applies it; a Qt host does the same before making its application.
 #pragma once
 
 #include <unistd.h>
@@ -9,7 +10,7 @@
 #include <QCoreApplication>
 #include <QtGlobal>
 
-namespace ekyc::gallery {
+namespace ekyc {
 
 inline void prepareWebEngine(bool headless) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -19,4 +20,4 @@ inline void prepareWebEngine(bool headless) {
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
 }
 
-}  // namespace ekyc::gallery
+}  // namespace ekyc

@@ -1,0 +1,68 @@
+// int8 AVERAGE_POOL_2D and MAX_POOL_2D (input and output share their quantisation, as the
+// file format asks): the average rounds half away from zero over the cells inside the input.
+#include "quant.h"
+
+namespace tflite::detail {
+namespace {
+
+void prepare(KernelContext& ctx) {
+  requireInputs(ctx, 1, 1);
+  requireOutputs(ctx, 1);
+  const Tensor& in = ctx.input(0);
+  requireInt8(ctx, in, "input");
+  requireRank(ctx, in, 4, "input");
+  const QuantParams qi = quantOf(ctx, in, "input"), qo = quantOf(ctx, ctx.output(0), "output");
+  if (qi.scale != qo.scale || qi.zeroPoint != qo.zeroPoint)
+    kernelFail(ctx, "input and output quantisation differ");
+  const OpParams& p = ctx.node.params;
+  const AxisPlan h = planAxis(ctx, in.shape[1], p.filterH, p.strideH, 1, p.padding);
+  const AxisPlan w = planAxis(ctx, in.shape[2], p.filterW, p.strideW, 1, p.padding);
+  setOutputShape(ctx, 0, {in.shape[0], h.out, w.out, in.shape[3]});
+  ctx.node.plan = {h.padBefore, w.padBefore, 0, 0};
+  int8ActivationRange(p.activation, qo, ctx.node.plan[2], ctx.node.plan[3]);
+}
+
+template <bool Average>
+void pool(KernelContext& ctx) {
+  const Tensor& in = ctx.input(0);
+  Tensor& out = ctx.output(0);
+  const OpParams& p = ctx.node.params;
+  const std::vector<int>& plan = ctx.node.plan;
+  const std::int8_t* x = int8Data(in);
+  std::int8_t* o = int8Out(out);
+  const int B = in.shape[0], H = in.shape[1], W = in.shape[2], C = in.shape[3];
+  const int OH = out.shape[1], OW = out.shape[2];
+  for (int b = 0; b < B; ++b)
+    for (int oy = 0; oy < OH; ++oy)
+      for (int ox = 0; ox < OW; ++ox)
+        for (int c = 0; c < C; ++c) {
+          std::int32_t acc = Average ? 0 : -128;
+          int count = 0;
+          for (int ky = 0; ky < p.filterH; ++ky) {
+            const int iy = oy * p.strideH - plan[0] + ky;
+            if (iy < 0 || iy >= H) continue;
+            for (int kx = 0; kx < p.filterW; ++kx) {
+              const int ix = ox * p.strideW - plan[1] + kx;
+              if (ix < 0 || ix >= W) continue;
+              const std::int32_t v = x[((static_cast<std::size_t>(b) * H + iy) * W + ix) * C + c];
+              acc = Average ? acc + v : std::max(acc, v);
+              ++count;
+            }
+          }
+          if (Average && count > 0)
+            acc = acc > 0 ? (acc + count / 2) / count : (acc - count / 2) / count;
+          o[((static_cast<std::size_t>(b) * OH + oy) * OW + ox) * C + c] =
+              clampToInt8(acc, plan[2], plan[3]);
+        }
+}
+
+}  // namespace
+
+extern const Registration kQuantizedAVERAGE_POOL_2DRegistration = {
+    static_cast<int>(fb::BuiltinOperator::AVERAGE_POOL_2D), "AVERAGE_POOL_2D int8", prepare,
+    pool<true>, nullptr};
+extern const Registration kQuantizedMAX_POOL_2DRegistration = {
+    static_cast<int>(fb::BuiltinOperator::MAX_POOL_2D), "MAX_POOL_2D int8", prepare, pool<false>,
+    nullptr};
+
+}  // namespace tflite::detail
