@@ -21,13 +21,6 @@ struct EKycDropDownButtonModel {
   int id = 0;
   QString name;
   QString value;
-
-  // The entries as a list of values, for a caller whose property is still a QVariantList.
-  static QVariantList toVariantList(const QList<EKycDropDownButtonModel>& items) {
-    QVariantList list;
-    for (const auto& item : items) list << QVariant::fromValue(item);
-    return list;
-  }
 };
 
 }  // namespace ekyc

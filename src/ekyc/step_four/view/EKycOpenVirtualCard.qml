@@ -37,7 +37,7 @@ Column {
     EKycDropDownButton {
         objectName: "questionDropDown"
         width: virtualCard.width
-        items: virtualCard.screen.questionEntries()
+        items: virtualCard.screen.questionEntries
         selectedIndex: virtualCard.selectedQuestionIndex
         onChanged: (id) => {
             if (id === undefined || id === null) return

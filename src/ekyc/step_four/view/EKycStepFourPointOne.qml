@@ -149,7 +149,7 @@ Rectangle {
                 EKycDropDownButton {
                     objectName: "usesDropDown"
                     width: parent.width
-                    items: screen.usesEntries()
+                    items: screen.usesEntries
                     selectedIndex: EKycStepFourNotifier.selectedUsesIndex
                     onChanged: (id) => screen.chooseUses(id)
                 }

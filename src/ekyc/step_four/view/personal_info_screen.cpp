@@ -83,7 +83,7 @@ void PersonalInfoScreen::back() {
   backTo("REGISTER_eKYC_INFORMATION_BACK", flow::Step::Liveness);
 }
 
-QVariantList PersonalInfoScreen::usesEntries() {
+QList<EKycDropDownButtonModel> PersonalInfoScreen::usesEntries() const {
   const QStringList names = {QStringLiteral("Các mục đích khác phục vụ đời sống"),
                              QStringLiteral("Nhận lương"),
                              QStringLiteral("Thanh toán, chuyển tiền, kinh doanh trong nước"),
@@ -92,7 +92,7 @@ QVariantList PersonalInfoScreen::usesEntries() {
   QList<EKycDropDownButtonModel> entries;
   for (int i = 0; i < names.size(); ++i)
     entries.append({i, names[i], EKycStepFourNotifier::usesCodes().value(i)});
-  return EKycDropDownButtonModel::toVariantList(entries);
+  return entries;
 }
 
 }  // namespace ekyc

@@ -2,7 +2,9 @@
 // the page shows of the personal-details form and what each of its controls does.
 #pragma once
 
-#include <QVariantList>
+#include <QList>
+
+#include "components/ekyc_drop_down_button_model.h"
 
 #include "step_four/view/step_four_page.h"
 #include "step_four/view/step_four_views.h"
@@ -17,6 +19,7 @@ class PersonalInfoScreen : public ekyc::StepFourPage {
   Q_PROPERTY(int usCitizenIndex READ usCitizenIndex NOTIFY formChanged FINAL)
   Q_PROPERTY(ekyc::AddressView permanentAddress READ permanentAddress NOTIFY formChanged FINAL)
   Q_PROPERTY(ekyc::AddressView currentAddress READ currentAddress NOTIFY formChanged FINAL)
+  Q_PROPERTY(QList<ekyc::EKycDropDownButtonModel> usesEntries READ usesEntries CONSTANT FINAL)
 
  public:
   explicit PersonalInfoScreen(QObject* parent = nullptr);
@@ -41,8 +44,8 @@ class PersonalInfoScreen : public ekyc::StepFourPage {
   Q_INVOKABLE void submit(int routeId);
   Q_INVOKABLE void back();
 
-  // The entries of the purpose drop-down ({id, name, value}).
-  Q_INVOKABLE static QVariantList usesEntries();
+  // The entries of the purpose drop-down.
+  QList<EKycDropDownButtonModel> usesEntries() const;
 
  signals:
   void formChanged();

@@ -181,11 +181,10 @@ void ServicesScreen::submit(int routeId) {
 
 void ServicesScreen::back() { backTo("REGISTER_eKYC_VAS_BACK", flow::Step::PersonalInfo); }
 
-QVariantList ServicesScreen::questionEntries() {
+QList<EKycDropDownButtonModel> ServicesScreen::questionEntries() const {
   const QStringList& codes = EKycStepFourNotifier::questionCodes();
-  return EKycDropDownButtonModel::toVariantList(
-      {{0, QStringLiteral("Họ và tên mẹ chủ thẻ"), codes[0]},
-       {1, QStringLiteral("Tên trường tiểu học của chủ thẻ"), codes[1]}});
+  return {{0, QStringLiteral("Họ và tên mẹ chủ thẻ"), codes[0]},
+          {1, QStringLiteral("Tên trường tiểu học của chủ thẻ"), codes[1]}};
 }
 
 }  // namespace ekyc

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QVariantList>
 
+#include "components/ekyc_drop_down_button_model.h"
 #include "step_four/view/step_four_page.h"
 #include "step_four/view/step_four_views.h"
 #include "utils/debouncer.h"
@@ -31,6 +32,8 @@ class ServicesScreen : public ekyc::StepFourPage {
   Q_PROPERTY(QList<ekyc::CardOffer> cards READ cards NOTIFY cardsChanged FINAL)
   // The offer when there is exactly one (empty otherwise): the page shows it alone.
   Q_PROPERTY(ekyc::CardOffer onlyOffer READ onlyOffer NOTIFY cardsChanged FINAL)
+  Q_PROPERTY(
+      QList<ekyc::EKycDropDownButtonModel> questionEntries READ questionEntries CONSTANT FINAL)
 
  public:
   static constexpr const char* kCardImagePath =
@@ -79,8 +82,8 @@ class ServicesScreen : public ekyc::StepFourPage {
   Q_INVOKABLE void submit(int routeId);
   Q_INVOKABLE void back();
 
-  // The entries of the security-question drop-down ({id, name, value}).
-  Q_INVOKABLE static QVariantList questionEntries();
+  // The entries of the security-question drop-down.
+  QList<EKycDropDownButtonModel> questionEntries() const;
 
  signals:
   void baseUrlChanged();
