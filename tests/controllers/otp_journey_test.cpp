@@ -34,6 +34,15 @@ class OtpJourney : public Journey {
     return top ? top->id : 0;
   }
   void typeOtp(const QString& digits) { testing::typeOtp(otp(), digits); }
+  // Signs in and goes through step four up to the final OTP screen; returns its route id.
+  int reachFinalOtpScreen(EKycStepFourNotifier& stepFour) {
+    signIn(QStringLiteral("0900000001"), QStringLiteral("001099000001"));
+    completeStepFour(stepFour);
+    run(stepFour.registerOTPFinalStep(0));
+    const auto top = Navigator::instance().current();
+    EXPECT_TRUE(top && top->name == QLatin1String("EKycOtp"));
+    return top ? top->id : 0;
+  }
 };
 
 const QString kGenericError = QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau");
@@ -221,12 +230,8 @@ TEST_F(OtpJourney, LockedHandleShowsTheServicesMessageUntilTheLimitClosesTheScre
 }
 
 TEST_F(OtpJourney, FinalOtpOpensTheSuccessScreenAboveTheOtpScreen) {
-  signIn(QStringLiteral("0900000001"), QStringLiteral("001099000001"));
   EKycStepFourNotifier stepFour{RunContext::current().session()};
-  completeStepFour(stepFour);
-  run(stepFour.registerOTPFinalStep(0));
-  ASSERT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycOtp"));
-  const int otpScreen = Navigator::instance().current()->id;
+  const int otpScreen = reachFinalOtpScreen(stepFour);
   ASSERT_TRUE(stepOne().sessionToConfirmed());
   const QString session = *stepOne().sessionToConfirmed();
   const char* finalConfirm = "user-api/lead-auth/private/api/confirmOTP";
@@ -279,12 +284,8 @@ TEST_F(OtpJourney, FinalOtpWithoutAnAnswerAsksTheLead) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
-    signIn(QStringLiteral("0900000001"), QStringLiteral("001099000001"));
     EKycStepFourNotifier stepFour{RunContext::current().session()};
-    completeStepFour(stepFour);
-    run(stepFour.registerOTPFinalStep(0));
-    ASSERT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycOtp"));
-    const int otpScreen = Navigator::instance().current()->id;
+    const int otpScreen = reachFinalOtpScreen(stepFour);
     const std::string token = AppData::instance().getValue().value_or(QString()).toStdString();
     const size_t leadReads = requestsTo(leadInfo).size();
 
