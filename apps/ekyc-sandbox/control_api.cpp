@@ -32,8 +32,10 @@ ScriptedReply readScript(const Json& b) {
 
 }  // namespace
 
-void Holds::hold(const std::string& method, const std::string& path) {
-  ++gates_[{method, canonical(path)}].armed;
+void Holds::hold(const std::string& method, const std::string& path, bool answered) {
+  Gate& gate = gates_[{method, canonical(path)}];
+  ++gate.armed;
+  gate.answered = answered;
 }
 
 int Holds::release(const std::string& method, const std::string& path) {
@@ -55,9 +57,9 @@ void Holds::releaseAll() {
 }
 
 void Holds::waitIfHeld(std::unique_lock<std::recursive_mutex>& lock, const std::string& method,
-                       const std::string& path) {
+                       const std::string& path, bool answered) {
   auto it = gates_.find({method, canonical(path)});
-  if (it == gates_.end() || it->second.armed == 0) return;
+  if (it == gates_.end() || it->second.armed == 0 || it->second.answered != answered) return;
   Gate& gate = it->second;  // map nodes stay put
   --gate.armed;
   ++gate.waiting;
@@ -92,10 +94,15 @@ void installControlApi(Sandbox& sb) {
     c.sandbox.delay(c.body["method"].get<std::string>(), c.body["path"].get<std::string>(), d);
     c.ok(Json::object());
   });
-  // The next request to the path waits for /__sandbox/release (received and journaled at once).
+  // The next request to the path waits for /__sandbox/release (received and journaled at once);
+  // with "answered" true it is handled first and only its answer waits.
   sb.route("POST", "/__sandbox/hold", [](Call& c) {
-    validate(c.body, {{"method", Kind::NonEmptyString}, {"path", Kind::NonEmptyString}});
-    c.sandbox.holds().hold(c.body["method"].get<std::string>(), c.body["path"].get<std::string>());
+    validate(c.body, {{"method", Kind::NonEmptyString},
+                      {"path", Kind::NonEmptyString},
+                      {"answered", Kind::OptionalBool}});
+    const bool answered = c.body.contains("answered") && c.body["answered"] == true;
+    c.sandbox.holds().hold(c.body["method"].get<std::string>(), c.body["path"].get<std::string>(),
+                           answered);
     c.ok(Json::object());
   });
   sb.route("POST", "/__sandbox/release", [](Call& c) {

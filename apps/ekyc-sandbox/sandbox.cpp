@@ -352,6 +352,10 @@ bool Sandbox::handle(const httplib::Request& req, httplib::Response& res) {
     if (playScript(req, res, answer)) return answer;
   }
   dispatch(req, res);
+  if (!control) {
+    std::unique_lock lock(mutex_);
+    holds_.waitIfHeld(lock, req.method, req.path, true);
+  }
   return true;
 }
 

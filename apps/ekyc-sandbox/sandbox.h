@@ -60,17 +60,20 @@ struct Delay {
 // other request goes on meanwhile. Guarded by the sandbox lock.
 class Holds {
  public:
-  void hold(const std::string& method, const std::string& path);
+  // `answered`: the request is handled at once and only its answer waits (a reply lost after
+  // the service did the work).
+  void hold(const std::string& method, const std::string& path, bool answered = false);
   // Lets every held request of the path go and disarms a hold not taken yet; how many went.
   int release(const std::string& method, const std::string& path);
   void releaseAll();
   // Called with the sandbox lock held: waits while this request is held.
   void waitIfHeld(std::unique_lock<std::recursive_mutex>& lock, const std::string& method,
-                  const std::string& path);
+                  const std::string& path, bool answered = false);
 
  private:
   struct Gate {
     int armed = 0;                 // holds not taken by a request yet
+    bool answered = false;         // the armed holds wait after the handler
     int waiting = 0;               // requests waiting now
     unsigned long generation = 0;  // bumped by each release
   };

@@ -135,7 +135,9 @@ void leadInfo(Call& c) {
   putAddresses(d, a);
   d["createdDate"] = lead.createdDate;
   d["updatedDate"] = nowIso();
-  d["accountNumber"] = lead.accountNumber;
+  // Once opened, the account the final OTP gave (a new number when none was chosen).
+  d["accountNumber"] =
+      lead.finish.is_object() ? text(lead.finish, "accountNumber") : lead.accountNumber;
   d["caStatus"] = "";
   d["alCode"] = lead.accountNumber.empty() ? "" : "AL" + std::to_string(lead.id);
   d["receiveAtHomeProvince"] = pick("receiveAtHomeProvince", "");

@@ -24,8 +24,13 @@
  *   "event" / an event name ("REGISTER_eKYC_OTP", ...): a JSON text holding
  *       {"dataArray":[{"key":"value"}, ...]} -> anything; errors are ignored.
  *   "success" / "success": {"data": "<JSON text of the opened account>"} -> anything; sent by
- *       the final button of the success screen. The host then closes the module (ekyc_stop);
- *       on_finished reports EKYC_FINISH_SUCCESS if the module leaves after it.
+ *       the final button of the success screen. The text is the final confirmation's reply;
+ *       when that reply was lost (a time-out, a dropped connection) and the lead says the
+ *       application is complete, it is the same shape built from the lead: the lead reply's
+ *       code, message, path and requestId with status "SUCCESS", and in "data" only "status"
+ *       (the lead's, "COMPLETED"), "fullName" and "accountNumber" set, every other key "".
+ *       The host then closes the module (ekyc_stop); on_finished reports EKYC_FINISH_SUCCESS
+ *       if the module leaves after it.
  *   "close" / "close": {"data": "EKyc Closing"} -> the text "true" ("\"true\"") makes the
  *       module leave its interface (on_finished, EKYC_FINISH_CLOSED); anything else keeps it.
  *       Asked on iOS when the applicant goes back from the first screen.

@@ -375,10 +375,13 @@ TEST_F(EndpointClients, TransportFailurePropagates) {
     const auto out = run(op.call());
     ASSERT_FALSE(out.timedOut);
     EXPECT_FALSE(out.value) << journal().dump();
-    EXPECT_TRUE(out.failedWith<ApiError>()) << out.errorText();
+    EXPECT_TRUE(out.failedWith<NoAnswerError>()) << out.errorText();
     EXPECT_NE(out.errorText(), kGeneric);
     // The client core shows the generic failure once; the endpoint adds no toast of its own.
-    EXPECT_EQ(toasts.toasts(), (std::vector<Toast>{{kGeneric, true}}));
+    // The final confirmation stays quiet: its caller asks the lead before it says anything.
+    const bool quiet = std::string(op.path) == std::string("/") + StepFourApi::kConfirmOtpPath;
+    EXPECT_EQ(toasts.toasts(),
+              quiet ? std::vector<Toast>{} : (std::vector<Toast>{{kGeneric, true}}));
   }
 }
 

@@ -2,6 +2,9 @@
 // dialogs, the wrong-OTP limit and the final OTP.
 #include "journey_fixture.h"
 
+#include <algorithm>
+
+#include "apis/api_helper.h"
 #include "apis/api_settings.h"
 #include "shell/run_context.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
@@ -10,6 +13,7 @@
 #include "helpers/navigator.h"
 #include "step_four/ekyc_step_four_notifier.h"
 #include "step_one/ekyc_step_one_notifier.h"
+#include "success/success_screen.h"
 
 namespace ekyc::testing {
 namespace {
@@ -30,6 +34,15 @@ class OtpJourney : public Journey {
     return top ? top->id : 0;
   }
   void typeOtp(const QString& digits) { testing::typeOtp(otp(), digits); }
+  // Signs in and goes through step four up to the final OTP screen; returns its route id.
+  int reachFinalOtpScreen(EKycStepFourNotifier& stepFour) {
+    signIn(QStringLiteral("0900000001"), QStringLiteral("001099000001"));
+    completeStepFour(stepFour);
+    run(stepFour.registerOTPFinalStep(0));
+    const auto top = Navigator::instance().current();
+    EXPECT_TRUE(top && top->name == QLatin1String("EKycOtp"));
+    return top ? top->id : 0;
+  }
 };
 
 const QString kGenericError = QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau");
@@ -217,12 +230,8 @@ TEST_F(OtpJourney, LockedHandleShowsTheServicesMessageUntilTheLimitClosesTheScre
 }
 
 TEST_F(OtpJourney, FinalOtpOpensTheSuccessScreenAboveTheOtpScreen) {
-  signIn(QStringLiteral("0900000001"), QStringLiteral("001099000001"));
   EKycStepFourNotifier stepFour{RunContext::current().session()};
-  completeStepFour(stepFour);
-  run(stepFour.registerOTPFinalStep(0));
-  ASSERT_EQ(Navigator::instance().currentName(), QStringLiteral("EKycOtp"));
-  const int otpScreen = Navigator::instance().current()->id;
+  const int otpScreen = reachFinalOtpScreen(stepFour);
   ASSERT_TRUE(stepOne().sessionToConfirmed());
   const QString session = *stepOne().sessionToConfirmed();
   const char* finalConfirm = "user-api/lead-auth/private/api/confirmOTP";
@@ -246,6 +255,113 @@ TEST_F(OtpJourney, FinalOtpOpensTheSuccessScreenAboveTheOtpScreen) {
   EXPECT_TRUE(data["data"].is_string());  // the host's text nests "data" as a JSON text
   EXPECT_EQ(eventsNamed(QStringLiteral("REGISTER_eKYC_CONFIRM_OTP")).size(), 1u);
   EXPECT_FALSE(otp().isLoading());
+}
+
+// A final confirmation without an answer asks the lead before it says anything: an opened
+// account goes to the success page (once, whatever comes late), anything else is the error.
+TEST_F(OtpJourney, FinalOtpWithoutAnAnswerAsksTheLead) {
+  const std::string confirm = "//user-api/lead-auth/private/api/confirmOTP";
+  const std::string leadInfo = "/user-api/lead-auth/private/api/leadInfo";
+  enum class Answer { Normal, LostAfterTheWork, HeldBeforeTheWork, Dropped };
+  struct Case {
+    const char* name;
+    Answer answer;
+    const char* otp;
+    bool leadUnanswered;  // the lookup times out as well
+    bool opened;          // the success page
+    int wrongCount;
+    size_t lookups;
+  };
+  const Case cases[] = {
+      {"answer lost, account opened", Answer::LostAfterTheWork, "123456", false, true, 0, 1},
+      {"wrong OTP answered", Answer::Normal, "111111", false, false, 1, 0},
+      {"answer lost, wrong OTP", Answer::LostAfterTheWork, "111111", false, false, 0, 1},
+      {"held before the work", Answer::HeldBeforeTheWork, "123456", false, false, 0, 1},
+      {"dropped before the work", Answer::Dropped, "123456", false, false, 0, 1},
+      {"lead unanswered too", Answer::LostAfterTheWork, "123456", true, false, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    EKycStepFourNotifier stepFour{RunContext::current().session()};
+    const int otpScreen = reachFinalOtpScreen(stepFour);
+    const std::string token = AppData::instance().getValue().value_or(QString()).toStdString();
+    const size_t leadReads = requestsTo(leadInfo).size();
+
+    switch (c.answer) {
+      case Answer::Normal:
+        break;
+      case Answer::LostAfterTheWork:
+        sandbox().hold("POST", confirm, true);
+        break;
+      case Answer::HeldBeforeTheWork:
+        sandbox().hold("POST", confirm);
+        break;
+      case Answer::Dropped:
+        // Qt sends a request again when the connection closes under it: drop each.
+        script("POST", confirm, 500, "", "text/plain", 8, true);
+        break;
+    }
+    if (c.leadUnanswered) sandbox().hold("GET", leadInfo);
+    {
+      ShortTimeouts bound(300);
+      typeOtp(QString::fromLatin1(c.otp));
+      run(otp().stepFourConfirmOTP(otpScreen));
+    }
+    sandbox().release("POST", confirm);
+    sandbox().release("GET", leadInfo);
+    // A late answer, had one come, lands on nothing.
+    ASSERT_TRUE(waitUntil([] { return ApiHelper::requestsInFlight() == 0; }));
+    settle(50);
+
+    EXPECT_FALSE(otp().isLoading());
+    EXPECT_EQ(otp().wrongOtpCount(), c.wrongCount);
+    EXPECT_EQ(requestsTo(leadInfo).size() - leadReads, c.lookups);
+    const auto success = pushedNamed(QStringLiteral("EKycSuccess"));
+    const QStringList errors = toastMessages(true);
+    if (!c.opened) {
+      EXPECT_TRUE(success.empty());
+      EXPECT_TRUE(eventsNamed(QStringLiteral("REGISTER_eKYC_CONFIRM_OTP")).empty());
+      EXPECT_EQ(stackWithoutToasts().last(), QStringLiteral("EKycOtp"));
+      if (c.wrongCount == 0) {
+        // Said once: the confirmation itself stays quiet about the missing answer.
+        EXPECT_EQ(errors, QStringList{kGenericError});
+      }
+      continue;
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(" | ").toStdString();
+    ASSERT_EQ(success.size(), 1u);
+    EXPECT_EQ(eventsNamed(QStringLiteral("REGISTER_eKYC_CONFIRM_OTP")).size(), 1u);
+    EXPECT_TRUE(Navigator::instance().contains(otpScreen));
+
+    // Built from the completed lead, in the shape of the finish reply.
+    const HttpReply lead =
+        sandbox().request("GET", leadInfo, "", {{"Authorization", "Bearer " + token}});
+    ASSERT_EQ(lead.status, 200);
+    const Json leadData = Json::parse(lead.body)["data"];
+    ASSERT_EQ(leadData.value("lastStepCode", ""), "5-0") << lead.body;
+    const QString hostText = success[0].args.value(QStringLiteral("dataJson")).toString();
+    const Json sent = Json::parse(hostText.toStdString());
+    EXPECT_EQ(sent["status"], "SUCCESS");
+    ASSERT_TRUE(sent["data"].is_string());
+    const Json data = Json::parse(sent["data"].get<std::string>());
+    EXPECT_EQ(data.size(), 21u);
+    EXPECT_EQ(data["status"], "COMPLETED");
+    EXPECT_EQ(data["fullName"], leadData["fullName"]);
+    EXPECT_EQ(data["accountNumber"], leadData["accountNumber"]);
+    EXPECT_EQ(data["accountNumber"].get<std::string>().rfind("1903", 0), 0u);
+
+    // The success page hands exactly that text to the host, once per tap.
+    SuccessScreen screen;
+    screen.setReply(success[0].args.value(QStringLiteral("reply")).toMap());
+    screen.setDataJson(hostText);
+    EXPECT_EQ(screen.data().accountNumber, data["accountNumber"].get<std::string>());
+    screen.successReturn();
+    settle();
+    EXPECT_EQ(std::count(m_hostCalls.begin(), m_hostCalls.end(), QStringLiteral("success/success")),
+              1);
+  }
 }
 
 }  // namespace

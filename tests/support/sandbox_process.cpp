@@ -173,8 +173,10 @@ std::string methodAndPath(const std::string& method, const std::string& path) {
 }
 }  // namespace
 
-void SandboxProcess::hold(const std::string& method, const std::string& path) {
-  control("POST", "/__sandbox/hold", methodAndPath(method, path));
+void SandboxProcess::hold(const std::string& method, const std::string& path, bool answered) {
+  std::string body = methodAndPath(method, path);
+  if (answered) body.insert(body.size() - 1, ",\"answered\":true");
+  control("POST", "/__sandbox/hold", body);
 }
 
 int SandboxProcess::release(const std::string& method, const std::string& path) {

@@ -62,8 +62,9 @@ class SandboxProcess {
   void reset();
   std::string journal();
   // Holds the next request to `path`: it is received (and journaled) but not answered until
-  // release(). For asserting a client's in-flight state without racing the reply.
-  void hold(const std::string& method, const std::string& path);
+  // release(). For asserting a client's in-flight state without racing the reply. `answered`:
+  // the service handles it at once and only the answer waits (a reply lost after the work).
+  void hold(const std::string& method, const std::string& path, bool answered = false);
   // Lets the held request go (or disarms the hold if none came yet); how many were waiting.
   int release(const std::string& method, const std::string& path);
 

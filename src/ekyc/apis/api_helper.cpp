@@ -131,17 +131,18 @@ QString transportError(const char* method, const QString& url, const QNetworkRep
   return QStringLiteral("%1 %2: %3").arg(QLatin1String(method), logUrl(url), error);
 }
 
-QCoro::Task<HttpResponse> finish(ReplyPtr reply, const char* method, QString url) {
+QCoro::Task<HttpResponse> finish(ReplyPtr reply, const char* method, QString url,
+                                 bool noAnswerToast = true) {
   const InFlight counted;
   co_await reply.get();
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (!status.isValid()) {
     // No HTTP answer at all (refused, dropped, timed out, TLS failure): the applicant must
-    // see that it failed, whatever the caller does with the error.
+    // see that it failed, unless the caller says it itself.
     const QString error = transportError(method, url, *reply);
     Console::write(logApi(), Console::Level::Warning, QStringLiteral("API_ERROR: ") + error);
-    ToastHelper::showError(QString::fromUtf8(ApiHelper::kGenericError));
-    throw ApiError(error.toStdString());
+    if (noAnswerToast) ToastHelper::showError(QString::fromUtf8(ApiHelper::kGenericError));
+    throw NoAnswerError(error.toStdString());
   }
   HttpResponse response;
   response.statusCode = status.toInt();
@@ -213,7 +214,7 @@ QCoro::Task<HttpResponse> ApiHelper::post(QString path, std::optional<QString> b
   const QNetworkRequest request = makeRequest(url, headers, false);
   // Without a body the request still says "Content-Length: 0", as HTTP/1.1 servers expect.
   ReplyPtr reply(network().post(request, body ? body->toUtf8() : QByteArray()));
-  HttpResponse response = co_await finish(std::move(reply), "POST", url);
+  HttpResponse response = co_await finish(std::move(reply), "POST", url, m_noAnswerToast);
   const Envelope envelope = readEnvelope(response.body);
   logBody(QStringLiteral("API_RESPONSE: "), QString::fromUtf8(response.body));
   log(QStringLiteral("API_RESPONSE: ") + envelope.message);

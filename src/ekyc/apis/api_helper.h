@@ -23,6 +23,12 @@ class ApiError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// No HTTP answer came (refused, dropped, timed out, TLS): the service may still have done it.
+class NoAnswerError : public ApiError {
+ public:
+  using ApiError::ApiError;
+};
+
 // Ordered: the order in which they are sent.
 using HeaderList = QList<QPair<QString, QString>>;
 
@@ -51,7 +57,13 @@ class ApiHelper {
   // The liveness video: field "file", file name "liveness.mp4".
   QCoro::Task<HttpResponse> uploadVideo(QString file);
 
+  // For a caller that first finds out what a missing answer means (the final confirmation asks
+  // where the application stands): no toast when no HTTP answer comes.
+  void setNoAnswerToast(bool shown) { m_noAnswerToast = shown; }
+
  private:
+  bool m_noAnswerToast = true;
+
   QCoro::Task<HttpResponse> getImpl(QString path, bool logResponse);
   QCoro::Task<HttpResponse> uploadImpl(QString path, QString file, QString fileName,
                                        QString contentType);

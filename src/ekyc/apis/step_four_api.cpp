@@ -82,8 +82,27 @@ QCoro::Task<StepOneResponseModel> StepFourApi::registerOTPFinalStep() {
 QCoro::Task<FinishResponseModel> StepFourApi::stepFourConfirmOtp(QString sessionToConfirmed,
                                                                  QString otp) {
   const StepFourOTPConfirmRequestModel body{u8(sessionToConfirmed), u8(otp)};
-  return postModel<FinishResponseModel>(QString::fromLatin1(kConfirmOtpPath),
-                                        QString::fromStdString(body.toJsonText()));
+  ApiHelper api;
+  api.setNoAnswerToast(false);
+  const HttpResponse response = co_await api.post(QString::fromLatin1(kConfirmOtpPath),
+                                                  QString::fromStdString(body.toJsonText()));
+  endpoint::requireOk(response);
+  FinishResponseModel reply = endpoint::decode<FinishResponseModel>(response);
+  co_return reply;
+}
+
+std::optional<FinishResponseModel> StepFourApi::completedFrom(const LeadInfoResponseModel& lead) {
+  if (lead.data.lastStepCode != "5-0" && lead.data.status != "COMPLETED") return std::nullopt;
+  FinishResponseModel reply;
+  reply.status = "SUCCESS";
+  reply.code = lead.code;
+  reply.message = lead.message;
+  reply.path = lead.path;
+  reply.requestId = lead.requestId;
+  reply.data.status = lead.data.status;
+  reply.data.fullName = lead.data.fullName;
+  reply.data.accountNumber = lead.data.accountNumber;
+  return reply;
 }
 
 }  // namespace ekyc

@@ -4,6 +4,7 @@
 
 #include <qcoro/qcorotask.h>
 #include <QString>
+#include <optional>
 
 #include "apis/models/base_response_model.h"
 #include "apis/models/request/step_four_request_model.h"
@@ -46,7 +47,14 @@ class StepFourApi {
   QCoro::Task<BaseResponseModel> submitFourPointTwo(FourPointTwoRequestModel model);
   // Sends no body; the reply's data carries the new sessionToConfirmed.
   QCoro::Task<StepOneResponseModel> registerOTPFinalStep();
+  // Without an answer it fails with NoAnswerError and no toast: the account may be open all the
+  // same, which the caller finds out with getLeadInfo42 and completedFrom.
   QCoro::Task<FinishResponseModel> stepFourConfirmOtp(QString sessionToConfirmed, QString otp);
+
+  // A lead whose application is complete (last step "5-0" or status "COMPLETED") as the final
+  // confirmation's reply: the envelope of the lead's reply with status "SUCCESS", and in the
+  // data the lead's status, full name and account number (the rest empty). nullopt otherwise.
+  static std::optional<FinishResponseModel> completedFrom(const LeadInfoResponseModel& lead);
 
   // The getDAO path for a code (exposed for tests).
   static QString daoPath(const QString& daoNumber);

@@ -156,9 +156,21 @@ QCoro::Task<> EKycOTPNotifier::stepFourConfirmOTP(int routeId) {
   auto request = [sessionValue, otp]() -> QCoro::Task<FinishResponseModel> {
     if (!sessionValue)
       throw std::logic_error("no session to confirm: the final OTP was not asked for");
+    // The answer may be lost after the account was opened: a retry would be refused, so the
+    // lead says where the application stands before anything is shown.
     StepFourApi api;
-    FinishResponseModel reply = co_await api.stepFourConfirmOtp(*sessionValue, otp);
-    co_return reply;
+    try {
+      auto pending = api.stepFourConfirmOtp(*sessionValue, otp);
+      FinishResponseModel reply = co_await std::move(pending);
+      co_return reply;
+    } catch (const NoAnswerError& e) {
+      Console::write(QString::fromUtf8(e.what()));  // no co_await inside a handler
+    }
+    auto lookup = api.getLeadInfo42();
+    const LeadInfoResponseModel lead = co_await std::move(lookup);
+    if (auto completed = StepFourApi::completedFrom(lead)) co_return *completed;
+    ToastHelper::showError(QString::fromUtf8(ApiHelper::kGenericError));
+    throw ApiError("the final OTP got no answer and the application is not complete");
   };
   auto action = guardedAction(
       this, &EKycOTPNotifier::setIsLoading, std::move(request),

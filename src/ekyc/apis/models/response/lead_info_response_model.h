@@ -104,16 +104,20 @@ struct LeadInfoResponseModel : BaseResponseModel {
     std::string receiveCardBranchName;
     std::string receiveCardBranchAddress;
     bool isUseCurAddress = false;
+    // Where the application stands: "5-0" / "COMPLETED" once the account is open.
+    std::string lastStepCode;
+    std::string status;
+    std::string fullName;
 
     static constexpr auto fields() {
       using M = Data;
       using namespace wire;
       return wire::fields(
-          text("id"), text("lastStepName"), text("lastStepCode"), text("type", &M::type),
-          text("isEtb"), text("status"), text("kycStatus"), text("kycStatusCreateDate"),
+          text("id"), text("lastStepName"), text("lastStepCode", &M::lastStepCode),
+          text("type", &M::type), text("isEtb"), text("status", &M::status), text("kycStatus"), text("kycStatusCreateDate"),
           text("kss1Status"), text("kss2Status"), text("phone", &M::phone), text("pid"),
-          text("email", &M::email), text("dob"), text("gender"), text("fullName"),
-          text("residentialAddress", &M::residentialAddress),
+          text("email", &M::email), text("dob"), text("gender"),
+          text("fullName", &M::fullName), text("residentialAddress", &M::residentialAddress),
           text("residentialWard", &M::residentialWard),
           text("residentialWardCode", &M::residentialWardCode),
           text("residentialDistrict", &M::residentialDistrict),
