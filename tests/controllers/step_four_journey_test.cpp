@@ -547,3 +547,39 @@ TEST_F(StepFourJourney, ServicesOpenWithoutAnEarlierVisitsMessages) {
 
 }  // namespace
 }  // namespace ekyc::testing
+
+#include <QSignalSpy>
+
+#include "helpers/loading_overlay.h"
+#include "step_four/view/personal_info_screen.h"
+
+namespace ekyc::testing {
+namespace {
+
+// A lead that did not load (the service failed, a time-out) loads again when the applicant taps
+// "Tiếp tục": the tap is the retry, and nothing is sent before the lead is in.
+TEST_F(StepFourJourney, ATapOnContinueLoadsAFailedLeadAgain) {
+  start("001099000001");
+  script("GET", "/user-api/lead-auth/private/api/get-lead", 500, "{}", "application/json", 1);
+  PersonalInfoScreen page;
+  QSignalSpy loads(&page, &StepFourPage::loadedChanged);
+  // A load is over when the page lets its overlay go.
+  auto loadEnds = [&] {
+    while (LoadingOverlay::instance().isVisible())
+      if (!loads.wait(10000)) return false;
+    return true;
+  };
+  page.open();
+  ASSERT_TRUE(LoadingOverlay::instance().isVisible());
+  ASSERT_TRUE(loadEnds());
+  EXPECT_FALSE(page.loaded());
+  page.submit(0);
+  ASSERT_TRUE(LoadingOverlay::instance().isVisible());
+  ASSERT_TRUE(loadEnds());
+  EXPECT_TRUE(page.loaded());
+  EXPECT_EQ(requestsTo("user-api/lead-auth/private/api/get-lead").size(), 2u);
+  EXPECT_TRUE(requestsTo(kSubmit41).empty());
+}
+
+}  // namespace
+}  // namespace ekyc::testing

@@ -39,7 +39,7 @@ AddressView PersonalInfoScreen::currentAddress() const {
   return AddressView::of(ekyc::currentAddress<FourPointOneRequestModel>().get(*m));
 }
 
-void PersonalInfoScreen::open() { loadBehindOverlay(four()->loadLeadInfo41()); }
+void PersonalInfoScreen::reload() { loadBehindOverlay(four()->loadLeadInfo41()); }
 
 void PersonalInfoScreen::chooseGender(const QString& tag) { four()->chooseGender(tag); }
 

@@ -29,7 +29,7 @@ class PersonalInfoScreen : public ekyc::StepFourPage {
   AddressView permanentAddress() const;
   AddressView currentAddress() const;
 
-  Q_INVOKABLE void open();
+  Q_INVOKABLE void open() { reload(); }
   Q_INVOKABLE void chooseGender(const QString& tag);
   Q_INVOKABLE void chooseUSCitizen(const QString& tag);
   // `level` is "province", "district" or "ward".
@@ -49,6 +49,9 @@ class PersonalInfoScreen : public ekyc::StepFourPage {
 
  signals:
   void formChanged();
+
+ private:
+  void reload() override;
 };
 
 }  // namespace ekyc

@@ -127,6 +127,10 @@ void ServicesScreen::open() {
   m_baseUrl = ApiHelper().getUrl();
   m_isBaseUrlLoaded = !m_baseUrl.isEmpty();
   emit baseUrlChanged();
+  reload();
+}
+
+void ServicesScreen::reload() {
   loadBehindOverlay(four()->loadLeadInfo42());
   four()->getListCards();
 }

@@ -91,6 +91,8 @@ class ServicesScreen : public ekyc::StepFourPage {
   void cardsChanged();
 
  private:
+  void reload() override;
+
   QString m_baseUrl;
   bool m_isBaseUrlLoaded = false;
   Debouncer m_debouncer;

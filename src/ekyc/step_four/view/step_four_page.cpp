@@ -52,7 +52,13 @@ void StepFourPage::backTo(const char* event, flow::Step step) {
   Navigator::instance().replace(flow::target(step).name);
 }
 
-bool StepFourPage::maySubmit() const { return loaded() && !four()->isLoading(); }
+bool StepFourPage::maySubmit() {
+  if (m_loadDone && !loaded()) {
+    reload();
+    return false;
+  }
+  return loaded() && !four()->isLoading();
+}
 
 bool StepFourPage::loaded() const { return m_loadDone && (four()->*m_isLoaded)(); }
 

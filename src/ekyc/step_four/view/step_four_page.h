@@ -34,8 +34,12 @@ class StepFourPage : public QObject {
   void loadBehindOverlay(QCoro::Task<> load);
   // The page's back arrow: tells the host (`event`) and replaces the page by the page of `step`.
   static void backTo(const char* event, flow::Step step);
-  // "Tiếp tục": only once the page's lead is loaded, and not while a submit is on its way.
-  bool maySubmit() const;
+  // "Tiếp tục": only once the page's lead is loaded, and not while a submit is on its way. A
+  // load that ended without the lead (a time-out, a refused request) starts again instead, so
+  // the tap is the applicant's retry.
+  bool maySubmit();
+  // Starts (again) the page's load; `open()` of each page.
+  virtual void reload() = 0;
 
  private:
   LoadedFlag m_isLoaded;
