@@ -2,7 +2,6 @@
 
 #include <QRegularExpression>
 
-#include "apis/json_variant.h"
 #include "apis/models/address.h"
 #include "apis/step_four_api.h"
 #include "flow.h"
@@ -24,23 +23,6 @@ bool hasAreaCodes(const Address& a) {
   return !a.provinceCode.empty() && !a.districtCode.empty() && !a.wardCode.empty();
 }
 
-// One member of a form written from QML, by the member's reading rules. A value of the wrong
-// type is refused with a console line; it must not end the run from inside a QML call.
-template <class M>
-void setMember(M* model, const QString& key, const QVariant& value) {
-  if (!model) return;
-  try {
-    wire::setField(*model, u8(key), variantToJson(value));
-  } catch (const ReplyFormatError& e) {
-    Console::write(QString::fromUtf8(e.what()));
-  }
-}
-
-template <class M>
-QVariantMap variantMap(const M* model) {
-  return model ? jsonToVariant(model->toJson()).toMap() : QVariantMap();
-}
-
 using Lead41 = LeadInfoResponseModel41::Data;
 using Lead42 = LeadInfoResponseModel::Data;
 
@@ -60,12 +42,6 @@ void EKycStepFourNotifier::pushNext(flow::Step from) {
   if (const auto target = flow::next(from)) Navigator::instance().push(target->name, target->args);
 }
 
-
-QVariantList EKycStepFourNotifier::cardsVariant() const {
-  QVariantList list;
-  for (const EKycCard& card : m_cards) list.append(jsonToVariant(card.toJson()));
-  return list;
-}
 
 void EKycStepFourNotifier::clearErrorGender() {
   m_errorGender = false;

@@ -57,7 +57,6 @@ class EKycStepFourNotifier : public QObject {
   Q_PROPERTY(bool isLoadedLeadInfo42 READ isLoadedLeadInfo42 NOTIFY loadedChanged)
   Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
   Q_PROPERTY(bool isLoadingRegisterOtp READ isLoadingRegisterOtp NOTIFY registerOtpLoadingChanged)
-  Q_PROPERTY(QVariantList cards READ cardsVariant NOTIFY cardsChanged)
   Q_PROPERTY(QString daoName READ daoName NOTIFY daoChanged)
   Q_PROPERTY(QString daoNumber READ daoNumber NOTIFY daoChanged)
   Q_PROPERTY(QString daoError READ daoError NOTIFY daoChanged)
@@ -177,12 +176,9 @@ class EKycStepFourNotifier : public QObject {
   // One level ("province", "district", "ward") of an address chosen in a picker: stored in the
   // form (the permanent one in the lead too), the levels below it emptied, its message lowered
   // where the level has one. False before the form's load or for an unknown level.
-  Q_INVOKABLE bool choosePermanentAddress(const QString& level, const QString& code,
-                                          const QString& name);
-  Q_INVOKABLE bool chooseCurrentAddress(const QString& level, const QString& code,
-                                        const QString& name);
-  Q_INVOKABLE bool chooseHomeAddress(const QString& level, const QString& code,
-                                     const QString& name);
+  bool choosePermanentAddress(const QString& level, const QString& code, const QString& name);
+  bool chooseCurrentAddress(const QString& level, const QString& code, const QString& name);
+  bool chooseHomeAddress(const QString& level, const QString& code, const QString& name);
 
   QCoro::Task<> loadLeadInfo41();
   QCoro::Task<> loadLeadInfo42();
@@ -211,7 +207,7 @@ class EKycStepFourNotifier : public QObject {
   void loadedChanged();
   void loadingChanged();
   void registerOtpLoadingChanged();
-  void cardsChanged();
+  void cardsChanged();  // the offers (cards()), which the services page shows
   void daoChanged();
 
  private:
@@ -226,7 +222,6 @@ class EKycStepFourNotifier : public QObject {
   void setIsLoadingRegisterOtp(bool value);
   // Opens the page that follows `from` on the road.
   static void pushNext(flow::Step from);
-  QVariantList cardsVariant() const;
   void storeLeadInfo41(const LeadInfoResponseModel41& reply);
   void storeLeadInfo42(const LeadInfoResponseModel& reply);
   // Both province lists (all, and those with a branch), each stored as it arrives; true when
