@@ -35,6 +35,7 @@
 #include "gallery.h"
 #include "journey_file.h"
 #include "journey_robot.h"
+#include "reader_driver.h"
 #include "shell/web_engine_setup.h"
 #endif
 
@@ -233,8 +234,12 @@ int main(int argc, char** argv) {
       QStringLiteral("id"),
       QStringLiteral("with --journey: the applicant's ID number (the journey's ${id})"),
       QStringLiteral("NUMBER"));
-  for (const auto* o :
-       {&journeyOpt, &journeyShotsOpt, &journeyUntilOpt, &journeyMemoryOpt, &phoneOpt, &idOpt})
+  const QCommandLineOption readerOpt(
+      QStringLiteral("reader"),
+      QStringLiteral("with --journey: walk as a screen reader does, by the accessibility tree "
+                     "only (a built-in journey takes its reader rows); READ lines per screen"));
+  for (const auto* o : {&journeyOpt, &journeyShotsOpt, &journeyUntilOpt, &journeyMemoryOpt,
+                        &phoneOpt, &idOpt, &readerOpt})
     parser.addOption(*o);
 #endif
   const QCommandLineOption exitOnSuccessOpt(
@@ -293,14 +298,17 @@ int main(int argc, char** argv) {
   std::optional<ekyc::gallery::Journey> journey;
   if (parser.isSet(journeyOpt)) {
     const ekyc::gallery::JourneyLoad load = ekyc::gallery::loadJourney(
-        parser.value(journeyOpt), {parser.value(phoneOpt), parser.value(idOpt)});
+        parser.isSet(readerOpt) ? ekyc::gallery::readerJourneyOf(parser.value(journeyOpt))
+                                : parser.value(journeyOpt),
+        {parser.value(phoneOpt), parser.value(idOpt)});
     if (!load.journey) {
       printError(QStringLiteral("ekyc-demo: --journey: ") + load.error);
       return 2;
     }
     journey = load.journey;
   } else {
-    for (const auto* o : {&journeyShotsOpt, &journeyUntilOpt, &journeyMemoryOpt, &phoneOpt, &idOpt})
+    for (const auto* o :
+         {&journeyShotsOpt, &journeyUntilOpt, &journeyMemoryOpt, &phoneOpt, &idOpt, &readerOpt})
       if (parser.isSet(*o)) {
         printError(
             QStringLiteral("ekyc-demo: --%1 goes with --journey").arg(o->names().constFirst()));
@@ -387,6 +395,8 @@ int main(int argc, char** argv) {
   // (never destroyed: what its pending timers hold must not be freed after the application).
   static ekyc::ManualClock& journeyClock = *new ekyc::ManualClock;
   if (parser.isSet(journeyOpt) || parser.isSet(galleryOpt)) ekyc::Clock::setInstance(&journeyClock);
+  // Before the first screen: its items take their accessible roles and names as they are made.
+  if (parser.isSet(readerOpt)) ekyc::gallery::activateAccessibility();
 #endif
   ekyc_start_options options{};
   options.struct_size = sizeof options;
@@ -448,6 +458,7 @@ int main(int argc, char** argv) {
     options.shotsDir = parser.value(journeyShotsOpt);
     options.stopAtRoute = parser.value(journeyUntilOpt);
     options.memoryPerScreen = parser.isSet(journeyMemoryOpt);
+    options.reader = parser.isSet(readerOpt);
     options.print = printLine;
     options.succeeded = [&host] { return host.succeeded(); };
     options.events = [&host] { return host.events(); };

@@ -313,6 +313,12 @@ JourneyLoad loadJourney(const QString& nameOrPath, const Applicant& applicant) {
   return reader.finish(reader.file(nameOrPath, {}, 0), applicant);
 }
 
+QString readerJourneyOf(const QString& nameOrPath) {
+  if (nameOrPath.endsWith(QLatin1String(".json")) || nameOrPath.contains(QLatin1Char('/')))
+    return nameOrPath;
+  return kBuiltInDir + QStringLiteral("/reader/") + nameOrPath + QStringLiteral(".json");
+}
+
 QStringList builtInJourneyNames() {
   QStringList names;
   for (const QFileInfo& f : QDir(kBuiltInDir).entryInfoList({QStringLiteral("*.json")}))

@@ -28,4 +28,8 @@ JourneyLoad loadJourney(const QString& nameOrPath, const Applicant& applicant = 
 
 QStringList builtInJourneyNames();
 
+// What the screen-reader robot walks for `nameOrPath`: a built-in journey's rows written with
+// accessible names (":/journeys/reader/<name>.json"); a file as it is.
+QString readerJourneyOf(const QString& nameOrPath);
+
 }  // namespace ekyc::gallery

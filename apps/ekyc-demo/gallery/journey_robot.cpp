@@ -6,12 +6,14 @@
 #include <QQuickItem>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #include "helpers/clock.h"
 #include "helpers/console.h"
 #include "helpers/navigator.h"
 #include "helpers/toast_helper.h"
+#include "reader_driver.h"
 #include "scene_driver.h"
 #include "step_three/view/card_camera_screen.h"
 #include "step_three/view/liveness_screen.h"
@@ -61,7 +63,9 @@ std::optional<Route> shownRoute() {
 
 class Robot {
  public:
-  Robot(QQuickWindow& window, const JourneyOptions& options) : d(window), m_options(options) {}
+  Robot(QQuickWindow& window, const JourneyOptions& options) : d(window), m_options(options) {
+    if (options.reader) m_reader = std::make_unique<ReaderDriver>(window);
+  }
 
   JourneyResult run(const Journey& journey) {
     m_clock.start();
@@ -111,6 +115,12 @@ class Robot {
                   .arg(memory.peakKb));
       if (!m_options.shotsDir.isEmpty())
         d.save(m_options.shotsDir, shotName(int(result.screens.size()), route->name));
+      if (m_reader) {
+        if (const QString unnamed = readAloud(route->name); !unnamed.isEmpty()) {
+          result.error = route->name + QStringLiteral(": ") + unnamed;
+          break;
+        }
+      }
       if (!m_options.stopAtRoute.isEmpty() && route->name == m_options.stopAtRoute) {
         result.ok = true;
         break;
@@ -215,6 +225,10 @@ class Robot {
         d.settle();
       }
       using Kind = JourneyAction::Kind;
+      if (m_reader && readerDoes(a.kind)) {
+        if (const QString failed = performAsReader(a); !failed.isEmpty()) return failed;
+        continue;
+      }
       switch (a.kind) {
         case Kind::Tap:
         case Kind::TypeInto:
@@ -309,6 +323,126 @@ class Robot {
         }
       }
     }
+    return {};
+  }
+
+  // The reader's own lines for the screen now shown; the interactive items without a name.
+  QString readAloud(const QString& route) {
+    sayAloud(route);
+    // A screen still being built reads differently from one moment to the next: the reader
+    // waits until two readings agree.
+    QList<ReadItem> items = m_reader->read();
+    for (int round = 0; round < 20; ++round) {
+      d.settle(50);
+      QList<ReadItem> again = m_reader->read();
+      if (sameReading(items, again)) break;
+      items = std::move(again);
+    }
+    QStringList unnamed;
+    for (const ReadItem& item : items) {
+      print(QStringLiteral("READ %1 %2 %3").arg(route, roleName(item.role), item.name).trimmed());
+      if (item.interactive && item.name.isEmpty() && !item.disabled)
+        unnamed.append(roleName(item.role));
+    }
+    if (unnamed.isEmpty()) return {};
+    return QStringLiteral("controls without a name: ") + unnamed.join(QStringLiteral(", "));
+  }
+
+  static bool sameReading(const QList<ReadItem>& a, const QList<ReadItem>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+      return x.role == y.role && x.name == y.name;
+    });
+  }
+
+  void sayAloud(const QString& route) {
+    for (const QString& text : m_reader->takeAnnouncements())
+      print(QStringLiteral("SAID %1 %2").arg(route, text));
+  }
+
+  // What the reader finds instead, for the reason of a walk that stopped.
+  QString heard() const {
+    QStringList names;
+    for (const ReadItem& item : m_reader->read())
+      if (item.interactive)
+        names.append(item.name + (item.disabled ? QStringLiteral(" (dimmed)") : QString()));
+    return QStringLiteral(" (it finds: ") + names.join(QStringLiteral("; ")) + ')';
+  }
+
+  static bool readerDoes(JourneyAction::Kind kind) {
+    using Kind = JourneyAction::Kind;
+    return kind == Kind::Tap || kind == Kind::TapFirst || kind == Kind::TapLink ||
+           kind == Kind::Fill || kind == Kind::TypeInto || kind == Kind::WaitItem ||
+           kind == Kind::WaitTrue || kind == Kind::Tick || kind == Kind::Pick ||
+           kind == Kind::Choose || kind == Kind::WaitText;
+  }
+
+  // The control named `target`, once it is there and not dimmed.
+  QAccessibleInterface* waitControl(const QString& target) {
+    QAccessibleInterface* iface = nullptr;
+    d.waitFor(
+        [&] {
+          iface = m_reader->find(target);
+          return iface && !iface->state().disabled;
+        },
+        m_options.screenTimeoutMs);
+    return iface && !iface->state().disabled ? iface : nullptr;
+  }
+
+  // What a blind applicant does: controls by their accessible names, a press through the
+  // reader, typing into the field the reader focused. A tapped link is a link named `target`;
+  // a property waited for is the control's name, description or "enabled".
+  QString performAsReader(const JourneyAction& a) {
+    using Kind = JourneyAction::Kind;
+    const QString route = shownName();
+    switch (a.kind) {
+      case Kind::Tap:
+      case Kind::TapLink: {
+        QAccessibleInterface* iface = waitControl(a.target);
+        if (!iface) return QStringLiteral("the reader finds no control ") + a.target + heard();
+        if (!ReaderDriver::press(iface)) return a.target + QStringLiteral(" cannot be pressed");
+        break;
+      }
+      case Kind::Fill:
+      case Kind::TypeInto: {
+        QAccessibleInterface* iface = waitControl(a.target);
+        if (!iface) return QStringLiteral("the reader finds no field ") + a.target + heard();
+        if (!ReaderDriver::focus(iface)) return a.target + QStringLiteral(" takes no focus");
+        d.settle();
+        if (a.kind == Kind::Fill) d.clearFocused();
+        d.type(a.text);
+        break;
+      }
+      case Kind::WaitItem:
+      case Kind::WaitTrue:
+        if (!waitControl(a.target))
+          return QStringLiteral("the reader never finds ") + a.target + heard();
+        break;
+      case Kind::Tick: {
+        const auto holds = [&] {
+          QAccessibleInterface* iface = m_reader->find(a.target);
+          if (!iface) return false;
+          const ReadItem item = ReaderDriver::describe(iface);
+          const QString value = a.text == QLatin1String("name")          ? item.name
+                                : a.text == QLatin1String("description") ? item.description
+                                : item.disabled                            ? QStringLiteral("false")
+                                                                           : QStringLiteral("true");
+          return value == a.value;
+        };
+        bool held = false;
+        for (int round = 0; round < 30 && !held; ++round) {
+          if (m_options.clock) m_options.clock->advance(1000);
+          held = d.waitFor(holds, 2000);
+        }
+        if (!held)
+          return a.target + QLatin1Char('.') + a.text + QStringLiteral(" never was \"") + a.value +
+                 '"';
+        break;
+      }
+      default:
+        return QStringLiteral("the reader journey cannot do this action");
+    }
+    d.settle();
+    sayAloud(route);
     return {};
   }
 
@@ -407,6 +541,7 @@ class Robot {
 
   SceneDriver d;
   const JourneyOptions& m_options;
+  std::unique_ptr<ReaderDriver> m_reader;
   QElapsedTimer m_clock;
 };
 

@@ -66,6 +66,11 @@ struct JourneyOptions {
   // A "MEMORY <route> rss_kb=... anon_kb=... file_kb=... peak_kb=..." line after each SCREEN
   // line: where along the flow the resident set grows.
   bool memoryPerScreen = false;
+  // Finds and presses the controls through the accessibility tree only (reader_driver.h), as a
+  // screen reader does, and prints "READ <route> <role> <name>" for what it announces on each
+  // screen ("SAID <route> <text>" for what it says unasked); an interactive item without a
+  // name stops the walk. The journey's targets are then accessible names.
+  bool reader = false;
   // True once the host has received the "success" text.
   std::function<bool()> succeeded;
   // The names the host has received on its "event" channel, oldest first.

@@ -30,6 +30,7 @@ Item {
 
     Image {
         objectName: "logo"
+        Accessible.ignored: true
         anchors.fill: parent
         anchors.bottomMargin: 8
         visible: AppConfig.logo !== ""

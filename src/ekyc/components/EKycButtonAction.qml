@@ -47,6 +47,7 @@ Item {
     Text {
         id: label
         objectName: "caption"
+        Accessible.ignored: true
         anchors.fill: parent
         anchors.margins: 12
         visible: !button.isLoading
@@ -65,7 +66,9 @@ Item {
         anchors.centerIn: parent
         visible: button.isLoading
     }
-    MouseArea {
+    EKycTapArea {
+        name: button.text
+        description: button.isLoading ? qsTr("Đang xử lý") : ""
         id: mouse
         anchors.fill: parent
         onClicked: if (button.acceptsTap) button.tap()

@@ -28,6 +28,7 @@ Item {
     Text {
         id: label
         objectName: "caption"
+        Accessible.ignored: true
         anchors.fill: parent
         anchors.margins: 12
         text: button.text
@@ -39,7 +40,8 @@ Item {
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
     }
-    MouseArea {
+    EKycTapArea {
+        name: button.text
         id: mouse
         anchors.fill: parent
         onClicked: button.tap()

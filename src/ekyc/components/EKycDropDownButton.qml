@@ -12,6 +12,8 @@ Rectangle {
     // In display order.
     property list<dropDownEntry> items
     property int selectedIndex: 0
+    // What a screen reader calls the choice ("Mục đích sử dụng tài khoản Halvora").
+    property string label
     signal changed(var id)
 
     // The window is the screen; 0 until the item is shown in one.
@@ -35,6 +37,9 @@ Rectangle {
         ComboBox {
             id: combo
             objectName: "comboBox"
+            Accessible.name: dropDown.label !== "" ? dropDown.label : displayText
+            Accessible.description: displayText
+            EKycFocusRing { shown: combo.visualFocus }
             Layout.fillWidth: true
             Layout.fillHeight: true
             model: dropDown.items

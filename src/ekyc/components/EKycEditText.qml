@@ -11,6 +11,8 @@ Column {
     property string hintText
     property string errorText
     property string subTitle
+    // What a screen reader calls the field: its title, else its hint.
+    property string label: title !== "" ? title : hintText
     property int maxLength: 200
     property int currentTextInputType: Qt.ImhNone
     signal callback(string text)
@@ -44,6 +46,9 @@ Column {
     TextField {
         id: field
         objectName: "field"
+        EKycFocusRing { reason: field.focusReason }
+        Accessible.name: edit.label
+        Accessible.description: edit.hasError ? edit.errorState : edit.subTitle
         width: parent.width
         leftPadding: 16
         topPadding: 12
@@ -73,6 +78,8 @@ Column {
     Item { width: 1; height: 8 }
     Text {
         objectName: "errorLine"
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: text
         width: parent.width
         visible: edit.hasError
         text: edit.errorState
@@ -83,6 +90,8 @@ Column {
         wrapMode: Text.Wrap
     }
     Text {
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         objectName: "subTitleLine"
         width: parent.width
         visible: edit.subTitle !== "" && !edit.hasError

@@ -40,6 +40,7 @@ Rectangle {
 
         EKycMediumText {
             objectName: "title"
+            id: phoneTitle
             width: parent.width
             text: "Nhập số điện thoại"
             fontSize: 14
@@ -49,6 +50,8 @@ Rectangle {
         TextField {
             id: field
             objectName: "field"
+            Accessible.name: phoneTitle.text
+            Accessible.description: phone.hasError ? phone.errorText : phone.counterText
             width: parent.width
             leftPadding: 16
             topPadding: 12
@@ -79,10 +82,13 @@ Rectangle {
                 phone.counterText = phone.counterFor(text)
             }
             onActiveFocusChanged: if (!activeFocus) phone.editTextLostFocus()
+            EKycFocusRing { reason: field.focusReason }
         }
         Item { width: 1; height: 8 }
         Text {
             objectName: "errorLine"
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
             width: parent.width
             visible: phone.hasError
             text: phone.errorText
@@ -93,6 +99,8 @@ Rectangle {
             wrapMode: Text.Wrap
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             objectName: "counter"
             width: parent.width
             text: phone.counterText

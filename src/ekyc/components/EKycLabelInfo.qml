@@ -13,6 +13,8 @@ Column {
     spacing: 8
 
     Text {
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         objectName: "labelTitle"
         width: info.wrapWidth >= 0 ? info.wrapWidth : implicitWidth
         text: info.title
@@ -24,6 +26,8 @@ Column {
         wrapMode: Text.Wrap
     }
     Text {
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         objectName: "labelContent"
         width: info.wrapWidth >= 0 ? info.wrapWidth : implicitWidth
         text: info.content

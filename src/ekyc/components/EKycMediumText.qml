@@ -9,6 +9,9 @@ Text {
     property int fontWeight: 400
     property int fontStyle: EKycMediumText.Normal
     property int textAlign: Text.AlignLeft
+    // Read as it shows, without the marks of a styled text.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: textFormat === Text.PlainText ? text : AccessText.plain(text)
 
     color: Theme.medium
     font.family: Theme.mediumFont

@@ -1,5 +1,6 @@
 // A radio line. The caller owns the selection: it changes isSelected in onTap.
 import QtQuick
+import Ekyc
 
 Item {
     id: radio
@@ -16,6 +17,7 @@ Item {
         spacing: 10
         Image {
             objectName: "radioImage"
+            Accessible.ignored: true
             width: 18
             height: 18
             anchors.verticalCenter: parent.verticalCenter
@@ -27,6 +29,7 @@ Item {
         }
         EKycMediumText {
             objectName: "radioLabel"
+            Accessible.ignored: true
             anchors.verticalCenter: parent.verticalCenter
             text: radio.text
             fontSize: 14
@@ -34,7 +37,10 @@ Item {
             textAlign: Text.AlignLeft
         }
     }
-    MouseArea {
+    EKycTapArea {
+        role: Accessible.RadioButton
+        name: radio.text
+        checked: radio.isSelected
         anchors.fill: parent
         onClicked: radio.tap()
     }

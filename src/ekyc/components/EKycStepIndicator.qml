@@ -25,6 +25,8 @@ Item {
         Row {
             id: steps
             objectName: "steps"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: qsTr("Bước %1 trên 5").arg(indicator.currentStep)
             anchors.horizontalCenter: parent.horizontalCenter
             Repeater {
                 model: 5
@@ -53,6 +55,7 @@ Item {
                         Text {
                             anchors.centerIn: parent
                             text: step.number
+                            Accessible.ignored: true
                             color: "white"
                             font.family: Theme.mediumFont
                             font.pixelSize: 12
@@ -71,6 +74,8 @@ Item {
             Text {
                 id: title
                 objectName: "stepTitle"
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: Math.min(implicitWidth, parent.width - 2 * 48)
                 text: FormRules.stepTitle(indicator.currentStep)
@@ -84,6 +89,7 @@ Item {
             Image {
                 id: backArrow
                 objectName: "backArrow"
+                Accessible.ignored: true
                 x: 16
                 y: -2
                 width: 24
@@ -92,7 +98,8 @@ Item {
                 sourceSize.width: 72; sourceSize.height: 72
                 smooth: true
                 mipmap: true
-                MouseArea {
+                EKycTapArea {
+                    name: qsTr("Quay lại")
                     // A finger-sized tap area around the 24-pixel arrow.
                     anchors.centerIn: parent
                     width: 44

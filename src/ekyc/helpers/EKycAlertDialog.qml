@@ -7,6 +7,8 @@ import Ekyc
 Item {
     id: dialog
     objectName: "alertDialog"
+    Accessible.role: Accessible.Dialog
+    Accessible.name: dialog.title
     required property int routeId
     required property string title
     required property list<string> paragraphs
@@ -30,6 +32,8 @@ Item {
             width: box.width - 40
             spacing: 12
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 objectName: "dialogTitle"
                 width: parent.width
                 text: dialog.title
@@ -42,6 +46,8 @@ Item {
             Repeater {
                 model: dialog.paragraphs
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     required property string modelData
                     objectName: "dialogParagraph"
                     width: content.width

@@ -31,6 +31,8 @@ RouteSheet {
                 Text {
                     id: label
                     objectName: "toastText"
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: text
                     anchors.centerIn: parent
                     width: Math.min(implicitWidth, box.width - 32)
                     text: toast.message

@@ -47,6 +47,8 @@ Rectangle {
                     source: "qrc:/Ekyc/assets/images/ic_check_success.png"
                 }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     objectName: "successTitle"
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Đăng ký thành công"
@@ -106,6 +108,7 @@ Rectangle {
             }
             Item { width: 1; height: 16 }
             Text {
+                Accessible.ignored: true
                 id: note
                 objectName: "successNote"
                 x: 16
@@ -120,6 +123,7 @@ Rectangle {
                       + " sau khi quý khách đăng ký và thanh toán đầy đủ phí mở tài khoản số đẹp."
                       + "<a href=\"tutorial\"> Xem hướng dẫn</a>"
                 onLinkActivated: screen.openSupportLink()
+                EKycTextLinks { text: note.text; onActivated: screen.openSupportLink() }
                 HoverHandler {
                     cursorShape: note.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
                 }

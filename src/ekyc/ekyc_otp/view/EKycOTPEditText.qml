@@ -8,6 +8,7 @@ TextField {
     property int number: 1
     property string startText
     signal changedTo(string content)
+    Accessible.name: qsTr("Chữ số %1 của mã OTP").arg(box.number)
 
     width: 45
     height: 48
@@ -26,4 +27,5 @@ TextField {
     }
     Component.onCompleted: text = startText
     onTextEdited: changedTo(text)
+    EKycFocusRing { reason: box.focusReason }
 }

@@ -25,6 +25,8 @@ Rectangle {
         width: page.width
         Item { width: 1; height: 100 }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Vui lòng xác nhận mã OTP"
             color: Theme.dark
@@ -34,6 +36,8 @@ Rectangle {
         }
         Item { width: 1; height: 4 }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: AccessText.plain(text)
             objectName: "otpExplanation"
             x: 12; width: page.width - 24
             wrapMode: Text.Wrap
@@ -56,6 +60,8 @@ Rectangle {
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: qsTr("Mã OTP sẽ hết hạn sau %1 giây").arg(clock.countdown)
                 text: "Mã OTP sẽ hết hạn sau"
                 color: Theme.medium
                 font.family: Theme.mediumFont
@@ -63,32 +69,39 @@ Rectangle {
             }
             Text {
                 objectName: "otpCountdownText"
+                Accessible.ignored: true
                 text: " " + clock.countdown + " "
                 color: Theme.red
                 font.family: Theme.mediumFont
                 font.pixelSize: 14
             }
             Text {
+                Accessible.ignored: true
                 text: "giây"
                 color: Theme.medium
                 font.family: Theme.mediumFont
                 font.pixelSize: 14
             }
         }
+        // Said aloud once every ten seconds, not at every tick.
+        EKycLiveRegion { text: qsTr("Mã OTP sẽ hết hạn sau %1 giây").arg(Math.ceil(clock.countdown / 10) * 10) }
         Item { width: 1; height: 8 }
         Item {
             width: page.width
             height: 40
             Text {
                 objectName: "otpResend"
+                Accessible.ignored: true
                 anchors.centerIn: parent
                 text: "Gửi lại mã OTP"
                 color: clock.canResend ? Theme.brand : Theme.medium
                 font.family: Theme.mediumFont
                 font.pixelSize: 14
             }
-            MouseArea {
+            EKycTapArea {
                 objectName: "otpResendArea"
+                name: qsTr("Gửi lại mã OTP")
+                description: clock.canResend ? "" : qsTr("Gửi lại được khi mã hết hạn")
                 anchors.fill: parent
                 onClicked: screen.resend(clock, page.type, page.routeId)
             }

@@ -52,7 +52,9 @@ Rectangle {
                                                          baseUrl: screen.pageBaseUrl })
             }
             Text {
+                Accessible.ignored: true
                 objectName: "contractOpenInBrowser"
+                id: openInBrowser
                 anchors.centerIn: parent
                 width: parent.width - 32
                 visible: web.status === Loader.Error
@@ -64,6 +66,7 @@ Rectangle {
                 font.family: Theme.mediumFont
                 font.pixelSize: 14
                 onLinkActivated: screen.openInBrowser()
+                EKycTextLinks { text: openInBrowser.text; onActivated: screen.openInBrowser() }
             }
         }
         Item { width: 1; height: 24 }

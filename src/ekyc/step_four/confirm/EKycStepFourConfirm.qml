@@ -21,6 +21,8 @@ Rectangle {
         property string text
         signal linkTapped(string link)
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             id: bullet
             text: "•"
             color: Theme.dark
@@ -28,6 +30,7 @@ Rectangle {
             font.pixelSize: 14
         }
         Text {
+            Accessible.ignored: true
             id: lineText
             objectName: line.objectName + "Text"
             width: line.width - bullet.width
@@ -40,6 +43,7 @@ Rectangle {
             font.pixelSize: 14
             font.weight: 400
             onLinkActivated: (link) => line.linkTapped(link)
+            EKycTextLinks { text: line.text; onActivated: (link) => line.linkTapped(link) }
             HoverHandler {
                 cursorShape: lineText.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
             }
@@ -75,6 +79,8 @@ Rectangle {
                 width: card.width - 32
                 spacing: 4
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     text: "Tôi xác nhận"
                     color: Theme.dark
                     font.family: Theme.mediumFont

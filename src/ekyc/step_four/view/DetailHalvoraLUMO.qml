@@ -21,6 +21,8 @@ Rectangle {
             color: Theme.brand
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             width: column.width - 36
             text: checkRow.text
             color: Theme.dark
@@ -44,6 +46,8 @@ Rectangle {
         width: panel.width - 38
         spacing: 0
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: "Gói dịch vụ Halvora LUMO"
             color: Theme.dark
             font.family: Theme.boldFont

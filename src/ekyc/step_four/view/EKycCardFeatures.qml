@@ -55,6 +55,8 @@ Item {
                             color: Theme.brand
                         }
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             objectName: "featureTitle"
                             width: group.width - 24
                             text: group.modelData.title
@@ -74,6 +76,8 @@ Item {
                             Text { text: "•"; color: Theme.dark; font.pixelSize: 14; font.bold: true }
                             Item { width: 16; height: 1 }
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 width: group.width - 48
                                 text: line.modelData
                                 color: Theme.dark

@@ -21,6 +21,8 @@ Item {
             visible: image.status === Image.Loading || image.status === Image.Null
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             objectName: "cardPictureFailed"
             anchors.centerIn: parent
             width: parent.width - 16

@@ -37,6 +37,7 @@ Item {
             }
             Text {
                 objectName: "checkedText"
+                Accessible.ignored: true
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.text
                 color: button.isChecked ? Theme.brand : Theme.dark
@@ -45,5 +46,5 @@ Item {
             }
         }
     }
-    MouseArea { anchors.fill: box; onClicked: button.tap() }
+    EKycTapArea { anchors.fill: box; role: Accessible.RadioButton; name: button.text.trim(); checked: button.isChecked; onClicked: button.tap() }
 }

@@ -12,6 +12,10 @@ Row {
     // The objectName of each button, in the same order (for the robot and the tests).
     property list<string> names
     property int selectedIndex: -1
+    // What the row answers, as a screen reader names the group of its choices.
+    property string question
+    Accessible.role: Accessible.Grouping
+    Accessible.name: buttons.question
     signal changed(int index, string tag)
 
     property int shownIndex: selectedIndex

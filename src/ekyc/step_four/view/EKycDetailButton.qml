@@ -13,9 +13,10 @@ Rectangle {
     Text {
         anchors.centerIn: parent
         text: "Chi tiết"
+        Accessible.ignored: true
         color: Theme.brand
         font.family: Theme.mediumFont
         font.pixelSize: 14
     }
-    MouseArea { anchors.fill: parent; onClicked: button.tap() }
+    EKycTapArea { anchors.fill: parent; name: qsTr("Chi tiết"); onClicked: button.tap() }
 }

@@ -28,12 +28,27 @@ Column {
                 spacing: 8
                 Image {
                     objectName: "cardRadio"
+                    EKycTapArea {
+                        anchors.fill: parent
+                        anchors.margins: -8
+                        // Taps go on to the card; this is where a reader and the keyboard choose it.
+                        acceptedButtons: Qt.NoButton
+                        role: Accessible.RadioButton
+                        name: block.modelData.cardName
+                        checked: block.chosen
+                        onClicked: {
+                            multiple.selectedIndex = block.modelData.index
+                            multiple.select(block.modelData.index)
+                        }
+                    }
                     anchors.verticalCenter: parent.verticalCenter
                     width: 14; height: 14
                     source: block.chosen ? "qrc:/Ekyc/assets/images/ic_radio_active.png"
                                          : "qrc:/Ekyc/assets/images/ic_radio.png"
                 }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     anchors.verticalCenter: parent.verticalCenter
                     text: block.modelData.cardName
                     color: Theme.dark

@@ -16,12 +16,15 @@ Column {
         fontSize: 14
     }
     EKycCheckedButtons {
+        question: qsTr("Thẻ phi vật lý (Thẻ ảo)")
         labels: ["Có", "Không"]
         names: ["virtualCardYes", "virtualCardNo"]
         selectedIndex: EKycStepFourNotifier.openVirtualCard
         onChanged: (index) => virtualCard.screen.chooseVirtualCard(index)
     }
     Text {
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         objectName: "virtualCardError"
         visible: EKycStepFourNotifier.errorVirtualCard !== ""
         width: virtualCard.width
@@ -36,6 +39,7 @@ Column {
     EKycMediumText { text: "Lựa chọn câu hỏi bảo mật"; color: Theme.dark; fontSize: 14 }
     EKycDropDownButton {
         objectName: "questionDropDown"
+        label: qsTr("Lựa chọn câu hỏi bảo mật")
         width: virtualCard.width
         items: virtualCard.screen.questionEntries
         selectedIndex: virtualCard.selectedQuestionIndex
@@ -56,6 +60,8 @@ Column {
         onCallback: (text) => virtualCard.screen.answerEdited(text)
     }
     Text {
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         objectName: "answerError"
         visible: EKycStepFourNotifier.answerError !== ""
         width: virtualCard.width

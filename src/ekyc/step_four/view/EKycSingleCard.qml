@@ -14,6 +14,8 @@ Column {
         source: single.imageUrl
     }
     Text {
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         objectName: "singleCardTitle"
         width: single.width
         horizontalAlignment: Text.AlignHCenter

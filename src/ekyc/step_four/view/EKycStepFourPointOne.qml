@@ -50,6 +50,7 @@ Rectangle {
                 Item { width: 1; height: 8 }
                 EKycCheckedButtons {
                     objectName: "genderRow"
+                    question: qsTr("Giới tính")
                     labels: ["Nam   ", "Nữ"]
                     tags: ["0", "1"]
                     names: ["genderMale", "genderFemale"]
@@ -58,6 +59,8 @@ Rectangle {
                 }
                 Item { width: 1; height: 8; visible: EKycStepFourNotifier.errorGender }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     objectName: "genderError"
                     visible: EKycStepFourNotifier.errorGender
                     text: "Vui lòng nhập trường này"
@@ -75,6 +78,7 @@ Rectangle {
                 Item { width: 1; height: 8 }
                 EKycCheckedButtons {
                     objectName: "usPersonRow"
+                    question: qsTr("Là công dân Hoa Kỳ")
                     labels: ["Không", "Có"]
                     tags: ["false", "true"]
                     names: ["usPersonNo", "usPersonYes"]
@@ -119,6 +123,16 @@ Rectangle {
                         source: sameAddress.checked ? "qrc:/Ekyc/assets/images/ic_checkbox_checked.png"
                                                     : "qrc:/Ekyc/assets/images/ic_checkbox_unchecked.png"
                         color: Theme.brand
+                        EKycTapArea {
+                            anchors.fill: parent
+                            anchors.margins: -8
+                            // Taps go on to the row; this is where a reader and the keyboard press it.
+                            acceptedButtons: Qt.NoButton
+                            role: Accessible.CheckBox
+                            name: qsTr("Sử dụng địa chỉ thường trú làm địa chỉ hiện tại")
+                            checked: sameAddress.checked
+                            onClicked: screen.toggleSameAddress()
+                        }
                     }
                     EKycMediumText { text: "Sử dụng địa chỉ thường trú làm địa chỉ hiện tại"; color: Theme.dark; fontSize: 14 }
                     TapHandler { onTapped: screen.toggleSameAddress() }
@@ -148,6 +162,7 @@ Rectangle {
                 Item { width: 1; height: 8 }
                 EKycDropDownButton {
                     objectName: "usesDropDown"
+                    label: qsTr("Mục đích sử dụng tài khoản Halvora")
                     width: parent.width
                     items: screen.usesEntries
                     selectedIndex: EKycStepFourNotifier.selectedUsesIndex

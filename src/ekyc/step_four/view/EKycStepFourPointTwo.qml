@@ -45,6 +45,14 @@ Rectangle {
                     width: 24; height: 24
                     source: "qrc:/Ekyc/assets/images/ic_back.png"
                     TapHandler { onTapped: page.goBack() }
+                    EKycTapArea {
+                        anchors.fill: parent
+                        anchors.margins: -10
+                        // Taps go on to the arrow; this is where a reader and the keyboard press it.
+                        acceptedButtons: Qt.NoButton
+                        name: qsTr("Quay lại")
+                        onClicked: page.goBack()
+                    }
                 }
                 EKycMediumText {
                     anchors.verticalCenter: parent.verticalCenter
@@ -92,6 +100,7 @@ Rectangle {
             Item { width: 1; height: 8 }
             EKycEditText {
                 objectName: "userNameField"
+                label: qsTr("Tên đăng nhập Halvora LUMO")
                 width: column.width
                 text: screen.userName
                 maxLength: 50
@@ -109,6 +118,7 @@ Rectangle {
             Item { width: 1; height: 8 }
             EKycEditText {
                 objectName: "emailField"
+                label: qsTr("Email đăng ký dịch vụ")
                 width: column.width
                 text: screen.email
                 maxLength: 35
@@ -124,12 +134,15 @@ Rectangle {
             Item { width: 1; height: 8 }
             EKycCheckedButtons {
                 objectName: "openCardRow"
+                question: qsTr("Tôi muốn mở thẻ rút tiền và thanh toán")
                 labels: ["Có", "Không"]
                 names: ["openCardYes", "openCardNo"]
                 selectedIndex: page.openCard
                 onChanged: (index) => screen.chooseOpenCard(index)
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 objectName: "openCardError"
                 width: column.width
                 text: EKycStepFourNotifier.errCardRegister
@@ -187,6 +200,7 @@ Rectangle {
                 Item { width: 1; height: 8 }
                 EKycCheckedButtons {
                     objectName: "receiveAtRow"
+                    question: qsTr("Tôi muốn nhận thẻ tại")
                     labels: ["Tại địa chỉ hiện tại", "Tại chi nhánh"]
                     names: ["receiveAtHome", "receiveAtBranch"]
                     selectedIndex: EKycStepFourNotifier.receiveCardAt
@@ -245,6 +259,7 @@ Rectangle {
             EKycEditText {
                 id: dao
                 objectName: "daoField"
+                label: qsTr("Mã người giới thiệu")
                 width: column.width
                 text: EKycStepFourNotifier.daoNumber
                 maxLength: 10
@@ -256,6 +271,8 @@ Rectangle {
                 spacing: 8
                 EKycMediumText { objectName: "daoName"; text: EKycStepFourNotifier.daoName; color: Theme.dark; fontSize: 14 }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     objectName: "daoError"
                     visible: EKycStepFourNotifier.daoError !== ""
                     text: EKycStepFourNotifier.daoError

@@ -11,6 +11,8 @@ Row {
     property alias contentItem: value
     spacing: 0
     Text {
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         visible: !line.hideDot
         text: "•"
         color: Theme.dark
@@ -19,12 +21,16 @@ Row {
     }
     Item { visible: !line.hideDot; width: 8; height: 1 }
     Text {
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         text: line.title
         color: Theme.dark
         font.family: Theme.mediumFont
         font.pixelSize: 14
     }
     Text {
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         visible: line.isRequired
         text: " (*)"
         color: Theme.red
@@ -33,6 +39,8 @@ Row {
     }
     Item { width: 4; height: 1 }
     Text {
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         id: value
         objectName: "content"
         text: line.content

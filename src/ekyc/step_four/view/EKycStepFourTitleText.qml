@@ -3,6 +3,8 @@ import QtQuick
 import Ekyc
 
 Text {
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
     color: Theme.brand
     font.family: Theme.mediumFont
     font.pixelSize: 14

@@ -18,6 +18,8 @@ Row {
         color: Theme.brand
     }
     Text {
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         anchors.verticalCenter: parent.verticalCenter
         text: heading.title
         color: Theme.dark
@@ -25,6 +27,8 @@ Row {
         font.pixelSize: 14
     }
     Text {
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         anchors.verticalCenter: parent.verticalCenter
         visible: heading.subtitle !== ""
         text: heading.subtitle

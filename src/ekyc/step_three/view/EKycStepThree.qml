@@ -74,12 +74,15 @@ Rectangle {
                         }
                         EKycMediumText {
                             objectName: "conditionsText"
+                            id: conditions
+                            Accessible.ignored: true
                             width: parent.width
                             color: Theme.dark
                             textFormat: Text.StyledText
                             linkColor: Theme.brand
                             text: "• Không được sử dụng tài khoản thanh toán/thẻ ghi nợ để thực hiện các giao dịch nhằm mục đích rửa tiền, tài trợ khủng bố, lừa đảo, gian lận hoặc các hành vi vi phạm pháp luật khác. Đồng thời, Quý khách đảm bảo tuân thủ đầy đủ các trách nhiệm, nghĩa vụ theo Hợp đồng mở và sử dụng TKTT ký kết với Halvora, bao gồm<a href=\"conditions\"><u> Điều kiện giao dịch chung </u></a>"
                             onLinkActivated: screen.openUrl()
+                            EKycTextLinks { text: conditions.text; onActivated: screen.openUrl() }
                         }
                     }
                 }

@@ -50,9 +50,11 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 source: "qrc:/Ekyc/assets/images/ic_back.png"
                 fillMode: Image.PreserveAspectFit
-                MouseArea { anchors.fill: parent; anchors.margins: -12; onClicked: page.goBack() }
+                EKycTapArea { anchors.fill: parent; anchors.margins: -12; name: qsTr("Quay lại"); onClicked: page.goBack() }
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 objectName: "cameraTitle"
                 x: 56
                 anchors.verticalCenter: parent.verticalCenter
@@ -81,6 +83,7 @@ Rectangle {
         Rectangle { x: parent.width - 16; width: 16; height: parent.height; color: Theme.white }
         Image {
             objectName: "cardGuide"
+            Accessible.ignored: true
             x: 16; width: parent.width - 32; height: parent.height
             visible: !page.captured
             source: "qrc:/Ekyc/assets/images/camera_temp.png"
@@ -88,6 +91,8 @@ Rectangle {
         }
         Image {
             objectName: "capturedImage"
+            Accessible.role: Accessible.Graphic
+            Accessible.name: page.back ? qsTr("Ảnh mặt sau CMND/ CCCD đã chụp") : qsTr("Ảnh mặt trước CMND/ CCCD đã chụp")
             x: 16; width: parent.width - 32; height: parent.height
             visible: page.captured
             source: screen.capturedImageUrl
@@ -115,6 +120,8 @@ Rectangle {
                 Text {
                     id: errorLabel
                     objectName: "cameraError"
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: text
                     anchors.centerIn: parent
                     width: parent.width - 16
                     horizontalAlignment: Text.AlignHCenter
@@ -146,7 +153,7 @@ Rectangle {
                         width: 40; height: 40
                         visible: EKycStepThreeNotifier.isLoading
                     }
-                    MouseArea { anchors.fill: parent; onClicked: screen.takePicture() }
+                    EKycTapArea { anchors.fill: parent; name: qsTr("Chụp ảnh"); description: EKycStepThreeNotifier.isLoading ? qsTr("Đang xử lý") : ""; onClicked: screen.takePicture() }
                 }
                 Item {
                     width: page.width * 0.5 - 40; height: 80
@@ -155,7 +162,7 @@ Rectangle {
                         anchors.centerIn: parent
                         width: 24; height: 24
                         source: "qrc:/Ekyc/assets/images/ic_switch_camera.png"
-                        MouseArea { anchors.fill: parent; anchors.margins: -12; onClicked: screen.switchCamera() }
+                        EKycTapArea { anchors.fill: parent; anchors.margins: -12; name: qsTr("Đổi camera"); onClicked: screen.switchCamera() }
                     }
                 }
             }

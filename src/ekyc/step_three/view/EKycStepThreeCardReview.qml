@@ -22,6 +22,8 @@ Rectangle {
             width: page.width
             Item { width: 1; height: 47 }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 objectName: "reviewTitle"
                 x: 16; width: page.width - 32
                 horizontalAlignment: Text.AlignHCenter

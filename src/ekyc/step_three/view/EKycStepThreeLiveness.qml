@@ -46,7 +46,7 @@ Rectangle {
                     width: 16; height: 16
                     source: "qrc:/Ekyc/assets/images/ic_x.png"
                 }
-                MouseArea { anchors.fill: parent; onClicked: screen.close() }
+                EKycTapArea { anchors.fill: parent; name: qsTr("Đóng"); onClicked: screen.close() }
             }
         }
         Item { width: 1; height: 4 }
@@ -67,6 +67,8 @@ Rectangle {
                 }
                 Text {
                     objectName: "livenessMessage"
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: text
                     width: 296 - 8 - 78 - 16
                     anchors.verticalCenter: parent.verticalCenter
                     leftPadding: 8
@@ -88,6 +90,7 @@ Rectangle {
         anchors.bottomMargin: 32
         Text {
             objectName: "livenessCountdown"
+            Accessible.ignored: true
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: "00:0" + screen.countdown
@@ -95,6 +98,8 @@ Rectangle {
             font.family: Theme.semiboldFont
             font.pixelSize: 16
         }
+        // Said aloud as it changes: the recording lasts seconds, not minutes.
+        EKycLiveRegion { text: screen.countdown > 0 && page.buttonState === EKycStepThreeLivenessNotifier.Recording ? qsTr("Còn %1 giây").arg(screen.countdown) : "" }
         Item { width: 1; height: 16 }
         Row {
             width: parent.width
@@ -114,7 +119,7 @@ Rectangle {
                     width: 40; height: 40
                     visible: page.buttonState === EKycStepThreeLivenessNotifier.Uploading
                 }
-                MouseArea { anchors.fill: parent; onClicked: screen.startVideoRecording() }
+                EKycTapArea { anchors.fill: parent; name: qsTr("Quay video"); description: page.buttonState === EKycStepThreeLivenessNotifier.Ready ? "" : qsTr("Chưa sẵn sàng"); onClicked: screen.startVideoRecording() }
             }
             Item {
                 width: page.width * 0.5 - 40; height: 80
@@ -123,7 +128,7 @@ Rectangle {
                     anchors.centerIn: parent
                     width: 24; height: 24
                     source: "qrc:/Ekyc/assets/images/ic_switch_camera.png"
-                    MouseArea { anchors.fill: parent; anchors.margins: -12; onClicked: screen.switchCamera() }
+                    EKycTapArea { anchors.fill: parent; anchors.margins: -12; name: qsTr("Đổi camera"); onClicked: screen.switchCamera() }
                 }
             }
         }

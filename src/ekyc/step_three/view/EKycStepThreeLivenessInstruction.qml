@@ -31,6 +31,8 @@ Rectangle {
             }
             Item { width: 1; height: 16 }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 x: 16; width: page.width - 32
                 horizontalAlignment: Text.AlignHCenter
                 text: "3.3   Quay Video"

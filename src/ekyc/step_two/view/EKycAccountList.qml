@@ -40,6 +40,8 @@ Rectangle {
             Repeater {
                 model: ["Số tài khoản", "Phí đăng ký"]
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     required property string modelData
                     width: (header.width - 97) / 2
                     height: header.height
@@ -53,6 +55,8 @@ Rectangle {
                 }
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: 97
                 height: header.height
                 text: "Lựa chọn"
@@ -91,10 +95,13 @@ Rectangle {
                             Image {
                                 width: 18; height: 14
                                 anchors.verticalCenter: parent.verticalCenter
+                                Accessible.ignored: true
                                 source: "qrc:/Ekyc/assets/images/ic_account.png"
                                 fillMode: Image.PreserveAspectFit
                             }
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 objectName: "accountNumber"
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: resultRow.modelData.accountNumber
@@ -110,6 +117,8 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 4
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             objectName: "feeText"
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
@@ -120,6 +129,8 @@ Rectangle {
                             font.pixelSize: 10
                         }
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             objectName: "listFeeText"
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
@@ -137,6 +148,7 @@ Rectangle {
                         height: parent.height
                         EKycAccountListButton {
                             objectName: "choose_" + resultRow.modelData.accountNumber
+                            about: resultRow.modelData.accountNumber
                             anchors.centerIn: parent
                             text: "Chọn"
                             isEnable: table.selecting === ""

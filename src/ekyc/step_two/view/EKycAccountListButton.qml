@@ -7,6 +7,8 @@ Item {
     property string text: "Chọn"
     property bool isEnable: true
     property bool isLoading: false
+    // What the reader adds to the caption: the row's account number.
+    property string about
     signal tapped()
     implicitWidth: 64
     implicitHeight: 32
@@ -30,11 +32,13 @@ Item {
             id: label
             anchors.centerIn: parent
             text: button.text
+            Accessible.ignored: true
             color: "white"
             font.family: Theme.mediumFont
             font.pixelSize: 12
         }
-        MouseArea {
+        EKycTapArea {
+            name: button.about !== "" ? button.text + " " + button.about : button.text
             anchors.fill: parent
             onClicked: if (button.isEnable) button.tapped()
         }

@@ -58,12 +58,13 @@ Rectangle {
                 height: 24
                 Text {
                     objectName: "feeDetailsLink"
+                    Accessible.ignored: true
                     anchors.centerIn: parent
                     text: "Chi tiết biểu phí"
                     color: Theme.brand
                     font.family: Theme.mediumFont
                     font.pixelSize: 14
-                    MouseArea { anchors.fill: parent; anchors.margins: -8; onClicked: screen.openFeeSheet() }
+                    EKycTapArea { anchors.fill: parent; anchors.margins: -8; role: Accessible.Link; name: qsTr("Chi tiết biểu phí"); onClicked: screen.openFeeSheet() }
                 }
             }
             Item { width: 1; height: 16 }
@@ -77,6 +78,7 @@ Rectangle {
             Item { width: 1; height: 16 }
             EKycEditText {
                 objectName: "phoneReadOnly"
+                label: qsTr("Số điện thoại")
                 x: 16; width: page.width - 32
                 enabled: false
                 text: EKycStepOneNotifier.phoneNumber
@@ -92,6 +94,7 @@ Rectangle {
             TextField {
                 id: tail
                 objectName: "tailNumberField"
+                Accessible.name: qsTr("Đuôi số tài khoản mong muốn")
                 x: 16; width: page.width - 32
                 placeholderText: "Ví dụ: 686868"
                 placeholderTextColor: Theme.grey
@@ -105,6 +108,7 @@ Rectangle {
                 Component.onCompleted: text = EKycStepTwoNotifier.tailNumber
                 onTextEdited: screen.tailNumberEdited(text)
                 onActiveFocusChanged: if (activeFocus) screen.tailNumberFocused()
+                EKycFocusRing { reason: tail.focusReason }
             }
             Item { width: 1; height: 6 }
             EKycMediumText {
@@ -127,6 +131,7 @@ Rectangle {
                 Item { width: 1; height: 8 }
                 EKycDropDownButton {
                     objectName: "lengthDropDown"
+                    label: qsTr("Chọn độ dài số tài khoản")
                     width: parent.width
                     items: EKycStepTwoNotifier.tailNumberTypes
                     selectedIndex: EKycStepTwoNotifier.selectedTailNumberType
@@ -172,15 +177,17 @@ Rectangle {
                     spacing: 8
                     Text {
                         objectName: "declineText"
+                        Accessible.ignored: true
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Tôi không muốn sử dụng số đẹp"
                         color: Theme.line
                         font.family: Theme.mediumFont
                         font.pixelSize: 12
-                        MouseArea { anchors.fill: parent; onClicked: screen.decline(page.routeId) }
+                        EKycTapArea { anchors.fill: parent; name: qsTr("Tôi không muốn sử dụng số đẹp"); onClicked: screen.decline(page.routeId) }
                     }
                     Image {
                         width: 24; height: 24
+                        Accessible.ignored: true
                         source: "qrc:/Ekyc/assets/images/ic_arrow_right.png"
                     }
                 }

@@ -43,6 +43,7 @@ Flickable {
                     border.color: Theme.line
                     Text {
                         id: tabLabel
+                        Accessible.ignored: true
                         anchors.centerIn: parent
                         text: tab.modelData.name
                         color: tab.chosen ? "white" : Theme.line
@@ -50,7 +51,7 @@ Flickable {
                         font.pixelSize: 12
                         font.weight: 700
                     }
-                    MouseArea { anchors.fill: parent; onClicked: tabs.tabTapped(tab.modelData.id) }
+                    EKycTapArea { anchors.fill: parent; role: Accessible.PageTab; name: tab.modelData.name; checked: tab.chosen; onClicked: tabs.tabTapped(tab.modelData.id) }
                 }
                 Item { width: 16; height: 1 }
             }

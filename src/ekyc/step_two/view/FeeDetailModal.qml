@@ -38,6 +38,7 @@ Item {
                 height: 50
                 Row {
                     objectName: "feeSheetClose"
+                    Accessible.ignored: true
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 8
@@ -54,7 +55,8 @@ Item {
                         source: "qrc:/Ekyc/assets/images/ic_close.png"
                     }
                 }
-                MouseArea {
+                EKycTapArea {
+                    name: qsTr("Đóng")
                     anchors.right: parent.right
                     width: 90; height: parent.height
                     onClicked: Navigator.close(sheet.routeId)
@@ -78,6 +80,8 @@ Item {
                         Repeater {
                             model: ["Gói", "Phí đăng ký", "Ví dụ"]
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 required property string modelData
                                 width: head.width / 3
                                 height: head.height
@@ -109,6 +113,8 @@ Item {
                             Row {
                                 anchors.fill: parent
                                 Text {
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                     width: parent.width / 3
                                     height: parent.height
                                     text: feeRow.modelData.packageNameDescription
@@ -128,6 +134,8 @@ Item {
                                         width: 100; height: 30; radius: 16
                                         color: Theme.brand
                                         Text {
+                                            Accessible.role: Accessible.StaticText
+                                            Accessible.name: text
                                             anchors.centerIn: parent
                                             text: feeRow.modelData.fee
                                             color: "white"
@@ -138,6 +146,8 @@ Item {
                                     }
                                 }
                                 Text {
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: AccessText.plain(text)
                                     width: parent.width / 3
                                     height: parent.height
                                     text: feeRow.modelData.example

@@ -44,6 +44,7 @@ Column {
     Item { width: 1; height: 18 }
     EKycChooseSelector {
         objectName: picker.name + "City"
+        label: qsTr("Tỉnh/ Thành phố")
         width: picker.width
         text: picking.cityName
         onTap: picking.chooseCity()
@@ -60,6 +61,7 @@ Column {
             Item { width: 1; height: 18 }
             EKycChooseSelector {
                 objectName: picker.name + "District"
+                label: qsTr("Quận huyện")
                 width: parent.width
                 text: picking.districtName
                 onTap: picking.chooseDistrict()
@@ -73,6 +75,7 @@ Column {
             Item { width: 1; height: 18 }
             EKycChooseSelector {
                 objectName: picker.name + "Ward"
+                label: qsTr("Phường xã")
                 width: parent.width
                 text: picking.wardName
                 onTap: picking.chooseWard()
@@ -89,6 +92,7 @@ Column {
         objectName: picker.name + "Street"
         // The robot's fill() reaches a field's input through fieldItem.
         readonly property Item fieldItem: street
+        Accessible.name: qsTr("Địa chỉ chi tiết")
         width: picker.width
         placeholderText: "Nhập địa chỉ chi tiết"
         placeholderTextColor: Theme.grey
@@ -101,6 +105,7 @@ Column {
         background: Rectangle { radius: 8; color: Theme.fill; border.width: 1; border.color: Theme.white }
         onTextEdited: picker.addressEdited(text)
         onActiveFocusChanged: if (!activeFocus) picker.addressLostFocus()
+        EKycFocusRing { reason: street.focusReason }
     }
     Item { width: 1; height: 8; visible: picker.isAddressError }
     EKycChooseErrorLine { objectName: picker.name + "StreetError"; width: picker.width; visible: picker.isAddressError; shown: true }

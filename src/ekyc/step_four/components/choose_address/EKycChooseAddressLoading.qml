@@ -33,6 +33,7 @@ Column {
     TextField {
         width: loading.width
         enabled: false
+        Accessible.name: placeholderText
         placeholderText: "Đang tải..."
         placeholderTextColor: Theme.grey
         font.family: Theme.mediumFont

@@ -5,6 +5,8 @@ import Ekyc
 
 Text {
     property bool shown: false
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: text
     text: shown ? "Vui lòng nhập trường này" : ""
     color: Theme.red
     font.family: Theme.mediumFont

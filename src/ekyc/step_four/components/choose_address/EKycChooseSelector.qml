@@ -7,6 +7,8 @@ Rectangle {
     property string text
     // The loading look's selectors do nothing when tapped.
     property bool tappable: true
+    // What the reader says it picks ("Tỉnh/ Thành phố"); the shown name is its value.
+    property string label
     signal tap()
 
     height: 48
@@ -15,6 +17,7 @@ Rectangle {
 
     EKycMediumText {
         objectName: "selectorText"
+        Accessible.ignored: true
         anchors.verticalCenter: parent.verticalCenter
         x: 16; width: parent.width - 16 - 14 - 16 - 4
         text: selector.text
@@ -30,7 +33,9 @@ Rectangle {
         width: 14; height: 14
         source: "qrc:/Ekyc/assets/images/ic_arrow_down.png"
     }
-    MouseArea {
+    EKycTapArea {
+        name: selector.label !== "" ? selector.label : selector.text
+        description: selector.text
         anchors.fill: parent
         enabled: selector.tappable
         onClicked: selector.tap()

@@ -44,15 +44,17 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     // The dot below is a separate combining character.
                     text: "Quay la\u0323i"
+                    Accessible.ignored: true
                     fontSize: 14
                 }
             }
-            MouseArea { anchors.fill: parent; onClicked: Navigator.close(page.routeId) }
+            EKycTapArea { anchors.fill: parent; name: qsTr("Quay lại"); onClicked: Navigator.close(page.routeId) }
         }
         Item { width: 1; height: 16 }
         TextField {
             id: search
             objectName: "searchField"
+            Accessible.name: qsTr("Tìm kiếm")
             x: 16; width: page.width - 32
             placeholderText: "Ti\u0301m kiê\u0301m"
             placeholderTextColor: Theme.grey
@@ -62,6 +64,7 @@ Rectangle {
             inputMethodHints: Qt.ImhNoPredictiveText
             leftPadding: 16; topPadding: 12; bottomPadding: 13
             background: Rectangle { radius: 12; color: Theme.fill; border.width: 1; border.color: Theme.white }
+            EKycFocusRing { reason: search.focusReason }
         }
         Item { width: 1; height: 8 }
     }
@@ -85,6 +88,7 @@ Rectangle {
             height: 48
             EKycMediumText {
                 objectName: "entryName"
+                Accessible.ignored: true
                 anchors.verticalCenter: parent.verticalCenter
                 x: 16; width: parent.width - 32
                 text: row.name
@@ -94,7 +98,7 @@ Rectangle {
                 wrapMode: Text.NoWrap
             }
             Rectangle { anchors.bottom: parent.bottom; x: 16; width: parent.width - 32; height: 1; color: Theme.fill }
-            MouseArea { anchors.fill: parent; onClicked: Navigator.close(page.routeId, filter.get(row.index)) }
+            EKycTapArea { anchors.fill: parent; role: Accessible.ListItem; name: row.name; onClicked: Navigator.close(page.routeId, filter.get(row.index)) }
         }
     }
 }
