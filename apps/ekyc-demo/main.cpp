@@ -238,8 +238,12 @@ int main(int argc, char** argv) {
       QStringLiteral("reader"),
       QStringLiteral("with --journey: walk as a screen reader does, by the accessibility tree "
                      "only (a built-in journey takes its reader rows); READ lines per screen"));
+  const QCommandLineOption journeyHoldOpt(
+      QStringLiteral("journey-hold"),
+      QStringLiteral("with --journey-until: keep the screen reached open (for a tool that reads "
+                     "it from outside) until the demo is told to end"));
   for (const auto* o : {&journeyOpt, &journeyShotsOpt, &journeyUntilOpt, &journeyMemoryOpt,
-                        &phoneOpt, &idOpt, &readerOpt})
+                        &phoneOpt, &idOpt, &readerOpt, &journeyHoldOpt})
     parser.addOption(*o);
 #endif
   const QCommandLineOption exitOnSuccessOpt(
@@ -308,7 +312,8 @@ int main(int argc, char** argv) {
     journey = load.journey;
   } else {
     for (const auto* o :
-         {&journeyShotsOpt, &journeyUntilOpt, &journeyMemoryOpt, &phoneOpt, &idOpt, &readerOpt})
+         {&journeyShotsOpt, &journeyUntilOpt, &journeyMemoryOpt, &phoneOpt, &idOpt, &readerOpt,
+          &journeyHoldOpt})
       if (parser.isSet(*o)) {
         printError(
             QStringLiteral("ekyc-demo: --%1 goes with --journey").arg(o->names().constFirst()));
@@ -463,11 +468,13 @@ int main(int argc, char** argv) {
     options.succeeded = [&host] { return host.succeeded(); };
     options.events = [&host] { return host.events(); };
     options.clock = &journeyClock;
-    host.whenServiceKnown([&window, journey, options] {
-      QTimer::singleShot(0, qApp, [&window, journey, options] {
+    const bool hold = parser.isSet(journeyHoldOpt) && !options.stopAtRoute.isEmpty();
+    host.whenServiceKnown([&window, journey, options, hold] {
+      QTimer::singleShot(0, qApp, [&window, journey, options, hold] {
         const auto result = ekyc::gallery::runJourney(window, *journey, options);
         printLine(ekyc::gallery::journeySummary(*journey, result));
         if (!result.ok) printError(QStringLiteral("ekyc-demo: journey: %1").arg(result.error));
+        if (result.ok && hold) return;
         QCoreApplication::exit(result.ok ? 0 : 1);
       });
     });
