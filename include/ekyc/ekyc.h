@@ -21,6 +21,9 @@
  *       of the wrong type drops the whole configuration with a log line naming it, e.g.
  *       "config: partner_code must be text or null, not a number". ekyc_reply_error or
  *       ekyc_reply_not_implemented keeps the defaults.
+ *       "highContrast": true/false or null (false by default). True darkens the grey, body,
+ *       error and secondary-caption texts and the brand colour to variants that read at 4.5:1
+ *       (WCAG AA) on their backgrounds; the default palette is the bank's own.
  *   "event" / an event name ("REGISTER_eKYC_OTP", ...): a JSON text holding
  *       {"dataArray":[{"key":"value"}, ...]} -> anything; errors are ignored.
  *   "success" / "success": {"data": "<JSON text of the opened account>"} -> anything; sent by

@@ -4,18 +4,20 @@ import QtQuick
 import Ekyc
 
 QtObject {
-    // The bank's colour from the host configuration (green when absent or invalid).
-    readonly property color brand: AppConfig.color
+    // The bank's colour from the host configuration (green when absent or invalid); with high
+    // contrast darkened until it reads at 4.5:1 on white.
+    readonly property color brand: AppConfig.highContrast ? AppConfig.readableBrand : AppConfig.color
     readonly property color dark: "#FF2B343D"            // field text, values
-    readonly property color grey: "#FFA7ADB2"            // labels, hints, inactive connector
-    readonly property color medium: "#FF6D767E"          // body text
+    // With high contrast (AppConfig.highContrast) the texts below 4.5:1 take a darker variant.
+    readonly property color grey: AppConfig.highContrast ? "#FF5C636A" : "#FFA7ADB2"  // labels, hints, inactive connector
+    readonly property color medium: AppConfig.highContrast ? "#FF555C63" : "#FF6D767E"  // body text
     readonly property color fill: "#FFE7E6E6"            // field fill
-    readonly property color red: "#FFE10700"             // error border and text
+    readonly property color red: AppConfig.highContrast ? "#FFB30500" : "#FFE10700"  // error border and text
     readonly property color inactiveStep: "#FFD0D0D0"
     readonly property color dash: "#FFDFE2E3"
     readonly property color paleButton: "#4CC4C4C4"      // a primary button that refuses taps
     readonly property color secondaryBg: "#CCFFFFFF"     // secondary button background
-    readonly property color line: "#FFC4C4C4"            // button borders, secondary captions
+    readonly property color line: AppConfig.highContrast ? "#FF595959" : "#FFC4C4C4"  // button borders, secondary captions
     readonly property color spinner: "#FF939393"
     readonly property color white: "#FFFFFFFF"
     readonly property color pressed: "#FF000000"         // the press tint, drawn translucent
@@ -26,12 +28,12 @@ QtObject {
     readonly property color tableText: "#FF666667"
     readonly property color barrier: "#8A000000"         // behind dialogs and sheets
     readonly property color toast: "#B2000000"
-    readonly property color errorToast: "#B2E10700"
+    readonly property color errorToast: AppConfig.highContrast ? "#F2A00400" : "#B2E10700"
     readonly property color choiceBorder: "#FFDFE6E8"    // an unchosen choice button
     readonly property color cardDash: "#FFD4D4D4"        // dashed box of a card's features
     readonly property color cardFill: "#66D4D4D4"        // card features, service package panel
     readonly property color black: "#FF000000"           // camera preview before the first frame
-    readonly property color errorText: "#FFE20600"       // the card check's error box
+    readonly property color errorText: AppConfig.highContrast ? "#FFB00500" : "#FFE20600"  // the card check's error box
     readonly property color errorFill: "#19E20600"
     readonly property color reviewFill: "#FFF6F6F6"      // the read values of a card review
     readonly property color reviewLine: "#FFF3F3F3"

@@ -6,7 +6,9 @@
 
 #include <QQuickItem>
 #include <cctype>
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <stdexcept>
 
 namespace ekyc {
@@ -128,8 +130,44 @@ void AppConfig::resetForTests() {
   m_env.reset();
   m_platform = builtPlatform();
   m_bottomInset = 0;
+  m_highContrast = false;
   emit configChanged();
   emit platformChanged();
+}
+
+// ---- high contrast ----
+
+void AppConfig::setHighContrast(bool on) {
+  if (m_highContrast == on) return;
+  m_highContrast = on;
+  emit configChanged();
+}
+
+namespace {
+
+double luminance(QColor color) {
+  const auto channel = [](double c) {
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+         0.0722 * channel(color.blueF());
+}
+
+}  // namespace
+
+double AppConfig::contrastRatio(QColor a, QColor b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor AppConfig::readableOnWhite(QColor color) {
+  constexpr double kBodyText = 4.5;
+  if (contrastRatio(color, Qt::white) >= kBodyText) return color;
+  QColor out = color.toHsl();
+  // Lightness down a step at a time: black, where it ends, reads at 21:1.
+  while (contrastRatio(out, Qt::white) < kBodyText && out.lightness() > 0)
+    out.setHsl(out.hslHue(), out.hslSaturation(), std::max(0, out.lightness() - 4), out.alpha());
+  return out.toRgb();
 }
 
 }  // namespace ekyc

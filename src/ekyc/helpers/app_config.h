@@ -29,6 +29,9 @@ class AppConfig : public QObject {
   Q_PROPERTY(QVariant logoRatio READ logoRatioValue NOTIFY configChanged)
   Q_PROPERTY(QString env READ envText NOTIFY configChanged)
   Q_PROPERTY(bool isIos READ isIos NOTIFY platformChanged)
+  // High contrast (host key "highContrast", false by default): darker texts that read at 4.5:1.
+  Q_PROPERTY(bool highContrast READ highContrast NOTIFY configChanged)
+  Q_PROPERTY(QColor readableBrand READ readableBrand NOTIFY configChanged)
 
  public:
   static constexpr QRgb kDefaultColor = 0xFF4CAF50u;  // material green
@@ -81,6 +84,16 @@ class AppConfig : public QObject {
   void setCameras(QList<camera::CameraDescription> cameras) { m_cameras = std::move(cameras); }
 #endif
 
+  // ---- high contrast ----
+  bool highContrast() const { return m_highContrast; }
+  void setHighContrast(bool on);
+  // The brand colour, darkened (its hue kept) until it and white read at 4.5:1 either way round:
+  // links and titles on white, captions on a brand-coloured button.
+  QColor readableBrand() const { return readableOnWhite(brandColor()); }
+  static QColor readableOnWhite(QColor color);
+  // The WCAG contrast ratio of two opaque colours (1 to 21).
+  static double contrastRatio(QColor a, QColor b);
+
   // Tests only: back to the state before any host configuration arrived.
   void resetForTests();
 
@@ -101,6 +114,7 @@ class AppConfig : public QObject {
   std::optional<double> m_logoRatio;
   Platform m_platform;
   double m_bottomInset = 0;
+  bool m_highContrast = false;
 #ifdef EKYC_HAVE_CAMERA
   QList<camera::CameraDescription> m_cameras;
 #endif

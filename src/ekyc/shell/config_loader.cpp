@@ -54,6 +54,16 @@ std::optional<double> logoRatio(const ordered_json& json) {
   return 1.0;
 }
 
+// true/false, or absent or null (false).
+bool optionalFlag(const ordered_json& json, const char* key) {
+  auto it = json.find(key);
+  if (it == json.end() || it->is_null()) return false;
+  if (!it->is_boolean())
+    throw std::runtime_error(std::string("config: ") + key + " must be true/false or null, not " +
+                             kindOf(*it));
+  return it->get<bool>();
+}
+
 }  // namespace
 
 ConfigLoader& ConfigLoader::instance() { return RunContext::current().configLoader(); }
@@ -84,10 +94,12 @@ bool ConfigLoader::apply(const QJsonValue& reply) {
     auto campaignId = optionalText(json, "campaign_id");
     auto ratio = logoRatio(json);
     auto env = optionalText(json, "env");
+    const bool highContrast = optionalFlag(json, "highContrast");
     // Every read and type check is done: now the two stores.
     RunContext::current().session().setPartnerCode(partnerCode.value_or(QString()));
     AppConfig::instance().setConfig(logo, color, deviceType, partnerCode, referralCode, campaignId,
                                     ratio, env);
+    AppConfig::instance().setHighContrast(highContrast);
     return true;
   } catch (const std::exception& e) {
     Console::write(Console::Level::Error, QString::fromUtf8(e.what()));
