@@ -51,6 +51,10 @@ Rectangle {
                                                        { html: screen.html,
                                                          baseUrl: screen.pageBaseUrl })
             }
+            Connections {
+                target: web.item
+                function onTitleChanged() { if (web.item.title !== "") screen.pageShown() }
+            }
             Text {
                 objectName: "contractOpenInBrowser"
                 anchors.centerIn: parent
