@@ -29,6 +29,8 @@
  *       application is complete, it is the same shape built from the lead: the lead reply's
  *       code, message, path and requestId with status "SUCCESS", and in "data" only "status"
  *       (the lead's, "COMPLETED"), "fullName" and "accountNumber" set, every other key "".
+ *       The lead carries no transaction id of the opening, so the "REGISTER_eKYC_SUCCESS"
+ *       event of such a run sends {"transactionid": ""}.
  *       The host then closes the module (ekyc_stop); on_finished reports EKYC_FINISH_SUCCESS
  *       if the module leaves after it.
  *   "close" / "close": {"data": "EKyc Closing"} -> the text "true" ("\"true\"") makes the
