@@ -49,11 +49,8 @@ Rectangle {
                 active: screen.isLoaded
                 onActiveChanged: if (active) setSource("ContractWebView.qml",
                                                        { html: screen.html,
-                                                         baseUrl: screen.pageBaseUrl })
-            }
-            Connections {
-                target: web.item
-                function onTitleChanged() { if (web.item.title !== "") screen.pageShown() }
+                                                         baseUrl: screen.pageBaseUrl,
+                                                         screen: screen })
             }
             Text {
                 objectName: "contractOpenInBrowser"
