@@ -4,6 +4,7 @@
 #include <QQuickItem>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "apis/models/response/finish_response_model.h"
@@ -78,7 +79,9 @@ TEST_F(BrandIcons, RadioAndCheckboxStatesStandApartAtEveryBrand) {
   for (const char* brand : kBrands) {
     SCOPED_TRACE(brand);
     setBrand(QString::fromLatin1(brand));
-    EXPECT_GE(contrastOf(shot(on), shot(off), 0.4), 3.0);  // the dot
+    const double ratio = contrastOf(shot(on), shot(off), 0.4);  // the dot
+    std::printf("radio on/off contrast at %s: %.2f\n", brand, ratio);
+    EXPECT_GE(ratio, 3.0);
   }
 
   openPointOne();
@@ -91,7 +94,9 @@ TEST_F(BrandIcons, RadioAndCheckboxStatesStandApartAtEveryBrand) {
     tapOn(QStringLiteral("sameAddressBox"));
     const QImage second = shot(item(box));
     tapOn(QStringLiteral("sameAddressBox"));
-    EXPECT_GE(contrastOf(first, second, 0.8), 3.0);  // the box inside its border
+    const double ratio = contrastOf(first, second, 0.8);  // the box inside its border
+    std::printf("checkbox on/off contrast at %s: %.2f\n", brand, ratio);
+    EXPECT_GE(ratio, 3.0);
   }
 }
 

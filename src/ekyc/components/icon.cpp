@@ -79,10 +79,11 @@ double EKycIcon::contrast(const QColor& a, const QColor& b) {
 }
 
 QColor EKycIcon::darkenedFor(const QColor& colour, double ratio) {
-  QColor out = colour;
-  for (double keep = 1; keep > 0 && contrast(out, Qt::white) < ratio; keep -= 0.02)
-    out = QColor::fromRgbF(float(colour.redF() * keep), float(colour.greenF() * keep),
-                           float(colour.blueF() * keep), colour.alphaF());
+  // In whole 8-bit steps, as the screen shows it, so the ratio holds for the drawn pixels.
+  QColor out(colour.rgba());
+  for (double keep = 1; keep > 0 && contrast(out, Qt::white) < ratio; keep -= 0.01)
+    out = QColor(qRound(colour.red() * keep), qRound(colour.green() * keep),
+                 qRound(colour.blue() * keep), colour.alpha());
   return out;
 }
 
