@@ -21,7 +21,7 @@ Column {
         required property int column
         x: schedule.width * schedule.columns[column]
         width: schedule.width * ((column < 2 ? schedule.columns[column + 1] : 1) - schedule.columns[column]) - 6
-        anchors.verticalCenter: parent.verticalCenter
+        verticalAlignment: Text.AlignVCenter
         wrapMode: Text.Wrap
         font.family: Theme.mediumFont
         font.pixelSize: 10
@@ -38,6 +38,7 @@ Column {
                 required property string modelData
                 required property int index
                 column: index
+                height: 36
                 text: modelData
                 color: Theme.medium
                 font.weight: 600
@@ -64,6 +65,7 @@ Column {
                 Cell {
                     required property int index
                     column: index
+                    height: row.height
                     text: row.modelData[index]
                     color: index === 2 ? Theme.brand : Theme.dark
                     font.weight: index === 2 ? 600 : 500
