@@ -586,7 +586,7 @@ class FormComponentsTest : public QObject {
     // Every icon file of the module, in the brand colour, at twice its size: each one draws.
     const QStringList icons = QDir(QStringLiteral(":/Ekyc/assets/icons")).entryList({"*.svg"});
     QVERIFY(icons.size() >= 25);
-    QByteArray iconScene = "Rectangle { color: \"#FF9EA7B0\"; width: 400; height: 900\n"
+    QByteArray iconScene = "Rectangle { color: \"#FF9EA7B0\"; width: 400; height: 1500\n"
                            " Flow { x: 8; y: 8; width: 384; spacing: 8\n Repeater { model: [";
     for (const QString& file : icons)
       iconScene += "\"" + QFileInfo(file).completeBaseName().toUtf8() + "\",";
@@ -595,7 +595,7 @@ class FormComponentsTest : public QObject {
         "name: modelData; color: Theme.brand; width: Math.min(implicitWidth * 2, 376); "
         "height: implicitHeight * width / implicitWidth } } } }";
     {
-      Scene scene(*m_engine, iconScene, 400, 900);
+      Scene scene(*m_engine, iconScene, 400, 1500);
       QVERIFY(scene.item && scene.exposed);
       const QList<QQuickItem*> drawn = allNamed(scene.item.get(), QStringLiteral("icon"));
       QCOMPARE(drawn.size(), icons.size());
