@@ -9,7 +9,6 @@ Rectangle {
     objectName: "livenessPage"
     required property int routeId
     readonly property int buttonState: EKycStepThreeLivenessNotifier.captureButtonState
-    readonly property string modelStatus: EKycStepThreeNotifier.modelStatus
     color: Theme.black
 
     LivenessScreen {
@@ -118,9 +117,7 @@ Rectangle {
                     color: Theme.dark
                     font.family: Theme.mediumFont
                     font.pixelSize: 14
-                    text: page.modelStatus !== ""
-                          ? "Không kiểm tra được khuôn mặt trên thiết bị này: " + page.modelStatus
-                          : EKycStepThreeLivenessNotifier.livenessMessage
+                    text: EKycStepThreeLivenessNotifier.livenessMessage
                 }
             }
         }
@@ -171,5 +168,10 @@ Rectangle {
                 }
             }
         }
+    }
+
+    EKycChecksUnavailable {
+        anchors.fill: parent
+        onBack: screen.close()
     }
 }
