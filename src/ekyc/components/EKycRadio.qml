@@ -15,17 +15,15 @@ Item {
         id: row
         width: radio.width
         spacing: 10
-        Image {
+        EKycIcon {
             objectName: "radioImage"
             Accessible.ignored: true
             width: 18
             height: 18
             anchors.verticalCenter: parent.verticalCenter
-            source: radio.isSelected ? "qrc:/Ekyc/assets/images/ic_radio_active.png"
-                                     : "qrc:/Ekyc/assets/images/ic_radio.png"
-            sourceSize.width: 54; sourceSize.height: 54
-            smooth: true
-            mipmap: true
+            name: radio.isSelected ? "ic_radio_active" : "ic_radio"
+            color: Theme.brand
+            minimumContrast: 3
         }
         EKycMediumText {
             objectName: "radioLabel"

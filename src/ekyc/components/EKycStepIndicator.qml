@@ -86,7 +86,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
             }
-            Image {
+            EKycIcon {
                 id: backArrow
                 objectName: "backArrow"
                 Accessible.ignored: true
@@ -94,10 +94,7 @@ Item {
                 y: -2
                 width: 24
                 height: 24
-                source: "qrc:/Ekyc/assets/images/ic_back.png"
-                sourceSize.width: 72; sourceSize.height: 72
-                smooth: true
-                mipmap: true
+                name: "ic_back"
                 EKycTapArea {
                     name: qsTr("Quay lại")
                     // A finger-sized tap area around the 24-pixel arrow.

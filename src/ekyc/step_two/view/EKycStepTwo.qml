@@ -185,10 +185,10 @@ Rectangle {
                         font.pixelSize: 12
                         EKycTapArea { anchors.fill: parent; name: qsTr("Tôi không muốn sử dụng số đẹp"); onClicked: screen.decline(page.routeId) }
                     }
-                    Image {
+                    EKycIcon {
                         width: 24; height: 24
                         Accessible.ignored: true
-                        source: "qrc:/Ekyc/assets/images/ic_arrow_right.png"
+                        name: "ic_arrow_right"
                     }
                 }
                 EKycProgress {
