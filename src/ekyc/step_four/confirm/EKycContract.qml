@@ -49,7 +49,8 @@ Rectangle {
                 active: screen.isLoaded
                 onActiveChanged: if (active) setSource("ContractWebView.qml",
                                                        { html: screen.html,
-                                                         baseUrl: screen.pageBaseUrl })
+                                                         baseUrl: screen.pageBaseUrl,
+                                                         screen: screen })
             }
             // The page is on its way: said in the box, which is not left empty.
             Column {
