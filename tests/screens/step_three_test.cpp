@@ -543,7 +543,7 @@ TEST_F(LivenessScreens, JourneyFromStepTwoToTheFirstPageOfStepFour) {
   captureUntil(cardScreen(), QStringLiteral("EKycStepThreeBackCameraReview"));
   d().tap(item(QStringLiteral("continueButton")));
   ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepThreeLivenessInstruction")));
-  EXPECT_GT(prop(QStringLiteral("livenessAnimation"), "frameCount").toInt(), 1);
+  EXPECT_TRUE(prop(QStringLiteral("livenessAnimation"), "running").toBool());
   scene("face_straight");
   d().tap(item(QStringLiteral("continueButton")));
   ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepThreeLiveness")));
@@ -568,7 +568,7 @@ TEST_F(LivenessScreens, JourneyFromStepTwoToTheFirstPageOfStepFour) {
   }
   const QList<QQuickItem*> animations = allNamed(QStringLiteral("livenessAnimation"));
   ASSERT_EQ(animations.size(), 1);
-  EXPECT_EQ(animations[0]->property("frameCount").toInt(), 0);
+  EXPECT_FALSE(animations[0]->property("running").toBool());
   EXPECT_EQ(Navigator::instance().names().mid(2),
             (QStringList{
                 QStringLiteral("EKycStepThree"), QStringLiteral("EKycStepThreeFrontCamera"),
