@@ -1,7 +1,6 @@
 // int8 (and uint8) operators against the reference interpreter, on models written here:
-// float input -> QUANTIZE -> the operator on int8 -> DEQUANTIZE. Every output within one
-// quantisation step of the reference's (its optimised kernels round some products the other
-// way), and nearly all of them equal.
+// float input -> QUANTIZE -> the operator on int8 -> DEQUANTIZE. Every output equal to the
+// reference's (a one-step slip in the rounding shows as a count).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -141,6 +140,10 @@ const QuantCase kCases[] = {
      conv({16, 3, 3, 8}, 0, convOptions(fbt::Padding::SAME, 2, ActivationFunctionType::RELU6))},
     {"conv_1x1_per_tensor", {1, 6, 6, 16}, {1, 6, 6, 8}, {0.024f, 0}, {0.06f, 4},
      conv({8, 1, 1, 16}, -1, convOptions(fbt::Padding::VALID, 1))},
+    // 35 rows (blocks of 6 and a rest), 20 columns (two panels and a partial one), depth 24
+    // (padded to 32).
+    {"conv_1x1_per_channel_partial_panel", {1, 5, 7, 24}, {1, 5, 7, 20}, {0.03f, -7}, {0.04f, 9},
+     conv({20, 1, 1, 24}, 0, convOptions(fbt::Padding::VALID, 1))},
     {"conv_uint8", {1, 7, 7, 3}, {1, 7, 7, 5}, {0.024f, 128}, {0.03f, 120},
      conv({5, 3, 3, 3}, -1, convOptions(fbt::Padding::SAME, 1, ActivationFunctionType::RELU)),
      fbt::TensorType::UINT8},
@@ -148,6 +151,10 @@ const QuantCase kCases[] = {
      depthwise({1, 3, 3, 8}, depthwiseRelu(1, 2))},
     {"depthwise_3x3_stride_2", {1, 9, 9, 16}, {1, 5, 5, 16}, {0.024f, 0}, {0.03f, 0},
      depthwise({1, 3, 3, 16}, depthwiseOptions(fbt::Padding::SAME, 2, 1))},
+    // 25 taps (an odd one paired with nothing), 40 channels (two blocks of 16 and a rest),
+    // the window over every border.
+    {"depthwise_5x5_stride_2_40_channels", {1, 11, 11, 40}, {1, 6, 6, 40}, {0.024f, 11}, {0.05f, -3},
+     depthwise({1, 5, 5, 40}, depthwiseOptions(fbt::Padding::SAME, 2, 1))},
     {"depthwise_45_channels", {1, 6, 6, 45}, {1, 6, 6, 45}, {0.024f, 4}, {0.03f, -2},
      depthwise({1, 3, 3, 45}, depthwiseRelu(1, 1))},
     {"fully_connected", {2, 20}, {2, 10}, {0.024f, 1}, {0.04f, -3},
@@ -253,7 +260,7 @@ TEST_P(QuantizedAgainstOracle, WithinOneStep) {
     equal += steps < 0.001f;
   }
   std::printf("%s: %zu of %zu equal, the rest one step apart\n", c.name, equal, ours.size());
-  EXPECT_GE(equal, ours.size() * 95 / 100);
+  EXPECT_EQ(equal, ours.size());
 }
 
 // int8 graph input and output: ours takes and gives real values (quantized on the way in,

@@ -1,7 +1,7 @@
 // int8 CONV_2D, DEPTHWISE_CONV_2D and FULLY_CONNECTED: products of (input - its zero point)
 // and (weight - its zero point) summed in int32 with the int32 bias, then per output channel
-// (or for all) multiplied by input scale * weight scale / output scale in fixed point, the
-// output's zero point added and clamped to the fused activation's range.
+// (or for all) multiplied by input scale * weight scale / output scale in float, clamped to
+// the fused activation's range and rounded (requantize()), the output's zero point added.
 #include <algorithm>
 #include <cmath>
 
@@ -12,18 +12,13 @@ namespace tflite::detail {
 namespace {
 
 // node.plan: padTop, padLeft, input zero point, output zero point, weight zero point,
-// activation low and high, then per channel a multiplier's value and shift.
-enum PlanSlot { kPadTop, kPadLeft, kInZero, kOutZero, kWeightZero, kLo, kHi, kMultipliers };
+// activation low and high; node.packed: the scale of every output channel.
+enum PlanSlot { kPadTop, kPadLeft, kInZero, kOutZero, kWeightZero, kLo, kHi, kPlanSize };
 
-struct Requantize {
-  const std::vector<int>& plan;
-  bool perChannel;
-  std::int8_t operator()(std::int32_t acc, int channel) const {
-    const int at = kMultipliers + 2 * (perChannel ? channel : 0);
-    const std::int32_t v = multiply(acc, {plan[at], plan[at + 1]}) + plan[kOutZero];
-    return clampToInt8(v, plan[kLo], plan[kHi]);
-  }
-};
+Int8Requantize requantOf(const KernelContext& ctx) {
+  const std::vector<int>& plan = ctx.node.plan;
+  return {ctx.node.packed.data(), plan[kOutZero], plan[kLo], plan[kHi]};
+}
 
 // The quantisation part of the plan; `channels` output channels, weights quantised along
 // `dim` per channel or per tensor.
@@ -47,19 +42,18 @@ void planQuantization(KernelContext& ctx, const Tensor& weights, int channels) {
                           std::to_string(channels) + " values");
   }
   std::vector<int>& plan = ctx.node.plan;
-  plan.resize(kMultipliers);
+  plan.resize(kPlanSize);
   plan[kInZero] = qi.zeroPoint;
   plan[kOutZero] = qo.zeroPoint;
   plan[kWeightZero] = qw.zeroPoint;
   int8ActivationRange(ctx.node.params.activation, qo, plan[kLo], plan[kHi]);
-  for (std::size_t c = 0; c < scales; ++c) {
-    if (!(weights.scale[c] > 0.f)) kernelFail(ctx, "filter scale must be positive");
-    const Multiplier m = quantizeMultiplier(static_cast<double>(qi.scale) *
-                                            static_cast<double>(weights.scale[c]) /
-                                            static_cast<double>(qo.scale));
-    plan.push_back(m.value);
-    plan.push_back(m.shift);
-  }
+  for (std::size_t c = 0; c < scales; ++c)
+    if (!(weights.scale[c] > 0.f) || !std::isfinite(weights.scale[c]))
+      kernelFail(ctx, "filter scale must be positive");
+  // In float, in this order, as the reference's optimised kernels compute it.
+  ctx.node.packed.resize(static_cast<std::size_t>(channels));
+  for (std::size_t c = 0; c < ctx.node.packed.size(); ++c)
+    ctx.node.packed[c] = qi.scale * weights.scale[scales == 1 ? 0 : c] / qo.scale;
 }
 
 const std::int32_t* biasOf(KernelContext& ctx) {
@@ -80,24 +74,8 @@ void planWindows(KernelContext& ctx, int channels) {
   ctx.node.plan[kPadLeft] = w.padBefore;
 }
 
-// The plan's multipliers as one value and shift per channel, for requantizeRow.
-struct ChannelMultipliers {
-  std::vector<std::int32_t> value, shift;
-  Int8Requantize q;
-  ChannelMultipliers(const std::vector<int>& plan, int channels, bool perChannel)
-      : value(channels), shift(channels) {
-    for (int c = 0; c < channels; ++c) {
-      const int at = kMultipliers + 2 * (perChannel ? c : 0);
-      value[c] = plan[at];
-      shift[c] = plan[at + 1];
-    }
-    q = {value.data(), shift.data(), plan[kOutZero], plan[kLo], plan[kHi]};
-  }
-};
-
-// Output pixels (or rows) per matrix product of the fast path: its int16 rows and int32 sums
-// stay in L1/L2.
-constexpr int kChunk = 64;
+// Output pixels (or rows) per matrix product of the fast path: its int16 rows stay in L2.
+constexpr int kChunk = 96;
 
 // Weights [n][k] less their zero point, int16 in panels of the padded depth; scratch for a chunk.
 void packProduct(KernelContext& ctx, const Tensor& weights, int n, int k) {
@@ -111,8 +89,7 @@ void packProduct(KernelContext& ctx, const Tensor& weights, int n, int k) {
           static_cast<std::int16_t>(w[static_cast<std::size_t>(j) * k + i] - fz);
   ctx.node.packed16.resize(static_cast<std::size_t>(int8Panels(n)) * kp * kInt8Panel);
   packInt8Panels(rows.data(), n, kp, ctx.node.packed16.data());
-  ctx.node.scratchFloats =
-      (static_cast<std::size_t>(kChunk) * kp * 2 + static_cast<std::size_t>(kChunk) * n * 4) / 4;
+  ctx.node.scratchFloats = (static_cast<std::size_t>(kChunk) * kp * 2 + 3) / 4;
 }
 
 // `rows` output rows of n values: fill(r, row) writes row r of the product's left side (k
@@ -122,9 +99,8 @@ template <typename Fill>
 void productRows(KernelContext& ctx, int rows, int n, int k, Fill fill, std::int8_t* out) {
   const int kp = paddedDepth(k);
   auto* a = reinterpret_cast<std::int16_t*>(ctx.scratch);
-  auto* sums = reinterpret_cast<std::int32_t*>(a + static_cast<std::size_t>(kChunk) * kp);
-  const ChannelMultipliers m(ctx.node.plan, n, ctx.input(1).scale.size() > 1);
-  const std::int32_t* bias = ctx.hasInput(2) ? ctx.input(2).i32.data() : nullptr;
+  const Int8Requantize q = requantOf(ctx);
+  const std::int32_t* bias = biasOf(ctx);
   for (int r0 = 0; r0 < rows; r0 += kChunk) {
     const int count = std::min(kChunk, rows - r0);
     for (int r = 0; r < count; ++r) {
@@ -132,10 +108,8 @@ void productRows(KernelContext& ctx, int rows, int n, int k, Fill fill, std::int
       fill(r0 + r, row);
       std::fill(row + k, row + kp, std::int16_t{0});
     }
-    int8Gemm({count, n, kp, a, ctx.node.packed16.data(), sums});
-    for (int r = 0; r < count; ++r)
-      requantizeRow(m.q, sums + static_cast<std::size_t>(r) * n, bias, n,
-                    out + static_cast<std::size_t>(r0 + r) * n);
+    int8Gemm({count, n, kp, a, ctx.node.packed16.data(), bias, q,
+              out + static_cast<std::size_t>(r0) * n});
   }
 }
 
@@ -163,7 +137,12 @@ void prepareWindows(KernelContext& ctx) {
     ctx.node.packed32.resize(filter.count());
     for (std::size_t i = 0; i < filter.count(); ++i)
       ctx.node.packed32[i] = w[i] - ctx.node.plan[kWeightZero];
-    ctx.node.scratchFloats = static_cast<std::size_t>(ctx.output(0).shape[2]) * cout;
+    if (int8DepthwiseHasPairs()) {
+      const int blocks = cout / kDepthwiseBlock;
+      ctx.node.packed16.resize(static_cast<std::size_t>(blocks) * depthwisePairs(kh * kw) * 32);
+      packDepthwisePairs(ctx.node.packed32.data(), kh * kw, cout, ctx.node.packed16.data());
+    }
+    ctx.node.scratchFloats = (static_cast<std::size_t>(cout) + 3) / 4;  // the pad row
   }
 }
 
@@ -284,7 +263,7 @@ void evalWindows(KernelContext& ctx) {
   const Tensor& filter = ctx.input(1);
   Tensor& out = ctx.output(0);
   const std::vector<int>& plan = ctx.node.plan;
-  const Requantize requantize{plan, filter.scale.size() > 1};
+  const Int8Requantize q = requantOf(ctx);
   const std::int32_t* bias = biasOf(ctx);
   const std::int8_t* x = int8Data(in);
   const std::int8_t* f = int8Data(filter);
@@ -315,7 +294,8 @@ void evalWindows(KernelContext& ctx) {
             }
           }
           if (bias) acc += bias[co];
-          o[((static_cast<std::size_t>(b) * OH + oy) * OW + ox) * CO + co] = requantize(acc, co);
+          o[((static_cast<std::size_t>(b) * OH + oy) * OW + ox) * CO + co] =
+              requantize(q, acc, static_cast<std::size_t>(co));
         }
 }
 
@@ -323,7 +303,7 @@ void evalFullyConnected(KernelContext& ctx) {
   if (ctx.input(0).type == ElementType::Float32) return evalHybrid(ctx);
   const Tensor& weights = ctx.input(1);
   const std::vector<int>& plan = ctx.node.plan;
-  const Requantize requantize{plan, weights.scale.size() > 1};
+  const Int8Requantize q = requantOf(ctx);
   const std::int32_t* bias = biasOf(ctx);
   const std::int8_t* x = int8Data(ctx.input(0));
   const std::int8_t* w = int8Data(weights);
@@ -338,7 +318,7 @@ void evalFullyConnected(KernelContext& ctx) {
       const std::int8_t* pw = w + static_cast<std::size_t>(j) * k;
       for (int i = 0; i < k; ++i) acc += (px[i] - xz) * (pw[i] - wz);
       if (bias) acc += bias[j];
-      o[r * n + j] = requantize(acc, j);
+      o[r * n + j] = requantize(q, acc, static_cast<std::size_t>(j));
     }
 }
 
@@ -366,8 +346,7 @@ void evalConvFast(KernelContext& ctx) {
             std::fill(cell, cell + CI, std::int16_t{0});
             continue;
           }
-          const std::int8_t* px = x + (static_cast<std::size_t>(iy) * W + ix) * CI;
-          for (int ci = 0; ci < CI; ++ci) cell[ci] = static_cast<std::int16_t>(px[ci] - xz);
+          widenInt8(x + (static_cast<std::size_t>(iy) * W + ix) * CI, static_cast<std::size_t>(CI), xz, cell);
         }
       }
     };
@@ -376,7 +355,7 @@ void evalConvFast(KernelContext& ctx) {
   }
 }
 
-// Fast DEPTHWISE_CONV_2D (multiplier 1): sums row by row, then requantized.
+// Fast DEPTHWISE_CONV_2D (multiplier 1): taps outside the input read a row of the zero point.
 void evalDepthwiseFast(KernelContext& ctx) {
   if (ctx.node.packed32.empty()) return evalWindows<true>(ctx);
   const Tensor& in = ctx.input(0);
@@ -384,26 +363,18 @@ void evalDepthwiseFast(KernelContext& ctx) {
   Tensor& out = ctx.output(0);
   const std::vector<int>& plan = ctx.node.plan;
   const OpParams& p = ctx.node.params;
-  const std::int32_t* bias = biasOf(ctx);
   const int H = in.shape[1], W = in.shape[2], C = in.shape[3];
   const int OH = out.shape[1], OW = out.shape[2];
-  const ChannelMultipliers m(plan, C, filter.scale.size() > 1);
-  auto* sums = reinterpret_cast<std::int32_t*>(ctx.scratch);
+  auto* padRow = reinterpret_cast<std::int8_t*>(ctx.scratch);
+  std::fill(padRow, padRow + C, static_cast<std::int8_t>(plan[kInZero]));
   for (int b = 0; b < in.shape[0]; ++b) {
-    Int8DepthwiseArgs d{int8Data(in) + static_cast<std::size_t>(b) * H * W * C,
-                        ctx.node.packed32.data(), sums, H, W, C, filter.shape[1], filter.shape[2],
-                        OH, OW, p.strideH, p.strideW, p.dilationH, p.dilationW, plan[kPadTop],
-                        plan[kPadLeft], plan[kInZero], 0, 0};
-    std::int8_t* o = int8Out(out) + static_cast<std::size_t>(b) * OH * OW * C;
-    for (int oy = 0; oy < OH; ++oy) {
-      d.rowBegin = oy;
-      d.rowEnd = oy + 1;
-      int8Depthwise(d);
-      std::int8_t* row = o + static_cast<std::size_t>(oy) * OW * C;
-      for (int x = 0; x < OW; ++x)
-        requantizeRow(m.q, sums + static_cast<std::size_t>(x) * C, bias, C,
-                      row + static_cast<std::size_t>(x) * C);
-    }
+    const Int8DepthwiseArgs d{int8Data(in) + static_cast<std::size_t>(b) * H * W * C,
+                              ctx.node.packed32.data(), ctx.node.packed16.data(), biasOf(ctx),
+                              requantOf(ctx), int8Out(out) + static_cast<std::size_t>(b) * OH * OW * C,
+                              H, W, C, filter.shape[1], filter.shape[2], OH, OW, p.strideH,
+                              p.strideW, p.dilationH, p.dilationW, plan[kPadTop], plan[kPadLeft],
+                              plan[kInZero], 0, OH, padRow};
+    int8Depthwise(d);
   }
 }
 
@@ -415,8 +386,7 @@ void evalFullyConnectedFast(KernelContext& ctx) {
   productRows(
       ctx, static_cast<int>(ctx.input(0).count() / static_cast<std::size_t>(k)), n, k,
       [&](int r, std::int16_t* row) {
-        for (int i = 0; i < k; ++i)
-          row[i] = static_cast<std::int16_t>(x[static_cast<std::size_t>(r) * k + i] - xz);
+        widenInt8(x + static_cast<std::size_t>(r) * k, static_cast<std::size_t>(k), xz, row);
       },
       int8Out(ctx.output(0)));
 }

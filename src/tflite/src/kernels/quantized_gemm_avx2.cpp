@@ -1,15 +1,60 @@
 // AVX2 kernels of the int8 convolutions: vpmaddwd on int16 pairs (no saturation: values are
-// at most 255 x 127), blocks of 4 rows x 2 weight rows in eight accumulators; depthwise
-// eight channels at a time in int32.
+// at most 255 x 255), blocks of 6 rows x 2 panels in twelve accumulators, requantized in
+// registers; depthwise on pairs of taps, 16 channels at a time.
 #include <immintrin.h>
+
+#include <cstring>
 
 #include "quantized_gemm.h"
 
 namespace tflite::detail {
 namespace {
 
+// Eight int32 sums to eight int8 values (the low 8 bytes), as requantize() does it.
+struct Requantizer {
+  __m256 lo, hi;
+  __m256i zeroPoint;
+  explicit Requantizer(const Int8Requantize& q)
+      : lo(_mm256_set1_ps(static_cast<float>(q.lo - q.zeroPoint))),
+        hi(_mm256_set1_ps(static_cast<float>(q.hi - q.zeroPoint))),
+        zeroPoint(_mm256_set1_epi32(q.zeroPoint)) {}
+  __m128i operator()(__m256i acc, __m256 scale) const {
+    __m256 v = _mm256_mul_ps(_mm256_cvtepi32_ps(acc), scale);
+    v = _mm256_min_ps(_mm256_max_ps(v, lo), hi);
+    // The default rounding mode: to nearest, ties to even.
+    const __m256i r = _mm256_add_epi32(_mm256_cvtps_epi32(v), zeroPoint);
+    const __m128i packed16 = _mm_packs_epi32(_mm256_castsi256_si128(r), _mm256_extracti128_si256(r, 1));
+    return _mm_packs_epi16(packed16, packed16);
+  }
+};
+
+inline __m256i loadBias(const std::int32_t* bias, int col, int cols) {
+  if (!bias) return _mm256_setzero_si256();
+  if (cols >= 8) return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bias + col));
+  alignas(32) std::int32_t tmp[8] = {};
+  std::memcpy(tmp, bias + col, static_cast<std::size_t>(cols) * 4);
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(tmp));
+}
+
+inline __m256 loadScale(const float* scale, int col, int cols) {
+  if (cols >= 8) return _mm256_loadu_ps(scale + col);
+  alignas(32) float tmp[8] = {};
+  std::memcpy(tmp, scale + col, static_cast<std::size_t>(cols) * 4);
+  return _mm256_load_ps(tmp);
+}
+
+inline void storeBytes(std::int8_t* out, __m128i bytes, int cols) {
+  if (cols >= 8) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
+  } else {
+    alignas(16) std::int8_t tmp[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(tmp), bytes);
+    std::memcpy(out, tmp, static_cast<std::size_t>(cols));
+  }
+}
+
 // Rows [r0, r0 + Rows) times panels [p0, p0 + Panels): per pair of depths, each row's pair
-// broadcast and multiplied into each panel's 8 columns.
+// broadcast and multiplied into each panel's 8 columns; then bias, scale and store.
 template <int Rows, int Panels>
 void block(const Int8GemmArgs& g, int r0, int p0) {
   __m256i acc[Rows][Panels];
@@ -25,39 +70,55 @@ void block(const Int8GemmArgs& g, int r0, int p0) {
           reinterpret_cast<const __m256i*>(w + p * panelSize + static_cast<std::size_t>(d) * kInt8Panel));
     for (int r = 0; r < Rows; ++r) {
       std::int32_t pair;
-      __builtin_memcpy(&pair, a + static_cast<std::size_t>(r) * g.k + d, 4);
+      std::memcpy(&pair, a + static_cast<std::size_t>(r) * g.k + d, 4);
       const __m256i av = _mm256_set1_epi32(pair);
       for (int p = 0; p < Panels; ++p) acc[r][p] = _mm256_add_epi32(acc[r][p], _mm256_madd_epi16(av, wv[p]));
     }
   }
-  for (int r = 0; r < Rows; ++r)
-    for (int p = 0; p < Panels; ++p) {
-      std::int32_t* out = g.sums + static_cast<std::size_t>(r0 + r) * g.n + (p0 + p) * kInt8Panel;
-      const int cols = g.n - (p0 + p) * kInt8Panel;
-      if (cols >= kInt8Panel) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), acc[r][p]);
-      } else {
-        alignas(32) std::int32_t tmp[kInt8Panel];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(tmp), acc[r][p]);
-        for (int c = 0; c < cols; ++c) out[c] = tmp[c];
-      }
-    }
+  const Requantizer requant(g.q);
+  for (int p = 0; p < Panels; ++p) {
+    const int col = (p0 + p) * kInt8Panel, cols = g.n - col;
+    const __m256i bias = loadBias(g.bias, col, cols);
+    const __m256 scale = loadScale(g.q.scale, col, cols);
+    for (int r = 0; r < Rows; ++r)
+      storeBytes(g.out + static_cast<std::size_t>(r0 + r) * g.n + col,
+                 requant(_mm256_add_epi32(acc[r][p], bias), scale), cols);
+  }
 }
 
-template <int Rows>
-void rowBlock(const Int8GemmArgs& g, int r0) {
-  const int panels = int8Panels(g.n);
-  int p = 0;
-  for (; p + 2 <= panels; p += 2) block<Rows, 2>(g, r0, p);
-  if (p < panels) block<Rows, 1>(g, r0, p);
+// All rows against panels [p0, p0 + Panels), six at a time: the panels stay in L1.
+template <int Panels>
+void panelColumn(const Int8GemmArgs& g, int p0) {
+  int r = 0;
+  for (; r + 6 <= g.m; r += 6) block<6, Panels>(g, r, p0);
+  switch (g.m - r) {
+    case 5: return block<5, Panels>(g, r, p0);
+    case 4: return block<4, Panels>(g, r, p0);
+    case 3: return block<3, Panels>(g, r, p0);
+    case 2: return block<2, Panels>(g, r, p0);
+    case 1: return block<1, Panels>(g, r, p0);
+    default: return;
+  }
 }
 
 }  // namespace
 
 void int8GemmAvx2(const Int8GemmArgs& g) {
-  int r = 0;
-  for (; r + 4 <= g.m; r += 4) rowBlock<4>(g, r);
-  for (; r < g.m; ++r) rowBlock<1>(g, r);
+  const int panels = int8Panels(g.n);
+  int p = 0;
+  for (; p + 2 <= panels; p += 2) panelColumn<2>(g, p);
+  if (p < panels) panelColumn<1>(g, p);
+}
+
+std::size_t widenInt8Avx2(const std::int8_t* x, std::size_t n, std::int32_t zeroPoint,
+                          std::int16_t* out) {
+  const __m256i zero = _mm256_set1_epi16(static_cast<std::int16_t>(zeroPoint));
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m256i v = _mm256_cvtepi8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_sub_epi16(v, zero));
+  }
+  return i;
 }
 
 namespace {
@@ -95,27 +156,6 @@ inline __m256i multiply8(__m256i x, __m256i value, __m256i shift) {
 }
 
 }  // namespace
-
-void requantizeRowAvx2(const Int8Requantize& q, const std::int32_t* sums,
-                       const std::int32_t* bias, int n, std::int8_t* out) {
-  const __m256i zeroPoint = _mm256_set1_epi32(q.zeroPoint);
-  const __m256i lo = _mm256_set1_epi32(q.lo), hi = _mm256_set1_epi32(q.hi);
-  int j = 0;
-  for (; j + 8 <= n; j += 8) {
-    __m256i acc = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums + j));
-    if (bias) acc = _mm256_add_epi32(acc, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bias + j)));
-    __m256i v = multiply8(acc, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q.value + j)),
-                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q.shift + j)));
-    v = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(v, zeroPoint), lo), hi);
-    // 8 int32 in [-128, 127] to 8 bytes.
-    const __m128i packed16 = _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j), _mm_packs_epi16(packed16, packed16));
-  }
-  if (j < n) {
-    const Int8Requantize tail{q.value + j, q.shift + j, q.zeroPoint, q.lo, q.hi};
-    requantizeRowGeneric(tail, sums + j, bias ? bias + j : nullptr, n - j, out + j);
-  }
-}
 
 namespace {
 
@@ -188,39 +228,55 @@ std::size_t quantizeAvx2(const float* x, std::size_t n, float scale, std::int32_
 
 namespace {
 
-// Channels [c, c + 8 * Blocks) of one output pixel: each tap's address worked out once for
-// all the blocks.
-template <int Blocks>
-void depthwiseBlocks(const Int8DepthwiseArgs& d, int oy, int ox, std::size_t c, std::int32_t* s) {
-  const std::size_t C = static_cast<std::size_t>(d.c);
-  const __m256i zero = _mm256_set1_epi32(d.zeroPoint);
-  __m256i acc[Blocks];
-  for (int b = 0; b < Blocks; ++b) acc[b] = _mm256_setzero_si256();
-  forEachTap(d, oy, ox, [&](std::size_t pixel, std::size_t tap) {
-    const std::int8_t* x = d.in + pixel * C + c;
-    const std::int32_t* w = d.weights + tap * C + c;
-    for (int b = 0; b < Blocks; ++b) {
-      const __m256i xv = _mm256_sub_epi32(
-          _mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(x + 8 * b))), zero);
-      acc[b] = _mm256_add_epi32(
-          acc[b], _mm256_mullo_epi32(xv, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 8 * b))));
+// Blocks of 16 channels of one output pixel, whose taps' rows (the pad row outside the input)
+// are in `rows`, `pairs` tap pairs.
+void depthwisePixel(const Int8DepthwiseArgs& d, const std::int8_t* const* rows, int pairs,
+                    std::int8_t* out, const Requantizer& requant) {
+  const __m256i zero = _mm256_set1_epi16(static_cast<std::int16_t>(d.zeroPoint));
+  const int blocks = d.c / kDepthwiseBlock;
+  const std::int16_t* w = d.pairs;
+  for (int b = 0; b < blocks; ++b) {
+    const std::size_t c = static_cast<std::size_t>(b) * kDepthwiseBlock;
+    __m256i lo = _mm256_setzero_si256(), hi = _mm256_setzero_si256();
+    for (int p = 0; p < pairs; ++p, w += 32) {
+      const __m256i x0 = _mm256_sub_epi16(
+          _mm256_cvtepi8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * p] + c))), zero);
+      const __m256i x1 = _mm256_sub_epi16(
+          _mm256_cvtepi8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * p + 1] + c))), zero);
+      lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(x0, x1),
+                                                  _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w))));
+      hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(x0, x1),
+                                                  _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 16))));
     }
-  });
-  for (int b = 0; b < Blocks; ++b)
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(s + c + 8 * b), acc[b]);
+    __m256i first = _mm256_permute2x128_si256(lo, hi, 0x20);   // channels 0-7
+    __m256i second = _mm256_permute2x128_si256(lo, hi, 0x31);  // channels 8-15
+    if (d.bias) {
+      first = _mm256_add_epi32(first, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d.bias + c)));
+      second = _mm256_add_epi32(second, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d.bias + c + 8)));
+    }
+    const __m128i low = requant(first, _mm256_loadu_ps(d.q.scale + c));
+    const __m128i high = requant(second, _mm256_loadu_ps(d.q.scale + c + 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), _mm_unpacklo_epi64(low, high));
+  }
 }
 
 }  // namespace
 
 void int8DepthwiseAvx2(const Int8DepthwiseArgs& d) {
+  const int taps = d.kh * d.kw, pairs = depthwisePairs(taps);
   const std::size_t C = static_cast<std::size_t>(d.c);
+  const std::size_t tail = C / kDepthwiseBlock * kDepthwiseBlock;
+  const Requantizer requant(d.q);
+  constexpr int kMaxTaps = 64;
+  const std::int8_t* rows[kMaxTaps];
+  if (2 * pairs > kMaxTaps) return int8DepthwiseGeneric(d);
   for (int oy = d.rowBegin; oy < d.rowEnd; ++oy)
     for (int ox = 0; ox < d.ow; ++ox) {
-      std::int32_t* s = d.sums + (static_cast<std::size_t>(oy - d.rowBegin) * d.ow + ox) * C;
-      std::size_t c = 0;
-      for (; c + 32 <= C; c += 32) depthwiseBlocks<4>(d, oy, ox, c, s);
-      for (; c + 8 <= C; c += 8) depthwiseBlocks<1>(d, oy, ox, c, s);
-      for (; c < C; ++c) s[c] = depthwiseSum(d, oy, ox, c);
+      for (int t = 0; t < 2 * pairs; ++t) rows[t] = d.padRow;
+      forEachTap(d, oy, ox, [&](std::size_t pixel, std::size_t tap) { rows[tap] = d.in + pixel * C; });
+      std::int8_t* out = d.out + (static_cast<std::size_t>(oy - d.rowBegin) * d.ow + ox) * C;
+      depthwisePixel(d, rows, pairs, out, requant);
+      if (tail < C) depthwiseChannels(d, oy, ox, tail);
     }
 }
 
