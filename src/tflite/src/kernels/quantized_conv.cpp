@@ -138,9 +138,18 @@ void prepareWindows(KernelContext& ctx) {
     for (std::size_t i = 0; i < filter.count(); ++i)
       ctx.node.packed32[i] = w[i] - ctx.node.plan[kWeightZero];
     if (int8DepthwiseHasPairs()) {
-      const int blocks = cout / kDepthwiseBlock;
-      ctx.node.packed16.resize(static_cast<std::size_t>(blocks) * depthwisePairs(kh * kw) * 32);
-      packDepthwisePairs(ctx.node.packed32.data(), kh * kw, cout, ctx.node.packed16.data());
+      const int blocks = cout / kDepthwiseBlock, taps = kh * kw;
+      ctx.node.packed16.resize(static_cast<std::size_t>(blocks) * depthwisePairs(taps) * 32);
+      packDepthwisePairs(ctx.node.packed32.data(), taps, cout, ctx.node.packed16.data());
+      const std::int32_t* bias = biasOf(ctx);
+      for (int c = 0; c < cout; ++c) {  // the pairs' bias after the weights
+        std::int32_t sum = 0;
+        for (int t = 0; t < taps; ++t) sum += ctx.node.packed32[static_cast<std::size_t>(t) * cout + c];
+        // Wrapping, as the vector sums do, whatever bias a file holds.
+        ctx.node.packed32.push_back(static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(bias ? bias[c] : 0) -
+            static_cast<std::uint32_t>(ctx.node.plan[kInZero] * sum)));
+      }
     }
     ctx.node.scratchFloats = (static_cast<std::size_t>(cout) + 3) / 4;  // the pad row
   }
@@ -337,8 +346,15 @@ void evalConvFast(KernelContext& ctx) {
     const std::int8_t* x = int8Data(in) + static_cast<std::size_t>(b) * H * W * CI;
     auto fill = [&](int pixel, std::int16_t* row) {
       const int oy = pixel / OW, ox = pixel % OW;
+      const int ix0 = ox * p.strideW - plan[kPadLeft];
+      const bool rowInside = p.dilationW == 1 && ix0 >= 0 && ix0 + KW <= W;
       for (int ky = 0; ky < KH; ++ky) {
         const int iy = oy * p.strideH - plan[kPadTop] + ky * p.dilationH;
+        if (rowInside && iy >= 0 && iy < H) {  // the window's row in one run
+          widenInt8(x + (static_cast<std::size_t>(iy) * W + ix0) * CI,
+                    static_cast<std::size_t>(KW) * CI, xz, row + static_cast<std::size_t>(ky) * KW * CI);
+          continue;
+        }
         for (int kx = 0; kx < KW; ++kx) {
           const int ix = ox * p.strideW - plan[kPadLeft] + kx * p.dilationW;
           std::int16_t* cell = row + (static_cast<std::size_t>(ky) * KW + kx) * CI;
@@ -369,7 +385,9 @@ void evalDepthwiseFast(KernelContext& ctx) {
   std::fill(padRow, padRow + C, static_cast<std::int8_t>(plan[kInZero]));
   for (int b = 0; b < in.shape[0]; ++b) {
     const Int8DepthwiseArgs d{int8Data(in) + static_cast<std::size_t>(b) * H * W * C,
-                              ctx.node.packed32.data(), ctx.node.packed16.data(), biasOf(ctx),
+                              ctx.node.packed32.data(), ctx.node.packed16.data(),
+                              ctx.node.packed32.data() + static_cast<std::size_t>(filter.shape[1]) * filter.shape[2] * C,
+                              biasOf(ctx),
                               requantOf(ctx), int8Out(out) + static_cast<std::size_t>(b) * OH * OW * C,
                               H, W, C, filter.shape[1], filter.shape[2], OH, OW, p.strideH,
                               p.strideW, p.dilationH, p.dilationW, plan[kPadTop], plan[kPadLeft],

@@ -56,7 +56,7 @@ void int8GemmAvx2(const Int8GemmArgs& g);  // only when the processor has AVX2
 // n int8 values less a zero point as int16 (a row of the product's left side).
 void widenInt8(const std::int8_t* x, std::size_t n, std::int32_t zeroPoint, std::int16_t* out);
 std::size_t widenInt8Avx2(const std::int8_t* x, std::size_t n, std::int32_t zeroPoint,
-                          std::int16_t* out);  // the leading multiple of 16
+                          std::int16_t* out);  // the leading multiple of 8
 
 // Depthwise rows with a depth multiplier of 1: per output pixel and channel, the sum over the
 // filter taps inside the input of (input - zero point) * weight, plus the bias, requantized.
@@ -66,6 +66,9 @@ struct Int8DepthwiseArgs {
   // For the AVX2 kernel: the weights of pairs of taps (the last one padded with a zero tap),
   // per block of 16 channels, interleaved as packDepthwisePairs lays them out.
   const std::int16_t* pairs;
+  // With them, per channel: the bias less the zero point times the channel's weights, so that
+  // the pairs multiply the input as it is (the taps outside read padRow, the zero point).
+  const std::int32_t* pairBias;
   const std::int32_t* bias;     // C, or nullptr
   Int8Requantize q;
   std::int8_t* out;             // [rowEnd - rowBegin][OW][C]

@@ -1,5 +1,5 @@
 // AVX2 kernels of the int8 convolutions: vpmaddwd on int16 pairs (no saturation: values are
-// at most 255 x 255), blocks of 6 rows x 2 panels in twelve accumulators, requantized in
+// at most 255 x 255), blocks of 4 rows x 2 panels in eight accumulators, requantized in
 // registers; depthwise on pairs of taps, 16 channels at a time.
 #include <immintrin.h>
 
@@ -58,42 +58,52 @@ inline void storeBytes(std::int8_t* out, __m128i bytes, int cols) {
 template <int Rows, int Panels>
 void block(const Int8GemmArgs& g, int r0, int p0) {
   __m256i acc[Rows][Panels];
+#pragma GCC unroll 8
   for (int r = 0; r < Rows; ++r)
+#pragma GCC unroll 2
     for (int p = 0; p < Panels; ++p) acc[r][p] = _mm256_setzero_si256();
-  const std::int16_t* a = g.a + static_cast<std::size_t>(r0) * g.k;
+  // Each row's pair of int16 broadcast as one 32-bit lane (vbroadcastss: a load, no shuffle).
+  const float* a[Rows];
+#pragma GCC unroll 8
+  for (int r = 0; r < Rows; ++r)
+    a[r] = reinterpret_cast<const float*>(g.a + static_cast<std::size_t>(r0 + r) * g.k);
   const std::size_t panelSize = static_cast<std::size_t>(g.k) * kInt8Panel;
   const std::int16_t* w = g.panels + static_cast<std::size_t>(p0) * panelSize;
-  for (int d = 0; d < g.k; d += 2) {
+  const int pairs = g.k / 2;  // a local, or the loop reloads it
+#pragma GCC unroll 2
+  for (int d = 0; d < pairs; ++d, w += 2 * kInt8Panel) {
     __m256i wv[Panels];
+#pragma GCC unroll 2
     for (int p = 0; p < Panels; ++p)
-      wv[p] = _mm256_loadu_si256(
-          reinterpret_cast<const __m256i*>(w + p * panelSize + static_cast<std::size_t>(d) * kInt8Panel));
+      wv[p] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + p * panelSize));
+#pragma GCC unroll 8
     for (int r = 0; r < Rows; ++r) {
-      std::int32_t pair;
-      std::memcpy(&pair, a + static_cast<std::size_t>(r) * g.k + d, 4);
-      const __m256i av = _mm256_set1_epi32(pair);
+      const __m256i av = _mm256_castps_si256(_mm256_broadcast_ss(a[r] + d));
+#pragma GCC unroll 2
       for (int p = 0; p < Panels; ++p) acc[r][p] = _mm256_add_epi32(acc[r][p], _mm256_madd_epi16(av, wv[p]));
     }
   }
   const Requantizer requant(g.q);
+#pragma GCC unroll 2
   for (int p = 0; p < Panels; ++p) {
     const int col = (p0 + p) * kInt8Panel, cols = g.n - col;
     const __m256i bias = loadBias(g.bias, col, cols);
     const __m256 scale = loadScale(g.q.scale, col, cols);
+#pragma GCC unroll 8
     for (int r = 0; r < Rows; ++r)
       storeBytes(g.out + static_cast<std::size_t>(r0 + r) * g.n + col,
                  requant(_mm256_add_epi32(acc[r][p], bias), scale), cols);
   }
 }
 
-// All rows against panels [p0, p0 + Panels), six at a time: the panels stay in L1.
+// All rows against panels [p0, p0 + Panels), four at a time: the panels stay in L1. (Six
+// rows' twelve accumulators, the two weights, a broadcast and a product need all sixteen
+// registers; GCC then keeps the accumulators on the stack.)
 template <int Panels>
 void panelColumn(const Int8GemmArgs& g, int p0) {
   int r = 0;
-  for (; r + 6 <= g.m; r += 6) block<6, Panels>(g, r, p0);
+  for (; r + 4 <= g.m; r += 4) block<4, Panels>(g, r, p0);
   switch (g.m - r) {
-    case 5: return block<5, Panels>(g, r, p0);
-    case 4: return block<4, Panels>(g, r, p0);
     case 3: return block<3, Panels>(g, r, p0);
     case 2: return block<2, Panels>(g, r, p0);
     case 1: return block<1, Panels>(g, r, p0);
@@ -117,6 +127,11 @@ std::size_t widenInt8Avx2(const std::int8_t* x, std::size_t n, std::int32_t zero
   for (; i + 16 <= n; i += 16) {
     const __m256i v = _mm256_cvtepi8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i)));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_sub_epi16(v, zero));
+  }
+  if (i + 8 <= n) {
+    const __m128i v = _mm_cvtepi8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(x + i)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_sub_epi16(v, _mm256_castsi256_si128(zero)));
+    i += 8;
   }
   return i;
 }
@@ -232,28 +247,27 @@ namespace {
 // are in `rows`, `pairs` tap pairs.
 void depthwisePixel(const Int8DepthwiseArgs& d, const std::int8_t* const* rows, int pairs,
                     std::int8_t* out, const Requantizer& requant) {
-  const __m256i zero = _mm256_set1_epi16(static_cast<std::int16_t>(d.zeroPoint));
   const int blocks = d.c / kDepthwiseBlock;
   const std::int16_t* w = d.pairs;
   for (int b = 0; b < blocks; ++b) {
     const std::size_t c = static_cast<std::size_t>(b) * kDepthwiseBlock;
     __m256i lo = _mm256_setzero_si256(), hi = _mm256_setzero_si256();
     for (int p = 0; p < pairs; ++p, w += 32) {
-      const __m256i x0 = _mm256_sub_epi16(
-          _mm256_cvtepi8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * p] + c))), zero);
-      const __m256i x1 = _mm256_sub_epi16(
-          _mm256_cvtepi8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * p + 1] + c))), zero);
+      const __m256i x0 =
+          _mm256_cvtepi8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * p] + c)));
+      const __m256i x1 =
+          _mm256_cvtepi8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * p + 1] + c)));
       lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(x0, x1),
                                                   _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w))));
       hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(x0, x1),
                                                   _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 16))));
     }
-    __m256i first = _mm256_permute2x128_si256(lo, hi, 0x20);   // channels 0-7
-    __m256i second = _mm256_permute2x128_si256(lo, hi, 0x31);  // channels 8-15
-    if (d.bias) {
-      first = _mm256_add_epi32(first, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d.bias + c)));
-      second = _mm256_add_epi32(second, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d.bias + c + 8)));
-    }
+    const __m256i first = _mm256_add_epi32(  // channels 0-7
+        _mm256_permute2x128_si256(lo, hi, 0x20),
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d.pairBias + c)));
+    const __m256i second = _mm256_add_epi32(  // channels 8-15
+        _mm256_permute2x128_si256(lo, hi, 0x31),
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d.pairBias + c + 8)));
     const __m128i low = requant(first, _mm256_loadu_ps(d.q.scale + c));
     const __m128i high = requant(second, _mm256_loadu_ps(d.q.scale + c + 8));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), _mm_unpacklo_epi64(low, high));
@@ -268,16 +282,33 @@ void int8DepthwiseAvx2(const Int8DepthwiseArgs& d) {
   const std::size_t tail = C / kDepthwiseBlock * kDepthwiseBlock;
   const Requantizer requant(d.q);
   constexpr int kMaxTaps = 64;
-  const std::int8_t* rows[kMaxTaps];
   if (2 * pairs > kMaxTaps) return int8DepthwiseGeneric(d);
-  for (int oy = d.rowBegin; oy < d.rowEnd; ++oy)
+  // Where each tap's row lies from the window's first pixel, for windows inside the input.
+  std::ptrdiff_t offset[kMaxTaps];
+  for (int ky = 0; ky < d.kh; ++ky)
+    for (int kx = 0; kx < d.kw; ++kx)
+      offset[ky * d.kw + kx] =
+          (static_cast<std::ptrdiff_t>(ky) * d.dilationH * d.w + kx * d.dilationW) * d.c;
+  const std::int8_t* rows[kMaxTaps];
+  rows[2 * pairs - 1] = d.padRow;
+  const int spanH = (d.kh - 1) * d.dilationH, spanW = (d.kw - 1) * d.dilationW;
+  for (int oy = d.rowBegin; oy < d.rowEnd; ++oy) {
+    const int iy = oy * d.strideH - d.padTop;
+    const bool rowInside = iy >= 0 && iy + spanH < d.h;
     for (int ox = 0; ox < d.ow; ++ox) {
-      for (int t = 0; t < 2 * pairs; ++t) rows[t] = d.padRow;
-      forEachTap(d, oy, ox, [&](std::size_t pixel, std::size_t tap) { rows[tap] = d.in + pixel * C; });
+      const int ix = ox * d.strideW - d.padLeft;
+      if (rowInside && ix >= 0 && ix + spanW < d.w) {
+        const std::int8_t* origin = d.in + (static_cast<std::size_t>(iy) * d.w + ix) * C;
+        for (int t = 0; t < taps; ++t) rows[t] = origin + offset[t];
+      } else {
+        for (int t = 0; t < taps; ++t) rows[t] = d.padRow;
+        forEachTap(d, oy, ox, [&](std::size_t pixel, std::size_t tap) { rows[tap] = d.in + pixel * C; });
+      }
       std::int8_t* out = d.out + (static_cast<std::size_t>(oy - d.rowBegin) * d.ow + ox) * C;
       depthwisePixel(d, rows, pairs, out, requant);
       if (tail < C) depthwiseChannels(d, oy, ox, tail);
     }
+  }
 }
 
 }  // namespace tflite::detail
