@@ -172,8 +172,9 @@ const QuantCase kCases[] = {
      withConstant(BuiltinOperator::ADD, addRelu, {1}, {0.011f, 60})},
     {"mul_scalar", {2, 3, 11}, {2, 3, 11}, {0.024f, 2}, {0.015f, 0},
      withConstant(BuiltinOperator::MUL, mulNone, {1}, {0.004f, -100})},
-    {"mul_equal_shapes", {2, 3, 11}, {2, 3, 11}, {0.024f, -3}, {0.01f, 7},
-     withConstant(BuiltinOperator::MUL, mulNone, {2, 3, 11}, {0.009f, 2})},
+    // Enough products that a rounding other than the reference's shows (about 1 in 80).
+    {"mul_equal_shapes", {1, 32, 32, 16}, {1, 32, 32, 16}, {0.024f, -3}, {0.01f, 7},
+     withConstant(BuiltinOperator::MUL, mulNone, {1, 32, 32, 16}, {0.009f, 2})},
     {"mul_broadcast", {2, 3, 4}, {2, 3, 4}, {0.024f, 0}, {0.02f, 1},
      withConstant(BuiltinOperator::MUL, mulNone, {4}, {0.008f, 3})},
     {"average_pool_same_3_stride_2", {1, 7, 7, 5}, {1, 4, 4, 5}, {0.024f, 6}, {0.024f, 6},
@@ -240,7 +241,8 @@ TEST_P(QuantizedAgainstOracle, WithinOneStep) {
   std::vector<float> expected;
   ASSERT_TRUE(oracleOutputs(model, input, c.name, expected));
 
-  // The fast kernels sum exactly as the reference ones: the same bits.
+  // The fast kernels sum exactly as the reference ones: the same bits, on any number of
+  // threads (the first invokes try the operators both ways).
   std::vector<float> runs[2];
   for (bool reference : {true, false}) {
     InterpreterOptions options;
@@ -251,6 +253,16 @@ TEST_P(QuantizedAgainstOracle, WithinOneStep) {
     runs[reference] = interpreter->output(0);
   }
   EXPECT_EQ(runs[0], runs[1]) << "fast and reference kernels differ";
+  {
+    InterpreterOptions options;
+    options.threads = 3;
+    auto interpreter = Interpreter::fromBuffer(model, options);
+    for (int invoke = 0; invoke < 3; ++invoke) {
+      interpreter->setInput(input);
+      interpreter->invoke();
+      EXPECT_EQ(interpreter->output(0), runs[0]) << "3 threads, invoke " << invoke;
+    }
+  }
   const auto& ours = runs[0];
   ASSERT_EQ(ours.size(), expected.size());
   std::size_t equal = 0;

@@ -7,6 +7,7 @@
 
 #include "quant.h"
 #include "quantized_gemm.h"
+#include "thread_pool.h"
 
 namespace tflite::detail {
 namespace {
@@ -89,7 +90,8 @@ void packProduct(KernelContext& ctx, const Tensor& weights, int n, int k) {
           static_cast<std::int16_t>(w[static_cast<std::size_t>(j) * k + i] - fz);
   ctx.node.packed16.resize(static_cast<std::size_t>(int8Panels(n)) * kp * kInt8Panel);
   packInt8Panels(rows.data(), n, kp, ctx.node.packed16.data());
-  ctx.node.scratchFloats = (static_cast<std::size_t>(kChunk) * kp * 2 + 3) / 4;
+  const std::size_t threads = ctx.pool ? static_cast<std::size_t>(ctx.pool->size()) : 1;
+  ctx.node.scratchFloats = (static_cast<std::size_t>(kChunk) * kp * 2 + 3) / 4 * threads;
 }
 
 // `rows` output rows of n values: fill(r, row) writes row r of the product's left side (k
@@ -98,19 +100,29 @@ void packProduct(KernelContext& ctx, const Tensor& weights, int n, int k) {
 template <typename Fill>
 void productRows(KernelContext& ctx, int rows, int n, int k, Fill fill, std::int8_t* out) {
   const int kp = paddedDepth(k);
-  auto* a = reinterpret_cast<std::int16_t*>(ctx.scratch);
   const Int8Requantize q = requantOf(ctx);
   const std::int32_t* bias = biasOf(ctx);
-  for (int r0 = 0; r0 < rows; r0 += kChunk) {
-    const int count = std::min(kChunk, rows - r0);
-    for (int r = 0; r < count; ++r) {
-      std::int16_t* row = a + static_cast<std::size_t>(r) * kp;
-      fill(r0 + r, row);
-      std::fill(row + k, row + kp, std::int16_t{0});
+  // Chunks split between the threads, each filling its own part of the scratch.
+  const int chunks = (rows + kChunk - 1) / kChunk;
+  const int parts = std::min(chunks, ctx.pool ? ctx.pool->size() : 1);
+  const std::size_t partFloats = (static_cast<std::size_t>(kChunk) * kp * 2 + 3) / 4;
+  auto part = [&](int index) {
+    auto* a = reinterpret_cast<std::int16_t*>(ctx.scratch + static_cast<std::size_t>(index) * partFloats);
+    for (int chunk = chunks * index / parts; chunk < chunks * (index + 1) / parts; ++chunk) {
+      const int r0 = chunk * kChunk, count = std::min(kChunk, rows - r0);
+      for (int r = 0; r < count; ++r) {
+        std::int16_t* row = a + static_cast<std::size_t>(r) * kp;
+        fill(r0 + r, row);
+        std::fill(row + k, row + kp, std::int16_t{0});
+      }
+      int8Gemm({count, n, kp, a, ctx.node.packed16.data(), bias, q,
+                out + static_cast<std::size_t>(r0) * n});
     }
-    int8Gemm({count, n, kp, a, ctx.node.packed16.data(), bias, q,
-              out + static_cast<std::size_t>(r0) * n});
-  }
+  };
+  if (parts <= 1)
+    part(0);
+  else
+    ctx.pool->run(parts, part);
 }
 
 // CONV_2D (filter [CO][KH][KW][CI]) or DEPTHWISE_CONV_2D (filter [1][KH][KW][CI*M]).
@@ -392,7 +404,14 @@ void evalDepthwiseFast(KernelContext& ctx) {
                               H, W, C, filter.shape[1], filter.shape[2], OH, OW, p.strideH,
                               p.strideW, p.dilationH, p.dilationW, plan[kPadTop], plan[kPadLeft],
                               plan[kInZero], 0, OH, padRow};
-    int8Depthwise(d);
+    // Output rows split between the threads.
+    parallelRanges(ctx.pool, OH, 1, [&](int r0, int r1) {
+      Int8DepthwiseArgs part = d;
+      part.rowBegin = r0;
+      part.rowEnd = r1;
+      part.out = d.out + static_cast<std::size_t>(r0) * OW * C;
+      int8Depthwise(part);
+    });
   }
 }
 

@@ -1,7 +1,8 @@
-// int8 QUANTIZE (float32 in), DEQUANTIZE (float32 out), ADD and MUL (broadcast), in
-// TensorFlow Lite's reference arithmetic: ADD brings both inputs to twice the larger input
-// scale in 20 more bits before the sum is rescaled; MUL rescales the product of the offset
-// values by in1 * in2 / out.
+// int8 QUANTIZE (float32 in), DEQUANTIZE (float32 out), ADD and MUL (broadcast), as the
+// reference interpreter computes them: ADD in TensorFlow Lite's fixed point, both inputs
+// brought to twice the larger input scale in 20 more bits before the sum is rescaled; MUL
+// rescales the product of the offset values by in1 * in2 / out in float.
+#include <algorithm>
 #include <cmath>
 
 #include "elementwise.h"
@@ -78,7 +79,22 @@ void prepareBinaryInt8(KernelContext& ctx, bool add) {
 }
 
 void prepareAdd(KernelContext& ctx) { prepareBinaryInt8(ctx, true); }
-void prepareMul(KernelContext& ctx) { prepareBinaryInt8(ctx, false); }
+// MUL requantizes as the convolutions do: the product of the offset values times
+// in1 * in2 / out in float, rounded half to even (node.packed).
+void prepareMul(KernelContext& ctx) {
+  prepareBinaryInt8(ctx, false);
+  const QuantParams qa = quantOf(ctx, ctx.input(0), "input"), qb = quantOf(ctx, ctx.input(1), "input"),
+                    qo = quantOf(ctx, ctx.output(0), "output");
+  ctx.node.packed = {qa.scale * qb.scale / qo.scale};
+}
+
+// The product of two offset values less the output's zero point, in the clamped range.
+std::int32_t scaledProduct(const std::vector<int>& plan, float scale, std::int32_t x, std::int32_t y) {
+  float v = static_cast<float>(x * y) * scale;
+  v = std::min(std::max(v, static_cast<float>(plan[kLo] - plan[kZeroOut])),
+               static_cast<float>(plan[kHi] - plan[kZeroOut]));
+  return static_cast<std::int32_t>(std::nearbyint(v));
+}
 
 Multiplier multiplierAt(const std::vector<int>& plan, int i) {
   return {plan[kMultipliers + 2 * i], plan[kMultipliers + 2 * i + 1]};
@@ -123,7 +139,7 @@ bool vectorArgs(KernelContext& ctx, Int8AddArgs& g) {
   const std::vector<int>& plan = ctx.node.plan;
   g = {int8Data(ctx.input(0)), int8Data(ctx.input(1)), nb == 1, int8Out(ctx.output(0)), n,
        plan[kZeroA], plan[kZeroB], plan[kZeroOut], plan[kLo], plan[kHi], kAddShift,
-       0, 0, 0, 0, 0, 0};
+       0, 0, 0, 0, 0, 0, 0.f};
   return true;
 #else
   (void)ctx;
@@ -154,16 +170,19 @@ void add(KernelContext& ctx) {
 }
 
 void mulReference(KernelContext& ctx) {
-  const Multiplier m = multiplierAt(ctx.node.plan, 0);
-  binaryInt8(ctx, [&](std::int32_t x, std::int32_t y) { return multiply(x * y, m); });
+  const float scale = ctx.node.packed[0];
+  const std::vector<int>& plan = ctx.node.plan;
+  binaryInt8(ctx, [&](std::int32_t x, std::int32_t y) { return scaledProduct(plan, scale, x, y); });
 }
 
 void mul(KernelContext& ctx) {
   Int8AddArgs g;
   if (!vectorArgs(ctx, g)) return mulReference(ctx);
-  const Multiplier m = multiplierAt(ctx.node.plan, 0);
-  g.valueOut = m.value, g.shiftOut = m.shift;
-  finishTail(g, int8MulAvx2(g), [&](std::int32_t x, std::int32_t y) { return multiply(x * y, m); });
+  const float scale = ctx.node.packed[0];
+  const std::vector<int>& plan = ctx.node.plan;
+  g.scaleOut = scale;
+  finishTail(g, int8MulAvx2(g),
+             [&](std::int32_t x, std::int32_t y) { return scaledProduct(plan, scale, x, y); });
 }
 
 void quantizeFast(KernelContext& ctx) {

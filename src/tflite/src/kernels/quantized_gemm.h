@@ -130,10 +130,11 @@ struct Int8AddArgs {
   std::int32_t zeroA, zeroB, zeroOut, lo, hi;
   int shift;
   std::int32_t valueA, shiftA, valueB, shiftB, valueOut, shiftOut;
+  float scaleOut;  // MUL
 };
 std::size_t int8AddAvx2(const Int8AddArgs& g);
-// int8 MUL the same way: (a - zeroA) * (b - zeroB) times the output multiplier (valueOut,
-// shiftOut); the other multipliers and `shift` unused.
+// int8 MUL the same way: (a - zeroA) * (b - zeroB) times scaleOut in float, as requantize()
+// rounds; the multipliers and `shift` unused.
 std::size_t int8MulAvx2(const Int8AddArgs& g);
 // QUANTIZE: round(x / scale) + zeroPoint (half away from zero), clamped; returns as above.
 std::size_t quantizeAvx2(const float* x, std::size_t n, float scale, std::int32_t zeroPoint,

@@ -214,8 +214,13 @@ std::size_t int8AddAvx2(const Int8AddArgs& g) {
 }
 
 std::size_t int8MulAvx2(const Int8AddArgs& g) {
-  const __m256i vo = _mm256_set1_epi32(g.valueOut), so = _mm256_set1_epi32(g.shiftOut);
-  return binary8(g, [&](__m256i x, __m256i y) { return multiply8(_mm256_mullo_epi32(x, y), vo, so); });
+  const __m256 scale = _mm256_set1_ps(g.scaleOut);
+  const __m256 lo = _mm256_set1_ps(static_cast<float>(g.lo - g.zeroOut));
+  const __m256 hi = _mm256_set1_ps(static_cast<float>(g.hi - g.zeroOut));
+  return binary8(g, [&](__m256i x, __m256i y) {
+    const __m256 v = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_mullo_epi32(x, y)), scale);
+    return _mm256_cvtps_epi32(_mm256_min_ps(_mm256_max_ps(v, lo), hi));
+  });
 }
 
 std::size_t quantizeAvx2(const float* x, std::size_t n, float scale, std::int32_t zeroPoint,
