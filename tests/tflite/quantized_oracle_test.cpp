@@ -168,6 +168,9 @@ const QuantCase kCases[] = {
      withConstant(BuiltinOperator::ADD, addRelu, {6}, {0.013f, -7})},
     {"add_equal_shapes", {1, 5, 5, 7}, {1, 5, 5, 7}, {0.024f, -9}, {0.05f, 12},
      withConstant(BuiltinOperator::ADD, addRelu, {1, 5, 5, 7}, {0.02f, 5})},
+    // An operand scale below 2^-10 of the output's: the other arithmetic.
+    {"add_operand_of_tiny_scale", {1, 5, 5, 7}, {1, 5, 5, 7}, {0.024f, -9}, {0.05f, 12},
+     withConstant(BuiltinOperator::ADD, addRelu, {1, 5, 5, 7}, {0.00002f, 5})},
     {"add_scalar", {2, 3, 11}, {2, 3, 11}, {0.024f, 1}, {0.03f, -5},
      withConstant(BuiltinOperator::ADD, addRelu, {1}, {0.011f, 60})},
     {"mul_scalar", {2, 3, 11}, {2, 3, 11}, {0.024f, 2}, {0.015f, 0},

@@ -118,9 +118,9 @@ inline void depthwiseChannels(const Int8DepthwiseArgs& d, int oy, int ox, std::s
     o[c] = requantize(d.q, depthwiseSum(d, oy, ox, c), c);
 }
 
-// int8 ADD of equal shapes (see quantized_elementwise.cpp): both offset values shifted up by
-// `shift` bits, rescaled, summed, rescaled to the output. Returns how many leading values it
-// did (multiples of 8), the caller does the rest.
+// int8 ADD of equal shapes, or with a single second operand (see quantized_elementwise.cpp):
+// (x * multiplierA + y * multiplierB + 2^(shift - 1)) >> shift of the offset values x, y.
+// Returns how many leading values it did (multiples of 8), the caller does the rest.
 struct Int8AddArgs {
   const std::int8_t* a;
   const std::int8_t* b;  // n values, or one for all when scalarB
@@ -128,13 +128,12 @@ struct Int8AddArgs {
   std::int8_t* out;
   std::size_t n;
   std::int32_t zeroA, zeroB, zeroOut, lo, hi;
-  int shift;
-  std::int32_t valueA, shiftA, valueB, shiftB, valueOut, shiftOut;
-  float scaleOut;  // MUL
+  std::int32_t multiplierA, multiplierB, shift;  // ADD
+  float scale;                                   // MUL
 };
 std::size_t int8AddAvx2(const Int8AddArgs& g);
-// int8 MUL the same way: (a - zeroA) * (b - zeroB) times scaleOut in float, as requantize()
-// rounds; the multipliers and `shift` unused.
+// int8 MUL the same way: (a - zeroA) * (b - zeroB) times `scale` in float, as requantize()
+// rounds.
 std::size_t int8MulAvx2(const Int8AddArgs& g);
 // QUANTIZE: round(x / scale) + zeroPoint (half away from zero), clamped; returns as above.
 std::size_t quantizeAvx2(const float* x, std::size_t n, float scale, std::int32_t zeroPoint,

@@ -138,42 +138,6 @@ std::size_t widenInt8Avx2(const std::int8_t* x, std::size_t n, std::int32_t zero
 
 namespace {
 
-// The high 32 bits of 2 * a * b, rounded to nearest (ties away from zero), of the even 32-bit
-// lanes as 64-bit lanes: (ab + nudge) / 2^31 with the division truncating as C++ does.
-inline __m256i highMulEven(__m256i a, __m256i b) {
-  const __m256i ab = _mm256_mul_epi32(a, b);
-  const __m256i negative = _mm256_cmpgt_epi64(_mm256_setzero_si256(), ab);
-  const __m256i nudge = _mm256_blendv_epi8(_mm256_set1_epi64x(1 << 30),
-                                           _mm256_set1_epi64x(1 - (1 << 30)), negative);
-  __m256i v = _mm256_add_epi64(ab, nudge);
-  // Truncation toward zero: negative values get 2^31 - 1 added before the shift.
-  const __m256i vNegative = _mm256_cmpgt_epi64(_mm256_setzero_si256(), v);
-  v = _mm256_add_epi64(v, _mm256_and_si256(vNegative, _mm256_set1_epi64x((1ll << 31) - 1)));
-  return _mm256_srli_epi64(v, 31);  // the low 32 bits are those of the arithmetic shift
-}
-
-inline __m256i multiply8(__m256i x, __m256i value, __m256i shift) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i left = _mm256_max_epi32(shift, zero);
-  const __m256i right = _mm256_max_epi32(_mm256_sub_epi32(zero, shift), zero);
-  x = _mm256_sllv_epi32(x, left);
-  const __m256i even = highMulEven(x, value);
-  const __m256i odd = highMulEven(_mm256_srli_epi64(x, 32), _mm256_srli_epi64(value, 32));
-  const __m256i high = _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xaa);
-  // Rounding shift right by `right`: ties away from zero.
-  const __m256i mask = _mm256_sub_epi32(_mm256_sllv_epi32(_mm256_set1_epi32(1), right),
-                                        _mm256_set1_epi32(1));
-  const __m256i remainder = _mm256_and_si256(high, mask);
-  const __m256i threshold = _mm256_sub_epi32(_mm256_srai_epi32(mask, 1),
-                                             _mm256_cmpgt_epi32(zero, high));  // +1 if negative
-  return _mm256_sub_epi32(_mm256_srav_epi32(high, right),
-                          _mm256_cmpgt_epi32(remainder, threshold));
-}
-
-}  // namespace
-
-namespace {
-
 inline __m256i load8(const std::int8_t* p, __m256i zero) {
   return _mm256_sub_epi32(_mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))),
                           zero);
@@ -203,18 +167,18 @@ std::size_t binary8(const Int8AddArgs& g, Combine combine) {
 }  // namespace
 
 std::size_t int8AddAvx2(const Int8AddArgs& g) {
-  const __m256i va = _mm256_set1_epi32(g.valueA), sa = _mm256_set1_epi32(g.shiftA);
-  const __m256i vb = _mm256_set1_epi32(g.valueB), sb = _mm256_set1_epi32(g.shiftB);
-  const __m256i vo = _mm256_set1_epi32(g.valueOut), so = _mm256_set1_epi32(g.shiftOut);
+  const __m256i ma = _mm256_set1_epi32(g.multiplierA), mb = _mm256_set1_epi32(g.multiplierB);
+  const __m256i rounding = _mm256_set1_epi32(1 << (g.shift - 1));
+  const __m128i shift = _mm_cvtsi32_si128(g.shift);
   return binary8(g, [&](__m256i x, __m256i y) {
-    const __m256i sum = _mm256_add_epi32(multiply8(_mm256_slli_epi32(x, g.shift), va, sa),
-                                         multiply8(_mm256_slli_epi32(y, g.shift), vb, sb));
-    return multiply8(sum, vo, so);
+    const __m256i acc = _mm256_add_epi32(
+        _mm256_add_epi32(_mm256_mullo_epi32(x, ma), _mm256_mullo_epi32(y, mb)), rounding);
+    return _mm256_sra_epi32(acc, shift);
   });
 }
 
 std::size_t int8MulAvx2(const Int8AddArgs& g) {
-  const __m256 scale = _mm256_set1_ps(g.scaleOut);
+  const __m256 scale = _mm256_set1_ps(g.scale);
   const __m256 lo = _mm256_set1_ps(static_cast<float>(g.lo - g.zeroOut));
   const __m256 hi = _mm256_set1_ps(static_cast<float>(g.hi - g.zeroOut));
   return binary8(g, [&](__m256i x, __m256i y) {
