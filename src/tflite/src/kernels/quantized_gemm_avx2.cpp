@@ -53,6 +53,12 @@ inline void storeBytes(std::int8_t* out, __m128i bytes, int cols) {
   }
 }
 
+// acc += v in acc's own register: written as an intrinsic, GCC adds into v's register and
+// copies it back, one vmovdqa per product.
+inline void accumulate(__m256i& acc, __m256i v) {
+  asm("vpaddd %1, %0, %0" : "+x"(acc) : "x"(v));
+}
+
 // Rows [r0, r0 + Rows) times panels [p0, p0 + Panels): per pair of depths, each row's pair
 // broadcast and multiplied into each panel's 8 columns; then bias, scale and store.
 template <int Rows, int Panels>
@@ -80,7 +86,7 @@ void block(const Int8GemmArgs& g, int r0, int p0) {
     for (int r = 0; r < Rows; ++r) {
       const __m256i av = _mm256_castps_si256(_mm256_broadcast_ss(a[r] + d));
 #pragma GCC unroll 2
-      for (int p = 0; p < Panels; ++p) acc[r][p] = _mm256_add_epi32(acc[r][p], _mm256_madd_epi16(av, wv[p]));
+      for (int p = 0; p < Panels; ++p) accumulate(acc[r][p], _mm256_madd_epi16(av, wv[p]));
     }
   }
   const Requantizer requant(g.q);
