@@ -342,6 +342,46 @@ TEST(QuantizedModel, HybridFullyConnectedMatches) {
   }
 }
 
+// CONV_2D with int8 filters on float input and output (dynamic range): each image quantised
+// on the fly, asymmetric with per-channel filter scales, symmetric with one; padding, stride 2.
+TEST(QuantizedModel, HybridConvolutionMatches) {
+  const struct {
+    const char* name;
+    int dim;  // -1: one filter scale
+    fbt::Padding padding;
+    int stride;
+  } cases[] = {{"hybrid_conv_per_tensor", -1, fbt::Padding::SAME, 1},
+               {"hybrid_conv_per_channel", 0, fbt::Padding::SAME, 2},
+               {"hybrid_conv_per_channel_valid", 0, fbt::Padding::VALID, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelBuilder b;
+    const int in = b.tensor("in", {1, 9, 9, 5});
+    const int side = c.padding == fbt::Padding::SAME ? (9 + c.stride - 1) / c.stride : 7;
+    const int out = b.tensor("out", {1, side, side, 6});
+    std::vector<float> scales;
+    const int w = quantWeights(b, {6, 3, 3, 5}, c.dim, 61, scales);
+    b.op(BuiltinOperator::CONV_2D, {in, w, b.constant("bias", {6}, randomFloats(6, 62))}, {out},
+         options(convOptions(c.padding, c.stride, ActivationFunctionType::RELU6)));
+    b.inputs({in});
+    b.outputs({out});
+    const auto model = b.bytes();
+    const auto input = randomFloats(9 * 9 * 5, 63, -2.f, 3.f);
+    std::vector<float> expected;
+    ASSERT_TRUE(oracleOutputs(model, input, c.name, expected));
+    for (bool reference : {true, false}) {
+      InterpreterOptions options;
+      options.referenceKernels = reference;
+      auto interpreter = Interpreter::fromBuffer(model, options);
+      interpreter->setInput(input);
+      interpreter->invoke();
+      const auto [bad, worst] = compare(interpreter->output(0), expected);
+      EXPECT_EQ(bad, 0u) << "largest difference " << worst;
+      std::printf("%s: largest difference %g\n", c.name, static_cast<double>(worst));
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Ops, QuantizedAgainstOracle, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return info.param.name; });
 

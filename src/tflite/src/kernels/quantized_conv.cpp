@@ -125,6 +125,8 @@ void productRows(KernelContext& ctx, int rows, int n, int k, Fill fill, std::int
     ctx.pool->run(parts, part);
 }
 
+void prepareHybridConv(KernelContext& ctx);
+
 // CONV_2D (filter [CO][KH][KW][CI]) or DEPTHWISE_CONV_2D (filter [1][KH][KW][CI*M]).
 template <bool Depthwise>
 void prepareWindows(KernelContext& ctx) {
@@ -140,6 +142,7 @@ void prepareWindows(KernelContext& ctx) {
   if (!fits)
     kernelFail(ctx, "filter " + shapeString(filter.shape) + " does not match input " +
                         shapeString(in.shape));
+  if (!Depthwise && in.type == ElementType::Float32) return prepareHybridConv(ctx);
   planWindows(ctx, cout);
   const int kh = filter.shape[1], kw = filter.shape[2];
   if (!Depthwise) {
@@ -181,6 +184,19 @@ void prepareHybrid(KernelContext& ctx) {
   if (ctx.hasInput(2) && requireConstFloat(ctx, ctx.input(2), "bias").size() != n)
     kernelFail(ctx, "bias does not match " + std::to_string(n) + " outputs");
   ctx.node.plan = {ctx.node.params.asymmetricInputs ? 1 : 0};
+}
+
+// Dynamic-range CONV_2D: float input, int8 filter, float bias and output. node.plan: padTop,
+// padLeft.
+void prepareHybridConv(KernelContext& ctx) {
+  const Tensor& in = ctx.input(0);
+  const Tensor& filter = ctx.input(1);
+  const OpParams& p = ctx.node.params;
+  const AxisPlan h = planAxis(ctx, in.shape[1], filter.shape[1], p.strideH, p.dilationH, p.padding);
+  const AxisPlan w = planAxis(ctx, in.shape[2], filter.shape[2], p.strideW, p.dilationW, p.padding);
+  setOutputShape(ctx, 0, {in.shape[0], h.out, w.out, filter.shape[0]});
+  prepareHybrid(ctx);
+  ctx.node.plan = {h.padBefore, w.padBefore};
 }
 
 void prepareFullyConnected(KernelContext& ctx) {
@@ -275,11 +291,55 @@ void evalHybrid(KernelContext& ctx) {
   }
 }
 
+// Each batch item's image quantised as one row (asymmetric with per-channel filter scales,
+// symmetric with one, as TensorFlow Lite's hybrid convolutions do), the window sums of
+// (value - its zero point) * weight scaled back to real values; taps outside the input add 0.
+void evalHybridConv(KernelContext& ctx) {
+  const Tensor& in = ctx.input(0);
+  const Tensor& filter = ctx.input(1);
+  Tensor& out = ctx.output(0);
+  const float* bias = ctx.hasInput(2) ? ctx.input(2).data : nullptr;
+  const OpParams& p = ctx.node.params;
+  const int H = in.shape[1], W = in.shape[2], CI = in.shape[3];
+  const int CO = filter.shape[0], KH = filter.shape[1], KW = filter.shape[2];
+  const int OH = out.shape[1], OW = out.shape[2];
+  const bool perChannel = filter.scale.size() > 1;
+  const std::int8_t* f = int8Data(filter);
+  const std::size_t image = static_cast<std::size_t>(H) * W * CI;
+  std::vector<std::int8_t> q(image);
+  for (int b = 0; b < in.shape[0]; ++b) {
+    float scale;
+    std::int32_t zero;
+    quantizeRow(in.data + b * image, image, perChannel, q.data(), scale, zero);
+    float* o = out.data + static_cast<std::size_t>(b) * OH * OW * CO;
+    for (int oy = 0; oy < OH; ++oy)
+      for (int ox = 0; ox < OW; ++ox)
+        for (int co = 0; co < CO; ++co) {
+          std::int32_t acc = 0;
+          for (int ky = 0; ky < KH; ++ky) {
+            const int iy = oy * p.strideH - ctx.node.plan[0] + ky * p.dilationH;
+            if (iy < 0 || iy >= H) continue;
+            for (int kx = 0; kx < KW; ++kx) {
+              const int ix = ox * p.strideW - ctx.node.plan[1] + kx * p.dilationW;
+              if (ix < 0 || ix >= W) continue;
+              const std::int8_t* px = q.data() + (static_cast<std::size_t>(iy) * W + ix) * CI;
+              const std::int8_t* pw = f + ((static_cast<std::size_t>(co) * KH + ky) * KW + kx) * CI;
+              for (int ci = 0; ci < CI; ++ci) acc += (px[ci] - zero) * pw[ci];
+            }
+          }
+          const float real = static_cast<float>(acc) * scale * filter.scale[perChannel ? co : 0];
+          o[(static_cast<std::size_t>(oy) * OW + ox) * CO + co] =
+              activate((bias ? bias[co] : 0.f) + real, p.activation);
+        }
+  }
+}
+
 // CONV_2D and DEPTHWISE_CONV_2D (Depthwise): every output value sums its filter window's
 // taps inside the input; a convolution's tap is a dot product over the input channels, a
 // depthwise one the product of its channel (output channel / multiplier) with the weight.
 template <bool Depthwise>
 void evalWindows(KernelContext& ctx) {
+  if (!Depthwise && ctx.input(0).type == ElementType::Float32) return evalHybridConv(ctx);
   const Tensor& in = ctx.input(0);
   const Tensor& filter = ctx.input(1);
   Tensor& out = ctx.output(0);
@@ -345,6 +405,7 @@ void evalFullyConnected(KernelContext& ctx) {
 
 // Fast CONV_2D: each output pixel's window (im2col) as a row of the product.
 void evalConvFast(KernelContext& ctx) {
+  if (ctx.input(0).type == ElementType::Float32) return evalHybridConv(ctx);
   const Tensor& in = ctx.input(0);
   const Tensor& filter = ctx.input(1);
   Tensor& out = ctx.output(0);
