@@ -1,5 +1,5 @@
 // AVX2 kernels of the int8 convolutions: vpmaddwd on int16 pairs (no saturation: values are
-// at most 255 x 255), blocks of 4 rows x 2 panels in eight accumulators, requantized in
+// at most 255 x 255), blocks of 6 rows x 2 panels in twelve accumulators, requantized in
 // registers; depthwise on pairs of taps, 16 channels at a time.
 #include <immintrin.h>
 
@@ -102,14 +102,16 @@ void block(const Int8GemmArgs& g, int r0, int p0) {
   }
 }
 
-// All rows against panels [p0, p0 + Panels), four at a time: the panels stay in L1. (Six
-// rows' twelve accumulators, the two weights, a broadcast and a product need all sixteen
-// registers; GCC then keeps the accumulators on the stack.)
+// All rows against panels [p0, p0 + Panels), six at a time: the panels stay in L1. (Twelve
+// accumulators, two weights, a broadcast and a product: all sixteen registers, which GCC
+// keeps only with the sums added in place.)
 template <int Panels>
 void panelColumn(const Int8GemmArgs& g, int p0) {
   int r = 0;
-  for (; r + 4 <= g.m; r += 4) block<4, Panels>(g, r, p0);
+  for (; r + 6 <= g.m; r += 6) block<6, Panels>(g, r, p0);
   switch (g.m - r) {
+    case 5: return block<5, Panels>(g, r, p0);
+    case 4: return block<4, Panels>(g, r, p0);
     case 3: return block<3, Panels>(g, r, p0);
     case 2: return block<2, Panels>(g, r, p0);
     case 1: return block<1, Panels>(g, r, p0);
