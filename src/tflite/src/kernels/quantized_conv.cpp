@@ -97,8 +97,11 @@ void packProduct(KernelContext& ctx, const Tensor& weights, int n, int k) {
 // `rows` output rows of n values: fill(r, row) writes row r of the product's left side (k
 // int16, the input's zero point taken off), the product with the packed weights is
 // requantized into out.
+// `dense`: where the rows are already one after the other as int8 (1x1 convolutions, FULLY_
+// CONNECTED); with no depth padding a chunk is then widened in one run.
 template <typename Fill>
-void productRows(KernelContext& ctx, int rows, int n, int k, Fill fill, std::int8_t* out) {
+void productRows(KernelContext& ctx, int rows, int n, int k, Fill fill, std::int8_t* out,
+                 const std::int8_t* dense = nullptr) {
   const int kp = paddedDepth(k);
   const Int8Requantize q = requantOf(ctx);
   const std::int32_t* bias = biasOf(ctx);
@@ -110,10 +113,15 @@ void productRows(KernelContext& ctx, int rows, int n, int k, Fill fill, std::int
     auto* a = reinterpret_cast<std::int16_t*>(ctx.scratch + static_cast<std::size_t>(index) * partFloats);
     for (int chunk = chunks * index / parts; chunk < chunks * (index + 1) / parts; ++chunk) {
       const int r0 = chunk * kChunk, count = std::min(kChunk, rows - r0);
-      for (int r = 0; r < count; ++r) {
-        std::int16_t* row = a + static_cast<std::size_t>(r) * kp;
-        fill(r0 + r, row);
-        std::fill(row + k, row + kp, std::int16_t{0});
+      if (dense && k == kp) {
+        widenInt8(dense + static_cast<std::size_t>(r0) * k, static_cast<std::size_t>(count) * k,
+                  ctx.node.plan[kInZero], a);
+      } else {
+        for (int r = 0; r < count; ++r) {
+          std::int16_t* row = a + static_cast<std::size_t>(r) * kp;
+          fill(r0 + r, row);
+          std::fill(row + k, row + kp, std::int16_t{0});
+        }
       }
       int8Gemm({count, n, kp, a, ctx.node.packed16.data(), bias, q,
                 out + static_cast<std::size_t>(r0) * n});
@@ -439,8 +447,10 @@ void evalConvFast(KernelContext& ctx) {
         }
       }
     };
+    const bool pointwise = KH == 1 && KW == 1 && p.strideH == 1 && p.strideW == 1 &&
+                           plan[kPadTop] == 0 && plan[kPadLeft] == 0 && OH == H && OW == W;
     productRows(ctx, OH * OW, CO, KH * KW * CI, fill,
-                int8Out(out) + static_cast<std::size_t>(b) * OH * OW * CO);
+                int8Out(out) + static_cast<std::size_t>(b) * OH * OW * CO, pointwise ? x : nullptr);
   }
 }
 
@@ -486,7 +496,7 @@ void evalFullyConnectedFast(KernelContext& ctx) {
       [&](int r, std::int16_t* row) {
         widenInt8(x + static_cast<std::size_t>(r) * k, static_cast<std::size_t>(k), xz, row);
       },
-      int8Out(ctx.output(0)));
+      int8Out(ctx.output(0)), x);
 }
 
 }  // namespace
