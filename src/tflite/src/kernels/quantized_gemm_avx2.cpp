@@ -13,18 +13,31 @@ namespace {
 // Eight int32 sums to eight int8 values (the low 8 bytes), as requantize() does it.
 struct Requantizer {
   __m256 lo, hi;
-  __m256i zeroPoint;
+  __m256i zeroPoint, zeroPoint16;
   explicit Requantizer(const Int8Requantize& q)
       : lo(_mm256_set1_ps(static_cast<float>(q.lo - q.zeroPoint))),
         hi(_mm256_set1_ps(static_cast<float>(q.hi - q.zeroPoint))),
-        zeroPoint(_mm256_set1_epi32(q.zeroPoint)) {}
-  __m128i operator()(__m256i acc, __m256 scale) const {
+        zeroPoint(_mm256_set1_epi32(q.zeroPoint)),
+        zeroPoint16(_mm256_set1_epi16(static_cast<std::int16_t>(q.zeroPoint))) {}
+  // Scaled, clamped and rounded, the zero point not yet added (within +-255).
+  __m256i scaled(__m256i acc, __m256 scale) const {
     __m256 v = _mm256_mul_ps(_mm256_cvtepi32_ps(acc), scale);
     v = _mm256_min_ps(_mm256_max_ps(v, lo), hi);
-    // The default rounding mode: to nearest, ties to even.
-    const __m256i r = _mm256_add_epi32(_mm256_cvtps_epi32(v), zeroPoint);
+    return _mm256_cvtps_epi32(v);  // the default rounding mode: to nearest, ties to even
+  }
+  __m128i operator()(__m256i acc, __m256 scale) const {
+    const __m256i r = _mm256_add_epi32(scaled(acc, scale), zeroPoint);
     const __m128i packed16 = _mm_packs_epi32(_mm256_castsi256_si128(r), _mm256_extracti128_si256(r, 1));
     return _mm_packs_epi16(packed16, packed16);
+  }
+  // Two such groups (columns 0-7 and 8-15) as 16 bytes in order.
+  __m128i operator()(__m256i acc0, __m256 scale0, __m256i acc1, __m256 scale1) const {
+    // Words: 0-3 of the first, 0-3 of the second | 4-7 of the first, 4-7 of the second.
+    const __m256i words = _mm256_adds_epi16(
+        _mm256_packs_epi32(scaled(acc0, scale0), scaled(acc1, scale1)), zeroPoint16);
+    const __m256i bytes = _mm256_packs_epi16(words, words);
+    return _mm256_castsi256_si128(
+        _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5)));
   }
 };
 
@@ -90,6 +103,20 @@ void block(const Int8GemmArgs& g, int r0, int p0) {
     }
   }
   const Requantizer requant(g.q);
+  const int col0 = p0 * kInt8Panel;
+  if constexpr (Panels == 2) {
+    if (g.n - col0 >= 2 * kInt8Panel) {  // 16 bytes a row
+      const __m256i bias0 = loadBias(g.bias, col0, 8), bias1 = loadBias(g.bias, col0 + 8, 8);
+      const __m256 scale0 = _mm256_loadu_ps(g.q.scale + col0);
+      const __m256 scale1 = _mm256_loadu_ps(g.q.scale + col0 + 8);
+#pragma GCC unroll 8
+      for (int r = 0; r < Rows; ++r)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(g.out + static_cast<std::size_t>(r0 + r) * g.n + col0),
+                         requant(_mm256_add_epi32(acc[r][0], bias0), scale0,
+                                 _mm256_add_epi32(acc[r][1], bias1), scale1));
+      return;
+    }
+  }
 #pragma GCC unroll 2
   for (int p = 0; p < Panels; ++p) {
     const int col = (p0 + p) * kInt8Panel, cols = g.n - col;
