@@ -78,6 +78,15 @@ int quantBias(ModelBuilder& b, int n, float inScale, const std::vector<float>& w
   return t;
 }
 
+// Output 0 of one invoke of `model` on `input`.
+std::vector<float> runModel(const std::vector<std::uint8_t>& model, const std::vector<float>& input,
+                            const InterpreterOptions& options) {
+  auto interpreter = Interpreter::fromBuffer(model, options);
+  interpreter->setInput(input);
+  interpreter->invoke();
+  return interpreter->output(0);
+}
+
 using Build = std::function<void(ModelBuilder&, int in, int out, Quant qin)>;
 
 struct QuantCase {
@@ -250,10 +259,7 @@ TEST_P(QuantizedAgainstOracle, WithinOneStep) {
   for (bool reference : {true, false}) {
     InterpreterOptions options;
     options.referenceKernels = reference;
-    auto interpreter = Interpreter::fromBuffer(model, options);
-    interpreter->setInput(input);
-    interpreter->invoke();
-    runs[reference] = interpreter->output(0);
+    runs[reference] = runModel(model, input, options);
   }
   EXPECT_EQ(runs[0], runs[1]) << "fast and reference kernels differ";
   {
@@ -372,10 +378,7 @@ TEST(QuantizedModel, HybridConvolutionMatches) {
     for (bool reference : {true, false}) {
       InterpreterOptions options;
       options.referenceKernels = reference;
-      auto interpreter = Interpreter::fromBuffer(model, options);
-      interpreter->setInput(input);
-      interpreter->invoke();
-      const auto [bad, worst] = compare(interpreter->output(0), expected);
+      const auto [bad, worst] = compare(runModel(model, input, options), expected);
       EXPECT_EQ(bad, 0u) << "largest difference " << worst;
       std::printf("%s: largest difference %g\n", c.name, static_cast<double>(worst));
     }

@@ -57,6 +57,22 @@ void planQuantization(KernelContext& ctx, const Tensor& weights, int channels) {
     ctx.node.packed[c] = qi.scale * weights.scale[scales == 1 ? 0 : c] / qo.scale;
 }
 
+// fn(pixel, ky, kx): the input pixel index (of an H x W image) and filter tap of every tap of
+// output pixel (oy, ox) inside the input; the leading padding in plan[kPadTop], plan[kPadLeft].
+template <typename Fn>
+void forEachWindowTap(const OpParams& p, const std::vector<int>& plan, int H, int W, int KH,
+                      int KW, int oy, int ox, Fn fn) {
+  for (int ky = 0; ky < KH; ++ky) {
+    const int iy = oy * p.strideH - plan[kPadTop] + ky * p.dilationH;
+    if (iy < 0 || iy >= H) continue;
+    for (int kx = 0; kx < KW; ++kx) {
+      const int ix = ox * p.strideW - plan[kPadLeft] + kx * p.dilationW;
+      if (ix < 0 || ix >= W) continue;
+      fn(static_cast<std::size_t>(iy) * W + ix, ky, kx);
+    }
+  }
+}
+
 const std::int32_t* biasOf(KernelContext& ctx) {
   return ctx.hasInput(2) ? ctx.input(2).i32.data() : nullptr;
 }
@@ -324,17 +340,11 @@ void evalHybridConv(KernelContext& ctx) {
       for (int ox = 0; ox < OW; ++ox)
         for (int co = 0; co < CO; ++co) {
           std::int32_t acc = 0;
-          for (int ky = 0; ky < KH; ++ky) {
-            const int iy = oy * p.strideH - ctx.node.plan[0] + ky * p.dilationH;
-            if (iy < 0 || iy >= H) continue;
-            for (int kx = 0; kx < KW; ++kx) {
-              const int ix = ox * p.strideW - ctx.node.plan[1] + kx * p.dilationW;
-              if (ix < 0 || ix >= W) continue;
-              const std::int8_t* px = q.data() + (static_cast<std::size_t>(iy) * W + ix) * CI;
-              const std::int8_t* pw = f + ((static_cast<std::size_t>(co) * KH + ky) * KW + kx) * CI;
-              for (int ci = 0; ci < CI; ++ci) acc += (px[ci] - zero) * pw[ci];
-            }
-          }
+          forEachWindowTap(p, ctx.node.plan, H, W, KH, KW, oy, ox, [&](std::size_t pixel, int ky, int kx) {
+            const std::int8_t* px = q.data() + pixel * CI;
+            const std::int8_t* pw = f + ((static_cast<std::size_t>(co) * KH + ky) * KW + kx) * CI;
+            for (int ci = 0; ci < CI; ++ci) acc += (px[ci] - zero) * pw[ci];
+          });
           const float real = static_cast<float>(acc) * scale * filter.scale[perChannel ? co : 0];
           o[(static_cast<std::size_t>(oy) * OW + ox) * CO + co] =
               activate((bias ? bias[co] : 0.f) + real, p.activation);
@@ -367,21 +377,15 @@ void evalWindows(KernelContext& ctx) {
       for (int ox = 0; ox < OW; ++ox)
         for (int co = 0; co < CO; ++co) {
           std::int32_t acc = 0;
-          for (int ky = 0; ky < KH; ++ky) {
-            const int iy = oy * p.strideH - plan[kPadTop] + ky * p.dilationH;
-            if (iy < 0 || iy >= H) continue;
-            for (int kx = 0; kx < KW; ++kx) {
-              const int ix = ox * p.strideW - plan[kPadLeft] + kx * p.dilationW;
-              if (ix < 0 || ix >= W) continue;
-              const std::int8_t* px = x + ((static_cast<std::size_t>(b) * H + iy) * W + ix) * CI;
-              if (Depthwise) {
-                acc += (px[co / M] - xz) * (f[(static_cast<std::size_t>(ky) * KW + kx) * CO + co] - fz);
-              } else {
-                const std::int8_t* pw = f + ((static_cast<std::size_t>(co) * KH + ky) * KW + kx) * CI;
-                for (int ci = 0; ci < CI; ++ci) acc += (px[ci] - xz) * (pw[ci] - fz);
-              }
+          forEachWindowTap(p, plan, H, W, KH, KW, oy, ox, [&](std::size_t pixel, int ky, int kx) {
+            const std::int8_t* px = x + (static_cast<std::size_t>(b) * H * W + pixel) * CI;
+            if (Depthwise) {
+              acc += (px[co / M] - xz) * (f[(static_cast<std::size_t>(ky) * KW + kx) * CO + co] - fz);
+            } else {
+              const std::int8_t* pw = f + ((static_cast<std::size_t>(co) * KH + ky) * KW + kx) * CI;
+              for (int ci = 0; ci < CI; ++ci) acc += (px[ci] - xz) * (pw[ci] - fz);
             }
-          }
+          });
           if (bias) acc += bias[co];
           o[((static_cast<std::size_t>(b) * OH + oy) * OW + ox) * CO + co] =
               requantize(q, acc, static_cast<std::size_t>(co));
