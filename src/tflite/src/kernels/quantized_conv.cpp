@@ -181,13 +181,16 @@ void prepareWindows(KernelContext& ctx) {
       ctx.node.packed16.resize(static_cast<std::size_t>(blocks) * depthwisePairs(taps) * 32);
       packDepthwisePairs(ctx.node.packed32.data(), taps, cout, ctx.node.packed16.data());
       const std::int32_t* bias = biasOf(ctx);
-      for (int c = 0; c < cout; ++c) {  // the pairs' bias after the weights
+      // The pairs' bias after the weights, their scales after the scales.
+      for (int i = 0; i < blocks * kDepthwiseBlock; ++i) {
+        const int c = i / kDepthwiseBlock * kDepthwiseBlock + depthwiseLane(i % kDepthwiseBlock);
         std::int32_t sum = 0;
         for (int t = 0; t < taps; ++t) sum += ctx.node.packed32[static_cast<std::size_t>(t) * cout + c];
         // Wrapping, as the vector sums do, whatever bias a file holds.
         ctx.node.packed32.push_back(static_cast<std::int32_t>(
             static_cast<std::uint32_t>(bias ? bias[c] : 0) -
             static_cast<std::uint32_t>(ctx.node.plan[kInZero] * sum)));
+        ctx.node.packed.push_back(ctx.node.packed[static_cast<std::size_t>(c)]);
       }
     }
     ctx.node.scratchFloats = (static_cast<std::size_t>(cout) + 3) / 4;  // the pad row
@@ -474,6 +477,7 @@ void evalDepthwiseFast(KernelContext& ctx) {
     const Int8DepthwiseArgs d{int8Data(in) + static_cast<std::size_t>(b) * H * W * C,
                               ctx.node.packed32.data(), ctx.node.packed16.data(),
                               ctx.node.packed32.data() + static_cast<std::size_t>(filter.shape[1]) * filter.shape[2] * C,
+                              ctx.node.packed.data() + C,
                               biasOf(ctx),
                               requantOf(ctx), int8Out(out) + static_cast<std::size_t>(b) * OH * OW * C,
                               H, W, C, filter.shape[1], filter.shape[2], OH, OW, p.strideH,

@@ -66,9 +66,11 @@ struct Int8DepthwiseArgs {
   // For the AVX2 kernel: the weights of pairs of taps (the last one padded with a zero tap),
   // per block of 16 channels, interleaved as packDepthwisePairs lays them out.
   const std::int16_t* pairs;
-  // With them, per channel: the bias less the zero point times the channel's weights, so that
-  // the pairs multiply the input as it is (the taps outside read padRow, the zero point).
+  // With them, per channel of the whole blocks, in depthwiseLane order: the bias less the zero
+  // point times the channel's weights, so that the pairs multiply the input as it is (the
+  // taps outside read padRow, the zero point); and the scale.
   const std::int32_t* pairBias;
+  const float* pairScale;
   const std::int32_t* bias;     // C, or nullptr
   Int8Requantize q;
   std::int8_t* out;             // [rowEnd - rowBegin][OW][C]
@@ -79,6 +81,9 @@ struct Int8DepthwiseArgs {
 };
 
 constexpr int kDepthwiseBlock = 16;
+// The channel (of its block) that the AVX2 kernel's sums hold at position i: unpacking two
+// taps' rows leaves channels 0-3 and 8-11 in one vpmaddwd's sums, 4-7 and 12-15 in the other.
+inline int depthwiseLane(int i) { return (i & 3) | ((i & 4) << 1) | ((i & 8) >> 1); }
 inline int depthwisePairs(int taps) { return (taps + 1) / 2; }
 // weights [taps][c] (less their zero point) into blocks of 16 channels x tap pairs, each pair
 // as the two vpmaddwd operands that unpacking two taps' rows of 16 int16 gives (channels 0-3

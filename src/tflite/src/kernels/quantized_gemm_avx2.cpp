@@ -30,6 +30,14 @@ struct Requantizer {
     const __m128i packed16 = _mm_packs_epi32(_mm256_castsi256_si128(r), _mm256_extracti128_si256(r, 1));
     return _mm_packs_epi16(packed16, packed16);
   }
+  // Channels 0-3 and 8-11 in `lo`, 4-7 and 12-15 in `hi` (the depthwise sums) as 16 bytes in
+  // order.
+  __m128i lanes(__m256i lo, __m256 scaleLo, __m256i hi, __m256 scaleHi) const {
+    // Words: channels 0-7 | 8-15.
+    const __m256i words =
+        _mm256_adds_epi16(_mm256_packs_epi32(scaled(lo, scaleLo), scaled(hi, scaleHi)), zeroPoint16);
+    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packs_epi16(words, words), 0x08));
+  }
   // Two such groups (columns 0-7 and 8-15) as 16 bytes in order.
   __m128i operator()(__m256i acc0, __m256 scale0, __m256i acc1, __m256 scale1) const {
     // Words: 0-3 of the first, 0-3 of the second | 4-7 of the first, 4-7 of the second.
@@ -255,7 +263,8 @@ void depthwisePixel(const Int8DepthwiseArgs& d, const std::int8_t* const* rows, 
   const std::int16_t* w = d.pairs;
   for (int b = 0; b < blocks; ++b) {
     const std::size_t c = static_cast<std::size_t>(b) * kDepthwiseBlock;
-    __m256i lo = _mm256_setzero_si256(), hi = _mm256_setzero_si256();
+    __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d.pairBias + c));
+    __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d.pairBias + c + 8));
     for (int p = 0; p < pairs; ++p, w += 32) {
       const __m256i x0 =
           _mm256_cvtepi8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * p] + c)));
@@ -266,15 +275,9 @@ void depthwisePixel(const Int8DepthwiseArgs& d, const std::int8_t* const* rows, 
       hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(x0, x1),
                                                   _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 16))));
     }
-    const __m256i first = _mm256_add_epi32(  // channels 0-7
-        _mm256_permute2x128_si256(lo, hi, 0x20),
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d.pairBias + c)));
-    const __m256i second = _mm256_add_epi32(  // channels 8-15
-        _mm256_permute2x128_si256(lo, hi, 0x31),
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d.pairBias + c + 8)));
-    const __m128i low = requant(first, _mm256_loadu_ps(d.q.scale + c));
-    const __m128i high = requant(second, _mm256_loadu_ps(d.q.scale + c + 8));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), _mm_unpacklo_epi64(low, high));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c),
+                     requant.lanes(lo, _mm256_loadu_ps(d.pairScale + c), hi,
+                                   _mm256_loadu_ps(d.pairScale + c + 8)));
   }
 }
 
