@@ -255,26 +255,29 @@ std::size_t quantizeAvx2(const float* x, std::size_t n, float scale, std::int32_
 
 namespace {
 
-// Blocks of 16 channels of one output pixel, whose taps' rows (the pad row outside the input)
-// are in `rows`, `pairs` tap pairs.
-void depthwisePixel(const Int8DepthwiseArgs& d, const std::int8_t* const* rows, int pairs,
+// Blocks of 16 channels of one output pixel, whose `taps` taps' rows (the pad row outside
+// the input) are in `rows`.
+void depthwisePixel(const Int8DepthwiseArgs& d, const std::int8_t* const* rows, int taps,
                     std::int8_t* out, const Requantizer& requant) {
   const int blocks = d.c / kDepthwiseBlock;
   const std::int16_t* w = d.pairs;
+  auto row = [&](int t, std::size_t c) {
+    return _mm256_cvtepi8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[t] + c)));
+  };
+  // The pair's sums of two taps' rows x0 and x1 (channels unpacked side by side).
+  auto add = [&w](__m256i& lo, __m256i& hi, __m256i x0, __m256i x1) {
+    accumulate(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(x0, x1),
+                                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w))));
+    accumulate(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(x0, x1),
+                                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 16))));
+    w += 32;
+  };
   for (int b = 0; b < blocks; ++b) {
     const std::size_t c = static_cast<std::size_t>(b) * kDepthwiseBlock;
     __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d.pairBias + c));
     __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d.pairBias + c + 8));
-    for (int p = 0; p < pairs; ++p, w += 32) {
-      const __m256i x0 =
-          _mm256_cvtepi8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * p] + c)));
-      const __m256i x1 =
-          _mm256_cvtepi8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * p + 1] + c)));
-      lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(x0, x1),
-                                                  _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w))));
-      hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(x0, x1),
-                                                  _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 16))));
-    }
+    for (int t = 0; t + 1 < taps; t += 2) add(lo, hi, row(t, c), row(t + 1, c));
+    if (taps % 2) add(lo, hi, row(taps - 1, c), _mm256_setzero_si256());  // its pair weight is 0
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c),
                      requant.lanes(lo, _mm256_loadu_ps(d.pairScale + c), hi,
                                    _mm256_loadu_ps(d.pairScale + c + 8)));
@@ -284,12 +287,12 @@ void depthwisePixel(const Int8DepthwiseArgs& d, const std::int8_t* const* rows, 
 }  // namespace
 
 void int8DepthwiseAvx2(const Int8DepthwiseArgs& d) {
-  const int taps = d.kh * d.kw, pairs = depthwisePairs(taps);
+  const int taps = d.kh * d.kw;
   const std::size_t C = static_cast<std::size_t>(d.c);
   const std::size_t tail = C / kDepthwiseBlock * kDepthwiseBlock;
   const Requantizer requant(d.q);
   constexpr int kMaxTaps = 64;
-  if (2 * pairs > kMaxTaps) return int8DepthwiseGeneric(d);
+  if (taps > kMaxTaps) return int8DepthwiseGeneric(d);
   // Where each tap's row lies from the window's first pixel, for windows inside the input.
   std::ptrdiff_t offset[kMaxTaps];
   for (int ky = 0; ky < d.kh; ++ky)
@@ -297,7 +300,6 @@ void int8DepthwiseAvx2(const Int8DepthwiseArgs& d) {
       offset[ky * d.kw + kx] =
           (static_cast<std::ptrdiff_t>(ky) * d.dilationH * d.w + kx * d.dilationW) * d.c;
   const std::int8_t* rows[kMaxTaps];
-  rows[2 * pairs - 1] = d.padRow;
   const int spanH = (d.kh - 1) * d.dilationH, spanW = (d.kw - 1) * d.dilationW;
   for (int oy = d.rowBegin; oy < d.rowEnd; ++oy) {
     const int iy = oy * d.strideH - d.padTop;
@@ -312,7 +314,7 @@ void int8DepthwiseAvx2(const Int8DepthwiseArgs& d) {
         forEachTap(d, oy, ox, [&](std::size_t pixel, std::size_t tap) { rows[tap] = d.in + pixel * C; });
       }
       std::int8_t* out = d.out + (static_cast<std::size_t>(oy - d.rowBegin) * d.ow + ox) * C;
-      depthwisePixel(d, rows, pairs, out, requant);
+      depthwisePixel(d, rows, taps, out, requant);
       if (tail < C) depthwiseChannels(d, oy, ox, tail);
     }
   }
