@@ -1,9 +1,9 @@
 // The int8 convolutions' matrix product: rows of int16 values (the input's zero point taken
 // off, so that padding is 0) times int16 weights, summed exactly in int32 with the bias, then
-// requantized straight into the int8 output. The depth is padded with zeros to a multiple of
-// 16. Weights are packed in panels of 8 columns (n padded with zero columns): per pair of
-// depths, the 8 columns' two weights side by side, so that one vpmaddwd of a broadcast pair of
-// inputs adds into 8 columns' sums at once.
+// requantized straight into the int8 output. An odd depth is padded with a zero. Weights are
+// packed in panels of 8 columns (n padded with zero columns): per pair of depths, the 8
+// columns' two weights side by side, so that one vpmaddwd of a broadcast pair of inputs adds
+// into 8 columns' sums at once.
 #pragma once
 
 #include <algorithm>
@@ -13,7 +13,7 @@
 
 namespace tflite::detail {
 
-constexpr int kInt8Depth = 16;
+constexpr int kInt8Depth = 2;  // the pairs of one vpmaddwd
 constexpr int kInt8Panel = 8;
 inline int paddedDepth(int k) { return (k + kInt8Depth - 1) / kInt8Depth * kInt8Depth; }
 inline int int8Panels(int n) { return (n + kInt8Panel - 1) / kInt8Panel; }
