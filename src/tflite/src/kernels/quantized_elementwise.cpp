@@ -38,14 +38,24 @@ void quantize(KernelContext& ctx) {
                        -128, 127);
 }
 
-void dequantize(KernelContext& ctx) {
+// (x - zero point) * scale; with `vector`, the AVX2 kernel does the leading values.
+void dequantizeFrom(KernelContext& ctx, bool vector) {
   const Tensor& in = ctx.input(0);
   const QuantParams q = quantOf(ctx, in, "input");
   const std::int8_t* x = int8Data(in);
   float* o = ctx.output(0).data;
-  for (std::size_t i = 0; i < in.count(); ++i)
+  std::size_t i = 0;
+#if defined(__x86_64__)
+  if (vector && cpuHasAvx2Fma()) i = dequantizeAvx2(x, in.count(), q.scale, q.zeroPoint, o);
+#else
+  (void)vector;
+#endif
+  for (; i < in.count(); ++i)
     o[i] = static_cast<float>(static_cast<std::int32_t>(x[i]) - q.zeroPoint) * q.scale;
 }
+
+void dequantize(KernelContext& ctx) { dequantizeFrom(ctx, false); }
+void dequantizeFast(KernelContext& ctx) { dequantizeFrom(ctx, true); }
 
 // plan: zero points of a, b and the output, activation low and high; ADD: then the
 // multipliers of a and b and their shift, or (kFixedPoint) the fixed-point multipliers of a,
@@ -237,7 +247,7 @@ extern const Registration kQuantizedQUANTIZERegistration = {
     quantizeFast};
 extern const Registration kQuantizedDEQUANTIZERegistration = {
     static_cast<int>(fb::BuiltinOperator::DEQUANTIZE), "DEQUANTIZE int8", prepareConversion<false>,
-    dequantize, nullptr};
+    dequantize, dequantizeFast};
 extern const Registration kQuantizedADDRegistration = {static_cast<int>(fb::BuiltinOperator::ADD),
                                                        "ADD int8", prepareAdd, addReference, add};
 extern const Registration kQuantizedMULRegistration = {static_cast<int>(fb::BuiltinOperator::MUL),

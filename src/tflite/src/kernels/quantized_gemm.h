@@ -140,6 +140,9 @@ std::size_t int8AddAvx2(const Int8AddArgs& g);
 // int8 MUL the same way: (a - zeroA) * (b - zeroB) times `scale` in float, as requantize()
 // rounds.
 std::size_t int8MulAvx2(const Int8AddArgs& g);
+// DEQUANTIZE: (x - zeroPoint) * scale; returns as above.
+std::size_t dequantizeAvx2(const std::int8_t* x, std::size_t n, float scale, std::int32_t zeroPoint,
+                           float* out);
 // QUANTIZE: round(x / scale) + zeroPoint (half away from zero), clamped; returns as above.
 std::size_t quantizeAvx2(const float* x, std::size_t n, float scale, std::int32_t zeroPoint,
                          std::int8_t* out);

@@ -230,6 +230,16 @@ std::size_t int8MulAvx2(const Int8AddArgs& g) {
   });
 }
 
+std::size_t dequantizeAvx2(const std::int8_t* x, std::size_t n, float scale, std::int32_t zeroPoint,
+                           float* out) {
+  const __m256 vs = _mm256_set1_ps(scale);
+  const __m256i zero = _mm256_set1_epi32(zeroPoint);
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8)
+    _mm256_storeu_ps(out + i, _mm256_mul_ps(_mm256_cvtepi32_ps(load8(x + i, zero)), vs));
+  return i;
+}
+
 std::size_t quantizeAvx2(const float* x, std::size_t n, float scale, std::int32_t zeroPoint,
                          std::int8_t* out) {
   const __m256 vs = _mm256_set1_ps(scale), half = _mm256_set1_ps(0.5f);
