@@ -8,6 +8,7 @@
 #include "quant.h"
 #include "quantized_gemm.h"
 #include "thread_pool.h"
+#include "window_rows.h"
 
 namespace tflite::detail {
 namespace {
@@ -110,11 +111,22 @@ void packProduct(KernelContext& ctx, const Tensor& weights, int n, int k) {
   ctx.node.scratchFloats = (static_cast<std::size_t>(kChunk) * kp * 2 + 3) / 4 * threads;
 }
 
-// `rows` output rows of n values: fill(r, row) writes row r of the product's left side (k
-// int16, the input's zero point taken off), the product with the packed weights is
-// requantized into out.
-// `dense`: where the rows are already one after the other as int8 (1x1 convolutions, FULLY_
-// CONNECTED); with no depth padding a chunk is then widened in one run.
+// `count` rows of k int8 values less a zero point into rows of kp int16 (zeros after k).
+void widenRows(const std::int8_t* x, int count, int k, int kp, std::int32_t zeroPoint,
+               std::int16_t* a) {
+  if (k == kp) return widenInt8(x, static_cast<std::size_t>(count) * k, zeroPoint, a);
+  for (int r = 0; r < count; ++r) {
+    std::int16_t* row = a + static_cast<std::size_t>(r) * kp;
+    widenInt8(x + static_cast<std::size_t>(r) * k, static_cast<std::size_t>(k), zeroPoint, row);
+    std::fill(row + k, row + kp, std::int16_t{0});
+  }
+}
+
+// `rows` output rows of n values: the product's left side (k int16 a row, the input's zero
+// point taken off, zeros up to the padded depth) is widened from `dense`, where the rows are
+// already one after the other as int8 (1x1 convolutions, FULLY_CONNECTED), or else written by
+// fill(r0, count, a) a chunk at a time; its product with the packed weights is requantized
+// into out.
 template <typename Fill>
 void productRows(KernelContext& ctx, int rows, int n, int k, Fill fill, std::int8_t* out,
                  const std::int8_t* dense = nullptr) {
@@ -129,16 +141,10 @@ void productRows(KernelContext& ctx, int rows, int n, int k, Fill fill, std::int
     auto* a = reinterpret_cast<std::int16_t*>(ctx.scratch + static_cast<std::size_t>(index) * partFloats);
     for (int chunk = chunks * index / parts; chunk < chunks * (index + 1) / parts; ++chunk) {
       const int r0 = chunk * kChunk, count = std::min(kChunk, rows - r0);
-      if (dense && k == kp) {
-        widenInt8(dense + static_cast<std::size_t>(r0) * k, static_cast<std::size_t>(count) * k,
-                  ctx.node.plan[kInZero], a);
-      } else {
-        for (int r = 0; r < count; ++r) {
-          std::int16_t* row = a + static_cast<std::size_t>(r) * kp;
-          fill(r0 + r, row);
-          std::fill(row + k, row + kp, std::int16_t{0});
-        }
-      }
+      if (dense)
+        widenRows(dense + static_cast<std::size_t>(r0) * k, count, k, kp, ctx.node.plan[kInZero], a);
+      else
+        fill(r0, count, a);
       int8Gemm({count, n, kp, a, ctx.node.packed16.data(), bias, q,
                 out + static_cast<std::size_t>(r0) * n});
     }
@@ -432,28 +438,9 @@ void evalConvFast(KernelContext& ctx) {
   const std::int32_t xz = plan[kInZero];
   for (int b = 0; b < in.shape[0]; ++b) {
     const std::int8_t* x = int8Data(in) + static_cast<std::size_t>(b) * H * W * CI;
-    auto fill = [&](int pixel, std::int16_t* row) {
-      const int oy = pixel / OW, ox = pixel % OW;
-      const int ix0 = ox * p.strideW - plan[kPadLeft];
-      const bool rowInside = p.dilationW == 1 && ix0 >= 0 && ix0 + KW <= W;
-      for (int ky = 0; ky < KH; ++ky) {
-        const int iy = oy * p.strideH - plan[kPadTop] + ky * p.dilationH;
-        if (rowInside && iy >= 0 && iy < H) {  // the window's row in one run
-          widenInt8(x + (static_cast<std::size_t>(iy) * W + ix0) * CI,
-                    static_cast<std::size_t>(KW) * CI, xz, row + static_cast<std::size_t>(ky) * KW * CI);
-          continue;
-        }
-        for (int kx = 0; kx < KW; ++kx) {
-          const int ix = ox * p.strideW - plan[kPadLeft] + kx * p.dilationW;
-          std::int16_t* cell = row + (static_cast<std::size_t>(ky) * KW + kx) * CI;
-          if (iy < 0 || iy >= H || ix < 0 || ix >= W) {
-            std::fill(cell, cell + CI, std::int16_t{0});
-            continue;
-          }
-          widenInt8(x + (static_cast<std::size_t>(iy) * W + ix) * CI, static_cast<std::size_t>(CI), xz, cell);
-        }
-      }
-    };
+    const Int8WindowRows rows{x, H, W, CI, KH, KW, OW, p.strideH, p.strideW, p.dilationH,
+                              p.dilationW, plan[kPadTop], plan[kPadLeft], paddedDepth(KH * KW * CI), xz};
+    auto fill = [&rows](int r0, int count, std::int16_t* a) { fillWindowRowsFast(rows, r0, count, a); };
     const bool pointwise = KH == 1 && KW == 1 && p.strideH == 1 && p.strideW == 1 &&
                            plan[kPadTop] == 0 && plan[kPadLeft] == 0 && OH == H && OW == W;
     productRows(ctx, OH * OW, CO, KH * KW * CI, fill,
@@ -497,14 +484,8 @@ void evalDepthwiseFast(KernelContext& ctx) {
 void evalFullyConnectedFast(KernelContext& ctx) {
   if (ctx.input(0).type == ElementType::Float32) return evalHybrid(ctx);
   const int n = ctx.input(1).shape[0], k = ctx.input(1).shape[1];
-  const std::int8_t* x = int8Data(ctx.input(0));
-  const std::int32_t xz = ctx.node.plan[kInZero];
-  productRows(
-      ctx, static_cast<int>(ctx.input(0).count() / static_cast<std::size_t>(k)), n, k,
-      [&](int r, std::int16_t* row) {
-        widenInt8(x + static_cast<std::size_t>(r) * k, static_cast<std::size_t>(k), xz, row);
-      },
-      int8Out(ctx.output(0)), x);
+  productRows(ctx, static_cast<int>(ctx.input(0).count() / static_cast<std::size_t>(k)), n, k,
+              [](int, int, std::int16_t*) {}, int8Out(ctx.output(0)), int8Data(ctx.input(0)));
 }
 
 }  // namespace

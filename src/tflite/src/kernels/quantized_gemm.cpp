@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "window_rows.h"
+
 #include "gemm.h"
 #include "quant.h"
 
@@ -40,6 +42,19 @@ void widenInt8(const std::int8_t* x, std::size_t n, std::int32_t zeroPoint, std:
   if (cpuHasAvx2Fma()) i = widenInt8Avx2(x, n, zeroPoint, out);
 #endif
   for (; i < n; ++i) out[i] = static_cast<std::int16_t>(x[i] - zeroPoint);
+}
+
+void fillWindowRowsGeneric(const Int8WindowRows& g, int r0, int count, std::int16_t* a) {
+  fillWindowRows(g, r0, count, a, [&g](const std::int8_t* x, std::size_t n, std::int16_t* out) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::int16_t>(x[i] - g.zeroPoint);
+  });
+}
+
+void fillWindowRowsFast(const Int8WindowRows& g, int r0, int count, std::int16_t* a) {
+#if defined(__x86_64__)
+  if (cpuHasAvx2Fma()) return fillWindowRowsAvx2(g, r0, count, a);
+#endif
+  fillWindowRowsGeneric(g, r0, count, a);
 }
 
 void packDepthwisePairs(const std::int32_t* weights, int taps, int c, std::int16_t* pairs) {

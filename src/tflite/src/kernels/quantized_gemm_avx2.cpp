@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "quantized_gemm.h"
+#include "window_rows.h"
 
 namespace tflite::detail {
 namespace {
@@ -163,9 +164,10 @@ void int8GemmAvx2(const Int8GemmArgs& g) {
   if (p < panels) panelColumn<1>(g, p);
 }
 
-std::size_t widenInt8Avx2(const std::int8_t* x, std::size_t n, std::int32_t zeroPoint,
-                          std::int16_t* out) {
-  const __m256i zero = _mm256_set1_epi16(static_cast<std::int16_t>(zeroPoint));
+namespace {
+
+// The leading multiple of 8 of n values less the zero point; returns how many.
+inline std::size_t widen8(const std::int8_t* x, std::size_t n, __m256i zero, std::int16_t* out) {
   std::size_t i = 0;
   for (; i + 16 <= n; i += 16) {
     const __m256i v = _mm256_cvtepi8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i)));
@@ -177,6 +179,21 @@ std::size_t widenInt8Avx2(const std::int8_t* x, std::size_t n, std::int32_t zero
     i += 8;
   }
   return i;
+}
+
+}  // namespace
+
+std::size_t widenInt8Avx2(const std::int8_t* x, std::size_t n, std::int32_t zeroPoint,
+                          std::int16_t* out) {
+  return widen8(x, n, _mm256_set1_epi16(static_cast<std::int16_t>(zeroPoint)), out);
+}
+
+void fillWindowRowsAvx2(const Int8WindowRows& g, int r0, int count, std::int16_t* a) {
+  const __m256i zero = _mm256_set1_epi16(static_cast<std::int16_t>(g.zeroPoint));
+  fillWindowRows(g, r0, count, a, [&](const std::int8_t* x, std::size_t n, std::int16_t* out) {
+    for (std::size_t i = widen8(x, n, zero, out); i < n; ++i)
+      out[i] = static_cast<std::int16_t>(x[i] - g.zeroPoint);
+  });
 }
 
 namespace {
