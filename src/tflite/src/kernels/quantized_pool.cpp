@@ -30,16 +30,28 @@ inline std::int32_t roundedMean(std::int32_t sum, int count) {
   return sum > 0 ? (sum + count / 2) / count : (sum - count / 2) / count;
 }
 
+// What both versions read of the context.
+struct Pool {
+  const OpParams& p;
+  const std::vector<int>& plan;
+  const std::int8_t* x;
+  std::int8_t* o;
+  int b, h, w, c, oh, ow;
+  explicit Pool(KernelContext& ctx)
+      : p(ctx.node.params), plan(ctx.node.plan), x(int8Data(ctx.input(0))),
+        o(int8Out(ctx.output(0))), b(ctx.input(0).shape[0]), h(ctx.input(0).shape[1]),
+        w(ctx.input(0).shape[2]), c(ctx.input(0).shape[3]), oh(ctx.output(0).shape[1]),
+        ow(ctx.output(0).shape[2]) {}
+};
+
 template <bool Average>
 void pool(KernelContext& ctx) {
-  const Tensor& in = ctx.input(0);
-  Tensor& out = ctx.output(0);
-  const OpParams& p = ctx.node.params;
-  const std::vector<int>& plan = ctx.node.plan;
-  const std::int8_t* x = int8Data(in);
-  std::int8_t* o = int8Out(out);
-  const int B = in.shape[0], H = in.shape[1], W = in.shape[2], C = in.shape[3];
-  const int OH = out.shape[1], OW = out.shape[2];
+  const Pool v(ctx);
+  const OpParams& p = v.p;
+  const std::vector<int>& plan = v.plan;
+  const std::int8_t* x = v.x;
+  std::int8_t* o = v.o;
+  const int B = v.b, H = v.h, W = v.w, C = v.c, OH = v.oh, OW = v.ow;
   for (int b = 0; b < B; ++b)
     for (int oy = 0; oy < OH; ++oy)
       for (int ox = 0; ox < OW; ++ox)
@@ -67,33 +79,26 @@ void pool(KernelContext& ctx) {
 // channels at once (a loop the compiler vectorises).
 template <bool Average>
 void poolFast(KernelContext& ctx) {
-  const Tensor& in = ctx.input(0);
-  Tensor& out = ctx.output(0);
-  const OpParams& p = ctx.node.params;
-  const std::vector<int>& plan = ctx.node.plan;
-  const std::int8_t* x = int8Data(in);
-  std::int8_t* o = int8Out(out);
-  const int B = in.shape[0], H = in.shape[1], W = in.shape[2], C = in.shape[3];
-  const int OH = out.shape[1], OW = out.shape[2];
+  const Pool v(ctx);
   auto* acc = reinterpret_cast<std::int32_t*>(ctx.scratch);
-  for (int b = 0; b < B; ++b)
-    for (int oy = 0; oy < OH; ++oy) {
-      const int y = oy * p.strideH - plan[0];
-      const int y0 = std::max(y, 0), y1 = std::min(y + p.filterH, H);
-      for (int ox = 0; ox < OW; ++ox) {
-        const int xs = ox * p.strideW - plan[1];
-        const int x0 = std::max(xs, 0), x1 = std::min(xs + p.filterW, W);
-        std::fill(acc, acc + C, Average ? 0 : -128);
+  for (int b = 0; b < v.b; ++b)
+    for (int oy = 0; oy < v.oh; ++oy) {
+      const int y = oy * v.p.strideH - v.plan[0];
+      const int y0 = std::max(y, 0), y1 = std::min(y + v.p.filterH, v.h);
+      for (int ox = 0; ox < v.ow; ++ox) {
+        const int xs = ox * v.p.strideW - v.plan[1];
+        const int x0 = std::max(xs, 0), x1 = std::min(xs + v.p.filterW, v.w);
+        std::fill(acc, acc + v.c, Average ? 0 : -128);
         for (int iy = y0; iy < y1; ++iy)
           for (int ix = x0; ix < x1; ++ix) {
-            const std::int8_t* px = x + ((static_cast<std::size_t>(b) * H + iy) * W + ix) * C;
-            for (int c = 0; c < C; ++c)
+            const std::int8_t* px = v.x + ((static_cast<std::size_t>(b) * v.h + iy) * v.w + ix) * v.c;
+            for (int c = 0; c < v.c; ++c)
               acc[c] = Average ? acc[c] + px[c] : std::max(acc[c], static_cast<std::int32_t>(px[c]));
           }
         const int count = std::max(y1 - y0, 0) * std::max(x1 - x0, 0);
-        std::int8_t* po = o + ((static_cast<std::size_t>(b) * OH + oy) * OW + ox) * C;
-        for (int c = 0; c < C; ++c)
-          po[c] = clampToInt8(Average && count > 0 ? roundedMean(acc[c], count) : acc[c], plan[2], plan[3]);
+        std::int8_t* po = v.o + ((static_cast<std::size_t>(b) * v.oh + oy) * v.ow + ox) * v.c;
+        for (int c = 0; c < v.c; ++c)
+          po[c] = clampToInt8(Average && count > 0 ? roundedMean(acc[c], count) : acc[c], v.plan[2], v.plan[3]);
       }
     }
 }
