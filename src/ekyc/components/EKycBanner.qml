@@ -29,6 +29,7 @@ Item {
     implicitHeight: storedHeight > 0 ? storedHeight : liveHeight
 
     Image {
+        id: logo
         objectName: "logo"
         Accessible.ignored: true
         anchors.fill: parent
@@ -41,5 +42,21 @@ Item {
         asynchronous: true
         smooth: true
         mipmap: true
+    }
+    // A logo that does not load leaves the bank's name in its colour, not an empty band.
+    Text {
+        objectName: "bannerName"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+        anchors.fill: logo
+        visible: logo.visible && logo.status === Image.Error
+        text: qsTr("Halvora")
+        color: Theme.brand
+        font.family: Theme.boldFont
+        font.pixelSize: 32
+        fontSizeMode: Text.Fit
+        minimumPixelSize: 10
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
     }
 }
