@@ -6,6 +6,7 @@ Run on a D-Bus session of its own (atspi_read.sh): it starts Xvfb, then the demo
 what it started by process id.
 """
 import os
+import re
 import subprocess
 import sys
 import threading
@@ -15,6 +16,27 @@ import pyatspi
 
 SCREENS = ["step_one/EKycStepOne", "EKycOtp", "EKycStepFourPointOne"]
 WAIT_S = 90
+# The applicant's values in what is printed: numbers and dates, e-mail addresses, names in
+# capitals, as the demo's own reader lines mask them.
+NUMBERS = re.compile(r"\S+@\S+|\d[\d/.\- ]{2,}\d")
+CAPITALS = re.compile(r"\b[^\W\d_]{2,}(?:\s+[^\W\d_]{2,})+\b")
+
+
+def masked(spoken):
+    def capitals(m):
+        words = m.group(0).split()
+        # Only the run of words wholly in capitals, two or more of them.
+        out, run = [], []
+        for w in words + [""]:
+            if w and w.isupper():
+                run.append(w)
+                continue
+            out.append("•••" if len(run) >= 2 else " ".join(run))
+            run = []
+            if w:
+                out.append(w)
+        return " ".join(x for x in out if x)
+    return CAPITALS.sub(capitals, NUMBERS.sub("•••", spoken))
 
 
 def start_xvfb():
@@ -123,7 +145,7 @@ def main():
                 if not items:
                     failures.append(f"{route}: no focusable item over AT-SPI")
                 for role, name in items:
-                    print(f"AT-SPI {route} {role} {name}".rstrip(), flush=True)
+                    print(f"AT-SPI {route} {role} {masked(name)}".rstrip(), flush=True)
                     if not name:
                         failures.append(f"{route}: a focusable {role} without a name")
             finally:

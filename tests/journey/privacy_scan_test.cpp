@@ -112,7 +112,13 @@ TEST_P(PrivacyScan, NoApplicantValueInTheClear) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Journeys, PrivacyScan,
-                         ::testing::Values("happy", "special", "retry", "resume"),
-                         [](const auto& info) { return std::string(info.param); });
+                         ::testing::Values("happy", "special", "retry", "resume",
+                                           "happy --reader"),
+                         [](const auto& info) {
+                           std::string name = info.param;  // "happy --reader": happy_reader
+                           if (auto at = name.find(" --"); at != std::string::npos)
+                             name.replace(at, 3, "_");
+                           return name;
+                         });
 
 }  // namespace

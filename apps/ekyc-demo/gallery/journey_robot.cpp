@@ -342,7 +342,9 @@ class Robot {
     }
     QStringList unnamed;
     for (const ReadItem& item : items) {
-      print(QStringLiteral("READ %1 %2 %3").arg(route, roleName(item.role), item.name).trimmed());
+      print(QStringLiteral("READ %1 %2 %3")
+                .arg(route, roleName(item.role), maskedForConsole(item.name))
+                .trimmed());
       if (item.interactive && item.name.isEmpty() && !item.disabled)
         unnamed.append(roleName(item.role));
     }
@@ -358,7 +360,7 @@ class Robot {
 
   void sayAloud(const QString& route) {
     for (const QString& text : m_reader->takeAnnouncements())
-      print(QStringLiteral("SAID %1 %2").arg(route, text));
+      print(QStringLiteral("SAID %1 %2").arg(route, maskedForConsole(text)));
   }
 
   // What the reader finds instead, for the reason of a walk that stopped.

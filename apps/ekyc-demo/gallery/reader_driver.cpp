@@ -2,6 +2,7 @@
 
 #include <QAccessibleActionInterface>
 #include <QMetaEnum>
+#include <QRegularExpression>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformaccessibility.h>
 #include <QtGui/qpa/qplatformintegration.h>
@@ -72,6 +73,13 @@ bool offers(QAccessibleInterface* iface, const QString& action) {
 }
 
 }  // namespace
+
+QString maskedForConsole(const QString& spoken) {
+  static const QRegularExpression personal(
+      QStringLiteral(R"re(\S+@\S+|\d[\d/.\- ]{2,}\d|(?:\p{Lu}+\s+)+\p{Lu}+)re"));
+  QString out = spoken;
+  return out.replace(personal, QStringLiteral("•••"));
+}
 
 QString roleName(QAccessible::Role role) {
   if (role == QAccessible::Button) return QStringLiteral("Button");  // not its older alias

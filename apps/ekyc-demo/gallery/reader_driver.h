@@ -16,6 +16,11 @@ namespace ekyc::gallery {
 // an assistive bridge (offscreen): the items made from then on take their roles and names.
 void activateAccessibility();
 
+// What the robot's console lines may show of what a reader says: the applicant's values masked
+// ("•••": numbers and dates, e-mail addresses, names in capitals), as the console masks them
+// everywhere else.
+QString maskedForConsole(const QString& spoken);
+
 // One item as a reader announces it.
 struct ReadItem {
   QAccessible::Role role = QAccessible::NoRole;
