@@ -26,7 +26,7 @@ Rectangle {
         Item { width: 1; height: 100 }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "Vui lòng xác nhận mã OTP"
+            text: qsTr("Vui lòng xác nhận mã OTP")
             color: Theme.dark
             font.family: Theme.boldFont
             font.pixelSize: 14
@@ -56,7 +56,7 @@ Rectangle {
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             Text {
-                text: "Mã OTP sẽ hết hạn sau"
+                text: qsTr("Mã OTP sẽ hết hạn sau")
                 color: Theme.medium
                 font.family: Theme.mediumFont
                 font.pixelSize: 14
@@ -69,7 +69,7 @@ Rectangle {
                 font.pixelSize: 14
             }
             Text {
-                text: "giây"
+                text: qsTr("giây")
                 color: Theme.medium
                 font.family: Theme.mediumFont
                 font.pixelSize: 14
@@ -82,7 +82,7 @@ Rectangle {
             Text {
                 objectName: "otpResend"
                 anchors.centerIn: parent
-                text: "Gửi lại mã OTP"
+                text: qsTr("Gửi lại mã OTP")
                 color: clock.canResend ? Theme.brand : Theme.medium
                 font.family: Theme.mediumFont
                 font.pixelSize: 14
@@ -102,13 +102,13 @@ Rectangle {
             EKycButtonActionNoBg {
                 objectName: "otpBack"
                 width: buttons.buttonWidth
-                text: "Quay lại"
+                text: qsTr("Quay lại")
                 onTap: screen.back(page.routeId)
             }
             EKycButtonAction {
                 objectName: "otpContinue"
                 width: buttons.buttonWidth
-                text: "Tiếp tục"
+                text: qsTr("Tiếp tục")
                 isEnable: EKycOTPNotifier.isOtpComplete
                 isLoading: EKycOTPNotifier.isLoading
                 onTap: screen.confirm(page.type, page.routeId)

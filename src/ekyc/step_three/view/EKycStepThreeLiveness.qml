@@ -75,7 +75,7 @@ Rectangle {
                     font.family: Theme.mediumFont
                     font.pixelSize: 14
                     text: page.modelStatus !== ""
-                          ? "Không kiểm tra được khuôn mặt trên thiết bị này: " + page.modelStatus
+                          ? qsTr("Không kiểm tra được khuôn mặt trên thiết bị này: %1").arg(page.modelStatus)
                           : EKycStepThreeLivenessNotifier.livenessMessage
                 }
             }

@@ -38,7 +38,7 @@ Rectangle {
         Row {
             anchors.fill: parent
             Repeater {
-                model: ["Số tài khoản", "Phí đăng ký"]
+                model: [qsTr("Số tài khoản"), qsTr("Phí đăng ký")]
                 Text {
                     required property string modelData
                     width: (header.width - 97) / 2
@@ -55,7 +55,7 @@ Rectangle {
             Text {
                 width: 97
                 height: header.height
-                text: "Lựa chọn"
+                text: qsTr("Lựa chọn")
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 color: Theme.line
@@ -138,7 +138,7 @@ Rectangle {
                         EKycAccountListButton {
                             objectName: "choose_" + resultRow.modelData.accountNumber
                             anchors.centerIn: parent
-                            text: "Chọn"
+                            text: qsTr("Chọn")
                             isEnable: table.selecting === ""
                             isLoading: table.selecting !== "" && table.selecting === resultRow.modelData.accountNumber
                             onTapped: table.screen.select(table.routeId, resultRow.modelData.position)
