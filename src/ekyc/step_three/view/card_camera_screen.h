@@ -27,7 +27,6 @@ class OnCardValidationCallback : public vision::CardValidationCallBack {
   explicit OnCardValidationCallback(CardCameraScreen* currentContext);
   void takePicture(std::optional<vision::Image> image, vision::CardValidationClass result,
                    bool isValid) override;
-  static QString getMessageFromCardValidationResult(vision::CardValidationClass result);
 
  private:
   QPointer<CardCameraScreen> currentContext;
