@@ -54,6 +54,14 @@ std::optional<double> logoRatio(const ordered_json& json) {
   return 1.0;
 }
 
+// The optional "language": a value of another type is an unknown language (named, then the
+// default), never a refused configuration.
+std::optional<QString> language(const ordered_json& json) {
+  auto it = json.find("language");
+  if (it == json.end() || it->is_null()) return std::nullopt;
+  return QString::fromStdString(it->is_string() ? it->get<std::string>() : it->dump());
+}
+
 }  // namespace
 
 ConfigLoader& ConfigLoader::instance() { return RunContext::current().configLoader(); }
@@ -88,6 +96,7 @@ bool ConfigLoader::apply(const QJsonValue& reply) {
     RunContext::current().session().setPartnerCode(partnerCode.value_or(QString()));
     AppConfig::instance().setConfig(logo, color, deviceType, partnerCode, referralCode, campaignId,
                                     ratio, env);
+    AppConfig::instance().setLanguage(language(json));
     return true;
   } catch (const std::exception& e) {
     Console::write(Console::Level::Error, QString::fromUtf8(e.what()));
