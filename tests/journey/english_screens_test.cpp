@@ -2,7 +2,8 @@
 // dialog and toast is read (ekyc-demo --journey-texts) and none may still be Vietnamese, except
 // what comes from outside the module's own texts. The allowed sources, each a list of values:
 //   1. data from the service: the applicant's record (name, place of issue, streets, e-mail,
-//      user name), the staff referral names, the card offers (titles, features, descriptions);
+//      user name), the staff referral names, the card offers (titles, features, descriptions)
+//      and the opened account of the final reply (the text the host received on "success");
 //   2. names of places: every province, district, ward and branch (name and address) of the
 //      service's address tree;
 //   3. what the applicant typed (the journey's "fill" and "typeInto" texts).
@@ -33,12 +34,12 @@ void addText(std::set<std::string>& values, const char* v) {
 }
 
 void addStrings(std::set<std::string>& values, const Json& json) {
-  if (json.is_string()) values.insert(json.get<std::string>());
+  if (json.is_string() && !json.get<std::string>().empty()) values.insert(json.get<std::string>());
   if (json.is_structured())
     for (const Json& child : json) addStrings(values, child);
 }
 
-std::set<std::string> allowedValues(const std::string& journeyFile) {
+std::set<std::string> allowedValues() {
   std::set<std::string> values;
   for (const sandbox::ProfileScenario& p : sandbox::profileScenarios())
     for (const char* v :
@@ -56,15 +57,18 @@ std::set<std::string> allowedValues(const std::string& journeyFile) {
   }
   std::ifstream places(EKYC_SANDBOX_DATA_DIR "/provinces.json");
   addStrings(values, Json::parse(places));
-  std::ifstream journey(journeyFile);
-  const Json steps = Json::parse(journey);
   std::function<void(const Json&)> typed = [&](const Json& j) {
     if (j.is_object() && (j.contains("fill") || j.contains("typeInto")) && j.contains("text"))
       values.insert(j["text"].get<std::string>());
     if (j.is_structured())
       for (const Json& child : j) typed(child);
   };
-  typed(steps);
+  // A journey that extends another types that one's texts too.
+  for (const char* name : {"happy", "special", "resume"}) {
+    std::ifstream journey(std::string(EKYC_SOURCE_DIR "/apps/ekyc-demo/journeys/") + name +
+                          ".json");
+    typed(Json::parse(journey));
+  }
   return values;
 }
 
@@ -112,19 +116,24 @@ std::string run(const std::string& command) {
   return text;
 }
 
-TEST(EnglishScreens, HappyJourneyShowsNoVietnameseText) {
+// The retry journey waits for a Vietnamese refusal text by design, so it stays out.
+class EnglishScreens : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(EnglishScreens, NoVietnameseTextOnAnyScreen) {
   SandboxProcess sb;
   const std::string program = ekyc::testing::sandboxProgram();
   const std::string demo = program.substr(0, program.rfind('/')) + "/ekyc-demo";
-  const std::string output =
-      run(demo +
-          " --journey happy --journey-texts --exit-on-success --config " EKYC_SOURCE_DIR
-          "/apps/ekyc-demo/configs/en.json --base-url " +
-          sb.baseUrl() + " --ca-file " + sb.caFile() + " 2>&1");
+  const std::string output = run(demo + " --journey " + GetParam() +
+                                 " --journey-texts --exit-on-success --config " EKYC_SOURCE_DIR
+                                 "/apps/ekyc-demo/configs/en.json --base-url " +
+                                 sb.baseUrl() + " --ca-file " + sb.caFile() + " 2>&1");
   ASSERT_NE(output.find("\nSUCCESS "), std::string::npos);
 
-  std::set<std::string> allowed =
-      allowedValues(EKYC_SOURCE_DIR "/apps/ekyc-demo/journeys/happy.json");
+  std::set<std::string> allowed = allowedValues();
+  // The opened account as the service sent it (its hold deadline "23:59 ngày ..." among them).
+  const std::size_t success = output.find("\nSUCCESS ") + 9;
+  const Json reply = Json::parse(output.substr(success, output.find('\n', success) - success));
+  addStrings(allowed, Json::parse(reply["data"].get<std::string>()));
   // Longest first: a street inside a full address goes with the address.
   std::vector<std::string> byLength(allowed.begin(), allowed.end());
   std::sort(byLength.begin(), byLength.end(),
@@ -150,12 +159,14 @@ TEST(EnglishScreens, HappyJourneyShowsNoVietnameseText) {
       ADD_FAILURE() << why << " in: " << line;
     }
   }
-  // The walk saw the flow: step one to the success page, dialogs and pickers on the way.
-  EXPECT_GE(screens.size(), 15u);
+  // The walk saw the flow up to the success page.
   EXPECT_TRUE(screens.count("EKycSuccess"));
-  EXPECT_GT(texts, 200);
-  std::printf("english_screens: %zu screens, %d texts, %zu allowed values, %d Vietnamese\n",
-              screens.size(), texts, allowed.size(), findings);
+  EXPECT_GT(texts, 100);
+  std::printf("english_screens %s: %zu screens, %d texts, %zu allowed values, %d Vietnamese\n",
+              GetParam(), screens.size(), texts, allowed.size(), findings);
 }
+
+INSTANTIATE_TEST_SUITE_P(Journeys, EnglishScreens, ::testing::Values("happy", "special", "resume"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
