@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
         ++checked;
       },
       [&](bool, const std::string&) { ++verdicts; },
-      FaceValidation::Options{poster, {}, nullptr, nullptr});
+      FaceValidation::Options{poster, {}, nullptr, nullptr, {}});
   const auto startWait = Clock::now();
   while (!check.ready() && Clock::now() - startWait < std::chrono::seconds(30))
     pump(Clock::now() + std::chrono::milliseconds(50));

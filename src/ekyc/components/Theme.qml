@@ -31,6 +31,7 @@ QtObject {
     readonly property color cardDash: "#FFD4D4D4"        // dashed box of a card's features
     readonly property color cardFill: "#66D4D4D4"        // card features, service package panel
     readonly property color black: "#FF000000"           // camera preview before the first frame
+    readonly property color cameraVeil: "#B3000000"      // the camera around the face oval
     readonly property color errorText: "#FFE20600"       // the card check's error box
     readonly property color errorFill: "#19E20600"
     readonly property color reviewFill: "#FFF6F6F6"      // the read values of a card review

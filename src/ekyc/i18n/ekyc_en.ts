@@ -113,6 +113,17 @@
     </message>
 </context>
 <context>
+    <name>EKycChecksUnavailable</name>
+    <message>
+        <source>Không kiểm tra được trên thiết bị này, vui lòng thử lại sau</source>
+        <translation>The checks cannot run on this device, please try again later</translation>
+    </message>
+    <message>
+        <source>Quay lại</source>
+        <translation>Back</translation>
+    </message>
+</context>
+<context>
     <name>EKycChooseAddress</name>
     <message>
         <source>Tỉnh/ Thành phố</source>
@@ -219,6 +230,57 @@
     <message>
         <source>Nhập số điện thoại</source>
         <translation>Enter your mobile number</translation>
+    </message>
+</context>
+<context>
+    <name>EKycFeeSchedule</name>
+    <message>
+        <source>Mở tài khoản thanh toán</source>
+        <translation>Opening a current account</translation>
+    </message>
+    <message>
+        <source>Miễn phí</source>
+        <translation>Free</translation>
+    </message>
+    <message>
+        <source>Phí quản lý tài khoản/tháng</source>
+        <translation>Account management fee/month</translation>
+    </message>
+    <message>
+        <source>11.000 VND</source>
+        <translation>11.000 VND</translation>
+    </message>
+    <message>
+        <source>Chuyển khoản trong hệ thống</source>
+        <translation>Transfers within Halvora</translation>
+    </message>
+    <message>
+        <source>5.500 VND</source>
+        <translation>5.500 VND</translation>
+    </message>
+    <message>
+        <source>Chuyển khoản liên ngân hàng</source>
+        <translation>Transfers to other banks</translation>
+    </message>
+    <message>
+        <source>Đóng tài khoản</source>
+        <translation>Closing the account</translation>
+    </message>
+    <message>
+        <source>55.000 VND</source>
+        <translation>55.000 VND</translation>
+    </message>
+    <message>
+        <source>Dịch vụ</source>
+        <translation>Service</translation>
+    </message>
+    <message>
+        <source>Tại quầy</source>
+        <translation>At the branch</translation>
+    </message>
+    <message>
+        <source>Trực tuyến</source>
+        <translation>Online</translation>
     </message>
 </context>
 <context>
@@ -612,10 +674,6 @@
         <source>Đưa mặt trước CMND/ CCCD của bạn lên trước camera và bấm chụp</source>
         <translation>Hold the front of your ID card in front of the camera and take the photo</translation>
     </message>
-    <message>
-        <source>Không kiểm tra được giấy tờ trên thiết bị này: %1</source>
-        <translation>Documents cannot be checked on this device: %1</translation>
-    </message>
 </context>
 <context>
     <name>EKycStepThreeCardReview</name>
@@ -649,13 +707,6 @@
     <message>
         <source>Ngày sinh</source>
         <translation>Date of birth</translation>
-    </message>
-</context>
-<context>
-    <name>EKycStepThreeLiveness</name>
-    <message>
-        <source>Không kiểm tra được khuôn mặt trên thiết bị này: %1</source>
-        <translation>Faces cannot be checked on this device: %1</translation>
     </message>
 </context>
 <context>

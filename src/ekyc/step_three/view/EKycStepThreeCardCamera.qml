@@ -15,7 +15,6 @@ Rectangle {
                                           : EKycStepThreeNotifier.isCaptureFrontCameraError
     readonly property string errorText: back ? EKycStepThreeNotifier.captureBackCameraErrorMessage
                                              : EKycStepThreeNotifier.captureFrontCameraErrorMessage
-    readonly property string modelStatus: EKycStepThreeNotifier.modelStatus
     // Where the card is to be held; the card check crops the same box of the preview.
     readonly property real guideTop: 210
     color: back ? "transparent" : Theme.black
@@ -43,13 +42,12 @@ Rectangle {
             y: 47
             width: page.width
             height: 24
-            Image {
+            EKycIcon {
                 objectName: page.back ? "backCameraBack" : "frontCameraBack"
                 x: 16
                 width: 24; height: 24
                 anchors.verticalCenter: parent.verticalCenter
-                source: "qrc:/Ekyc/assets/images/ic_back.png"
-                fillMode: Image.PreserveAspectFit
+                name: "ic_back"
                 MouseArea { anchors.fill: parent; anchors.margins: -12; onClicked: page.goBack() }
             }
             Text {
@@ -79,12 +77,12 @@ Rectangle {
         height: 228
         Rectangle { width: 16; height: parent.height; color: Theme.white }
         Rectangle { x: parent.width - 16; width: 16; height: parent.height; color: Theme.white }
-        Image {
+        EKycIcon {
             objectName: "cardGuide"
             x: 16; width: parent.width - 32; height: parent.height
             visible: !page.captured
-            source: "qrc:/Ekyc/assets/images/camera_temp.png"
-            fillMode: Image.Stretch
+            name: "camera_temp"
+            stretch: true
         }
         Image {
             objectName: "capturedImage"
@@ -105,7 +103,7 @@ Rectangle {
             Item { width: 1; height: 16 }
             Rectangle {
                 objectName: "cameraErrorBox"
-                visible: page.hasError || page.modelStatus !== ""
+                visible: page.hasError
                 x: 16; width: parent.width - 32
                 height: visible ? errorLabel.implicitHeight + 16 : 0
                 radius: 4
@@ -122,12 +120,10 @@ Rectangle {
                     color: Theme.errorText
                     font.family: Theme.mediumFont
                     font.pixelSize: 14
-                    text: page.modelStatus !== ""
-                          ? qsTr("Không kiểm tra được giấy tờ trên thiết bị này: %1").arg(page.modelStatus)
-                          : page.errorText
+                    text: page.errorText
                 }
             }
-            Item { width: 1; height: page.hasError || page.modelStatus !== "" ? 0 : 34 }
+            Item { width: 1; height: page.hasError ? 0 : 34 }
             Item { width: 1; height: 80 }
             Row {
                 width: parent.width
@@ -135,10 +131,11 @@ Rectangle {
                 Item {
                     objectName: "captureButton"
                     width: 80; height: 80
-                    Image {
+                    EKycIcon {
                         anchors.fill: parent
                         visible: !EKycStepThreeNotifier.isLoading
-                        source: "qrc:/Ekyc/assets/images/ic_capture.png"
+                        name: "ic_capture"
+                        color: Theme.brand
                     }
                     EKycProgress {
                         objectName: "captureProgress"
@@ -150,15 +147,23 @@ Rectangle {
                 }
                 Item {
                     width: page.width * 0.5 - 40; height: 80
-                    Image {
+                    EKycIcon {
                         objectName: "switchCamera"
                         anchors.centerIn: parent
                         width: 24; height: 24
-                        source: "qrc:/Ekyc/assets/images/ic_switch_camera.png"
+                        name: "ic_switch_camera"
                         MouseArea { anchors.fill: parent; anchors.margins: -12; onClicked: screen.switchCamera() }
                     }
                 }
             }
         }
+    }
+
+    // Under the title bar, whose back arrow stays.
+    EKycChecksUnavailable {
+        y: top.height
+        width: page.width
+        height: page.height - y
+        onBack: page.goBack()
     }
 }
