@@ -7,7 +7,7 @@
 //   2. names of places: every province, district, ward and branch (name and address) of the
 //      service's address tree;
 //   3. what the applicant typed (the journey's "fill" and "typeInto" texts).
-#include "provinces.h"
+#include "demo_journey.h"
 #include "sandbox_process.h"
 #include "scenarios.h"
 
@@ -105,28 +105,14 @@ std::string plain(std::string text) {
   return text;
 }
 
-std::string run(const std::string& command) {
-  FILE* out = ::popen(command.c_str(), "r");
-  std::string text;
-  char buf[4096];
-  std::size_t n;
-  while (out && (n = std::fread(buf, 1, sizeof buf, out)) > 0) text.append(buf, n);
-  const int status = out ? ::pclose(out) : -1;
-  EXPECT_EQ(status, 0) << text.substr(text.size() > 4000 ? text.size() - 4000 : 0);
-  return text;
-}
-
 // The retry journey waits for a Vietnamese refusal text by design, so it stays out.
 class EnglishScreens : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(EnglishScreens, NoVietnameseTextOnAnyScreen) {
   SandboxProcess sb;
-  const std::string program = ekyc::testing::sandboxProgram();
-  const std::string demo = program.substr(0, program.rfind('/')) + "/ekyc-demo";
-  const std::string output = run(demo + " --journey " + GetParam() +
-                                 " --journey-texts --exit-on-success --config " EKYC_SOURCE_DIR
-                                 "/apps/ekyc-demo/configs/en.json --base-url " +
-                                 sb.baseUrl() + " --ca-file " + sb.caFile() + " 2>&1");
+  const std::string output = ekyc::testing::runDemoJourney(
+      GetParam(), sb,
+      "--journey-texts --config " EKYC_SOURCE_DIR "/apps/ekyc-demo/configs/en.json");
   ASSERT_NE(output.find("\nSUCCESS "), std::string::npos);
 
   std::set<std::string> allowed = allowedValues();
