@@ -18,6 +18,7 @@ QtObject {
     readonly property color line: "#FFC4C4C4"            // button borders, secondary captions
     readonly property color spinner: "#FF939393"
     readonly property color white: "#FFFFFFFF"
+    readonly property color clearWhite: "#00FFFFFF"      // the open end of a fade into white
     readonly property color pressed: "#FF000000"         // the press tint, drawn translucent
     readonly property color shadow: "#1F000000"          // under a raised button
     readonly property color rowTint: "#FFF5F6F7"         // table headers, alternate rows

@@ -106,6 +106,13 @@
     </message>
 </context>
 <context>
+    <name>EKycBanner</name>
+    <message>
+        <source>Halvora</source>
+        <translation>Halvora</translation>
+    </message>
+</context>
+<context>
     <name>EKycCardPicture</name>
     <message>
         <source>Không tải được ảnh thẻ</source>
@@ -212,6 +219,10 @@
     <message>
         <source>Đồng ý</source>
         <translation>I agree</translation>
+    </message>
+    <message>
+        <source>Đang tải hợp đồng...</source>
+        <translation>Loading the contract...</translation>
     </message>
 </context>
 <context>
