@@ -226,6 +226,9 @@ int main(int argc, char** argv) {
   const QCommandLineOption journeyMemoryOpt(
       QStringLiteral("journey-memory"),
       QStringLiteral("with --journey: a MEMORY line with the resident set after each screen"));
+  const QCommandLineOption journeyTextsOpt(
+      QStringLiteral("journey-texts"),
+      QStringLiteral("with --journey: a TEXT line for each text the applicant sees, per screen"));
   const QCommandLineOption phoneOpt(
       QStringLiteral("phone"),
       QStringLiteral("with --journey: the applicant's phone number (the journey's ${phone})"),
@@ -243,7 +246,7 @@ int main(int argc, char** argv) {
       QStringLiteral("with --journey-until: keep the screen reached open (for a tool that reads "
                      "it from outside) until the demo is told to end"));
   for (const auto* o : {&journeyOpt, &journeyShotsOpt, &journeyUntilOpt, &journeyMemoryOpt,
-                        &phoneOpt, &idOpt, &readerOpt, &journeyHoldOpt})
+                        &journeyTextsOpt, &phoneOpt, &idOpt, &readerOpt, &journeyHoldOpt})
     parser.addOption(*o);
 #endif
   const QCommandLineOption exitOnSuccessOpt(
@@ -311,9 +314,8 @@ int main(int argc, char** argv) {
     }
     journey = load.journey;
   } else {
-    for (const auto* o :
-         {&journeyShotsOpt, &journeyUntilOpt, &journeyMemoryOpt, &phoneOpt, &idOpt, &readerOpt,
-          &journeyHoldOpt})
+    for (const auto* o : {&journeyShotsOpt, &journeyUntilOpt, &journeyMemoryOpt, &journeyTextsOpt,
+                          &phoneOpt, &idOpt, &readerOpt, &journeyHoldOpt})
       if (parser.isSet(*o)) {
         printError(
             QStringLiteral("ekyc-demo: --%1 goes with --journey").arg(o->names().constFirst()));
@@ -464,6 +466,7 @@ int main(int argc, char** argv) {
     options.stopAtRoute = parser.value(journeyUntilOpt);
     options.memoryPerScreen = parser.isSet(journeyMemoryOpt);
     options.reader = parser.isSet(readerOpt);
+    options.textsPerScreen = parser.isSet(journeyTextsOpt);
     options.print = printLine;
     options.succeeded = [&host] { return host.succeeded(); };
     options.events = [&host] { return host.events(); };

@@ -21,6 +21,11 @@
  *       of the wrong type drops the whole configuration with a log line naming it, e.g.
  *       "config: partner_code must be text or null, not a number". ekyc_reply_error or
  *       ekyc_reply_not_implemented keeps the defaults.
+ *       "language": the language of the screens, "vi" (the default) or "en". Any other value
+ *       keeps Vietnamese and logs a line naming it ("config: unknown language \"fr\" ...");
+ *       it never drops the configuration. The translation is the module's own, installed for
+ *       the run and removed at ekyc_stop; amounts keep their format ("1 500 000 VND") and the
+ *       service's own messages are shown as it sends them.
  *       "highContrast": true/false or null (false by default). True darkens the grey, body,
  *       error and secondary-caption texts and the brand colour to variants that read at 4.5:1
  *       (WCAG AA) on their backgrounds; the default palette is the bank's own.

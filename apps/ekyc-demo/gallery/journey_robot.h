@@ -71,6 +71,10 @@ struct JourneyOptions {
   // screen ("SAID <route> <text>" for what it says unasked); an interactive item without a
   // name stops the walk. The journey's targets are then accessible names.
   bool reader = false;
+  // "TEXT <route> <objectName|-> <text>" for each text the applicant can see (texts, field
+  // hints), once per route and text, on arrival and after each action: a check of the
+  // screens' language reads them.
+  bool textsPerScreen = false;
   // True once the host has received the "success" text.
   std::function<bool()> succeeded;
   // The names the host has received on its "event" channel, oldest first.

@@ -14,6 +14,17 @@ Item {
     readonly property real screenWidth: Window.width
     readonly property color brandColor: Theme.brand
 
+    function stepTitle(step: int): string {
+        switch (step) {
+        case 1: return qsTr("Bước 1: Thông tin cơ bản")
+        case 2: return qsTr("Bước 2: Chọn số tài khoản mong muốn")
+        case 3: return qsTr("Bước 3: Chụp CMND/ CCCD và quay video")
+        case 4: return qsTr("Bước 4: Thông tin bổ sung và dịch vụ")
+        case 5: return qsTr("Thành công")
+        default: return ""
+        }
+    }
+
     implicitWidth: screenWidth
     implicitHeight: column.implicitHeight
 
@@ -78,7 +89,7 @@ Item {
                 Accessible.name: text
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: Math.min(implicitWidth, parent.width - 2 * 48)
-                text: FormRules.stepTitle(indicator.currentStep)
+                text: indicator.stepTitle(indicator.currentStep)
                 color: indicator.brandColor
                 font.family: Theme.semiboldFont
                 font.pixelSize: 16

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -84,6 +85,13 @@ class AppConfig : public QObject {
   void setCameras(QList<camera::CameraDescription> cameras) { m_cameras = std::move(cameras); }
 #endif
 
+  // The language of the screens: "vi" (the default) or "en". Any other value is refused with a
+  // console line naming it, and the screens stay Vietnamese.
+  static constexpr const char* kDefaultLanguage = "vi";
+  static const QStringList& languages();
+  void setLanguage(std::optional<QString> language);
+  QString language() const { return m_language; }
+
   // ---- high contrast ----
   bool highContrast() const { return m_highContrast; }
   void setHighContrast(bool on);
@@ -106,6 +114,7 @@ class AppConfig : public QObject {
  signals:
   void configChanged();
   void platformChanged();
+  void languageChanged();
 
  private:
 
@@ -115,6 +124,7 @@ class AppConfig : public QObject {
   Platform m_platform;
   double m_bottomInset = 0;
   bool m_highContrast = false;
+  QString m_language = QString::fromLatin1(kDefaultLanguage);
 #ifdef EKYC_HAVE_CAMERA
   QList<camera::CameraDescription> m_cameras;
 #endif

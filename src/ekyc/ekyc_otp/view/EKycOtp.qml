@@ -28,7 +28,7 @@ Rectangle {
             Accessible.role: Accessible.StaticText
             Accessible.name: text
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "Vui lòng xác nhận mã OTP"
+            text: qsTr("Vui lòng xác nhận mã OTP")
             color: Theme.dark
             font.family: Theme.boldFont
             font.pixelSize: 14
@@ -62,7 +62,7 @@ Rectangle {
             Text {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: qsTr("Mã OTP sẽ hết hạn sau %1 giây").arg(clock.countdown)
-                text: "Mã OTP sẽ hết hạn sau"
+                text: qsTr("Mã OTP sẽ hết hạn sau")
                 color: Theme.medium
                 font.family: Theme.mediumFont
                 font.pixelSize: 14
@@ -77,7 +77,7 @@ Rectangle {
             }
             Text {
                 Accessible.ignored: true
-                text: "giây"
+                text: qsTr("giây")
                 color: Theme.medium
                 font.family: Theme.mediumFont
                 font.pixelSize: 14
@@ -93,7 +93,7 @@ Rectangle {
                 objectName: "otpResend"
                 Accessible.ignored: true
                 anchors.centerIn: parent
-                text: "Gửi lại mã OTP"
+                text: qsTr("Gửi lại mã OTP")
                 color: clock.canResend ? Theme.brand : Theme.medium
                 font.family: Theme.mediumFont
                 font.pixelSize: 14
@@ -115,13 +115,13 @@ Rectangle {
             EKycButtonActionNoBg {
                 objectName: "otpBack"
                 width: buttons.buttonWidth
-                text: "Quay lại"
+                text: qsTr("Quay lại")
                 onTap: screen.back(page.routeId)
             }
             EKycButtonAction {
                 objectName: "otpContinue"
                 width: buttons.buttonWidth
-                text: "Tiếp tục"
+                text: qsTr("Tiếp tục")
                 isEnable: EKycOTPNotifier.isOtpComplete
                 isLoading: EKycOTPNotifier.isLoading
                 onTap: screen.confirm(page.type, page.routeId)

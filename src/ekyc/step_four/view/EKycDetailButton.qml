@@ -12,7 +12,7 @@ Rectangle {
     border.color: Theme.brand
     Text {
         anchors.centerIn: parent
-        text: "Chi tiết"
+        text: qsTr("Chi tiết")
         Accessible.ignored: true
         color: Theme.brand
         font.family: Theme.mediumFont

@@ -11,13 +11,13 @@ Column {
 
     EKycMediumText {
         width: virtualCard.width
-        text: "Tôi muốn nhận thêm thẻ phi vật lý (Thẻ ảo) không?"
+        text: qsTr("Tôi muốn nhận thêm thẻ phi vật lý (Thẻ ảo) không?")
         color: Theme.dark
         fontSize: 14
     }
     EKycCheckedButtons {
         question: qsTr("Thẻ phi vật lý (Thẻ ảo)")
-        labels: ["Có", "Không"]
+        labels: [qsTr("Có"), qsTr("Không")]
         names: ["virtualCardYes", "virtualCardNo"]
         selectedIndex: EKycStepFourNotifier.openVirtualCard
         onChanged: (index) => virtualCard.screen.chooseVirtualCard(index)
@@ -36,7 +36,7 @@ Column {
     }
     Item { width: 1; height: 8 }
     EKycStepFourTitleWithCard {}
-    EKycMediumText { text: "Lựa chọn câu hỏi bảo mật"; color: Theme.dark; fontSize: 14 }
+    EKycMediumText { text: qsTr("Lựa chọn câu hỏi bảo mật"); color: Theme.dark; fontSize: 14 }
     EKycDropDownButton {
         objectName: "questionDropDown"
         label: qsTr("Lựa chọn câu hỏi bảo mật")
@@ -53,8 +53,8 @@ Column {
         objectName: "answerField"
         visible: virtualCard.screen.loaded
         width: virtualCard.width
-        title: "Nhập câu trả lời"
-        hintText: "Nhập thông tin"
+        title: qsTr("Nhập câu trả lời")
+        hintText: qsTr("Nhập thông tin")
         maxLength: 35
         text: virtualCard.screen.answer
         onCallback: (text) => virtualCard.screen.answerEdited(text)

@@ -56,7 +56,7 @@ Rectangle {
                 objectName: "cameraTitle"
                 x: 56
                 anchors.verticalCenter: parent.verticalCenter
-                text: page.back ? "3.2   Chụp mặt sau CMND/ CCCD" : "3.1   Chụp mặt trước CMND/ CCCD"
+                text: page.back ? qsTr("3.2   Chụp mặt sau CMND/ CCCD") : qsTr("3.1   Chụp mặt trước CMND/ CCCD")
                 color: Theme.dark
                 font.family: Theme.semiboldFont
                 font.pixelSize: 16
@@ -67,8 +67,8 @@ Rectangle {
             y: 47 + 24 + 47
             x: 16; width: page.width - 32
             textAlign: Text.AlignHCenter
-            text: page.back ? "Đưa mặt sau CMND/ CCCD của bạn lên trước camera và bấm chụp"
-                            : "Đưa mặt trước CMND/ CCCD của bạn lên trước camera và bấm chụp"
+            text: page.back ? qsTr("Đưa mặt sau CMND/ CCCD của bạn lên trước camera và bấm chụp")
+                            : qsTr("Đưa mặt trước CMND/ CCCD của bạn lên trước camera và bấm chụp")
         }
     }
 

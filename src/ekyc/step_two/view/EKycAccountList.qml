@@ -38,7 +38,7 @@ Rectangle {
         Row {
             anchors.fill: parent
             Repeater {
-                model: ["Số tài khoản", "Phí đăng ký"]
+                model: [qsTr("Số tài khoản"), qsTr("Phí đăng ký")]
                 Text {
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -59,7 +59,7 @@ Rectangle {
                 Accessible.name: text
                 width: 97
                 height: header.height
-                text: "Lựa chọn"
+                text: qsTr("Lựa chọn")
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 color: Theme.line
@@ -150,7 +150,7 @@ Rectangle {
                             objectName: "choose_" + resultRow.modelData.accountNumber
                             about: resultRow.modelData.accountNumber
                             anchors.centerIn: parent
-                            text: "Chọn"
+                            text: qsTr("Chọn")
                             isEnable: table.selecting === ""
                             isLoading: table.selecting !== "" && table.selecting === resultRow.modelData.accountNumber
                             onTapped: table.screen.select(table.routeId, resultRow.modelData.position)

@@ -47,7 +47,7 @@ Rectangle {
             Item { width: 1; height: 16 }
             EKycMediumText {
                 x: 16; width: page.width - 32
-                text: "Halvora tặng bạn 1 số tài khoản như ý: số ngày sinh nhật, số điện thoại"
+                text: qsTr("Halvora tặng bạn 1 số tài khoản như ý: số ngày sinh nhật, số điện thoại")
                 fontSize: 14
                 fontWeight: 400
                 textAlign: Text.AlignHCenter
@@ -60,7 +60,7 @@ Rectangle {
                     objectName: "feeDetailsLink"
                     Accessible.ignored: true
                     anchors.centerIn: parent
-                    text: "Chi tiết biểu phí"
+                    text: qsTr("Chi tiết biểu phí")
                     color: Theme.brand
                     font.family: Theme.mediumFont
                     font.pixelSize: 14
@@ -72,7 +72,7 @@ Rectangle {
                 objectName: "phoneRadio"
                 x: 16; width: page.width - 32
                 isSelected: page.phoneChoice
-                text: "Tôi muốn chọn số điện thoại làm số tài khoản"
+                text: qsTr("Tôi muốn chọn số điện thoại làm số tài khoản")
                 onTap: screen.choosePhoneNumber()
             }
             Item { width: 1; height: 16 }
@@ -87,7 +87,7 @@ Rectangle {
                 objectName: "tailRadio"
                 x: 16; width: page.width - 32
                 isSelected: page.tailChoice
-                text: "Chọn đuôi số tài khoản mong muốn"
+                text: qsTr("Chọn đuôi số tài khoản mong muốn")
                 onTap: screen.chooseTailNumber()
             }
             Item { width: 1; height: 16 }
@@ -96,7 +96,7 @@ Rectangle {
                 objectName: "tailNumberField"
                 Accessible.name: qsTr("Đuôi số tài khoản mong muốn")
                 x: 16; width: page.width - 32
-                placeholderText: "Ví dụ: 686868"
+                placeholderText: qsTr("Ví dụ: 686868")
                 placeholderTextColor: Theme.grey
                 maximumLength: 15
                 inputMethodHints: Qt.ImhDigitsOnly
@@ -113,7 +113,7 @@ Rectangle {
             Item { width: 1; height: 6 }
             EKycMediumText {
                 x: 16
-                text: "Nhập dãy số từ 3 đến 15 ký tự "
+                text: qsTr("Nhập dãy số từ 3 đến 15 ký tự ")
                 fontSize: 12
                 fontWeight: 400
                 textAlign: Text.AlignLeft
@@ -123,7 +123,7 @@ Rectangle {
                 visible: page.tailChoice
                 x: 16; width: page.width - 32
                 EKycMediumText {
-                    text: "Chọn độ dài số tài khoản"
+                    text: qsTr("Chọn độ dài số tài khoản")
                     fontSize: 14
                     fontWeight: 400
                     textAlign: Text.AlignLeft
@@ -142,7 +142,7 @@ Rectangle {
             EKycButtonAction {
                 objectName: "searchButton"
                 x: 16; width: page.width - 32
-                text: page.phoneChoice ? "Tiếp tục" : "Tìm kiếm"
+                text: page.phoneChoice ? qsTr("Tiếp tục") : qsTr("Tìm kiếm")
                 isEnable: true
                 isLoading: EKycStepTwoNotifier.isLoading
                 onTap: {
@@ -179,7 +179,7 @@ Rectangle {
                         objectName: "declineText"
                         Accessible.ignored: true
                         anchors.verticalCenter: parent.verticalCenter
-                        text: "Tôi không muốn sử dụng số đẹp"
+                        text: qsTr("Tôi không muốn sử dụng số đẹp")
                         color: Theme.line
                         font.family: Theme.mediumFont
                         font.pixelSize: 12

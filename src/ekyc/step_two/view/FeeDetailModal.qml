@@ -44,7 +44,7 @@ Item {
                     spacing: 8
                     EKycMediumText {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: "Đóng"
+                        text: qsTr("Đóng")
                         fontSize: 14
                         fontWeight: 400
                         textAlign: Text.AlignLeft
@@ -78,7 +78,7 @@ Item {
                     Row {
                         anchors.fill: parent
                         Repeater {
-                            model: ["Gói", "Phí đăng ký", "Ví dụ"]
+                            model: [qsTr("Gói"), qsTr("Phí đăng ký"), qsTr("Ví dụ")]
                             Text {
                                 Accessible.role: Accessible.StaticText
                                 Accessible.name: text

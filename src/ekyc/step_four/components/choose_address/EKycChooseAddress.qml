@@ -40,7 +40,7 @@ Column {
         function onWardChosen(entry: addressEntry) { picker.wardChanged(entry) }
     }
 
-    EKycMediumText { text: "Tỉnh/ Thành phố"; fontSize: 14 }
+    EKycMediumText { text: qsTr("Tỉnh/ Thành phố"); fontSize: 14 }
     Item { width: 1; height: 18 }
     EKycChooseSelector {
         objectName: picker.name + "City"
@@ -57,7 +57,7 @@ Column {
         spacing: 16
         Column {
             width: (picker.width - 16) / 2
-            EKycMediumText { text: "Quận huyện"; fontSize: 14 }
+            EKycMediumText { text: qsTr("Quận huyện"); fontSize: 14 }
             Item { width: 1; height: 18 }
             EKycChooseSelector {
                 objectName: picker.name + "District"
@@ -71,7 +71,7 @@ Column {
         }
         Column {
             width: (picker.width - 16) / 2
-            EKycMediumText { text: "Phường xã"; fontSize: 14 }
+            EKycMediumText { text: qsTr("Phường xã"); fontSize: 14 }
             Item { width: 1; height: 18 }
             EKycChooseSelector {
                 objectName: picker.name + "Ward"
@@ -85,7 +85,7 @@ Column {
         }
     }
     Item { width: 1; height: 16 }
-    EKycMediumText { text: "Địa chỉ chi tiết"; fontSize: 14 }
+    EKycMediumText { text: qsTr("Địa chỉ chi tiết"); fontSize: 14 }
     Item { width: 1; height: 11 }
     TextField {
         id: street
@@ -94,7 +94,7 @@ Column {
         readonly property Item fieldItem: street
         Accessible.name: qsTr("Địa chỉ chi tiết")
         width: picker.width
-        placeholderText: "Nhập địa chỉ chi tiết"
+        placeholderText: qsTr("Nhập địa chỉ chi tiết")
         placeholderTextColor: Theme.grey
         maximumLength: 70
         inputMethodHints: Qt.ImhNoPredictiveText

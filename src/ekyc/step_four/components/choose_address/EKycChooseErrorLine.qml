@@ -7,7 +7,7 @@ Text {
     property bool shown: false
     Accessible.role: Accessible.AlertMessage
     Accessible.name: text
-    text: shown ? "Vui lòng nhập trường này" : ""
+    text: shown ? qsTr("Vui lòng nhập trường này") : ""
     color: Theme.red
     font.family: Theme.mediumFont
     font.pixelSize: 12

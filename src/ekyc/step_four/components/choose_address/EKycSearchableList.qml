@@ -42,7 +42,7 @@ Rectangle {
                 EKycMediumText {
                     anchors.verticalCenter: parent.verticalCenter
                     // The dot below is a separate combining character.
-                    text: "Quay la\u0323i"
+                    text: qsTr("Quay la\u0323i")
                     Accessible.ignored: true
                     fontSize: 14
                 }
@@ -55,7 +55,7 @@ Rectangle {
             objectName: "searchField"
             Accessible.name: qsTr("Tìm kiếm")
             x: 16; width: page.width - 32
-            placeholderText: "Ti\u0301m kiê\u0301m"
+            placeholderText: qsTr("Ti\u0301m kiê\u0301m")
             placeholderTextColor: Theme.grey
             color: Theme.dark
             font.family: Theme.mediumFont
