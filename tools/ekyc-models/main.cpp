@@ -67,10 +67,10 @@ void usage() {
 void reportAccuracy(const ClassifierPlan& plan, const FittedClassifier& fit,
                     const Evaluation& eval) {
   std::printf(
-      "%s: held-out accuracy %.3f on %d renders (fit: train %.3f, validation %.3f, ridge %.0e, "
+      "%s: held-out accuracy %.3f on %d renders (training: train %.3f, validation %.3f, "
       "%.1f s)\n",
       plan.name.c_str(), eval.accuracy, plan.classes * plan.testPerClass, fit.report.trainAccuracy,
-      fit.report.validationAccuracy, fit.report.lambda, fit.report.seconds);
+      fit.report.validationAccuracy, fit.report.seconds);
   for (int c = 0; c < plan.classes; ++c) {
     int total = 0;
     for (int n : eval.confusion[std::size_t(c)]) total += n;
