@@ -98,7 +98,7 @@ int varyPass(const ClassifierPlan& plan, float* x, int label, std::uint64_t seed
   }
   if (r.next() < 0.5)
     for (float& g : gain) g *= r.uniform(0.75f, 1.25f);
-  const bool grey = r.next() < 0.15;
+  const bool grey = r.next() < plan.passGreyShare;
   const float noise = r.next() < 0.35 ? r.uniform(2, 25) : 0.0f;
   for (std::size_t i = 0; i < n; i += 3) {
     float* p = x + i;
@@ -362,7 +362,7 @@ ClassifierPlan cardClassifierPlan() {
   s.channels = {16, 32, 64};
   s.headRows = 3;
   s.headCols = 5;
-  s.training.epochs = 12;
+  s.training.epochs = 24;
   s.training.learningRate = 3e-3f;
   useScenes(s, false);
   s.trainPerClass = 400;
@@ -372,8 +372,9 @@ ClassifierPlan cardClassifierPlan() {
   s.variationShare = 0.6;
   s.occluderShare = 0.35;
   s.passVariationShare = 0.5;
-  s.passOccluderShare = 0.15;
-  s.passOccluder = {0.12f, 0.35f, 0.15f, 0.85f, 0.15f, 0.85f};
+  // Over the card's middle, so that the patch covers the card and not the desk beside it.
+  s.passOccluderShare = 0.25;
+  s.passOccluder = {0.12f, 0.35f, 0.3f, 0.7f, 0.3f, 0.7f};
   s.photos = scenes::backgroundPhotos(true);
   return s;
 }
@@ -383,10 +384,10 @@ ClassifierPlan faceClassifierPlan() {
   s.name = "face liveness classifier";
   s.height = 96;
   s.width = 80;
-  s.channels = {8, 16, 24, 32};
+  s.channels = {12, 24, 32, 48};
   s.headRows = 6;
   s.headCols = 5;
-  s.training.epochs = 12;
+  s.training.epochs = 16;
   useScenes(s, true);
   s.trainPerClass = 800;
   s.validationPerClass = 60;
@@ -396,8 +397,10 @@ ClassifierPlan faceClassifierPlan() {
   s.occluderShare = 0.6;
   s.passVariationShare = 0.5;
   // Patches the size of an eye, the nose or the mouth, where those sit in the guide.
-  s.passOccluderShare = 0.2;
+  s.passOccluderShare = 0.35;
   s.passOccluder = {0.08f, 0.16f, 0.3f, 0.7f, 0.3f, 0.65f};
+  // Without colour a face loses its skin tones and looked like a cover to the model.
+  s.passGreyShare = 0.6;
   return s;
 }
 

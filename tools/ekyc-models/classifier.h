@@ -36,9 +36,10 @@ struct ClassifierPlan {
   // each effect with probability variationRate, backdrops from the fitting half of the photos),
   // and of samples that carry an occluder under their occluded class.
   double variationShare = 0, variationRate = 0.5, occluderShare = 0;
-  // Share of training passes whose input is re-lit (exposure, colour cast), made grey or
-  // noisier on the way in: pointwise changes, the same before or after the resize.
-  double passVariationShare = 0;
+  // Share of training passes whose input is re-lit (exposure, colour cast) or made noisier on
+  // the way in, and of those the share made grey: pointwise changes, the same before or after
+  // the resize.
+  double passVariationShare = 0, passGreyShare = 0.15;
   // Share of training passes of a good sample with an occluded class that get an opaque patch
   // or disc (and that class): its size as a share of the input's width, its centre's range.
   double passOccluderShare = 0;
