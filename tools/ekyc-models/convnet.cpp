@@ -37,6 +37,22 @@ struct Rng {
 // TensorFlow's SAME padding: the extra row or column goes to the bottom and right.
 int padBefore(int in, int out) { return std::max((out - 1) * kStride + kKernel - in, 0) / 2; }
 
+// Calls fn(offset of the input pixel, offset of the tap's weights) for each 3x3 tap of output
+// (oy, ox) that falls inside the input; weights are [ky][kx][in][out].
+template <class Fn>
+inline void forEachTap(int inH, int inW, int in, int out, int oy, int ox, Fn&& fn) {
+  const int pt = padBefore(inH, (inH + 1) / 2), pl = padBefore(inW, (inW + 1) / 2);
+  for (int ky = 0; ky < kKernel; ++ky) {
+    const int iy = oy * kStride + ky - pt;
+    if (iy < 0 || iy >= inH) continue;
+    for (int kx = 0; kx < kKernel; ++kx) {
+      const int ix = ox * kStride + kx - pl;
+      if (ix < 0 || ix >= inW) continue;
+      fn((std::size_t(iy) * inW + ix) * in, std::size_t(ky * kKernel + kx) * in * out);
+    }
+  }
+}
+
 // The two hot loops also get an AVX2/FMA version, picked when the processor has it.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define EKYC_HOT_LOOPS __attribute__((target_clones("arch=haswell", "default")))
@@ -123,26 +139,17 @@ EKYC_HOT_LOOPS const std::vector<float>& ConvNet::forward(const float* input, Wo
     const float* bias = &params_[l.bias];
     std::vector<float>& out = work.act[li + 1];
     out.resize(std::size_t(l.outH) * l.outW * l.out);
-    const int pt = padBefore(l.inH, l.outH), pl = padBefore(l.inW, l.outW);
     for (int oy = 0; oy < l.outH; ++oy)
       for (int ox = 0; ox < l.outW; ++ox) {
         float* acc = &out[(std::size_t(oy) * l.outW + ox) * l.out];
         std::copy(bias, bias + l.out, acc);
-        for (int ky = 0; ky < kKernel; ++ky) {
-          const int iy = oy * kStride + ky - pt;
-          if (iy < 0 || iy >= l.inH) continue;
-          for (int kx = 0; kx < kKernel; ++kx) {
-            const int ix = ox * kStride + kx - pl;
-            if (ix < 0 || ix >= l.inW) continue;
-            const float* px = in + (std::size_t(iy) * l.inW + ix) * l.in;
-            const float* wk = wt + std::size_t(ky * kKernel + kx) * l.in * l.out;
-            for (int i = 0; i < l.in; ++i) {
-              const float v = px[i];
-              const float* wv = wk + std::size_t(i) * l.out;
-              for (int o = 0; o < l.out; ++o) acc[o] += v * wv[o];
-            }
+        forEachTap(l.inH, l.inW, l.in, l.out, oy, ox, [&](std::size_t pix, std::size_t tap) {
+          for (int i = 0; i < l.in; ++i) {
+            const float v = in[pix + std::size_t(i)];
+            const float* wv = wt + tap + std::size_t(i) * l.out;
+            for (int o = 0; o < l.out; ++o) acc[o] += v * wv[o];
           }
-        }
+        });
         for (int o = 0; o < l.out; ++o) acc[o] = std::max(acc[o], 0.0f);
       }
   }
@@ -208,7 +215,6 @@ EKYC_HOT_LOOPS void ConvNet::backward(Work& work, const float* dLogits, float* g
     const bool needInput = li > 0;
     std::vector<float>& dIn = work.gradNext;
     if (needInput) dIn.assign(std::size_t(l.inH) * l.inW * l.in, 0.0f);
-    const int pt = padBefore(l.inH, l.outH), pl = padBefore(l.inW, l.outW);
     std::vector<float> g(std::size_t(l.out));
     for (int oy = 0; oy < l.outH; ++oy)
       for (int ox = 0; ox < l.outW; ++ox) {
@@ -220,28 +226,20 @@ EKYC_HOT_LOOPS void ConvNet::backward(Work& work, const float* dLogits, float* g
         }
         if (!any) continue;
         for (int o = 0; o < l.out; ++o) gb[o] += g[std::size_t(o)];
-        for (int ky = 0; ky < kKernel; ++ky) {
-          const int iy = oy * kStride + ky - pt;
-          if (iy < 0 || iy >= l.inH) continue;
-          for (int kx = 0; kx < kKernel; ++kx) {
-            const int ix = ox * kStride + kx - pl;
-            if (ix < 0 || ix >= l.inW) continue;
-            const std::size_t pix = (std::size_t(iy) * l.inW + ix) * l.in;
-            const std::size_t tap = std::size_t(ky * kKernel + kx) * l.in * l.out;
-            for (int i = 0; i < l.in; ++i) {
-              const float v = in[pix + std::size_t(i)];
-              float* gwv = gw + tap + std::size_t(i) * l.out;
-              for (int o = 0; o < l.out; ++o) gwv[o] += v * g[std::size_t(o)];
-            }
-            if (!needInput) continue;
-            for (int i = 0; i < l.in; ++i) {
-              const float* wv = wt + tap + std::size_t(i) * l.out;
-              float s = 0;
-              for (int o = 0; o < l.out; ++o) s += wv[o] * g[std::size_t(o)];
-              dIn[pix + std::size_t(i)] += s;
-            }
+        forEachTap(l.inH, l.inW, l.in, l.out, oy, ox, [&](std::size_t pix, std::size_t tap) {
+          for (int i = 0; i < l.in; ++i) {
+            const float v = in[pix + std::size_t(i)];
+            float* gwv = gw + tap + std::size_t(i) * l.out;
+            for (int o = 0; o < l.out; ++o) gwv[o] += v * g[std::size_t(o)];
           }
-        }
+          if (!needInput) return;
+          for (int i = 0; i < l.in; ++i) {
+            const float* wv = wt + tap + std::size_t(i) * l.out;
+            float s = 0;
+            for (int o = 0; o < l.out; ++o) s += wv[o] * g[std::size_t(o)];
+            dIn[pix + std::size_t(i)] += s;
+          }
+        });
       }
     if (needInput) std::swap(work.grad, work.gradNext);
   }
