@@ -399,8 +399,6 @@ ClassifierPlan faceClassifierPlan() {
   // Patches the size of an eye, the nose or the mouth, where those sit in the guide.
   s.passOccluderShare = 0.35;
   s.passOccluder = {0.08f, 0.16f, 0.3f, 0.7f, 0.3f, 0.65f};
-  // Without colour a face loses its skin tones and looked like a cover to the model.
-  s.passGreyShare = 0.6;
   return s;
 }
 
