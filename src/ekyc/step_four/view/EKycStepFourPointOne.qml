@@ -113,12 +113,13 @@ Rectangle {
                     objectName: "sameAddressBox"
                     readonly property bool checked: EKycStepFourNotifier.usePermantAddressAsCurrentAddress
                     spacing: 8
-                    EKycTintedImage {
+                    EKycIcon {
+                        objectName: "sameAddressCheck"
                         anchors.verticalCenter: parent.verticalCenter
                         width: 12; height: 12
-                        source: sameAddress.checked ? "qrc:/Ekyc/assets/images/ic_checkbox_checked.png"
-                                                    : "qrc:/Ekyc/assets/images/ic_checkbox_unchecked.png"
+                        name: sameAddress.checked ? "ic_checkbox_checked" : "ic_checkbox_unchecked"
                         color: Theme.brand
+                        minimumContrast: 3
                     }
                     EKycMediumText { text: "Sử dụng địa chỉ thường trú làm địa chỉ hiện tại"; color: Theme.dark; fontSize: 14 }
                     TapHandler { onTapped: screen.toggleSameAddress() }

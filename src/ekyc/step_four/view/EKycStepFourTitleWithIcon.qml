@@ -11,10 +11,10 @@ Row {
     property string title
     property string subtitle
     spacing: 8
-    EKycTintedImage {
+    EKycIcon {
         anchors.verticalCenter: parent.verticalCenter
         width: heading.iconWidth; height: heading.iconHeight
-        source: "qrc:/Ekyc/assets/images/" + heading.icon + ".png"
+        name: heading.icon
         color: Theme.brand
     }
     Text {
