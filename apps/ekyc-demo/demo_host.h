@@ -38,6 +38,7 @@ class DemoHost {
               ekyc_reply* reply);
 
   void answerConfig(ekyc_reply* reply);
+  QByteArray configText() const;
 
   QByteArray m_config;
   bool m_serviceKnown = false;
