@@ -2,7 +2,10 @@
 
 #include <QAccessibleActionInterface>
 #include <QMetaEnum>
+#include <QFile>
+#include <QHash>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformaccessibility.h>
 #include <QtGui/qpa/qplatformintegration.h>
@@ -37,6 +40,67 @@ void listen(QAccessibleEvent* event) {
     }
   }
   if (previousHandler()) previousHandler()(event);
+}
+
+// The module's own translations (source text -> translated text): a journey names controls in
+// the source language once, and a run in another language looks for what a reader hears there.
+struct Translation {
+  QRegularExpression source;  // the source text, its %1.. as captures
+  QString translation;
+};
+
+QList<Translation> loadTranslations() {
+  QList<Translation> list;
+  QFile file(QStringLiteral(":/reader/ekyc_en.ts"));
+  if (!file.open(QIODevice::ReadOnly)) return list;
+  QXmlStreamReader xml(&file);
+  QString source;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    if (xml.name() == QLatin1String("source")) {
+      source = xml.readElementText();
+    } else if (xml.name() == QLatin1String("translation")) {
+      const QString translation = xml.readElementText();
+      if (source.isEmpty() || translation.isEmpty()) continue;
+      // The links of a rich text are controls of their own: their words pair up by target.
+      static const QRegularExpression anchor(QStringLiteral("<a href=\"([^\"]*)\">([^<]*)</a>"));
+      QHash<QString, QString> sourceLinks;
+      for (const auto& m : anchor.globalMatch(source)) sourceLinks.insert(m.captured(1), m.captured(2));
+      for (const auto& m : anchor.globalMatch(translation))
+        if (sourceLinks.contains(m.captured(1)))
+          list.append({QRegularExpression(QLatin1Char('^') +
+                                          QRegularExpression::escape(
+                                              sourceLinks.value(m.captured(1)).simplified()) +
+                                          QLatin1Char('$')),
+                       m.captured(2).simplified()});
+      // The pieces between the placeholders literally, each placeholder as a capture.
+      QStringList pieces = source.simplified().split(QRegularExpression(QStringLiteral("%[1-9]")));
+      for (QString& piece : pieces) piece = QRegularExpression::escape(piece);
+      list.append({QRegularExpression(QLatin1Char('^') + pieces.join(QStringLiteral("(.+)")) +
+                                      QLatin1Char('$')),
+                   translation.simplified()});
+    }
+  }
+  return list;
+}
+
+// `name` and what it is called in the module's other languages.
+QStringList namesOf(const QString& name) {
+  static const QList<Translation> translations = loadTranslations();
+  static QHash<QString, QStringList> cache;
+  const QString wanted = name.simplified();
+  if (auto it = cache.constFind(wanted); it != cache.cend()) return *it;
+  QStringList names{wanted};
+  for (const Translation& t : translations) {
+    const QRegularExpressionMatch match = t.source.match(wanted);
+    if (!match.hasMatch()) continue;
+    QString translated = t.translation;
+    for (int i = 1; i <= match.lastCapturedIndex(); ++i)
+      translated.replace(QStringLiteral("%") + QString::number(i), match.captured(i));
+    if (!names.contains(translated)) names.append(translated);
+  }
+  cache.insert(wanted, names);
+  return names;
 }
 
 // Not into a web view: its tree is the web engine's page, not the module's.
@@ -154,19 +218,23 @@ QAccessibleInterface* ReaderDriver::find(const QString& target) const {
 }
 
 QAccessibleInterface* ReaderDriver::find(const QString& target, const QStringList& path) const {
-  const QString name = target.simplified();
+  const QStringList names = namesOf(target);
   QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&m_window);
   if (!root) return nullptr;
   QAccessibleInterface* found = nullptr;
   QStringList groups;
   walk(root, groups, [&](QAccessibleInterface* iface, const QStringList& in) {
-    if (iface->text(QAccessible::Name).simplified() != name) return true;
+    if (!names.contains(iface->text(QAccessible::Name).simplified())) return true;
     // Each group of the target, in order, among the groups it lies in.
     qsizetype at = 0;
     for (const QString& group : path) {
-      at = in.indexOf(group.simplified(), at);
-      if (at < 0) return true;
-      ++at;
+      qsizetype next = -1;
+      for (const QString& groupName : namesOf(group)) {
+        const qsizetype found = in.indexOf(groupName, at);
+        if (found >= 0 && (next < 0 || found < next)) next = found;
+      }
+      if (next < 0) return true;
+      at = next + 1;
     }
     // A control over the text that names it too (a card's radio and its title): the control.
     if (!found || isInteractiveRole(iface->role()) || !isInteractiveRole(found->role()))
