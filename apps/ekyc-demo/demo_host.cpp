@@ -59,7 +59,14 @@ void DemoHost::whenServiceKnown(std::function<void()> action) {
 }
 
 void DemoHost::answerConfig(ekyc_reply* reply) {
-  const QByteArray text = m_config.isEmpty() ? defaultConfig(m_serviceBaseUrl) : m_config;
+  QByteArray text = m_config.isEmpty() ? defaultConfig(m_serviceBaseUrl) : m_config;
+  // A file that holds no object is handed over as it is: the module's refusal is what it shows.
+  QJsonDocument doc = QJsonDocument::fromJson(text);
+  if (!m_members.isEmpty() && doc.isObject()) {
+    QJsonObject object = doc.object();
+    for (auto it = m_members.begin(); it != m_members.end(); ++it) object.insert(it.key(), *it);
+    text = QJsonDocument(object).toJson(QJsonDocument::Compact);
+  }
   ekyc_reply_result(reply, jsonString(QString::fromUtf8(text)).constData());
 }
 

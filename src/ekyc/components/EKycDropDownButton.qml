@@ -50,7 +50,7 @@ Rectangle {
                 text: dropDown.has(dropDown.selectedIndex) ? dropDown.entryAt(dropDown.selectedIndex).name : ""
                 color: Theme.dark
                 font.family: Theme.mediumFont
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontPx(14)
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight
             }
@@ -65,7 +65,7 @@ Rectangle {
                     text: entryDelegate.modelData.name
                     color: Theme.dark
                     font.family: Theme.mediumFont
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontPx(14)
                     verticalAlignment: Text.AlignVCenter
                     elide: Text.ElideRight
                 }

@@ -51,7 +51,7 @@ Column {
         bottomPadding: 15
         color: Theme.dark
         font.family: Theme.mediumFont
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontPx(14)
         placeholderText: edit.hintText
         placeholderTextColor: Theme.grey
         maximumLength: edit.maxLength
@@ -78,7 +78,7 @@ Column {
         text: edit.errorState
         color: Theme.red
         font.family: Theme.mediumFont
-        font.pixelSize: 12
+        font.pixelSize: Theme.fontPx(12)
         font.weight: 400
         wrapMode: Text.Wrap
     }
@@ -89,7 +89,7 @@ Column {
         text: edit.subTitle
         color: Theme.dark
         font.family: Theme.mediumFont
-        font.pixelSize: 12
+        font.pixelSize: Theme.fontPx(12)
         font.weight: 400
         wrapMode: Text.Wrap
     }

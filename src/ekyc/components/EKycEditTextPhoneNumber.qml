@@ -56,7 +56,7 @@ Rectangle {
             bottomPadding: 15
             color: Theme.dark
             font.family: Theme.mediumFont
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontPx(14)
             placeholderText: "09xx xxx xxx"
             placeholderTextColor: Theme.grey
             maximumLength: FormRules.PHONE_MAX_LENGTH
@@ -88,7 +88,7 @@ Rectangle {
             text: phone.errorText
             color: Theme.red
             font.family: Theme.mediumFont
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontPx(12)
             font.weight: 400
             wrapMode: Text.Wrap
         }
@@ -98,7 +98,7 @@ Rectangle {
             text: phone.counterText
             color: Theme.dark
             font.family: Theme.mediumFont
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontPx(12)
         }
     }
 }

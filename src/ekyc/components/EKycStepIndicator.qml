@@ -55,7 +55,7 @@ Item {
                             text: step.number
                             color: "white"
                             font.family: Theme.mediumFont
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.fontPx(12)
                             font.weight: 600
                         }
                     }
@@ -76,7 +76,7 @@ Item {
                 text: FormRules.stepTitle(indicator.currentStep)
                 color: indicator.brandColor
                 font.family: Theme.semiboldFont
-                font.pixelSize: 16
+                font.pixelSize: Theme.fontPx(16)
                 font.weight: 600
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap

@@ -36,7 +36,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 color: Theme.dark
                 font.family: Theme.boldFont
-                font.pixelSize: 16
+                font.pixelSize: Theme.fontPx(16)
                 font.bold: true
             }
             Repeater {
@@ -51,7 +51,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     color: Theme.medium
                     font.family: Theme.mediumFont
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontPx(14)
                 }
             }
             Item { width: 1; height: 4 }

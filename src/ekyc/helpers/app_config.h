@@ -29,6 +29,7 @@ class AppConfig : public QObject {
   Q_PROPERTY(QVariant logoRatio READ logoRatioValue NOTIFY configChanged)
   Q_PROPERTY(QString env READ envText NOTIFY configChanged)
   Q_PROPERTY(bool isIos READ isIos NOTIFY platformChanged)
+  Q_PROPERTY(double textScale READ textScale NOTIFY textScaleChanged)
 
  public:
   static constexpr QRgb kDefaultColor = 0xFF4CAF50u;  // material green
@@ -81,6 +82,19 @@ class AppConfig : public QObject {
   void setCameras(QList<camera::CameraDescription> cameras) { m_cameras = std::move(cameras); }
 #endif
 
+  // Text size. The host's scale (configuration "textScale") is held within these bounds; with
+  // none, texts follow the application font: its size against the platform's standard font
+  // (a host that sizes its font from the system's text setting passes that on).
+  static constexpr double kMinTextScale = 0.85;
+  static constexpr double kMaxTextScale = 2.0;
+  // nullopt: follow the application font. A value outside the bounds is clamped, with a
+  // console line naming it.
+  void setTextScale(std::optional<double> scale);
+  const std::optional<double>& hostTextScale() const { return m_textScale; }
+  // The factor of every text size on screen (Theme.fontPx).
+  double textScale() const;
+  static double applicationFontScale();
+
   // Tests only: back to the state before any host configuration arrived.
   void resetForTests();
 
@@ -93,6 +107,10 @@ class AppConfig : public QObject {
  signals:
   void configChanged();
   void platformChanged();
+  void textScaleChanged();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
 
@@ -101,6 +119,7 @@ class AppConfig : public QObject {
   std::optional<double> m_logoRatio;
   Platform m_platform;
   double m_bottomInset = 0;
+  std::optional<double> m_textScale;
 #ifdef EKYC_HAVE_CAMERA
   QList<camera::CameraDescription> m_cameras;
 #endif

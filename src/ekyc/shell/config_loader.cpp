@@ -54,6 +54,18 @@ std::optional<double> logoRatio(const ordered_json& json) {
   return 1.0;
 }
 
+// The optional text scale: a number; another type is ignored (texts then follow the
+// application font) with a line naming it, since the brand's other settings still hold.
+std::optional<double> textScaleOf(const ordered_json& json) {
+  auto it = json.find("textScale");
+  if (it == json.end() || it->is_null()) return std::nullopt;
+  if (it->is_number()) return it->get<double>();
+  Console::write(Console::Level::Warning,
+                 QString::fromStdString("config: textScale must be a number, not " +
+                                        kindOf(*it) + "; the application font's size is used"));
+  return std::nullopt;
+}
+
 }  // namespace
 
 ConfigLoader& ConfigLoader::instance() { return RunContext::current().configLoader(); }
@@ -84,10 +96,12 @@ bool ConfigLoader::apply(const QJsonValue& reply) {
     auto campaignId = optionalText(json, "campaign_id");
     auto ratio = logoRatio(json);
     auto env = optionalText(json, "env");
+    auto textScale = textScaleOf(json);
     // Every read and type check is done: now the two stores.
     RunContext::current().session().setPartnerCode(partnerCode.value_or(QString()));
     AppConfig::instance().setConfig(logo, color, deviceType, partnerCode, referralCode, campaignId,
                                     ratio, env);
+    AppConfig::instance().setTextScale(textScale);
     return true;
   } catch (const std::exception& e) {
     Console::write(Console::Level::Error, QString::fromUtf8(e.what()));

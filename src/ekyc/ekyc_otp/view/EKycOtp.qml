@@ -29,7 +29,7 @@ Rectangle {
             text: "Vui lòng xác nhận mã OTP"
             color: Theme.dark
             font.family: Theme.boldFont
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontPx(14)
             font.bold: true
         }
         Item { width: 1; height: 4 }
@@ -43,7 +43,7 @@ Rectangle {
                                       EKycStepOneNotifier.phoneNumber)
             color: Theme.medium
             font.family: Theme.mediumFont
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontPx(14)
         }
         Item { width: 1; height: 16 }
         EKycOTPEditTexts {
@@ -59,20 +59,20 @@ Rectangle {
                 text: "Mã OTP sẽ hết hạn sau"
                 color: Theme.medium
                 font.family: Theme.mediumFont
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontPx(14)
             }
             Text {
                 objectName: "otpCountdownText"
                 text: " " + clock.countdown + " "
                 color: Theme.red
                 font.family: Theme.mediumFont
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontPx(14)
             }
             Text {
                 text: "giây"
                 color: Theme.medium
                 font.family: Theme.mediumFont
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontPx(14)
             }
         }
         Item { width: 1; height: 8 }
@@ -85,7 +85,7 @@ Rectangle {
                 text: "Gửi lại mã OTP"
                 color: clock.canResend ? Theme.brand : Theme.medium
                 font.family: Theme.mediumFont
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontPx(14)
             }
             MouseArea {
                 objectName: "otpResendArea"

@@ -62,7 +62,7 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 font.family: Theme.mediumFont
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontPx(14)
                 onLinkActivated: screen.openInBrowser()
             }
         }

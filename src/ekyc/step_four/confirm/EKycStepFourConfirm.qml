@@ -25,7 +25,7 @@ Rectangle {
             text: "•"
             color: Theme.dark
             font.family: Theme.mediumFont
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontPx(14)
         }
         Text {
             id: lineText
@@ -37,7 +37,7 @@ Rectangle {
             linkColor: Theme.brand
             color: Theme.dark
             font.family: Theme.mediumFont
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontPx(14)
             font.weight: 400
             onLinkActivated: (link) => line.linkTapped(link)
             HoverHandler {
@@ -78,7 +78,7 @@ Rectangle {
                     text: "Tôi xác nhận"
                     color: Theme.dark
                     font.family: Theme.mediumFont
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontPx(14)
                 }
                 Declaration {
                     objectName: "declarationOwner"

@@ -25,7 +25,7 @@ Rectangle {
             text: checkRow.text
             color: Theme.dark
             font.family: Theme.semiboldFont
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontPx(14)
             wrapMode: Text.Wrap
         }
     }
@@ -34,7 +34,7 @@ Rectangle {
         width: column.width - 36
         color: Theme.dark
         font.family: Theme.mediumFont
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontPx(14)
         wrapMode: Text.Wrap
     }
 
@@ -47,7 +47,7 @@ Rectangle {
             text: "Gói dịch vụ Halvora LUMO"
             color: Theme.dark
             font.family: Theme.boldFont
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontPx(14)
         }
         Item { width: 1; height: 22 }
         CheckRow { text: "Hạn mức giao dịch" }

@@ -60,7 +60,7 @@ Item {
                             text: group.modelData.title
                             color: Theme.dark
                             font.family: Theme.semiboldFont
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.fontPx(14)
                             wrapMode: Text.Wrap
                         }
                     }
@@ -71,14 +71,14 @@ Item {
                             id: line
                             required property string modelData
                             Item { width: 16; height: 1 }
-                            Text { text: "•"; color: Theme.dark; font.pixelSize: 14; font.bold: true }
+                            Text { text: "•"; color: Theme.dark; font.pixelSize: Theme.fontPx(14); font.bold: true }
                             Item { width: 16; height: 1 }
                             Text {
                                 width: group.width - 48
                                 text: line.modelData
                                 color: Theme.dark
                                 font.family: Theme.mediumFont
-                                font.pixelSize: 14
+                                font.pixelSize: Theme.fontPx(14)
                                 wrapMode: Text.Wrap
                             }
                         }

@@ -30,7 +30,7 @@ Item {
             text: "Không tải được ảnh thẻ"
             color: Theme.medium
             font.family: Theme.mediumFont
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontPx(12)
         }
     }
     Image {

@@ -41,7 +41,7 @@ Item {
                 text: button.text
                 color: button.isChecked ? Theme.brand : Theme.dark
                 font.family: Theme.mediumFont
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontPx(14)
             }
         }
     }

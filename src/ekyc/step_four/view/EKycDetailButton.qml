@@ -15,7 +15,7 @@ Rectangle {
         text: "Chi tiết"
         color: Theme.brand
         font.family: Theme.mediumFont
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontPx(14)
     }
     MouseArea { anchors.fill: parent; onClicked: button.tap() }
 }

@@ -38,7 +38,7 @@ Column {
                     text: block.modelData.cardName
                     color: Theme.dark
                     font.family: Theme.semiboldFont
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontPx(14)
                 }
             }
             EKycCardFeatures {

@@ -28,7 +28,7 @@ Column {
         text: EKycStepFourNotifier.errorVirtualCard
         color: Theme.red
         font.family: Theme.mediumFont
-        font.pixelSize: 12
+        font.pixelSize: Theme.fontPx(12)
         wrapMode: Text.Wrap
     }
     Item { width: 1; height: 8 }
@@ -62,7 +62,7 @@ Column {
         text: EKycStepFourNotifier.answerError
         color: Theme.red
         font.family: Theme.mediumFont
-        font.pixelSize: 12
+        font.pixelSize: Theme.fontPx(12)
         wrapMode: Text.Wrap
     }
 }

@@ -63,7 +63,7 @@ Rectangle {
                     text: "Vui lòng nhập trường này"
                     color: Theme.red
                     font.family: Theme.mediumFont
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontPx(12)
                 }
                 Item { width: 1; height: 16 }
                 EKycMediumText {

@@ -135,7 +135,7 @@ Rectangle {
                 text: EKycStepFourNotifier.errCardRegister
                 color: Theme.red
                 font.family: Theme.mediumFont
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontPx(12)
                 wrapMode: Text.Wrap
             }
             Item { width: 1; height: 8 }
@@ -261,7 +261,7 @@ Rectangle {
                     text: EKycStepFourNotifier.daoError
                     color: Theme.red
                     font.family: Theme.mediumFont
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontPx(12)
                 }
             }
             Item { width: 1; height: 24 }

@@ -14,7 +14,7 @@ Row {
         visible: !line.hideDot
         text: "•"
         color: Theme.dark
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontPx(14)
         font.bold: true
     }
     Item { visible: !line.hideDot; width: 8; height: 1 }
@@ -22,14 +22,14 @@ Row {
         text: line.title
         color: Theme.dark
         font.family: Theme.mediumFont
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontPx(14)
     }
     Text {
         visible: line.isRequired
         text: " (*)"
         color: Theme.red
         font.family: Theme.mediumFont
-        font.pixelSize: 12
+        font.pixelSize: Theme.fontPx(12)
     }
     Item { width: 4; height: 1 }
     Text {
@@ -38,7 +38,7 @@ Row {
         text: line.content
         color: Theme.dark
         font.family: Theme.mediumFont
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontPx(14)
         font.bold: true
     }
 }

@@ -5,7 +5,7 @@ import Ekyc
 Text {
     color: Theme.brand
     font.family: Theme.mediumFont
-    font.pixelSize: 14
+    font.pixelSize: Theme.fontPx(14)
     font.bold: true
     horizontalAlignment: Text.AlignLeft
     wrapMode: Text.Wrap

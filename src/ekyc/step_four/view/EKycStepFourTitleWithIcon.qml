@@ -22,7 +22,7 @@ Row {
         text: heading.title
         color: Theme.dark
         font.family: Theme.semiboldFont
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontPx(14)
     }
     Text {
         anchors.verticalCenter: parent.verticalCenter
@@ -30,7 +30,7 @@ Row {
         text: heading.subtitle
         color: Theme.medium
         font.family: Theme.mediumFont
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontPx(14)
         font.italic: true
     }
 }

@@ -59,7 +59,7 @@ Rectangle {
                 text: page.back ? "3.2   Chụp mặt sau CMND/ CCCD" : "3.1   Chụp mặt trước CMND/ CCCD"
                 color: Theme.dark
                 font.family: Theme.semiboldFont
-                font.pixelSize: 16
+                font.pixelSize: Theme.fontPx(16)
                 font.weight: 600
             }
         }
@@ -121,7 +121,7 @@ Rectangle {
                     wrapMode: Text.Wrap
                     color: Theme.errorText
                     font.family: Theme.mediumFont
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontPx(14)
                     text: page.modelStatus !== ""
                           ? "Không kiểm tra được giấy tờ trên thiết bị này: " + page.modelStatus
                           : page.errorText

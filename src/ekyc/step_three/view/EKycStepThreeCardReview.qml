@@ -29,7 +29,7 @@ Rectangle {
                 text: page.title
                 color: Theme.dark
                 font.family: Theme.semiboldFont
-                font.pixelSize: 16
+                font.pixelSize: Theme.fontPx(16)
                 font.weight: 600
             }
             Item { width: 1; height: 16 }

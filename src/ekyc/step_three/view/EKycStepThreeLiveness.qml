@@ -73,7 +73,7 @@ Rectangle {
                     wrapMode: Text.Wrap
                     color: Theme.dark
                     font.family: Theme.mediumFont
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontPx(14)
                     text: page.modelStatus !== ""
                           ? "Không kiểm tra được khuôn mặt trên thiết bị này: " + page.modelStatus
                           : EKycStepThreeLivenessNotifier.livenessMessage
@@ -93,7 +93,7 @@ Rectangle {
             text: "00:0" + screen.countdown
             color: Theme.white
             font.family: Theme.semiboldFont
-            font.pixelSize: 16
+            font.pixelSize: Theme.fontPx(16)
         }
         Item { width: 1; height: 16 }
         Row {

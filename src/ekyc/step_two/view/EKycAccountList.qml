@@ -48,7 +48,7 @@ Rectangle {
                     verticalAlignment: Text.AlignVCenter
                     color: Theme.line
                     font.family: Theme.mediumFont
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontPx(12)
                     font.weight: 600
                 }
             }
@@ -60,7 +60,7 @@ Rectangle {
                 verticalAlignment: Text.AlignVCenter
                 color: Theme.line
                 font.family: Theme.mediumFont
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontPx(12)
                 font.weight: 600
             }
         }
@@ -100,7 +100,7 @@ Rectangle {
                                 text: resultRow.modelData.accountNumber
                                 color: Theme.dark
                                 font.family: Theme.mediumFont
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.fontPx(12)
                                 font.weight: 600
                             }
                         }
@@ -117,7 +117,7 @@ Rectangle {
                             text: table.screen.feeText(resultRow.modelData.fee)
                             color: Theme.dark
                             font.family: Theme.mediumFont
-                            font.pixelSize: 10
+                            font.pixelSize: Theme.fontPx(10)
                         }
                         Text {
                             objectName: "listFeeText"
@@ -127,7 +127,7 @@ Rectangle {
                             text: table.screen.listFeeText(resultRow.modelData.feeOrigional)
                             color: Theme.medium
                             font.family: Theme.mediumFont
-                            font.pixelSize: 10
+                            font.pixelSize: Theme.fontPx(10)
                             font.weight: 600
                             font.strikeout: true
                         }

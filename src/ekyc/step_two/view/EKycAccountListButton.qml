@@ -32,7 +32,7 @@ Item {
             text: button.text
             color: "white"
             font.family: Theme.mediumFont
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontPx(12)
         }
         MouseArea {
             anchors.fill: parent

@@ -62,7 +62,7 @@ Rectangle {
                     text: "Chi tiết biểu phí"
                     color: Theme.brand
                     font.family: Theme.mediumFont
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontPx(14)
                     MouseArea { anchors.fill: parent; anchors.margins: -8; onClicked: screen.openFeeSheet() }
                 }
             }
@@ -99,7 +99,7 @@ Rectangle {
                 inputMethodHints: Qt.ImhDigitsOnly
                 color: Theme.dark
                 font.family: Theme.mediumFont
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontPx(14)
                 leftPadding: 16; topPadding: 12; rightPadding: 0; bottomPadding: 15
                 background: Rectangle { radius: 8; color: Theme.fill; border.width: 1; border.color: "white" }
                 Component.onCompleted: text = EKycStepTwoNotifier.tailNumber
@@ -176,7 +176,7 @@ Rectangle {
                         text: "Tôi không muốn sử dụng số đẹp"
                         color: Theme.line
                         font.family: Theme.mediumFont
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontPx(12)
                         MouseArea { anchors.fill: parent; onClicked: screen.decline(page.routeId) }
                     }
                     Image {

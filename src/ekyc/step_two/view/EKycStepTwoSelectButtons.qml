@@ -47,7 +47,7 @@ Flickable {
                         text: tab.modelData.name
                         color: tab.chosen ? "white" : Theme.line
                         font.family: Theme.mediumFont
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontPx(12)
                         font.weight: 700
                     }
                     MouseArea { anchors.fill: parent; onClicked: tabs.tabTapped(tab.modelData.id) }

@@ -86,7 +86,7 @@ Item {
                                 verticalAlignment: Text.AlignVCenter
                                 color: Theme.brand
                                 font.family: Theme.mediumFont
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.fontPx(12)
                                 font.weight: 600
                             }
                         }
@@ -117,7 +117,7 @@ Item {
                                     verticalAlignment: Text.AlignVCenter
                                     color: Theme.tableText
                                     font.family: Theme.mediumFont
-                                    font.pixelSize: 10
+                                    font.pixelSize: Theme.fontPx(10)
                                     font.weight: 600
                                 }
                                 Item {
@@ -132,7 +132,7 @@ Item {
                                             text: feeRow.modelData.fee
                                             color: "white"
                                             font.family: Theme.mediumFont
-                                            font.pixelSize: 12
+                                            font.pixelSize: Theme.fontPx(12)
                                             font.weight: 600
                                         }
                                     }
@@ -147,7 +147,7 @@ Item {
                                     verticalAlignment: Text.AlignVCenter
                                     color: Theme.tableText
                                     font.family: Theme.mediumFont
-                                    font.pixelSize: 10
+                                    font.pixelSize: Theme.fontPx(10)
                                 }
                             }
                         }

@@ -8,7 +8,7 @@ Text {
     text: shown ? "Vui lòng nhập trường này" : ""
     color: Theme.red
     font.family: Theme.mediumFont
-    font.pixelSize: 12
+    font.pixelSize: Theme.fontPx(12)
     font.weight: 400
     wrapMode: Text.Wrap
 }
