@@ -283,6 +283,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QSize windowSize(size.captured(1).toInt(), size.captured(2).toInt());
+#if defined(EKYC_DEMO_CAMERA) && defined(EKYC_VIRTUAL_CAMERA)
+  // The virtual camera's scenes hold the card and the face where this window's guides are.
+  camera::sceneControl()->setScreenSize(windowSize.width(), windowSize.height());
+#endif
   const std::optional<double> after = amountOf(parser, afterOpt, "milliseconds");
   const std::optional<double> exitAfter =
       parser.isSet(exitOpt) ? amountOf(parser, exitOpt, "milliseconds") : 0.0;

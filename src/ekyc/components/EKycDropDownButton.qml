@@ -19,7 +19,8 @@ Rectangle {
 
     Layout.fillWidth: true
     implicitWidth: screenWidth
-    implicitHeight: 48
+    // One line at the design's sizes; a long question or larger text wraps and the box grows.
+    implicitHeight: Math.max(48, selected.implicitHeight + 16)
     color: Theme.fill
     radius: 5
 
@@ -46,13 +47,14 @@ Rectangle {
             rightPadding: 0
             background: Item {}
             contentItem: Text {
+                id: selected
                 objectName: "selectedText"
                 text: dropDown.has(dropDown.selectedIndex) ? dropDown.entryAt(dropDown.selectedIndex).name : ""
                 color: Theme.dark
                 font.family: Theme.mediumFont
                 font.pixelSize: Theme.fontPx(14)
                 verticalAlignment: Text.AlignVCenter
-                elide: Text.ElideRight
+                wrapMode: Text.Wrap
             }
             delegate: ItemDelegate {
                 id: entryDelegate

@@ -52,8 +52,8 @@ Column {
         color: Theme.dark
         font.family: Theme.mediumFont
         font.pixelSize: Theme.fontPx(14)
-        placeholderText: edit.hintText
-        placeholderTextColor: Theme.grey
+        // The hint is drawn below (it wraps where the toolkit's placeholder would be cut).
+        implicitHeight: Math.max(contentHeight, hint.height) + topPadding + bottomPadding
         maximumLength: edit.maxLength
         inputMethodHints: edit.currentTextInputType
         selectByMouse: true
@@ -63,6 +63,16 @@ Column {
             color: Theme.fill
             border.width: 1
             border.color: !field.activeFocus && edit.hasError ? Theme.red : Theme.white
+        }
+        EKycMediumText {
+            id: hint
+            objectName: "hint"
+            x: field.leftPadding; y: field.topPadding
+            width: field.width - field.leftPadding - 16
+            visible: field.length === 0 && field.preeditText === ""
+            text: edit.hintText
+            color: Theme.grey
+            fontSize: 14
         }
         onTextEdited: {
             edit.errorState = ""

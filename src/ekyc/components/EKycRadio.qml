@@ -7,7 +7,8 @@ Item {
     property string text
     signal tap()
 
-    implicitWidth: row.implicitWidth
+    // The label wraps within the line the caller gives (from its own width, not the row's).
+    implicitWidth: 28 + label.implicitWidth
     implicitHeight: row.implicitHeight
 
     Row {
@@ -26,7 +27,9 @@ Item {
             mipmap: true
         }
         EKycMediumText {
+            id: label
             objectName: "radioLabel"
+            width: Math.min(implicitWidth, radio.width - 28)
             anchors.verticalCenter: parent.verticalCenter
             text: radio.text
             fontSize: 14

@@ -4,12 +4,11 @@ import Ekyc
 
 Item {
     id: button
-    property bool isLast: false
     property bool isChecked: false
     property string text
     signal tap()
 
-    implicitWidth: box.width + (isLast ? 0 : 20)
+    implicitWidth: box.width
     implicitHeight: 48
 
     Rectangle {

@@ -112,6 +112,7 @@ Rectangle {
                     id: sameAddress
                     objectName: "sameAddressBox"
                     readonly property bool checked: EKycStepFourNotifier.usePermantAddressAsCurrentAddress
+                    width: parent.width
                     spacing: 8
                     EKycTintedImage {
                         anchors.verticalCenter: parent.verticalCenter
@@ -120,7 +121,7 @@ Rectangle {
                                                     : "qrc:/Ekyc/assets/images/ic_checkbox_unchecked.png"
                         color: Theme.brand
                     }
-                    EKycMediumText { text: "Sử dụng địa chỉ thường trú làm địa chỉ hiện tại"; color: Theme.dark; fontSize: 14 }
+                    EKycMediumText { width: sameAddress.width - 20; text: "Sử dụng địa chỉ thường trú làm địa chỉ hiện tại"; color: Theme.dark; fontSize: 14 }
                     TapHandler { onTapped: screen.toggleSameAddress() }
                 }
                 Item { width: 1; height: 16 }

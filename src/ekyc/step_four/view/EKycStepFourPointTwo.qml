@@ -74,12 +74,15 @@ Rectangle {
             Item { width: 1; height: 16 }
             Item {
                 width: column.width
-                height: 29
+                height: Math.max(lumoHeading.height, lumoDetail.height)
                 EKycStepFourTitleWithPointer {
+                    id: lumoHeading
                     anchors.verticalCenter: parent.verticalCenter
+                    maxWidth: column.width - lumoDetail.width - 8
                     title: "NGÂN HÀNG SỐ HALVORA LUMO"
                 }
                 EKycDetailButton {
+                    id: lumoDetail
                     objectName: "lumoDetailButton"
                     anchors.right: parent.right
                     onTap: page.showDetail = !page.showDetail
@@ -120,7 +123,7 @@ Rectangle {
             }
             EKycStepFourTitleWithPointer { title: "THẺ RÚT TIỀN VÀ THANH TOÁN QUỐC TẾ" }
             Item { width: 1; height: 8 }
-            EKycMediumText { text: "Tôi muốn mở thẻ rút tiền và thanh toán"; color: Theme.dark; fontSize: 14 }
+            EKycMediumText { width: column.width; text: "Tôi muốn mở thẻ rút tiền và thanh toán"; color: Theme.dark; fontSize: 14 }
             Item { width: 1; height: 8 }
             EKycCheckedButtons {
                 objectName: "openCardRow"

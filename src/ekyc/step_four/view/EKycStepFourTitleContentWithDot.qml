@@ -2,8 +2,11 @@
 import QtQuick
 import Ekyc
 
-Row {
+// The value goes on under the title when the line is too narrow for both (a small phone, larger
+// text); each wraps within the line.
+Flow {
     id: line
+    width: parent ? parent.width : implicitWidth
     property string title
     property string content
     property bool isRequired: false
@@ -19,6 +22,8 @@ Row {
     }
     Item { visible: !line.hideDot; width: 8; height: 1 }
     Text {
+        width: Math.min(implicitWidth, line.width - 12)
+        wrapMode: Text.Wrap
         text: line.title
         color: Theme.dark
         font.family: Theme.mediumFont
@@ -35,6 +40,8 @@ Row {
     Text {
         id: value
         objectName: "content"
+        width: Math.min(implicitWidth, line.width)
+        wrapMode: Text.Wrap
         text: line.content
         color: Theme.dark
         font.family: Theme.mediumFont

@@ -55,6 +55,8 @@ Rectangle {
             Text {
                 objectName: "cameraTitle"
                 x: 56
+                width: Math.min(implicitWidth, page.width - 72)
+                wrapMode: Text.Wrap
                 anchors.verticalCenter: parent.verticalCenter
                 text: page.back ? "3.2   Chụp mặt sau CMND/ CCCD" : "3.1   Chụp mặt trước CMND/ CCCD"
                 color: Theme.dark
@@ -96,14 +98,19 @@ Rectangle {
     }
 
     Rectangle {
+        id: controls
         y: guideRow.y + guideRow.height
         width: page.width
         height: page.height - y
         color: Theme.white
+        // Less air around the message and above the button on a short phone, so that the
+        // button stays on screen.
+        readonly property real room: height - Math.max(34, errorBox.height) - 80
         Column {
             width: parent.width
-            Item { width: 1; height: 16 }
+            Item { width: 1; height: Math.max(0, Math.min(16, controls.room)) }
             Rectangle {
+                id: errorBox
                 objectName: "cameraErrorBox"
                 visible: page.hasError || page.modelStatus !== ""
                 x: 16; width: parent.width - 32
@@ -128,7 +135,7 @@ Rectangle {
                 }
             }
             Item { width: 1; height: page.hasError || page.modelStatus !== "" ? 0 : 34 }
-            Item { width: 1; height: 80 }
+            Item { width: 1; height: Math.max(0, Math.min(80, controls.room - 16)) }
             Row {
                 width: parent.width
                 Item { width: page.width * 0.5 - 40; height: 80 }

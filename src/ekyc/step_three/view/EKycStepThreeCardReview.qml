@@ -74,13 +74,13 @@ Rectangle {
                 readonly property real half: (page.width - 32 - spacing) / 2
                 EKycButtonActionNoBg {
                     objectName: "retakeButton"
-                    width: buttons.half; height: 48
+                    width: buttons.half; height: Math.max(48, implicitHeight)
                     text: "Chụp lại"
                     onTap: page.retake()
                 }
                 EKycButtonAction {
                     objectName: "continueButton"
-                    width: buttons.half; height: 48
+                    width: buttons.half; height: Math.max(48, implicitHeight)
                     text: "Tiếp tục"
                     onTap: page.proceed()
                 }

@@ -64,7 +64,7 @@ Item {
             Rectangle {
                 objectName: "feeTable"
                 width: parent.width
-                height: 46 + 73 * sheet.rows.length
+                height: 46 + feeRows.height
                 radius: 16
                 color: "white"
                 Rectangle {
@@ -103,12 +103,14 @@ Item {
                             required property feeDetail modelData
                             objectName: "feeRow" + feeRow.modelData.index
                             width: feeRows.width
-                            height: 73
+                            // The design's row, taller when a cell's text needs more lines.
+                            height: Math.max(73, packageText.implicitHeight + 16, exampleText.implicitHeight + 16, pill.height + 16)
                             radius: 16
                             color: feeRow.modelData.index % 2 === 1 ? "white" : Theme.rowTint
                             Row {
                                 anchors.fill: parent
                                 Text {
+                                    id: packageText
                                     width: parent.width / 3
                                     height: parent.height
                                     text: feeRow.modelData.packageNameDescription
@@ -124,11 +126,17 @@ Item {
                                     width: parent.width / 3
                                     height: parent.height
                                     Rectangle {
+                                        id: pill
                                         anchors.centerIn: parent
-                                        width: 100; height: 30; radius: 16
+                                        width: Math.min(parent.width - 4, Math.max(100, feeLabel.implicitWidth + 16))
+                                        height: Math.max(30, feeLabel.height + 8); radius: 16
                                         color: Theme.brand
                                         Text {
+                                            id: feeLabel
                                             anchors.centerIn: parent
+                                            width: Math.min(implicitWidth, pill.width - 8)
+                                            wrapMode: Text.Wrap
+                                            horizontalAlignment: Text.AlignHCenter
                                             text: feeRow.modelData.fee
                                             color: "white"
                                             font.family: Theme.mediumFont
@@ -138,6 +146,7 @@ Item {
                                     }
                                 }
                                 Text {
+                                    id: exampleText
                                     width: parent.width / 3
                                     height: parent.height
                                     text: feeRow.modelData.example

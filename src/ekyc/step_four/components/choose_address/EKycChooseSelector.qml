@@ -9,19 +9,19 @@ Rectangle {
     property bool tappable: true
     signal tap()
 
-    height: 48
+    // One line at the design's sizes; a long name or larger text wraps and the box grows.
+    height: Math.max(48, name.height + 24)
     radius: 8
     color: Theme.fill
 
     EKycMediumText {
+        id: name
         objectName: "selectorText"
         anchors.verticalCenter: parent.verticalCenter
         x: 16; width: parent.width - 16 - 14 - 16 - 4
         text: selector.text
         color: Theme.dark
         fontSize: 14
-        elide: Text.ElideRight
-        wrapMode: Text.NoWrap
     }
     Image {
         anchors.verticalCenter: parent.verticalCenter
