@@ -57,7 +57,7 @@ Item {
         font.weight: 700
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
+        wrapMode: Text.Wrap
     }
     EKycProgress {
         id: spinner

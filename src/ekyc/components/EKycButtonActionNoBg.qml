@@ -37,7 +37,7 @@ Item {
         font.weight: 700
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
+        wrapMode: Text.Wrap
     }
     MouseArea {
         id: mouse

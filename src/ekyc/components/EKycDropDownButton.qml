@@ -20,7 +20,7 @@ Rectangle {
     Layout.fillWidth: true
     implicitWidth: screenWidth
     // One line at the design's sizes; a long question or larger text wraps and the box grows.
-    implicitHeight: Math.max(48, selected.implicitHeight + 16)
+    implicitHeight: Math.max(48, combo.implicitContentHeight + 16)
     color: Theme.fill
     radius: 5
 
@@ -47,7 +47,6 @@ Rectangle {
             rightPadding: 0
             background: Item {}
             contentItem: Text {
-                id: selected
                 objectName: "selectedText"
                 text: dropDown.has(dropDown.selectedIndex) ? dropDown.entryAt(dropDown.selectedIndex).name : ""
                 color: Theme.dark

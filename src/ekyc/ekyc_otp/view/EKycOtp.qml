@@ -17,15 +17,29 @@ Rectangle {
     Component.onDestruction: clock.stop()
 
     MouseArea {
-        anchors.fill: parent
+        parent: scroller.contentItem
+        width: page.width; height: Math.max(column.height, scroller.height)
+        z: -1  // under the page's controls
         onClicked: page.forceActiveFocus()
     }
 
+    // The page scrolls when larger text makes it taller than the window.
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        contentHeight: column.height
+        boundsBehavior: Flickable.StopAtBounds
+    }
     Column {
+        id: column
+        parent: scroller.contentItem
         width: page.width
         Item { width: 1; height: 100 }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(implicitWidth, page.width - 24)
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
             text: "Vui lòng xác nhận mã OTP"
             color: Theme.dark
             font.family: Theme.boldFont
@@ -53,15 +67,21 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
         }
         Item { width: 1; height: 16 }
-        Row {
+        // One line centred; on to the next line where the line is too short for it.
+        Flow {
             anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(expiry.implicitWidth + seconds.implicitWidth + unit.implicitWidth, page.width - 24)
             Text {
+                id: expiry
+                width: Math.min(implicitWidth, page.width - 24)
+                wrapMode: Text.Wrap
                 text: "Mã OTP sẽ hết hạn sau"
                 color: Theme.medium
                 font.family: Theme.mediumFont
                 font.pixelSize: Theme.fontPx(14)
             }
             Text {
+                id: seconds
                 objectName: "otpCountdownText"
                 text: " " + clock.countdown + " "
                 color: Theme.red
@@ -69,6 +89,7 @@ Rectangle {
                 font.pixelSize: Theme.fontPx(14)
             }
             Text {
+                id: unit
                 text: "giây"
                 color: Theme.medium
                 font.family: Theme.mediumFont
@@ -78,8 +99,9 @@ Rectangle {
         Item { width: 1; height: 8 }
         Item {
             width: page.width
-            height: 40
+            height: Math.max(40, resend.height + 8)
             Text {
+                id: resend
                 objectName: "otpResend"
                 anchors.centerIn: parent
                 text: "Gửi lại mã OTP"

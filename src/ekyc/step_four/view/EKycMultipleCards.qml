@@ -35,6 +35,8 @@ Column {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, block.width - 22)
+                    wrapMode: Text.Wrap
                     text: block.modelData.cardName
                     color: Theme.dark
                     font.family: Theme.semiboldFont

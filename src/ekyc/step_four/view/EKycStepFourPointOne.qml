@@ -145,7 +145,7 @@ Rectangle {
                 Item { width: 1; height: 16; visible: !EKycStepFourNotifier.usePermantAddressAsCurrentAddress }
                 EKycStepFourTitleText { width: parent.width; text: "III. Thông tin giao dịch" }
                 Item { width: 1; height: 16 }
-                EKycMediumText { text: "Mục đích sử dụng tài khoản Halvora"; color: Theme.dark; fontSize: 14 }
+                EKycMediumText { width: parent.width; text: "Mục đích sử dụng tài khoản Halvora"; color: Theme.dark; fontSize: 14 }
                 Item { width: 1; height: 8 }
                 EKycDropDownButton {
                     objectName: "usesDropDown"

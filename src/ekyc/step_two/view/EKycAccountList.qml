@@ -31,18 +31,21 @@ Rectangle {
         id: header
         x: 1; y: 1
         width: table.width - 2
-        height: 46
+        // The design's height, taller when larger text wraps a caption.
+        height: Math.max(46, captions.implicitHeight + 8)
         radius: 16
         color: Theme.rowTint
         Rectangle { anchors.bottom: header.bottom; width: header.width; height: 16; color: header.color }
         Row {
+            id: captions
             anchors.fill: parent
             Repeater {
                 model: ["Số tài khoản", "Phí đăng ký"]
                 Text {
                     required property string modelData
                     width: (header.width - 97) / 2
-                    height: header.height
+                    anchors.verticalCenter: parent.verticalCenter
+                    wrapMode: Text.Wrap
                     text: modelData
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
@@ -54,7 +57,8 @@ Rectangle {
             }
             Text {
                 width: 97
-                height: header.height
+                anchors.verticalCenter: parent.verticalCenter
+                wrapMode: Text.Wrap
                 text: "Lựa chọn"
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
@@ -67,7 +71,7 @@ Rectangle {
     }
     Column {
         id: rows
-        x: 1; y: 47
+        x: 1; y: header.y + header.height
         width: table.width - 2
         Repeater {
             model: table.shown

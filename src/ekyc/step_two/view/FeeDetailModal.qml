@@ -64,23 +64,25 @@ Item {
             Rectangle {
                 objectName: "feeTable"
                 width: parent.width
-                height: 46 + feeRows.height
+                height: head.height + feeRows.height
                 radius: 16
                 color: "white"
                 Rectangle {
                     id: head
                     width: parent.width
-                    height: 46
+                    height: Math.max(46, headCaptions.implicitHeight + 8)
                     radius: 16
                     color: Theme.rowTint
                     Row {
+                        id: headCaptions
                         anchors.fill: parent
                         Repeater {
                             model: ["Gói", "Phí đăng ký", "Ví dụ"]
                             Text {
                                 required property string modelData
                                 width: head.width / 3
-                                height: head.height
+                                anchors.verticalCenter: parent.verticalCenter
+                                wrapMode: Text.Wrap
                                 text: modelData
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
@@ -94,7 +96,7 @@ Item {
                 }
                 Column {
                     id: feeRows
-                    y: 46
+                    y: head.height
                     width: parent.width
                     Repeater {
                         model: sheet.rows
