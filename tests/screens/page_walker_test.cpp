@@ -86,6 +86,45 @@ TEST_F(PageWalker, FindsTheElidedTheOverflowingAndTheOffWindowItemOnly) {
   }
 }
 
+// A text drawn beyond the row or button it sits in, but not one in a page that scrolls past
+// the page's own box, nor a centred caption within its button.
+TEST_F(PageWalker, FindsTextThatSpillsOutOfItsRowOnly) {
+  QQmlComponent component(&m_engine);
+  component.setData(R"(import QtQuick
+      Item {
+          width: 200; height: 300
+          Rectangle {
+              width: 200; height: 40; color: "white"
+              Column {
+                  Text { objectName: "first"; text: "one" }
+                  Text { objectName: "spilling"; text: "two"; font.pixelSize: 40 }
+              }
+          }
+          Rectangle {
+              y: 50; width: 120; height: 48; color: "red"
+              Text { objectName: "caption"; anchors.fill: parent; text: "Tiếp tục"
+                     horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
+          }
+          Rectangle {
+              y: 100; width: 200; height: 200; color: "white"
+              Flickable {
+                  anchors.fill: parent; contentHeight: 600; clip: true
+                  Text { objectName: "belowTheFold"; y: 400; text: "scrolled to" }
+              }
+          }
+      })",
+                    QUrl(QStringLiteral("qrc:/walker_rows.qml")));
+  std::unique_ptr<QQuickItem> scene(qobject_cast<QQuickItem*>(component.create()));
+  ASSERT_TRUE(scene);
+  m_scene->setVisible(false);
+  scene->setParentItem(m_window.contentItem());
+  (void)m_window.grabWindow();
+  const auto findings = gallery::walkItems(m_window.contentItem(), QSizeF(200, 300));
+  ASSERT_EQ(findings.size(), 1);
+  EXPECT_EQ(findings[0].item, QStringLiteral("spilling"));
+  EXPECT_EQ(findings[0].kind, Kind::Spills);
+}
+
 TEST_F(PageWalker, AnUnnamedTextIsNamedByItsTypeTextAndNamedAncestor) {
   QQmlComponent component(&m_engine);
   component.setData(R"(import QtQuick

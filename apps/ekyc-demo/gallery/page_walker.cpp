@@ -22,6 +22,9 @@ struct Above {
   // An ancestor Flickable scrolls along the axis: its content may lie beyond the window there.
   bool scrollsX = false;
   bool scrollsY = false;
+  // The nearest drawn Rectangle above (a row, a button, a field), unless a Flickable lies
+  // between: a text is meant to sit within that box.
+  QRectF frame;
 };
 
 // Whether the item puts pixels on the screen itself: a transparent Rectangle without a border
@@ -99,6 +102,9 @@ class Walker {
       const auto [x, y] = scrollAxes(item);
       above.scrollsX = above.scrollsX || x;
       above.scrollsY = above.scrollsY || y;
+      above.frame = QRectF();
+    } else if (item->inherits("QQuickRectangle") && draws(item) && !box.isEmpty()) {
+      above.frame = box;
     }
     for (QQuickItem* child : item->childItems()) walk(child, above);
   }
@@ -127,6 +133,8 @@ class Walker {
         add(WalkFinding::Kind::Wider, item, box, drawn);
       else if (drawn.height() > item->height() + kSlack)
         add(WalkFinding::Kind::Taller, item, box, drawn);
+      else if (!above.frame.isNull() && !grown(above.frame).contains(painted(item, box, drawn)))
+        add(WalkFinding::Kind::Spills, item, box, drawn);
     }
     // Beyond the window along an axis that no ancestor Flickable scrolls: no gesture brings
     // that part into view.
@@ -136,6 +144,17 @@ class Walker {
                                           seen.bottom() > m_window.bottom() + kSlack);
     if (outX || outY) add(WalkFinding::Kind::Outside, item, box, drawn);
   }
+
+  // Where the lines are drawn within the box, by the text's alignment.
+  static QRectF painted(QQuickItem* text, const QRectF& box, QSizeF drawn) {
+    const int h = text->property("effectiveHorizontalAlignment").toInt();
+    const int v = text->property("verticalAlignment").toInt();
+    const double dx = box.width() - drawn.width(), dy = box.height() - drawn.height();
+    const double x = h & Qt::AlignRight ? dx : h & Qt::AlignHCenter ? dx / 2 : 0;
+    const double y = v & Qt::AlignBottom ? dy : v & Qt::AlignVCenter ? dy / 2 : 0;
+    return QRectF(box.topLeft() + QPointF(x, y), drawn);
+  }
+  static QRectF grown(const QRectF& r) { return r.adjusted(-kSlack, -kSlack, kSlack, kSlack); }
 
   void add(WalkFinding::Kind kind, QQuickItem* item, const QRectF& box, QSizeF drawn) {
     findings.append({kind, nameOf(item), box, drawn});
@@ -167,9 +186,10 @@ QString findingLine(const QString& state, const WalkFinding& finding) {
                             .arg(qRound(finding.drawn.height()));
   if (finding.kind == WalkFinding::Kind::Outside)
     return QStringLiteral("OUTSIDE %1 %2 %3").arg(state, finding.item, box);
-  const char* how = finding.kind == WalkFinding::Kind::Elided  ? "elided"
-                    : finding.kind == WalkFinding::Kind::Wider ? "wider"
-                                                               : "taller";
+  const char* how = finding.kind == WalkFinding::Kind::Elided   ? "elided"
+                    : finding.kind == WalkFinding::Kind::Wider  ? "wider"
+                    : finding.kind == WalkFinding::Kind::Taller ? "taller"
+                                                                : "spills";
   return QStringLiteral("CLIPPED %1 %2 %3 %4 %5")
       .arg(state, finding.item, QLatin1String(how), box, drawn);
 }

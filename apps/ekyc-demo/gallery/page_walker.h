@@ -15,6 +15,7 @@ struct WalkFinding {
     Elided,   // the text item shortened its text (elide, a line limit)
     Wider,    // the drawn text is wider than the item's box
     Taller,   // the drawn text is taller than the item's box
+    Spills,   // the drawn text reaches beyond the drawn box it sits in (a row, a button)
     Outside,  // a drawn item reaches beyond the window
   };
   Kind kind;

@@ -13,6 +13,8 @@ Item {
     // The window is the screen; 0 until the item is shown in one.
     readonly property real screenWidth: Window.width
     readonly property color brandColor: Theme.brand
+    // The circles' side: the design's 22, more when larger text needs it.
+    readonly property real circle: Math.max(22, Theme.fontPx(12) + 10)
 
     implicitWidth: screenWidth
     implicitHeight: column.implicitHeight
@@ -38,15 +40,15 @@ Item {
                         visible: step.number > 1
                         width: 28
                         height: 1
-                        y: 10  // on a whole pixel row at the circles' middle
+                        y: Math.floor(indicator.circle / 2) - 1  // on a whole pixel row at the circles' middle
                         color: step.active ? indicator.brandColor : Theme.grey
                     }
                     Item { visible: step.number > 1; width: 9; height: 1 }
                     Rectangle {
                         objectName: "stepCircle" + step.number
-                        width: 22
-                        height: 22
-                        radius: 11
+                        width: indicator.circle
+                        height: indicator.circle
+                        radius: indicator.circle / 2
                         color: step.active ? indicator.brandColor : Theme.inactiveStep
                         border.width: 1
                         border.color: color

@@ -44,6 +44,8 @@ Rectangle {
         width: panel.width - 38
         spacing: 0
         Text {
+            width: parent.width
+            wrapMode: Text.Wrap
             text: "Gói dịch vụ Halvora LUMO"
             color: Theme.dark
             font.family: Theme.boldFont

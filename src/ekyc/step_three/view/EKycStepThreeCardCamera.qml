@@ -68,6 +68,11 @@ Rectangle {
         EKycMediumText {
             y: 47 + 24 + 47
             x: 16; width: page.width - 32
+            // The guide below stays where the card check looks: very large text is made
+            // smaller until it fits above it.
+            height: page.guideTop - y - 8
+            fontSizeMode: Text.Fit
+            minimumPixelSize: 10
             textAlign: Text.AlignHCenter
             text: page.back ? "Đưa mặt sau CMND/ CCCD của bạn lên trước camera và bấm chụp"
                             : "Đưa mặt trước CMND/ CCCD của bạn lên trước camera và bấm chụp"

@@ -12,7 +12,7 @@ Rectangle {
     readonly property string selecting: EKycStepTwoNotifier.selectingAccountNumber
 
     visible: all.length > 0
-    height: visible ? 46 + 73 * shown.length + 2 : 0
+    height: visible ? header.height + rows.height + 2 : 0
     radius: 16
     color: "white"
     clip: true
@@ -81,7 +81,8 @@ Rectangle {
                 objectName: "accountRow_" + resultRow.modelData.accountNumber
                 // By id: a row the list lets go of has no parent while its bindings still run.
                 width: rows.width
-                height: 73
+                // The design's row, taller when larger text wraps the fees.
+                height: Math.max(73, fees.implicitHeight + 16)
                 radius: table.all.length === 1 ? 15 : 0
                 color: "white"
                 Row {
@@ -110,6 +111,7 @@ Rectangle {
                         }
                     }
                     Column {
+                        id: fees
                         width: (parent.width - 97) / 2
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 4
