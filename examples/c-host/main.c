@@ -1,16 +1,35 @@
 /* The smallest native host: the module in its own window (ekyc_run), the configuration from
- * this host, every event printed. With --first-screen it ends once the first screen asked for
- * the configuration (a headless check that the installed package is complete). */
+ * this host, every event printed. Two headless checks of an installed package:
+ *   --first-screen                 ends once the first screen asked for the configuration;
+ *   --contract-page BASE_URL CA    (a development build against a local sandbox) opens the
+ *                                  contract page and ends once its web view shows it. */
 #include <ekyc/ekyc.h>
 
 #include <stdio.h>
 #include <string.h>
 
 static int g_firstScreenOnly = 0;
+static int g_contractPageOnly = 0;
 
 static void on_log(void* user, ekyc_log_level level, const char* line) {
   (void)user;
   fprintf(stderr, "[ekyc %d] %s\n", (int)level, line);
+  if (g_contractPageOnly && strstr(line, "EKYC contract page shown")) {
+    printf("CONTRACT_PAGE shown\n");
+    fflush(stdout);
+    ekyc_quit(0);
+  }
+}
+
+/* The module's requests go to BASE_URL, trusting CA, and the contract page opens at once. */
+static int open_contract_page(const char* base_url, const char* ca_file) {
+  if (ekyc_dev_set_base_url("dev", base_url) != 0 || ekyc_dev_set_extra_ca_file(ca_file) != 0 ||
+      ekyc_dev_set_start_route("EKycContract") != 0) {
+    fprintf(stderr, "--contract-page: %s\n", ekyc_last_error());
+    return -1;
+  }
+  g_contractPageOnly = 1;
+  return 0;
 }
 
 static void on_channel(void* user, const char* channel, const char* method, const char* args,
@@ -43,8 +62,17 @@ static void on_finished(void* user, ekyc_finish_reason reason) {
 }
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
+  for (int i = 1; i < argc; ++i) {
     if (strcmp(argv[i], "--first-screen") == 0) g_firstScreenOnly = 1;
+    if (strcmp(argv[i], "--contract-page") == 0) {
+      if (i + 2 >= argc) {
+        fprintf(stderr, "--contract-page BASE_URL CA_FILE\n");
+        return 2;
+      }
+      if (open_contract_page(argv[i + 1], argv[i + 2]) != 0) return 1;
+      i += 2;
+    }
+  }
   printf("ekyc %s\n", ekyc_version());
   ekyc_set_log_sink(on_log, NULL, EKYC_LOG_INFO);
   ekyc_set_channel_handler(on_channel, NULL);

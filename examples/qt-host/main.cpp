@@ -1,11 +1,14 @@
 // A Qt host: its own QGuiApplication and QQuickWindow, the module shown inside that window.
-// `ekyc-qt-host --screenshot FILE` saves the first screen and ends (a headless check).
+// Headless checks: `--screenshot FILE` saves the first screen and ends; `--contract-page
+// BASE_URL CA_FILE` (a development build against a local sandbox) opens the contract page and
+// ends once its web view shows it.
 #include <ekyc/ekyc.h>
 #include <unistd.h>
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QImage>
+#include <QString>
 #include <QQuickWindow>
 #include <QTimer>
 #include <cstdio>
@@ -44,6 +47,31 @@ void onChannel(void*, const char* channel, const char* method, const char* args,
   ekyc_reply_not_implemented(reply);
 }
 
+void onLog(void*, ekyc_log_level level, const char* line) {
+  std::fprintf(stderr, "[ekyc %d] %s\n", int(level), line);
+  if (std::strstr(line, "EKYC contract page shown")) {
+    std::printf("CONTRACT_PAGE shown\n");
+    std::fflush(stdout);
+    QCoreApplication::exit(0);
+  }
+}
+
+// The module's requests go to the sandbox, and the contract page opens at once.
+bool openContractPage(const QString& baseUrl, const QString& caFile) {
+  if (caFile.isEmpty()) {
+    std::fprintf(stderr, "--contract-page BASE_URL CA_FILE\n");
+    return false;
+  }
+  if (ekyc_dev_set_base_url("dev", baseUrl.toUtf8().constData()) != 0 ||
+      ekyc_dev_set_extra_ca_file(caFile.toUtf8().constData()) != 0 ||
+      ekyc_dev_set_start_route("EKycContract") != 0) {
+    std::fprintf(stderr, "--contract-page: %s\n", ekyc_last_error());
+    return false;
+  }
+  ekyc_set_log_sink(onLog, nullptr, EKYC_LOG_INFO);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,8 +87,16 @@ int main(int argc, char** argv) {
   QCommandLineParser parser;
   parser.addHelpOption();
   parser.addOption({"screenshot", "Save the first screen to FILE and quit.", "FILE"});
+  parser.addOption({"contract-page",
+                    "Open the contract page against the sandbox at BASE_URL (trusting CA_FILE) "
+                    "and quit once it shows.",
+                    "BASE_URL"});
+  parser.addPositionalArgument("CA_FILE", "With --contract-page: the sandbox's CA.");
   parser.process(app);
   g_screenshot = parser.value("screenshot");
+  if (parser.isSet("contract-page") &&
+      !openContractPage(parser.value("contract-page"), parser.positionalArguments().value(0)))
+    return 1;
 
   if (QGuiApplication::platformName() == QLatin1String("offscreen"))
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);

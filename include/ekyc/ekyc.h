@@ -35,6 +35,8 @@
  *       application is complete, it is the same shape built from the lead: the lead reply's
  *       code, message, path and requestId with status "SUCCESS", and in "data" only "status"
  *       (the lead's, "COMPLETED"), "fullName" and "accountNumber" set, every other key "".
+ *       The lead carries no transaction id of the opening, so the "REGISTER_eKYC_SUCCESS"
+ *       event of such a run sends {"transactionid": ""}.
  *       The host then closes the module (ekyc_stop); on_finished reports EKYC_FINISH_SUCCESS
  *       if the module leaves after it.
  *   "close" / "close": {"data": "EKyc Closing"} -> the text "true" ("\"true\"") makes the
@@ -195,6 +197,11 @@ void ekyc_set_log_sink(ekyc_log_sink sink, void* user_data, ekyc_log_level minim
 int ekyc_dev_set_base_url(const char* env, const char* base_url);
 int ekyc_dev_set_extra_ca_file(const char* pem_path);
 int ekyc_dev_set_log_bodies(int on);
+/* Development builds only (-1 in a release build): every following ekyc_start opens the page
+ * `route` (a page name of the module that needs no arguments, e.g. "EKycContract") over the
+ * first screen once the host has answered "config": a headless check of one page, such as the
+ * contract page's web engine. NULL or "" stops it; an unknown name is refused. */
+int ekyc_dev_set_start_route(const char* route);
 
 /* Version text of the module, e.g. "1.0.4"; valid for the life of the process. */
 const char* ekyc_version(void);

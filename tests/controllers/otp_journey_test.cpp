@@ -361,6 +361,16 @@ TEST_F(OtpJourney, FinalOtpWithoutAnAnswerAsksTheLead) {
     settle();
     EXPECT_EQ(std::count(m_hostCalls.begin(), m_hostCalls.end(), QStringLiteral("success/success")),
               1);
+    // The lead has no transaction id of the opening: the success event says "" rather than
+    // one of another request.
+    screen.created();
+    ASSERT_TRUE(waitUntil([&] {
+      return !eventsNamed(QStringLiteral("REGISTER_eKYC_SUCCESS")).empty();
+    }));
+    const auto opened = eventsNamed(QStringLiteral("REGISTER_eKYC_SUCCESS"));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].text.endsWith(QStringLiteral(R"({"transactionid": ""}]})")))
+        << opened[0].text.toStdString();
   }
 }
 

@@ -33,6 +33,18 @@ if(NOT run_output MATCHES "FIRST_SCREEN saved")
   message(FATAL_ERROR "qt host did not reach the first screen:\n${run_output}")
 endif()
 
+# The contract page: its web view starts the web engine, which aborts a process whose
+# application was made without what it needs (the C host's is ekyc_run's).
+if(SANDBOX)
+  foreach(example c-host qt-host)
+    run(bash ${CMAKE_CURRENT_LIST_DIR}/with_sandbox.sh ${SANDBOX} ${WORK_DIR}/sandbox-${example}
+        ${WORK_DIR}/build-${example}/ekyc-${example})
+    if(NOT run_output MATCHES "CONTRACT_PAGE shown")
+      message(FATAL_ERROR "${example} did not show the contract page:\n${run_output}")
+    endif()
+  endforeach()
+endif()
+
 # pkg-config: the C host again, built by the compiler alone.
 find_program(PKG_CONFIG pkg-config REQUIRED)
 file(GLOB_RECURSE pc_file ${prefix}/*/ekyc.pc)

@@ -1,11 +1,17 @@
 // Step three on screen: the hub, the card cameras with the on-device check and the service's
 // replies, the reviews, and the recording screen, on the virtual camera's scripted scenes.
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QVideoFrame>
 #include <QVideoSink>
 
+#include <filesystem>
+#include <fstream>
+#include <set>
+
 #include "camera/scene_control.h"
+#include "helpers/console.h"
 #include "shell/run_context.h"
 #include "ekyc_otp/url_launcher.h"
 #include "helpers/app_config.h"
@@ -18,6 +24,13 @@
 #include "step_three/view/card_camera_screen.h"
 #include "step_three/view/liveness_screen.h"
 #include "step_three/view/step_three_screen.h"
+#include "vision/ai_service/card_liveness.h"
+#include "vision/ai_service/detector.h"
+#include "vision/ai_service/face_liveness.h"
+#include "vision/runtime.h"
+#include "vision/utils/card_validation_class.h"
+#include "vision/utils/model_files.h"
+#include "vision_test_support.h"
 
 namespace ekyc::testing {
 namespace {
@@ -551,6 +564,140 @@ TEST_F(LivenessScreens, JourneyFromStepTwoToTheFirstPageOfStepFour) {
   EXPECT_FALSE(captureLeft("front.jpg"));
   EXPECT_FALSE(captureLeft("back.jpg"));
   EXPECT_FALSE(QFile::exists(EKycStepThreeLivenessNotifier::livenessVideoPath()));
+}
+
+
+// A models folder of one test: the built files with one of them replaced, and the manifest
+// that lists them, read by the real reader as a host's folder would be.
+class ModelsFolder {
+ public:
+  ModelsFolder(const std::string& key, const std::vector<std::uint8_t>& bytes) {
+    namespace fs = std::filesystem;
+    const fs::path root = m_dir.path().toStdString();
+    fs::create_directories(root / "models");
+    std::string manifest;
+    for (const char* each : {vision::kFaceDetectionModel, vision::kCardModel,
+                             vision::kFaceLivenessModel}) {
+      std::vector<std::uint8_t> data = each == key ? bytes : readAll(vision::testing::modelPath(each));
+      std::ofstream(root / each, std::ios::binary)
+          .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+      manifest += vision::sha256Hex(data) + "  " + fs::path(each).filename().string() + "\n";
+    }
+    std::ofstream(root / "models" / vision::kModelManifest) << manifest;
+    vision::setModelsDir(root.string());
+  }
+  ~ModelsFolder() { vision::setModelsDir(""); }
+  ModelsFolder(const ModelsFolder&) = delete;
+  ModelsFolder& operator=(const ModelsFolder&) = delete;
+
+ private:
+  static std::vector<std::uint8_t> readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  QTemporaryDir m_dir;
+};
+
+class UnavailableChecks : public LivenessScreens {
+ protected:
+  bool noticeShown() {
+    d().layOut();
+    QQuickItem* notice = d().find(QStringLiteral("checksUnavailable"));
+    return notice && notice->isVisible();
+  }
+};
+
+// A model file that does not load, or a model whose scores have no verdict: the camera screen
+// says so in words and leads back, the console keeps the reason, and the next camera screen
+// tries the models again.
+TEST_F(UnavailableChecks, SayWhyInWordsAndLeadBack) {
+  // A file cut short, as a broken download leaves it: the reader refuses it.
+  auto truncated = [](const char* key) {
+    std::ifstream in(vision::testing::modelPath(key), std::ios::binary);
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                    std::istreambuf_iterator<char>()};
+    bytes.resize(bytes.size() / 2);
+    return bytes;
+  };
+  std::set<int> invalidCardClasses;
+  for (int i = 0; i < vision::kCardModelClassCount; ++i)
+    if (vision::name(static_cast<vision::CardValidationClass>(i)).rfind("invalid", 0) == 0)
+      invalidCardClasses.insert(i);
+  const auto frontWins = static_cast<int>(vision::CardValidationClass::valid_front_CCCD);
+  struct Case {
+    const char* what;
+    const char* key;
+    std::vector<std::uint8_t> bytes;
+    bool liveness;      // the recording screen, else the front card camera
+    bool loads;         // the file loads: the verdict goes missing at the first check
+    const char* detail; // on the console
+  };
+  const Case cases[] = {
+      {"card model cut short", vision::kCardModel, truncated(vision::kCardModel), false, false,
+       "malformed model file"},
+      {"card model with NaN invalid classes", vision::kCardModel,
+       vision::testing::classifierModel(vision::kCardModelClassCount, frontWins,
+                                        {invalidCardClasses}),
+       false, true, "Card model scores have no verdict"},
+      {"liveness model cut short", vision::kFaceLivenessModel,
+       truncated(vision::kFaceLivenessModel), true, false,
+       "malformed model file"},
+      {"liveness model with NaN cover classes", vision::kFaceLivenessModel,
+       vision::testing::classifierModel(5, 0, {{1, 2, 3, 4}}), true, true,
+       "Face liveness scores have no verdict"},
+  };
+  const QString words = QStringLiteral("Không kiểm tra được trên thiết bị này, vui lòng thử lại sau");
+  reachHub();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    while (Navigator::instance().currentName() != QStringLiteral("EKycStepThree"))
+      Navigator::instance().pop();
+    ModelsFolder folder(c.key, c.bytes);
+    Console::Capture console;
+    if (c.liveness) {
+      scene("face_straight");
+      Navigator::instance().push(QStringLiteral("EKycStepThreeLiveness"));
+      ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepThreeLiveness")));
+    } else {
+      openFrontCamera("card_chip_front");
+    }
+    if (c.loads) {
+      EXPECT_FALSE(noticeShown());  // a fresh screen tries the models again
+      if (c.liveness) {
+        LivenessScreen* screen = part<LivenessScreen>();
+        ASSERT_NE(screen, nullptr);
+        clock().advance(600);
+        ASSERT_TRUE(d().waitFor([screen] { return screen->isCameraInitialized(); }));
+        screen->faceValidation()->waitUntilReady();
+        for (int round = 0; round < 20 && !noticeShown(); ++round) {
+          clock().advance(1000);
+          d().waitFor([this] { return noticeShown(); }, 2000);
+        }
+      } else {
+        CardCameraScreen* screen = cardScreen();
+        ASSERT_NE(screen, nullptr);
+        capture(screen);
+      }
+    }
+    ASSERT_TRUE(d().waitFor([this] { return noticeShown(); }));
+    EXPECT_EQ(text(QStringLiteral("checksUnavailableText")), words);
+    // The reason is the console's, never the applicant's.
+    EXPECT_TRUE(console.contains(QStringLiteral("EKYC on-device checks unavailable: ")));
+    EXPECT_TRUE(console.contains(QString::fromLatin1(c.detail))) << console.joined().toStdString();
+    for (const char* name : {"livenessMessage", "cameraError"}) {
+      const QQuickItem* shown = d().find(QString::fromLatin1(name));
+      const QString said = shown ? shown->property("text").toString() : QString();
+      EXPECT_FALSE(said.contains(QLatin1String("model"))) << said.toStdString();
+    }
+    EXPECT_TRUE(requestsTo(c.liveness ? kLivenessPath : kFrontPath).empty());
+
+    d().tap(item(QStringLiteral("checksUnavailableBack")));
+    ASSERT_TRUE(d().waitForRoute(c.liveness ? QStringLiteral("EKycStepThreeLivenessInstruction")
+                                            : QStringLiteral("EKycStepThree")));
+    EXPECT_FALSE(Navigator::instance().names().contains(
+        c.liveness ? QStringLiteral("EKycStepThreeLiveness")
+                   : QStringLiteral("EKycStepThreeFrontCamera")));
+  }
 }
 
 }  // namespace

@@ -32,7 +32,12 @@ int main(void) {
                 "no environment \"staging\"");
   CHECK_REFUSED(ekyc_dev_set_extra_ca_file("/nonexistent/ca.pem") != -1, "no PEM certificate");
   CHECK_REFUSED(ekyc_dev_set_extra_ca_file("/etc/hostname") != -1, "no PEM certificate");
+  CHECK_REFUSED(ekyc_dev_set_start_route("NoSuchPage") != -1, "no page \"NoSuchPage\"");
+  CHECK_REFUSED(ekyc_dev_set_start_route("../qml/Root") != -1, "no page");
+  CHECK_REFUSED(ekyc_dev_set_start_route("EKycContract") != 0, "");
+  CHECK_REFUSED(ekyc_dev_set_start_route(NULL) != 0, "");
 #else
+  CHECK_REFUSED(ekyc_dev_set_start_route("EKycContract") != -1, "release build");
   CHECK_REFUSED(ekyc_dev_set_base_url("dev", "https://127.0.0.1:1/") != -1, "release build");
 #endif
   if (g_failures == 0) printf("c host without an application: all refusals as documented\n");

@@ -231,7 +231,7 @@ TEST(FaceChecks, WithoutTheLivenessModelOnlyTheDetectionCheckRuns) {
   PostQueue queue;
   auto detector = constantDetector({face(0.2, 0.2, 0.6, 0.6)});
   auto now = std::chrono::steady_clock::time_point{};
-  FaceValidation::Options o{queue.poster(), [&] { return now; }, detector.get(), nullptr};
+  FaceValidation::Options o{queue.poster(), [&] { return now; }, detector.get(), nullptr, {}};
   int detections = 0, verdicts = 0;
   FaceValidation check(
       faceConfig(), [&](auto&&...) { ++detections; }, [&](auto&&...) { ++verdicts; }, o);
@@ -253,7 +253,7 @@ TEST(FaceChecks, MissingModelsLeaveNoFlagSet) {
   setModelsDir("/nonexistent-models");
   PostQueue queue;
   auto now = std::chrono::steady_clock::time_point{};
-  FaceValidation::Options o{queue.poster(), [&] { return now; }, nullptr, nullptr};
+  FaceValidation::Options o{queue.poster(), [&] { return now; }, nullptr, nullptr, {}};
   FaceValidation check(faceConfig(), nullptr, nullptr, o);
   ASSERT_TRUE(logs.waitFor("Error while creating interpreter: ", 2));
   queue.drain();

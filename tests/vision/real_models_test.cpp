@@ -66,7 +66,7 @@ class RealModels : public ::testing::Test {
           run.guideFaces.push_back(guide.size());
         },
         [&](bool, const std::string& name, const std::string&) { run.liveness.push_back(name); },
-        FaceValidation::Options{queue.poster(), {}, detectorModel.get(), livenessModel.get()});
+        FaceValidation::Options{queue.poster(), {}, detectorModel.get(), livenessModel.get(), {}});
     EXPECT_TRUE(fv.waitUntilReady());
     fv.runDetect(frame);
     EXPECT_TRUE(queue.runUntil(

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <random>
 
 #include "model_builder.h"
+#include "op_options.h"
 #include "vision/ai_service/detector.h"
 #include "vision/utils/face_decoding.h"
 
@@ -91,6 +95,62 @@ bool requireFile(const std::string& path) {
   if (std::filesystem::exists(path)) return true;
   ADD_FAILURE() << "missing " << path << " (run the model builder / scripts/setup.sh first)";
   return false;
+}
+
+namespace {
+
+std::vector<float> randoms(std::size_t n, unsigned seed, float lo = -1.f, float hi = 1.f) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> dist(lo, hi);
+  std::vector<float> v(n);
+  for (float& x : v) x = dist(rng);
+  return v;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> classifierModel(int classes, int winner, const NaNCorruption& bad) {
+  namespace tt = tflite::testing;
+  const float nan = std::nanf("");
+  tt::ModelBuilder b;
+  const int in = b.tensor("image", {1, 16, 16, 3});
+  auto bias1 = randoms(16, 2);
+  if (bad.nanFirstBias) bias1[5] = nan;
+  const int c1 = b.tensor("conv1", {1, 8, 8, 16});
+  b.op(fbt::BuiltinOperator::CONV_2D,
+       {in, b.constant("w1", {16, 3, 3, 3}, randoms(16 * 27, 1)),
+        b.constant("b1", {16}, bias1)},
+       {c1}, tt::options(tt::convOptions(fbt::Padding::SAME, 2, fbt::ActivationFunctionType::RELU6)));
+  const int dw = b.tensor("depthwise", {1, 8, 8, 16});
+  auto dwOptions = tt::depthwiseOptions(fbt::Padding::SAME, 1, 1);
+  dwOptions.fused_activation_function = fbt::ActivationFunctionType::RELU6;
+  b.op(fbt::BuiltinOperator::DEPTHWISE_CONV_2D,
+       {c1, b.constant("w2", {1, 3, 3, 16}, randoms(9 * 16, 3)),
+        b.constant("b2", {16}, randoms(16, 4))},
+       {dw}, tt::options(dwOptions));
+  const int c3 = b.tensor("conv3", {1, 8, 8, 24});
+  b.op(fbt::BuiltinOperator::CONV_2D,
+       {dw, b.constant("w3", {24, 1, 1, 16}, randoms(24 * 16, 5)),
+        b.constant("b3", {24}, randoms(24, 6))},
+       {c3}, tt::options(tt::convOptions(fbt::Padding::VALID, 1, fbt::ActivationFunctionType::RELU)));
+  const int pooled = b.tensor("pooled", {1, 1, 1, 24});
+  b.op(fbt::BuiltinOperator::AVERAGE_POOL_2D, {c3}, {pooled},
+       tt::options(tt::poolOptions(fbt::Padding::VALID, 8, 1)));
+  auto w4 = randoms(static_cast<std::size_t>(classes) * 24, 7, -0.1f, 0.1f);
+  for (int row : bad.nanClassRows) std::fill_n(w4.begin() + row * 24, 24, nan);
+  std::vector<float> bias4(classes, 0.f);
+  bias4[winner] = 5.f;
+  const int logits = b.tensor("logits", {1, classes});
+  b.op(fbt::BuiltinOperator::FULLY_CONNECTED,
+       {pooled, b.constant("w4", {classes, 24}, w4), b.constant("b4", {classes}, bias4)}, {logits},
+       tt::options(fbt::FullyConnectedOptionsT{}));
+  const int scores = b.tensor("scores", {1, classes});
+  fbt::SoftmaxOptionsT softmax;
+  softmax.beta = 1.f;
+  b.op(fbt::BuiltinOperator::SOFTMAX, {logits}, {scores}, tt::options(softmax));
+  b.inputs({in});
+  b.outputs({scores});
+  return b.bytes();
 }
 
 }  // namespace vision::testing

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,17 @@ std::unique_ptr<tflite::Interpreter> constantDetector(const std::vector<Detectio
 std::unique_ptr<tflite::Interpreter> constantScores(const std::vector<float>& scores);
 
 Detection face(double xMin, double yMin, double w, double h);
+
+// Where a classifier file holds NaN: rows of its last layer's weights, or one channel's bias of
+// its first convolution.
+struct NaNCorruption {
+  std::set<int> nanClassRows;
+  bool nanFirstBias = false;
+};
+// [1, 16, 16, 3] -> 3x3 conv at stride 2 (RELU6, few input channels: the direct kernel) ->
+// 3x3 depthwise (RELU6) -> 1x1 conv (RELU, the matrix product) -> global average pool ->
+// FULLY_CONNECTED -> SOFTMAX, as a model file. Class `winner` wins while nothing is NaN.
+std::vector<std::uint8_t> classifierModel(int classes, int winner, const NaNCorruption& bad);
 
 // The data directory of the build and the models made by the model builder.
 std::string dataDir();

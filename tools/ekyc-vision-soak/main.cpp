@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
       [&](const std::vector<Detection>&, const Image&, bool, const std::string&, const std::string&,
           double) { ++checked; },
       [&](bool, const std::string&, const std::string&) { ++verdicts; },
-      FaceValidation::Options{poster, {}, nullptr, nullptr});
+      FaceValidation::Options{poster, {}, nullptr, nullptr, {}});
   const auto startWait = Clock::now();
   while (!check.ready() && Clock::now() - startWait < std::chrono::seconds(30))
     pump(Clock::now() + std::chrono::milliseconds(50));

@@ -143,7 +143,7 @@ int runFace(const Image& image, double screenW, double screenH) {
         out["liveness"] = {{"isValid", valid}, {"name", n}, {"message", vn}};
         gotLiveness = true;
       },
-      FaceValidation::Options{poster, {}, d, l});
+      FaceValidation::Options{poster, {}, d, l, {}});
   auto pump = [&](const std::function<bool()>& done) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done()) {

@@ -13,6 +13,8 @@
 #include "helpers/navigator.h"
 #include "helpers/toast_helper.h"
 #include "scene_driver.h"
+#include "shell/run_context.h"
+#include "step_three/ekyc_step_three_notifier.h"
 #include "step_three/view/card_camera_screen.h"
 #include "step_three/view/liveness_screen.h"
 
@@ -385,7 +387,7 @@ class Robot {
     if (!d.waitFor([&] { return controllerOf() != nullptr; }, m_options.screenTimeoutMs))
       return QStringLiteral("the camera did not start");
     QQuickItem* top = d.topRoute();
-    if (const QString status = top->property("modelStatus").toString(); !status.isEmpty())
+    if (const QString status = RunContext::current().stepThree()->modelStatus(); !status.isEmpty())
       return QStringLiteral("the on-device check cannot run: ") + status;
     if (auto* card = top->findChild<CardCameraScreen*>()) {
       if (!card->cardValidation()) return QStringLiteral("the card check did not start");

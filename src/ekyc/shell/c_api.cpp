@@ -243,8 +243,12 @@ class CHostHandler : public ekyc::HostHandler {
   }
 };
 
+// ekyc_dev_set_start_route's page, for every following start.
+QString g_devStartRoute;
+
 ekyc::Module::Options moduleOptions(const ekyc_start_options& given) {
   ekyc::Module::Options o;
+  o.startRoute = g_devStartRoute;
   switch (given.platform) {
     case EKYC_PLATFORM_ANDROID:
       o.platform = ekyc::Platform::Android;
@@ -515,6 +519,19 @@ int ekyc_dev_set_extra_ca_file(const char* pem_path) {
     return refuse("ekyc_dev_set_extra_ca_file: no PEM certificate in \"" + path.toStdString() +
                   "\"");
   return ekyc::ApiSettings::setExtraCaFile(path) ? 0 : -1;
+}
+
+int ekyc_dev_set_start_route(const char* route) {
+  if (!ekyc::ApiSettings::overridesAllowed())
+    return refuse("ekyc_dev_set_start_route: not in a release build");
+  const QString name = route ? QString::fromUtf8(route) : QString();
+  // A page of the module is one of its QML files; a name with a path step would reach others.
+  if (!name.isEmpty() && (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('.')) ||
+                          !QFile::exists(QStringLiteral(":/Ekyc/") + name +
+                                         QStringLiteral(".qml"))))
+    return refuse("ekyc_dev_set_start_route: no page \"" + name.toStdString() + "\"");
+  g_devStartRoute = name;
+  return 0;
 }
 
 const char* ekyc_version(void) { return EKYC_VERSION; }

@@ -123,10 +123,12 @@ QCoro::Task<bool> ConfigLoader::getConfig() {
     if (!self) co_return false;
     // The host has no configuration for us: keep the defaults, no rebuild.
     Console::write(Console::Level::Warning, QString::fromUtf8(e.what()));
+    emit loadEnded();
     co_return false;
   }
   Console::write(QStringLiteral("SET-CONFIG result ") + replyText(reply));
   apply(reply);
+  emit loadEnded();
   co_return true;
 }
 

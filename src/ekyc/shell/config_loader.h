@@ -24,6 +24,10 @@ class ConfigLoader : public QObject {
   // Applies one host reply (the guarded block); false when nothing was applied, after the
   // error text was written to the console.
   static bool apply(const QJsonValue& reply);
+
+ signals:
+  // getConfig is over, whatever the host answered.
+  void loadEnded();
 };
 
 }  // namespace ekyc

@@ -157,6 +157,14 @@ bool Module::start() {
   // The home: the first screen.
   Navigator& nav = Navigator::instance();
   if (nav.depth() == 0) nav.push(homeRoute());
+  // After the configuration, since the page's requests go to the environment it names.
+  if (!m_options.startRoute.isEmpty())
+    connect(&m_run->configLoader(), &ConfigLoader::loadEnded, this,
+            [route = m_options.startRoute] {
+              Console::write(QStringLiteral("EKYC start route ") + route);
+              Navigator::instance().push(route);
+            },
+            Qt::SingleShotConnection);
   // 4. start the interface
   if (m_ownWindow) m_ownWindow->show();
   return true;

@@ -27,6 +27,9 @@ class Module : public QObject {
     QSize size{390, 844};              // of the window the module makes itself
     QQuickWindow* window = nullptr;    // the host's window; null: the module makes one
     double bottomInset = 0;            // the screen's bottom system inset
+    // A page opened over the first screen once the host's configuration is in (development
+    // builds: a headless check of one page); empty: none.
+    QString startRoute;
   };
 
   // Why the module left its interface; the values are those of ekyc_finish_reason.

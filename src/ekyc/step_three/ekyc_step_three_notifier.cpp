@@ -5,8 +5,10 @@
 #include <stdexcept>
 
 #include "apis/step_three_api.h"
+#include "helpers/console.h"
 #include "helpers/ekyc_dialog.h"
 #include "helpers/guarded_action.h"
+#include "helpers/log_categories.h"
 #include "helpers/navigator.h"
 #include "helpers/qt_text.h"
 #include "step_three/capture_directory.h"
@@ -179,8 +181,20 @@ QCoro::Task<> EKycStepThreeNotifier::upload(Side which, QImage image, std::funct
 
 void EKycStepThreeNotifier::checkModels() {
   const QString status = QString::fromStdString(vision::checkModels());
-  if (status == m_modelStatus) return;
+  if (status == m_modelStatus && !m_noVerdict) return;
+  if (!status.isEmpty() && status != m_modelStatus)
+    Console::write(logVision(), Console::Level::Warning,
+                   QStringLiteral("EKYC on-device checks unavailable: ") + status);
   m_modelStatus = status;
+  m_noVerdict = false;
+  emit modelStatusChanged();
+}
+
+void EKycStepThreeNotifier::reportNoVerdict(const QString& why) {
+  if (m_noVerdict) return;  // once: the checker reports each frame
+  Console::write(logVision(), Console::Level::Warning,
+                 QStringLiteral("EKYC on-device checks unavailable: ") + why);
+  m_noVerdict = true;
   emit modelStatusChanged();
 }
 

@@ -37,9 +37,12 @@ class EKycStepThreeNotifier : public QObject {
       QString captureBackCameraErrorMessage READ captureBackCameraErrorMessage NOTIFY backChanged)
   Q_PROPERTY(bool isCaptureBackCameraError READ isCaptureBackCameraError NOTIFY backChanged)
   Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
-  // "" while the model files load and fit; otherwise what is wrong, one line per file. The
-  // camera screens show it instead of running the checks.
+  // "" while the model files load and fit; otherwise what is wrong, one line per file (for
+  // the console: the camera screens run no checks then).
   Q_PROPERTY(QString modelStatus READ modelStatus NOTIFY modelStatusChanged)
+  // The on-device checks cannot run here: a model file failed to load, or a model gave no
+  // verdict since the last camera screen opened. The camera screens say so in words.
+  Q_PROPERTY(bool checksUnavailable READ checksUnavailable NOTIFY modelStatusChanged)
 
  public:
   enum class Side { Front, Back };
@@ -85,8 +88,12 @@ class EKycStepThreeNotifier : public QObject {
   }
   Q_INVOKABLE void setIsLoading(bool flag);
   QString modelStatus() const { return m_modelStatus; }
-  // Reads and checks the three model files (manifest and contract) on this thread.
+  bool checksUnavailable() const { return !m_modelStatus.isEmpty() || m_noVerdict; }
+  // Reads and checks the three model files (manifest and contract) on this thread; a camera
+  // screen that opens calls it, and so tries the models again after a verdict went missing.
   Q_INVOKABLE void checkModels();
+  // A model ran but gave no verdict (`why` goes to the console only).
+  void reportNoVerdict(const QString& why);
   // Only tells the listeners that a new camera frame is there; the frame is not kept.
   void notifyLatestCameraImage();
 
@@ -129,6 +136,7 @@ class EKycStepThreeNotifier : public QObject {
   CardSide m_back;
   bool m_isLoading = false;
   QString m_modelStatus;
+  bool m_noVerdict = false;
   std::optional<CaptureFrontResponseModel> _captureFrontResponseModel;
 };
 

@@ -63,6 +63,7 @@ void CardValidation::detectImage(const Image& image) {
   int index = verdictIndex(*scores, validCardClasses(), cardLiveness_->modelCard());
   if (index < 0) {
     log("Card model scores have no verdict");
+    if (validationCallBack_) validationCallBack_->noVerdict("Card model scores have no verdict");
     index = 0;
   }
   if (index >= kCardModelClassCount)

@@ -29,6 +29,7 @@ FaceValidation::FaceValidation(SdkConfig sdkConfig, FaceDetectionCallback detect
     : sdkConfig_(std::move(sdkConfig)),
       faceDetectionCallback_(std::move(detectionCb)),
       faceLivenessCallback_(std::move(livenessCb)),
+      noVerdict_(std::move(options.noVerdict)),
       throttler_(300, options.clock),
       self_(std::make_shared<FaceValidation*>(this)) {
   if (!options.poster) throw std::invalid_argument("FaceValidation needs a poster");
@@ -86,6 +87,7 @@ void FaceValidation::onAnswer(FaceAnswer answer) {
                  },
                  [this](LivenessFailure& f) {
                    log("Face liveness error: " + f.error);
+                   if (noVerdict_) noVerdict_("Face liveness error: " + f.error);
                    isRecog_ = false;
                  },
              },
@@ -128,8 +130,10 @@ void FaceValidation::reportDetection(const std::vector<Detection>& full,
 }
 
 void FaceValidation::reportLiveness(const std::optional<std::vector<float>>& scores) {
-  if (scores && forRecogFaceInCenterBox_.size() == 1 && !hasVerdict(*scores))
+  if (scores && forRecogFaceInCenterBox_.size() == 1 && !hasVerdict(*scores)) {
     log("Face liveness scores have no verdict");
+    if (noVerdict_) noVerdict_("Face liveness scores have no verdict");
+  }
   const FaceLivenessVerdict v =
       _faceLivenessValidation(forRecogDetections_, forRecogFaceInCenterBox_, scores,
                               kSmallFaceThreshold, faceLiveness_->modelCard());

@@ -49,7 +49,8 @@ Rectangle {
                 active: screen.isLoaded
                 onActiveChanged: if (active) setSource("ContractWebView.qml",
                                                        { html: screen.html,
-                                                         baseUrl: screen.pageBaseUrl })
+                                                         baseUrl: screen.pageBaseUrl,
+                                                         screen: screen })
             }
             Text {
                 objectName: "contractOpenInBrowser"

@@ -13,6 +13,7 @@
 #include "apis/api_settings.h"
 #include "shell/run_context.h"
 #include "ekyc_otp/url_launcher.h"
+#include "helpers/console.h"
 #include "helpers/event_helper.h"
 #include "helpers/navigator.h"
 #include "helpers/toast_helper.h"
@@ -88,6 +89,12 @@ QCoro::Task<> ContractScreen::load() {
 }
 
 void ContractScreen::close(int routeId) { Navigator::instance().close(routeId); }
+
+void ContractScreen::pageShown() {
+  if (m_shownLogged) return;
+  m_shownLogged = true;
+  Console::write(QStringLiteral("EKYC contract page shown"));
+}
 
 void ContractScreen::openInBrowser() {
   if (m_isLoaded) StepFourConfirmScreen::openUrl(m_url);

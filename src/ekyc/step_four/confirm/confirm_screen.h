@@ -65,6 +65,9 @@ class ContractScreen : public QObject {
   Q_INVOKABLE void close(int routeId);
   // Where no web engine runs: the page in the system browser, through the URL launcher.
   Q_INVOKABLE void openInBrowser();
+  // The web view has the page up (it has a title): a console line, so that a host without a
+  // window of its own can tell the web engine came up.
+  Q_INVOKABLE void pageShown();
 
   static QUrl contractUrl(const QString& baseUrl, const QString& token);
 
@@ -78,6 +81,7 @@ class ContractScreen : public QObject {
   QUrl m_pageBaseUrl;
   QString m_html;
   bool m_isLoaded = false;
+  bool m_shownLogged = false;
 };
 
 }  // namespace ekyc

@@ -15,7 +15,6 @@ Rectangle {
                                           : EKycStepThreeNotifier.isCaptureFrontCameraError
     readonly property string errorText: back ? EKycStepThreeNotifier.captureBackCameraErrorMessage
                                              : EKycStepThreeNotifier.captureFrontCameraErrorMessage
-    readonly property string modelStatus: EKycStepThreeNotifier.modelStatus
     // Where the card is to be held; the card check crops the same box of the preview.
     readonly property real guideTop: 210
     color: back ? "transparent" : Theme.black
@@ -117,7 +116,7 @@ Rectangle {
             Rectangle {
                 id: errorBox
                 objectName: "cameraErrorBox"
-                visible: page.hasError || page.modelStatus !== ""
+                visible: page.hasError
                 x: 16; width: parent.width - 32
                 height: visible ? errorLabel.implicitHeight + 16 : 0
                 radius: 4
@@ -134,12 +133,10 @@ Rectangle {
                     color: Theme.errorText
                     font.family: Theme.mediumFont
                     font.pixelSize: Theme.fontPx(14)
-                    text: page.modelStatus !== ""
-                          ? "Không kiểm tra được giấy tờ trên thiết bị này: " + page.modelStatus
-                          : page.errorText
+                    text: page.errorText
                 }
             }
-            Item { width: 1; height: page.hasError || page.modelStatus !== "" ? 0 : 34 }
+            Item { width: 1; height: page.hasError ? 0 : 34 }
             Item { width: 1; height: Math.max(0, Math.min(80, controls.room - 16)) }
             Row {
                 width: parent.width
@@ -172,5 +169,13 @@ Rectangle {
                 }
             }
         }
+    }
+
+    // Under the title bar, whose back arrow stays.
+    EKycChecksUnavailable {
+        y: top.height
+        width: page.width
+        height: page.height - y
+        onBack: page.goBack()
     }
 }

@@ -8,7 +8,6 @@ Rectangle {
     objectName: "livenessPage"
     required property int routeId
     readonly property int buttonState: EKycStepThreeLivenessNotifier.captureButtonState
-    readonly property string modelStatus: EKycStepThreeNotifier.modelStatus
     color: Theme.black
 
     LivenessScreen {
@@ -74,9 +73,7 @@ Rectangle {
                     color: Theme.dark
                     font.family: Theme.mediumFont
                     font.pixelSize: Theme.fontPx(14)
-                    text: page.modelStatus !== ""
-                          ? "Không kiểm tra được khuôn mặt trên thiết bị này: " + page.modelStatus
-                          : EKycStepThreeLivenessNotifier.livenessMessage
+                    text: EKycStepThreeLivenessNotifier.livenessMessage
                 }
             }
         }
@@ -127,5 +124,10 @@ Rectangle {
                 }
             }
         }
+    }
+
+    EKycChecksUnavailable {
+        anchors.fill: parent
+        onBack: screen.close()
     }
 }

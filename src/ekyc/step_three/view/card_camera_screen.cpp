@@ -72,6 +72,17 @@ void OnCardValidationCallback::takePicture(std::optional<vision::Image> image,
       Qt::QueuedConnection);
 }
 
+// On the check's worker thread too; the refusal that follows shows nothing of its own then.
+void OnCardValidationCallback::noVerdict(const std::string& why) {
+  QPointer<CardCameraScreen> screen = currentContext;
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [screen, text = QString::fromStdString(why)] {
+        if (screen) notifier()->reportNoVerdict(text);
+      },
+      Qt::QueuedConnection);
+}
+
 CardCameraScreen::CardCameraScreen(QObject* parent)
     : QObject(parent),
       m_camera(new ScreenCamera(

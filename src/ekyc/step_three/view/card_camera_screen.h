@@ -27,6 +27,7 @@ class OnCardValidationCallback : public vision::CardValidationCallBack {
   explicit OnCardValidationCallback(CardCameraScreen* currentContext);
   void takePicture(std::optional<vision::Image> image, vision::CardValidationClass result,
                    bool isValid) override;
+  void noVerdict(const std::string& why) override;
   static QString getMessageFromCardValidationResult(vision::CardValidationClass result);
 
  private:

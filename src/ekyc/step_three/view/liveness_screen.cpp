@@ -134,6 +134,9 @@ void LivenessScreen::initVisionSdk(double screenWidth, double screenHeight) {
         Qt::QueuedConnection);
   };
   options.clock = &clockNow;
+  options.noVerdict = [](const std::string& why) {
+    RunContext::current().stepThree()->reportNoVerdict(QString::fromStdString(why));
+  };
   m_faceValidation = std::make_unique<vision::FaceValidation>(
       config,
       [this](const std::vector<vision::Detection>& detections, const vision::Image& image,

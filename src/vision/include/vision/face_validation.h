@@ -35,6 +35,9 @@ class FaceValidation {
     // outlive the checker).
     tflite::Interpreter* detectorInterpreter = nullptr;
     tflite::Interpreter* livenessInterpreter = nullptr;
+    // Called on the interface thread when the liveness model gives no verdict for the face in
+    // the guide (scores that cannot be ranked, or a model that fails to run), with the reason.
+    std::function<void(const std::string& why)> noVerdict;
   };
 
   FaceValidation(SdkConfig sdkConfig, FaceDetectionCallback faceDetectionCallback,
@@ -70,6 +73,7 @@ class FaceValidation {
   SdkConfig sdkConfig_;
   FaceDetectionCallback faceDetectionCallback_;
   FaceLivenessCallback faceLivenessCallback_;
+  std::function<void(const std::string&)> noVerdict_;
   Throttler throttler_;
   bool isDetecting_ = false;
   bool isRecog_ = false;
