@@ -257,6 +257,7 @@ class Run {
     const bool dialog = d.waitForRoute(QStringLiteral("alert_dialog_choose_card"));
     d.settle(100);
     shot(QStringLiteral("four_two_choose_card_dialog"), dialog);
+    d.bringIntoView(d.find(QStringLiteral("dialogButton0")));
     d.tap(d.find(QStringLiteral("dialogButton0")));
     d.waitForRoute(two);
 
@@ -337,7 +338,8 @@ class Run {
     const bool dialog = d.waitForRoute(lead02);
     d.settle(100);
     shot(QStringLiteral("step_one_lead02_dialog"), dialog);
-    // "Tiếp tục sử dụng SĐT cũ": stays on step one.
+    // "Tiếp tục sử dụng SĐT cũ": stays on step one (below the fold of a dialog that scrolls).
+    d.bringIntoView(d.find(QStringLiteral("dialogButton1")));
     d.tap(d.find(QStringLiteral("dialogButton1")));
     d.waitForRoute(stepOne);
 

@@ -123,6 +123,7 @@ class StepThreeRun {
     retry(screen);
     shot(QStringLiteral("step_three_liveness_limit_dialog"),
          onRoute(LivenessScreen::kLimitDialogRoute));
+    d.bringIntoView(d.find(QStringLiteral("dialogButton0")));
     d.tap(d.find(QStringLiteral("dialogButton0")));  // "Đóng"
     d.settle(200);
   }
@@ -203,6 +204,7 @@ class StepThreeRun {
     d.waitFor([controller, seen] { return controller->deliveredFrameCount() >= seen + 3; });
   }
   void retry(LivenessScreen* screen) {
+    d.bringIntoView(d.find(QStringLiteral("dialogButton0")));
     d.tap(d.find(QStringLiteral("dialogButton0")));  // "Thử lại"
     advance(300);
     d.waitFor([screen] { return screen->isCameraInitialized(); });

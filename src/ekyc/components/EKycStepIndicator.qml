@@ -38,7 +38,8 @@ Item {
                     Rectangle {
                         objectName: "stepLine" + step.number
                         visible: step.number > 1
-                        width: 28
+                        // The design's 28, shorter when larger circles need the room.
+                        width: Math.max(4, Math.min(28, (indicator.width - 5 * indicator.circle - 9 * 9 - 8) / 4))
                         height: 1
                         y: Math.floor(indicator.circle / 2) - 1  // on a whole pixel row at the circles' middle
                         color: step.active ? indicator.brandColor : Theme.grey

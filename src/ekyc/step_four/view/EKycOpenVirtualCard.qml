@@ -33,7 +33,7 @@ Column {
     }
     Item { width: 1; height: 8 }
     EKycStepFourTitleWithCard {}
-    EKycMediumText { text: "Lựa chọn câu hỏi bảo mật"; color: Theme.dark; fontSize: 14 }
+    EKycMediumText { width: virtualCard.width; text: "Lựa chọn câu hỏi bảo mật"; color: Theme.dark; fontSize: 14 }
     EKycDropDownButton {
         objectName: "questionDropDown"
         width: virtualCard.width

@@ -42,7 +42,7 @@ Rectangle {
                 x: 16; width: page.width - 32
                 spacing: 0
                 Item { width: 1; height: 16 }
-                EKycMediumText { text: "4.1   Thông tin bổ sung"; color: Theme.dark; fontSize: 16; fontWeight: 600 }
+                EKycMediumText { width: parent.width; text: "4.1   Thông tin bổ sung"; color: Theme.dark; fontSize: 16; fontWeight: 600 }
                 Item { width: 1; height: 16 }
                 EKycStepFourTitleText { width: parent.width; text: "I. Thông tin bổ sung" }
                 Item { width: 1; height: 16 }

@@ -48,6 +48,7 @@ Rectangle {
                 }
                 EKycMediumText {
                     anchors.verticalCenter: parent.verticalCenter
+                    width: column.width - 32
                     text: "4.2   Xác nhận dịch vụ"
                     color: Theme.dark
                     fontSize: 16

@@ -56,6 +56,11 @@ Rectangle {
                 x: 56
                 width: Math.min(implicitWidth, page.width - 72)
                 wrapMode: Text.Wrap
+                // At most the band above the instruction; very large text is made smaller.
+                height: 94
+                verticalAlignment: Text.AlignVCenter
+                fontSizeMode: Text.Fit
+                minimumPixelSize: 10
                 anchors.verticalCenter: parent.verticalCenter
                 text: page.back ? "3.2   Chụp mặt sau CMND/ CCCD" : "3.1   Chụp mặt trước CMND/ CCCD"
                 color: Theme.dark
@@ -118,7 +123,7 @@ Rectangle {
                 objectName: "cameraErrorBox"
                 visible: page.hasError
                 x: 16; width: parent.width - 32
-                height: visible ? errorLabel.implicitHeight + 16 : 0
+                height: visible ? errorLabel.height + 16 : 0
                 radius: 4
                 color: Theme.errorFill
                 border.width: 1
@@ -128,6 +133,11 @@ Rectangle {
                     objectName: "cameraError"
                     anchors.centerIn: parent
                     width: parent.width - 16
+                    // Under the fixed guide a short phone has little room: a long message in
+                    // large text is made smaller so that the button stays on screen.
+                    height: Math.min(implicitHeight, controls.height - 80 - 32)
+                    fontSizeMode: Text.Fit
+                    minimumPixelSize: 10
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                     color: Theme.errorText

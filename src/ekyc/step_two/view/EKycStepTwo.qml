@@ -108,7 +108,7 @@ Rectangle {
             }
             Item { width: 1; height: 6 }
             EKycMediumText {
-                x: 16
+                x: 16; width: page.width - 32
                 text: "Nhập dãy số từ 3 đến 15 ký tự "
                 fontSize: 12
                 fontWeight: 400
@@ -119,6 +119,7 @@ Rectangle {
                 visible: page.tailChoice
                 x: 16; width: page.width - 32
                 EKycMediumText {
+                    width: parent.width
                     text: "Chọn độ dài số tài khoản"
                     fontSize: 14
                     fontWeight: 400
@@ -164,15 +165,19 @@ Rectangle {
             Item { width: 1; height: 19 }
             Item {
                 width: page.width
-                height: 28
+                height: Math.max(28, declineText.height)
                 Row {
                     objectName: "declineRow"
                     visible: !EKycStepTwoNotifier.isLoadingUnselectedAccount
                     anchors.centerIn: parent
                     spacing: 8
                     Text {
+                        id: declineText
                         objectName: "declineText"
                         anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth, page.width - 64)
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignHCenter
                         text: "Tôi không muốn sử dụng số đẹp"
                         color: Theme.line
                         font.family: Theme.mediumFont
