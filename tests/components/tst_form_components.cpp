@@ -7,6 +7,7 @@
 #include "shell/module.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -440,15 +441,15 @@ class FormComponentsTest : public QObject {
     Scene scene(*m_engine, "EKycRadio { isSelected: true; text: \"Nam\" }");
     QVERIFY(scene.item && scene.exposed);
     QQuickItem* image = scene.named("radioImage");
-    QVERIFY(image->property("source").toString().endsWith(QStringLiteral("ic_radio_active.png")));
-    QCOMPARE(image->property("status").toInt(), 1);  // Image.Ready: the picture exists
+    QCOMPARE(image->property("name").toString(), QStringLiteral("ic_radio_active"));
+    QVERIFY(image->property("valid").toBool());  // the icon exists
     QSignalSpy taps(scene.item.get(), SIGNAL(tap()));
     scene.tap(scene.named("radioLabel"));
     QCOMPARE(taps.count(), 1);
     QVERIFY(scene.item->property("isSelected").toBool());  // the caller changes it, not the radio
     scene.item->setProperty("isSelected", false);
-    QVERIFY(image->property("source").toString().endsWith(QStringLiteral("/ic_radio.png")));
-    QCOMPARE(image->property("status").toInt(), 1);
+    QCOMPARE(image->property("name").toString(), QStringLiteral("ic_radio"));
+    QVERIFY(image->property("valid").toBool());
   }
 
   void dropDownReportsIdAndShowsCallersChoice() {
@@ -582,62 +583,32 @@ class FormComponentsTest : public QObject {
          "textAlign: Text.AlignHCenter } }",
          360},
     };
-    QByteArray images = "Flow { x: 8; y: 8; width: 384; spacing: 8\n Repeater { model: [";
-    for (const char* name : {"ic_back",
-                             "ic_radio",
-                             "ic_radio_active",
-                             "ic_arrow_down",
-                             "ic_arrow_right",
-                             "ic_account",
-                             "ic_close",
-                             "ic_x",
-                             "ic_capture",
-                             "ic_capture_disabled",
-                             "ic_switch_camera",
-                             "ic_checked",
-                             "ic_checkbox_checked",
-                             "ic_checkbox_unchecked",
-                             "ic_point",
-                             "ic_home",
-                             "ic_person",
-                             "ic_credit_card",
-                             "hlvr_icon",
-                             "ic_check_success",
-                             "ic_liveness_avatar_1",
-                             "ic_success",
-                             "ic_step_three_cccd",
-                             "img_bieuphi",
-                             "bg_liveness_msg",
-                             "camera_temp",
-                             "liveness_face_bg"})
-      images += QByteArray("\"") + name + "\",";
-    images +=
-        "]\n delegate: Rectangle { required property string modelData; color: \"#FF9EA7B0\"; "
-        "width: Math.min(img.implicitWidth / 3, 376); height: img.implicitHeight / 3 * width / "
-        "(img.implicitWidth / 3)\n"
-        "  Image { id: img; objectName: \"picture\"; anchors.fill: parent; "
-        "source: \"qrc:/Ekyc/assets/images/\" + parent.modelData + \".png\" } } } }";
+    // Every icon file of the module, in the brand colour, at twice its size: each one draws.
+    const QStringList icons = QDir(QStringLiteral(":/Ekyc/assets/icons")).entryList({"*.svg"});
+    QVERIFY(icons.size() >= 25);
+    QByteArray iconScene = "Rectangle { color: \"#FF9EA7B0\"; width: 400; height: 1500\n"
+                           " Flow { x: 8; y: 8; width: 384; spacing: 8\n Repeater { model: [";
+    for (const QString& file : icons)
+      iconScene += "\"" + QFileInfo(file).completeBaseName().toUtf8() + "\",";
+    iconScene +=
+        "]\n delegate: EKycIcon { required property string modelData; objectName: \"icon\"; "
+        "name: modelData; color: Theme.brand; width: Math.min(implicitWidth * 2, 376); "
+        "height: implicitHeight * width / implicitWidth } } } }";
     {
-      Scene scene(*m_engine, images, 400, 900);
+      Scene scene(*m_engine, iconScene, 400, 1500);
       QVERIFY(scene.item && scene.exposed);
-      const QList<QQuickItem*> pictures = allNamed(scene.item.get(), QStringLiteral("picture"));
-      QCOMPARE(pictures.size(), 27);
-      for (QQuickItem* picture : pictures)
-        QVERIFY2(picture->property("status").toInt() == 1,
-                 qPrintable(picture->property("source").toString()));
-      QVERIFY(scene.grab().save(galleryPath(QStringLiteral("images"))));
+      const QList<QQuickItem*> drawn = allNamed(scene.item.get(), QStringLiteral("icon"));
+      QCOMPARE(drawn.size(), icons.size());
+      for (QQuickItem* icon : drawn)
+        QVERIFY2(icon->property("valid").toBool() && icon->implicitWidth() > 0,
+                 qPrintable(icon->property("name").toString()));
+      QVERIFY(scene.grab().save(galleryPath(QStringLiteral("icons"))));
     }
     {
-      // The liveness instruction is an animation: every frame decodes.
-      Scene scene(*m_engine,
-                  "AnimatedImage { width: 300; height: 300; playing: false; "
-                  "source: \"qrc:/Ekyc/assets/images/liveness_instruction.gif\" }",
-                  300, 300);
+      Scene scene(*m_engine, "EKycLivenessAnimation { }", 300, 300);
       QVERIFY(scene.item && scene.exposed);
-      QCOMPARE(scene.item->property("status").toInt(), 1);
-      QCOMPARE(scene.item->property("frameCount").toInt(), 16);
-      scene.item->setProperty("currentFrame", 4);
-      QVERIFY(scene.grab().save(galleryPath(QStringLiteral("liveness_instruction_frame4"))));
+      QVERIFY(scene.item->property("running").toBool());
+      QVERIFY(scene.grab().save(galleryPath(QStringLiteral("liveness_instruction"))));
     }
     for (const Entry& entry : entries) {
       Scene scene(*m_engine, entry.qml, 400, entry.height);

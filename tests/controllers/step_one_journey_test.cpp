@@ -106,15 +106,15 @@ TEST_F(StepOneJourney, DecisionTableOfTheRegisterReply) {
   EXPECT_EQ(stepOne().phoneT24(), QString());  // the last accepted reply was the token one
 }
 
-TEST_F(StepOneJourney, ReadableRefusalIsToastedTwice) {
+// The client core shows a "FAIL" reply's message; the controller does not show it again.
+TEST_F(StepOneJourney, ReadableRefusalIsToastedOnce) {
   const Json refusal = {{"status", "FAIL"},
                         {"code", "LEAD-07"},
                         {"message", "Tạm khóa đăng ký"},
                         {"data", {{"sessionToConfirmed", "s"}}}};
   script("POST", std::string("/") + kRegister, 200, refusal.dump());
   typeAndSubmit(QStringLiteral("0900000001"));
-  EXPECT_EQ(allToasts(), (QStringList{QStringLiteral("E:Tạm khóa đăng ký"),
-                                      QStringLiteral("E:Tạm khóa đăng ký")}));
+  EXPECT_EQ(allToasts(), QStringList{QStringLiteral("E:Tạm khóa đăng ký")});
   EXPECT_TRUE(m_events.empty());
   EXPECT_EQ(stackWithoutToasts(), QStringList{QStringLiteral("EKycStepOne")});
   EXPECT_FALSE(stepOne().isLoading());

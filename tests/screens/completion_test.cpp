@@ -1,6 +1,8 @@
 // The confirmation, contract and success screens on screen, with the real controllers against
 // the sandbox.
 #include <QFile>
+#include <QJSEngine>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
@@ -316,18 +318,63 @@ TEST_F(Completion, CancelSendsItsEventAndClosesTheConfirmation) {
   EXPECT_TRUE(requestsTo("/user-api/lead-auth/private/api/registerOTP").empty());
 }
 
-TEST_F(Completion, ContractBoxStaysEmptyUntilThePageIsThere) {
+// The value of `script` run in the page of `web` (a QtWebView WebView), as JSON text.
+QString runInPage(gallery::SceneDriver& d, QQuickItem* web, const QString& script) {
+  QJSEngine* engine = qjsEngine(web);
+  if (!engine) return {};
+  QObject answer;
+  QJSEngine::setObjectOwnership(&answer, QJSEngine::CppOwnership);
+  const QJSValue keep = engine->evaluate(
+      QStringLiteral("(function (a) { return function (r) { a.objectName = JSON.stringify(r); }; })"));
+  const QJSValue callback = QJSValue(keep).call({engine->newQObject(&answer)});
+  QMetaObject::invokeMethod(web, "runJavaScript", Q_ARG(QString, script),
+                            Q_ARG(QJSValue, callback));
+  d.waitFor([&] { return !answer.objectName().isEmpty(); }, 30000);
+  return answer.objectName();
+}
+
+// While the page is on its way the box says so; the page then fits the box: nothing to scroll
+// sideways, no value cut at the right.
+TEST_F(Completion, ContractBoxShowsProgressUntilThePageIsThereThenFitsItsWidth) {
   reachConfirmation(QStringLiteral("0900000043"));
   hold("GET", "/contract");  // the page is asked for but not answered yet
   tapLink(QStringLiteral("declarationContractText"), QStringLiteral("contract"));
   ASSERT_TRUE(d().waitForRoute(kContract));
   ASSERT_TRUE(d().waitFor([&] { return requestsTo("/contract").size() == 1; }));
   d().layOut();
-  EXPECT_NE(d().find(QStringLiteral("contractBox")), nullptr);
+  QQuickItem* box = d().find(QStringLiteral("contractBox"));
+  ASSERT_NE(box, nullptr);
   EXPECT_EQ(d().find(QStringLiteral("contractWebView")), nullptr);
   EXPECT_EQ(d().find(QStringLiteral("contractOpenInBrowser")), nullptr);
+  QQuickItem* loading = gallery::SceneDriver::findUnder(box, QStringLiteral("contractLoading"));
+  ASSERT_NE(loading, nullptr) << "an empty box while the page loads";
+  EXPECT_NE(gallery::SceneDriver::findText(loading, QStringLiteral("Đang tải hợp đồng...")),
+            nullptr);
+  EXPECT_NE(gallery::SceneDriver::findUnder(loading, QStringLiteral("contractSpinner")), nullptr);
+
   release("GET", "/contract");
-  ASSERT_TRUE(d().waitFor([&] { return d().find(QStringLiteral("contractWebView")) != nullptr; }));
+  QQuickItem* web = nullptr;
+  ASSERT_TRUE(d().waitFor(
+      [&] {
+        web = d().find(QStringLiteral("contractWebView"));
+        return web &&
+               web->property("title").toString() == QStringLiteral("Giấy đăng ký kiêm hợp đồng");
+      },
+      60000))
+      << "no contract page";
+  EXPECT_EQ(gallery::SceneDriver::findUnder(box, QStringLiteral("contractLoading")), nullptr);
+  const QString measured = runInPage(
+      d(), web,
+      QStringLiteral("[document.documentElement.scrollWidth, window.innerWidth,"
+                     " Math.max.apply(null, Array.prototype.map.call(document.querySelectorAll("
+                     "'td'), function (c) { return c.scrollWidth - c.clientWidth; }))]"));
+  const QJsonArray widths = QJsonDocument::fromJson(measured.toUtf8()).array();
+  ASSERT_EQ(widths.size(), 3) << measured.toStdString();
+  EXPECT_LE(widths[0].toInt(), widths[1].toInt()) << "the page scrolls sideways: "
+                                                  << measured.toStdString();
+  EXPECT_LE(widths[2].toInt(), 0) << "a value overflows its cell: " << measured.toStdString();
+  EXPECT_LE(web->width(), box->width());
+
   // "Đồng ý" closes the contract only.
   d().tap(item(QStringLiteral("contractAgree")));
   ASSERT_TRUE(d().waitForRoute(kConfirm));

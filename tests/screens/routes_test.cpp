@@ -1,6 +1,10 @@
 // No route shows a blank page: every route that a controller or a screen pushes, pushed with
 // the arguments it is pushed with, shows its page, or the error page with the way back when its
 // page is missing or fails (a screen of a later step that is not built yet).
+#include <QImage>
+#include <QTemporaryDir>
+#include <QUrl>
+
 #include "flow.h"
 #include "helpers/navigator.h"
 #include "screen_fixture.h"
@@ -44,7 +48,12 @@ class RoutesOnScreen : public Screens {
 // the arguments are a sample of what the previous step hands over. Off the road: the sheets and
 // pages that a step opens beside it.
 TEST_F(RoutesOnScreen, EveryPushedRouteShowsAPage) {
-  const QString image = QStringLiteral("qrc:/Ekyc/assets/images/camera_temp.png");
+  // A captured card as the camera screens hand it over: a picture file.
+  QTemporaryDir dir;
+  QImage card(358, 228, QImage::Format_RGB32);
+  card.fill(Qt::darkCyan);
+  ASSERT_TRUE(card.save(dir.filePath(QStringLiteral("card.png"))));
+  const QString image = QUrl::fromLocalFile(dir.filePath(QStringLiteral("card.png"))).toString();
   const QHash<QString, QVariantMap> sampleArgs = {
       {"EKycOtp", {{"code", ""}}},
       {"EKycStepThreeFrontCameraReview",

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <QMutex>
+#include <QQmlEngine>
+#include <QQmlError>
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -116,6 +118,12 @@ void Screens::SetUpTestSuite() {
   options.platform = Platform::Android;
   g_module = std::make_unique<Module>(options);
   ASSERT_TRUE(g_module->start());
+  // The module writes the engine's own warnings (a binding's TypeError) to its console, past
+  // the message handler: they are taken from the engine as well.
+  QObject::connect(g_module->engine(), &QQmlEngine::warnings, [](const QList<QQmlError>& errors) {
+    QMutexLocker lock(&g_qmlWarningsMutex);
+    for (const QQmlError& error : errors) g_qmlWarnings << error.toString();
+  });
   g_driver = std::make_unique<gallery::SceneDriver>(*g_module->window());
   g_module->window()->requestActivate();
   ASSERT_TRUE(g_driver->waitFor([] { return g_module->window()->isActive(); }, 3000));

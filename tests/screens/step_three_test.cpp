@@ -270,6 +270,31 @@ TEST_F(StepThreeScreens, RefusedFrontShowsTheServiceReasonAndLeavesNoCapture) {
   EXPECT_FALSE(captureLeft("front.jpg"));
 }
 
+// A frame the card check cannot read (a camera that lost its chroma planes): the applicant is
+// told why the shutter did nothing, the screen stays, nothing is uploaded.
+TEST_F(StepThreeScreens, CardCheckThatFailsShowsTheErrorToast) {
+  reachHub();
+  openFrontCamera("card_cccd_front");
+  CardCameraScreen* screen = cardScreen();
+  ASSERT_NE(screen, nullptr);
+  screen->controller()->stopImageStream();  // no later frame takes the broken one's place
+  vision::CameraImage broken;
+  broken.format = vision::ImageFormatGroup::yuv420;
+  broken.width = 640;
+  broken.height = 480;
+  broken.planes.push_back({std::vector<std::uint8_t>(640 * 480, 128), 640, 1, 640, 480});
+  screen->setLatestCameraImage(broken);
+  capture(screen);
+  const QString error =
+      QStringLiteral("Error occured while taking picture: yuv420 frame needs 3 planes");
+  EXPECT_EQ(toasts(), QStringList{error});
+  ASSERT_TRUE(d().waitFor([&] { return d().find(QStringLiteral("toastText")) != nullptr; }));
+  EXPECT_EQ(text(QStringLiteral("toastText")), error);
+  EXPECT_EQ(Navigator::instance().names().at(Navigator::instance().depth() - 2),
+            QStringLiteral("EKycStepThreeFrontCamera"));
+  EXPECT_TRUE(requestsTo(kFrontPath).empty());
+}
+
 TEST_F(StepThreeScreens, TwoCameraSwitchesComeBackToTheFirstAndTheCheckerFollows) {
   reachHub();
   openFrontCamera("card_cccd_front");
@@ -518,7 +543,7 @@ TEST_F(LivenessScreens, JourneyFromStepTwoToTheFirstPageOfStepFour) {
   captureUntil(cardScreen(), QStringLiteral("EKycStepThreeBackCameraReview"));
   d().tap(item(QStringLiteral("continueButton")));
   ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepThreeLivenessInstruction")));
-  EXPECT_GT(prop(QStringLiteral("livenessAnimation"), "frameCount").toInt(), 1);
+  EXPECT_TRUE(prop(QStringLiteral("livenessAnimation"), "running").toBool());
   scene("face_straight");
   d().tap(item(QStringLiteral("continueButton")));
   ASSERT_TRUE(d().waitForRoute(QStringLiteral("EKycStepThreeLiveness")));
@@ -543,7 +568,7 @@ TEST_F(LivenessScreens, JourneyFromStepTwoToTheFirstPageOfStepFour) {
   }
   const QList<QQuickItem*> animations = allNamed(QStringLiteral("livenessAnimation"));
   ASSERT_EQ(animations.size(), 1);
-  EXPECT_EQ(animations[0]->property("frameCount").toInt(), 0);
+  EXPECT_FALSE(animations[0]->property("running").toBool());
   EXPECT_EQ(Navigator::instance().names().mid(2),
             (QStringList{
                 QStringLiteral("EKycStepThree"), QStringLiteral("EKycStepThreeFrontCamera"),

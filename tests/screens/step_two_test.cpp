@@ -1,6 +1,9 @@
 // Step two, its result table and tabs, and the fee sheet on screen against the sandbox.
 #include "screen_fixture.h"
 
+#include <QGuiApplication>
+#include <QMouseEvent>
+
 #include "shell/run_context.h"
 #include "helpers/app_config.h"
 #include "helpers/navigator.h"
@@ -115,6 +118,89 @@ std::string scriptedSearchReply() {
   return Json{{"status", "SUCCESS"}, {"code", "00"},     {"message", ""},
               {"path", kSearch},     {"requestId", "r"}, {"data", data}}
       .dump();
+}
+
+// A finger dragging across `item` from `from` to `to` (item coordinates), slowly enough that
+// the row follows the finger and does not fling on.
+void drag(gallery::SceneDriver& d, QQuickItem* item, QPointF from, QPointF to) {
+  QQuickWindow& window = d.window();
+  ulong time = 1000;
+  auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+    const QPointF scene = item->mapToScene(at);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, scene, scene, window.mapToGlobal(scene.toPoint()), button, buttons,
+                      Qt::NoModifier);
+    event.setTimestamp(time);
+    QGuiApplication::sendEvent(&window, &event);
+  };
+  send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+  constexpr int kSteps = 12;
+  for (int i = 1; i <= kSteps; ++i) {
+    time += 16;
+    send(QEvent::MouseMove, from + (to - from) * i / kSteps, Qt::LeftButton);
+  }
+  time += 500;  // held still before lifting: no fling
+  send(QEvent::MouseMove, to, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+  d.settle(50);
+  d.layOut();
+}
+
+// Thirteen tabs are wider than 390: the row is cut at its edge, a fade says there is more on
+// that side, and a drag brings the last tab in whole, its text not shortened.
+TEST_F(StepTwoScreenTest, WideTabRowFadesAtItsCutEdgeAndScrollsToTheLastTab) {
+  script("POST", kSearch, 200, scriptedSearchReply());
+  searchTail(QStringLiteral("888"));
+  ASSERT_EQ(stepTwo()->lstEKycStepTwoSelectButtonModel().size(), 13);
+  QQuickItem* tabs = item(QStringLiteral("lengthTabs"));
+  ASSERT_NE(tabs, nullptr);
+  d().bringIntoView(tabs);
+  auto fadeShown = [&](const char* name) {
+    QQuickItem* fade = gallery::SceneDriver::findUnder(tabs, QString::fromLatin1(name));
+    return fade && fade->isVisible() && fade->parentItem() == tabs;
+  };
+  EXPECT_FALSE(fadeShown("tabsFadeLeft"));
+  EXPECT_TRUE(fadeShown("tabsFadeRight"));
+  // The fade is drawn: the grey border of the cut tab pales into white towards the edge.
+  QQuickItem* cut = nullptr;
+  double unfaded = 0;  // on the cut tab's straight top border, left of the fade (40 wide)
+  for (int i = 0; i <= 12 && !cut; ++i) {
+    QQuickItem* tab = gallery::SceneDriver::findUnder(tabs, QStringLiteral("tab_%1").arg(i));
+    const QRectF box = tab ? tab->mapRectToItem(tabs, QRectF(0, 0, tab->width(), tab->height()))
+                           : QRectF();
+    unfaded = box.left() + 10;
+    if (unfaded < tabs->width() - 41 && box.right() > tabs->width()) cut = tab;
+  }
+  ASSERT_NE(cut, nullptr) << "no tab crosses the row's right edge";
+  const QImage shot = d().grab();
+  auto borderGrey = [&](double x) {
+    const QPointF at = tabs->mapToScene(QPointF(x, cut->mapToItem(tabs, QPointF(0, 0)).y()));
+    return qGray(shot.pixel(at.toPoint()));
+  };
+  EXPECT_LT(borderGrey(unfaded), 0xE8);
+  EXPECT_GT(borderGrey(tabs->width() - 2), 0xF4);
+
+  QQuickItem* last = gallery::SceneDriver::findUnder(tabs, QStringLiteral("tab_12"));
+  ASSERT_NE(last, nullptr);
+  auto lastInside = [&] {
+    const QRectF box = last->mapRectToItem(tabs, QRectF(0, 0, last->width(), last->height()));
+    return box.left() >= 0 && box.right() <= tabs->width();
+  };
+  EXPECT_FALSE(lastInside());
+  for (int i = 0; i < 20 && !lastInside(); ++i)
+    drag(d(), tabs, QPointF(tabs->width() - 30, tabs->height() / 2),
+         QPointF(30, tabs->height() / 2));
+  EXPECT_TRUE(lastInside()) << "contentX " << tabs->property("contentX").toDouble();
+  EXPECT_TRUE(fadeShown("tabsFadeLeft"));
+  EXPECT_FALSE(fadeShown("tabsFadeRight"));
+  for (int i = 0; i <= 12; ++i) {
+    QQuickItem* tab = gallery::SceneDriver::findUnder(tabs, QStringLiteral("tab_%1").arg(i));
+    ASSERT_NE(tab, nullptr);
+    QQuickItem* label = tab->childItems().value(0);
+    ASSERT_NE(label, nullptr);
+    EXPECT_FALSE(label->property("truncated").toBool()) << i;
+    EXPECT_LE(label->implicitWidth(), tab->width()) << i;
+  }
 }
 
 TEST_F(StepTwoScreenTest, FeeTextsAndAWideTabRowThatScrolls) {

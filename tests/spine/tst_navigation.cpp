@@ -220,32 +220,33 @@ class NavigationTest : public QObject {
     QVERIFY(Navigator::instance().contains(page));
   }
 
-  void toastTimerLeavesAScreenPushedOverIt() {
+  void toastTimerClosesItsToastUnderAScreenPushedOverIt() {
     Navigator& nav = Navigator::instance();
     ToastHelper::show(QStringLiteral("đã lưu"));
     const int page = nav.push(QStringLiteral("qml/HomePage"));
     m_clock.advance(1200);
     QVERIFY(nav.contains(page));
-    QCOMPARE(nav.names().mid(1), (QStringList{"toast", "qml/HomePage"}));
+    QCOMPARE(nav.names().mid(1), (QStringList{"qml/HomePage"}));
     QVERIFY(!ToastHelper::isShowing());
+    QVERIFY(nav.pop());
   }
 
-  void toastsStack() {
+  // A toast asked for while one shows takes its place for a full duration: never two sheets.
+  void aNewToastReplacesTheOneShowing() {
     Navigator& nav = Navigator::instance();
     ToastHelper::show(QStringLiteral("first"));
     m_clock.advance(300);
-    ToastHelper::show(QStringLiteral("second"));
-    QCOMPARE(nav.depth(), 3);
-    m_clock.advance(899);
-    QCOMPARE(nav.depth(), 3);
-    // 1200 ms after the first: its timer closes the top sheet; the lower one stays for the user.
+    ToastHelper::show(QStringLiteral("second"), true);
+    QCOMPARE(nav.depth(), 2);
+    QCOMPARE(nav.routes().last().args.value("message").toString(), QStringLiteral("second"));
+    m_clock.advance(900);  // the first toast's time is up: nothing of it is left to close
+    QCOMPARE(nav.depth(), 2);
+    QVERIFY(ToastHelper::isShowing());
+    m_clock.advance(299);
+    QCOMPARE(nav.depth(), 2);
     m_clock.advance(1);
-    QCOMPARE(nav.depth(), 2);
-    QCOMPARE(nav.routes().last().args.value("message").toString(), QStringLiteral("first"));
+    QCOMPARE(nav.depth(), 1);
     QVERIFY(!ToastHelper::isShowing());
-    m_clock.advance(300);  // the second timer
-    QCOMPARE(nav.depth(), 2);
-    QVERIFY(nav.pop());
   }
 
   void timeoutIsCancellable() {

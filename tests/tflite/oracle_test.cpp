@@ -197,15 +197,9 @@ TEST(GeneratedModels, MatchLiveOracleOnRamp) {
     interpreter->invoke();
     const auto ours = allOutputs(*interpreter);
     ASSERT_EQ(ours.size(), expected.size());
-    // int8 versions: each operator lies within one quantisation step of the reference's
-    // (QuantizedAgainstOracle pins that); over the 50-odd layers of the MobileNetV2 bench model
-    // those steps add up to about 0.013 of a softmax score. Same top class, scores within 0.02.
-    const bool int8 = file.stem().string().ends_with("_int8");
-    const auto [bad, worst] = compare(ours, expected, int8 ? 0.02f : 0.f);
-    if (int8) {
-      EXPECT_EQ(std::max_element(ours.begin(), ours.end()) - ours.begin(),
-                std::max_element(expected.begin(), expected.end()) - expected.begin());
-    }
+    // int8 versions too: their convolutions requantize as the reference's optimised kernels
+    // do (in float, ties to even), so a one-step slip in any of the 50-odd layers shows here.
+    const auto [bad, worst] = compare(ours, expected);
     EXPECT_EQ(bad, 0u) << "largest difference " << worst;
     std::printf("%s: %zu outputs, largest difference %g\n", file.filename().c_str(),
                 interpreter->outputCount(), static_cast<double>(worst));

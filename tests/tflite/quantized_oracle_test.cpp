@@ -1,7 +1,6 @@
 // int8 (and uint8) operators against the reference interpreter, on models written here:
-// float input -> QUANTIZE -> the operator on int8 -> DEQUANTIZE. Every output within one
-// quantisation step of the reference's (its optimised kernels round some products the other
-// way), and nearly all of them equal.
+// float input -> QUANTIZE -> the operator on int8 -> DEQUANTIZE. Every output equal to the
+// reference's (a one-step slip in the rounding shows as a count).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -79,6 +78,15 @@ int quantBias(ModelBuilder& b, int n, float inScale, const std::vector<float>& w
   return t;
 }
 
+// Output 0 of one invoke of `model` on `input`.
+std::vector<float> runModel(const std::vector<std::uint8_t>& model, const std::vector<float>& input,
+                            const InterpreterOptions& options) {
+  auto interpreter = Interpreter::fromBuffer(model, options);
+  interpreter->setInput(input);
+  interpreter->invoke();
+  return interpreter->output(0);
+}
+
 using Build = std::function<void(ModelBuilder&, int in, int out, Quant qin)>;
 
 struct QuantCase {
@@ -141,6 +149,10 @@ const QuantCase kCases[] = {
      conv({16, 3, 3, 8}, 0, convOptions(fbt::Padding::SAME, 2, ActivationFunctionType::RELU6))},
     {"conv_1x1_per_tensor", {1, 6, 6, 16}, {1, 6, 6, 8}, {0.024f, 0}, {0.06f, 4},
      conv({8, 1, 1, 16}, -1, convOptions(fbt::Padding::VALID, 1))},
+    // 35 rows (blocks of 6 and a rest), 20 columns (two panels and a partial one), depth 24
+    // (padded to 32).
+    {"conv_1x1_per_channel_partial_panel", {1, 5, 7, 24}, {1, 5, 7, 20}, {0.03f, -7}, {0.04f, 9},
+     conv({20, 1, 1, 24}, 0, convOptions(fbt::Padding::VALID, 1))},
     {"conv_uint8", {1, 7, 7, 3}, {1, 7, 7, 5}, {0.024f, 128}, {0.03f, 120},
      conv({5, 3, 3, 3}, -1, convOptions(fbt::Padding::SAME, 1, ActivationFunctionType::RELU)),
      fbt::TensorType::UINT8},
@@ -148,6 +160,10 @@ const QuantCase kCases[] = {
      depthwise({1, 3, 3, 8}, depthwiseRelu(1, 2))},
     {"depthwise_3x3_stride_2", {1, 9, 9, 16}, {1, 5, 5, 16}, {0.024f, 0}, {0.03f, 0},
      depthwise({1, 3, 3, 16}, depthwiseOptions(fbt::Padding::SAME, 2, 1))},
+    // 25 taps (an odd one paired with nothing), 40 channels (two blocks of 16 and a rest),
+    // the window over every border.
+    {"depthwise_5x5_stride_2_40_channels", {1, 11, 11, 40}, {1, 6, 6, 40}, {0.024f, 11}, {0.05f, -3},
+     depthwise({1, 5, 5, 40}, depthwiseOptions(fbt::Padding::SAME, 2, 1))},
     {"depthwise_45_channels", {1, 6, 6, 45}, {1, 6, 6, 45}, {0.024f, 4}, {0.03f, -2},
      depthwise({1, 3, 3, 45}, depthwiseRelu(1, 1))},
     {"fully_connected", {2, 20}, {2, 10}, {0.024f, 1}, {0.04f, -3},
@@ -161,12 +177,16 @@ const QuantCase kCases[] = {
      withConstant(BuiltinOperator::ADD, addRelu, {6}, {0.013f, -7})},
     {"add_equal_shapes", {1, 5, 5, 7}, {1, 5, 5, 7}, {0.024f, -9}, {0.05f, 12},
      withConstant(BuiltinOperator::ADD, addRelu, {1, 5, 5, 7}, {0.02f, 5})},
+    // An operand scale below 2^-10 of the output's: the other arithmetic.
+    {"add_operand_of_tiny_scale", {1, 5, 5, 7}, {1, 5, 5, 7}, {0.024f, -9}, {0.05f, 12},
+     withConstant(BuiltinOperator::ADD, addRelu, {1, 5, 5, 7}, {0.00002f, 5})},
     {"add_scalar", {2, 3, 11}, {2, 3, 11}, {0.024f, 1}, {0.03f, -5},
      withConstant(BuiltinOperator::ADD, addRelu, {1}, {0.011f, 60})},
     {"mul_scalar", {2, 3, 11}, {2, 3, 11}, {0.024f, 2}, {0.015f, 0},
      withConstant(BuiltinOperator::MUL, mulNone, {1}, {0.004f, -100})},
-    {"mul_equal_shapes", {2, 3, 11}, {2, 3, 11}, {0.024f, -3}, {0.01f, 7},
-     withConstant(BuiltinOperator::MUL, mulNone, {2, 3, 11}, {0.009f, 2})},
+    // Enough products that a rounding other than the reference's shows (about 1 in 80).
+    {"mul_equal_shapes", {1, 32, 32, 16}, {1, 32, 32, 16}, {0.024f, -3}, {0.01f, 7},
+     withConstant(BuiltinOperator::MUL, mulNone, {1, 32, 32, 16}, {0.009f, 2})},
     {"mul_broadcast", {2, 3, 4}, {2, 3, 4}, {0.024f, 0}, {0.02f, 1},
      withConstant(BuiltinOperator::MUL, mulNone, {4}, {0.008f, 3})},
     {"average_pool_same_3_stride_2", {1, 7, 7, 5}, {1, 4, 4, 5}, {0.024f, 6}, {0.024f, 6},
@@ -233,17 +253,25 @@ TEST_P(QuantizedAgainstOracle, WithinOneStep) {
   std::vector<float> expected;
   ASSERT_TRUE(oracleOutputs(model, input, c.name, expected));
 
-  // The fast kernels sum exactly as the reference ones: the same bits.
+  // The fast kernels sum exactly as the reference ones: the same bits, on any number of
+  // threads (the first invokes try the operators both ways).
   std::vector<float> runs[2];
   for (bool reference : {true, false}) {
     InterpreterOptions options;
     options.referenceKernels = reference;
-    auto interpreter = Interpreter::fromBuffer(model, options);
-    interpreter->setInput(input);
-    interpreter->invoke();
-    runs[reference] = interpreter->output(0);
+    runs[reference] = runModel(model, input, options);
   }
   EXPECT_EQ(runs[0], runs[1]) << "fast and reference kernels differ";
+  {
+    InterpreterOptions options;
+    options.threads = 3;
+    auto interpreter = Interpreter::fromBuffer(model, options);
+    for (int invoke = 0; invoke < 3; ++invoke) {
+      interpreter->setInput(input);
+      interpreter->invoke();
+      EXPECT_EQ(interpreter->output(0), runs[0]) << "3 threads, invoke " << invoke;
+    }
+  }
   const auto& ours = runs[0];
   ASSERT_EQ(ours.size(), expected.size());
   std::size_t equal = 0;
@@ -253,7 +281,7 @@ TEST_P(QuantizedAgainstOracle, WithinOneStep) {
     equal += steps < 0.001f;
   }
   std::printf("%s: %zu of %zu equal, the rest one step apart\n", c.name, equal, ours.size());
-  EXPECT_GE(equal, ours.size() * 95 / 100);
+  EXPECT_EQ(equal, ours.size());
 }
 
 // int8 graph input and output: ours takes and gives real values (quantized on the way in,
@@ -317,6 +345,43 @@ TEST(QuantizedModel, HybridFullyConnectedMatches) {
     interpreter->invoke();
     const auto [bad, worst] = compare(interpreter->output(0), expected);
     EXPECT_EQ(bad, 0u) << "largest difference " << worst;
+  }
+}
+
+// CONV_2D with int8 filters on float input and output (dynamic range): each image quantised
+// on the fly, asymmetric with per-channel filter scales, symmetric with one; padding, stride 2.
+TEST(QuantizedModel, HybridConvolutionMatches) {
+  const struct {
+    const char* name;
+    int dim;  // -1: one filter scale
+    fbt::Padding padding;
+    int stride;
+  } cases[] = {{"hybrid_conv_per_tensor", -1, fbt::Padding::SAME, 1},
+               {"hybrid_conv_per_channel", 0, fbt::Padding::SAME, 2},
+               {"hybrid_conv_per_channel_valid", 0, fbt::Padding::VALID, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelBuilder b;
+    const int in = b.tensor("in", {1, 9, 9, 5});
+    const int side = c.padding == fbt::Padding::SAME ? (9 + c.stride - 1) / c.stride : 7;
+    const int out = b.tensor("out", {1, side, side, 6});
+    std::vector<float> scales;
+    const int w = quantWeights(b, {6, 3, 3, 5}, c.dim, 61, scales);
+    b.op(BuiltinOperator::CONV_2D, {in, w, b.constant("bias", {6}, randomFloats(6, 62))}, {out},
+         options(convOptions(c.padding, c.stride, ActivationFunctionType::RELU6)));
+    b.inputs({in});
+    b.outputs({out});
+    const auto model = b.bytes();
+    const auto input = randomFloats(9 * 9 * 5, 63, -2.f, 3.f);
+    std::vector<float> expected;
+    ASSERT_TRUE(oracleOutputs(model, input, c.name, expected));
+    for (bool reference : {true, false}) {
+      InterpreterOptions options;
+      options.referenceKernels = reference;
+      const auto [bad, worst] = compare(runModel(model, input, options), expected);
+      EXPECT_EQ(bad, 0u) << "largest difference " << worst;
+      std::printf("%s: largest difference %g\n", c.name, static_cast<double>(worst));
+    }
   }
 }
 

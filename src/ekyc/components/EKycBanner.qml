@@ -29,6 +29,7 @@ Item {
     implicitHeight: storedHeight > 0 ? storedHeight : liveHeight
 
     Image {
+        id: logo
         objectName: "logo"
         anchors.fill: parent
         anchors.bottomMargin: 8
@@ -40,5 +41,19 @@ Item {
         asynchronous: true
         smooth: true
         mipmap: true
+    }
+    // A logo that does not load leaves the bank's name in its colour, not an empty band.
+    Text {
+        objectName: "bannerName"
+        anchors.fill: logo
+        visible: logo.visible && logo.status === Image.Error
+        text: qsTr("Halvora")
+        color: Theme.brand
+        font.family: Theme.boldFont
+        font.pixelSize: Theme.fontPx(32)
+        fontSizeMode: Text.Fit
+        minimumPixelSize: 10
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
     }
 }

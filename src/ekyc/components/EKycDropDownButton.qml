@@ -98,14 +98,11 @@ Rectangle {
                 dropDown.changed(dropDown.has(index) ? dropDown.entryAt(index).id : undefined)
             }
         }
-        Image {
+        EKycIcon {
             objectName: "arrow"
             Layout.preferredWidth: 14
             Layout.preferredHeight: 14
-            source: "qrc:/Ekyc/assets/images/ic_arrow_down.png"
-            sourceSize.width: 42; sourceSize.height: 42
-            smooth: true
-            mipmap: true
+            name: "ic_arrow_down"
         }
         Item { Layout.preferredWidth: 16 }
     }

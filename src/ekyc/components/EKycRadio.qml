@@ -1,5 +1,6 @@
 // A radio line. The caller owns the selection: it changes isSelected in onTap.
 import QtQuick
+import Ekyc
 
 Item {
     id: radio
@@ -15,16 +16,14 @@ Item {
         id: row
         width: radio.width
         spacing: 10
-        Image {
+        EKycIcon {
             objectName: "radioImage"
             width: 18
             height: 18
             anchors.verticalCenter: parent.verticalCenter
-            source: radio.isSelected ? "qrc:/Ekyc/assets/images/ic_radio_active.png"
-                                     : "qrc:/Ekyc/assets/images/ic_radio.png"
-            sourceSize.width: 54; sourceSize.height: 54
-            smooth: true
-            mipmap: true
+            name: radio.isSelected ? "ic_radio_active" : "ic_radio"
+            color: Theme.brand
+            minimumContrast: 3
         }
         EKycMediumText {
             id: label

@@ -84,17 +84,14 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
             }
-            Image {
+            EKycIcon {
                 id: backArrow
                 objectName: "backArrow"
                 x: 16
                 y: -2
                 width: 24
                 height: 24
-                source: "qrc:/Ekyc/assets/images/ic_back.png"
-                sourceSize.width: 72; sourceSize.height: 72
-                smooth: true
-                mipmap: true
+                name: "ic_back"
                 MouseArea {
                     // A finger-sized tap area around the 24-pixel arrow.
                     anchors.centerIn: parent

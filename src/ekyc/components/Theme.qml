@@ -18,6 +18,7 @@ QtObject {
     readonly property color line: "#FFC4C4C4"            // button borders, secondary captions
     readonly property color spinner: "#FF939393"
     readonly property color white: "#FFFFFFFF"
+    readonly property color clearWhite: "#00FFFFFF"      // the open end of a fade into white
     readonly property color pressed: "#FF000000"         // the press tint, drawn translucent
     readonly property color shadow: "#1F000000"          // under a raised button
     readonly property color rowTint: "#FFF5F6F7"         // table headers, alternate rows
@@ -31,6 +32,7 @@ QtObject {
     readonly property color cardDash: "#FFD4D4D4"        // dashed box of a card's features
     readonly property color cardFill: "#66D4D4D4"        // card features, service package panel
     readonly property color black: "#FF000000"           // camera preview before the first frame
+    readonly property color cameraVeil: "#B3000000"      // the camera around the face oval
     readonly property color errorText: "#FFE20600"       // the card check's error box
     readonly property color errorFill: "#19E20600"
     readonly property color reviewFill: "#FFF6F6F6"      // the read values of a card review

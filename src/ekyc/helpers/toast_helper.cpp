@@ -1,43 +1,42 @@
 #include "helpers/toast_helper.h"
 
-#include <QPointer>
-
-#include "helpers/app_func.h"
 #include "helpers/navigator.h"
 #include "shell/run_context.h"
 
 namespace ekyc {
 
-ToastState::ToastState(Navigator& navigator) {
+ToastState::ToastState(Navigator& navigator) : m_navigator(navigator) {
   ToastHelper::registerRoute();
-  connect(&navigator, &Navigator::removed, this, [this](int, const QString& name, const QVariant&) {
-    if (name == QLatin1String(ToastHelper::kRouteName)) showing = false;
+  connect(&navigator, &Navigator::removed, this, [this](int routeId, const QString&, const QVariant&) {
+    if (routeId == m_routeId) reset();
   });
 }
 
-void ToastHelper::show(const QString& message, bool error) {
-  QPointer<ToastState> state = &RunContext::current().toasts();
-  state->showing = true;
-  AppFunc::setTimeout(
-      [state] {
-        if (!state || !state->showing) return;
-        state->showing = false;
-        // Only a toast is closed: a screen pushed over the toast meanwhile stays.
-        Navigator& nav = Navigator::instance();
-        if (nav.currentName() == QLatin1String(kRouteName)) nav.pop();
-      },
-      kDurationMs);
-  Navigator::instance().push(QString::fromLatin1(kRouteName), {{QStringLiteral("message"), message},
-                                                               {QStringLiteral("error"), error}});
+void ToastState::show(const QString& message, bool error) {
+  if (m_routeId) m_navigator.close(m_routeId);
+  m_routeId = m_navigator.push(QString::fromLatin1(ToastHelper::kRouteName),
+                               {{QStringLiteral("message"), message},
+                                {QStringLiteral("error"), error}});
+  const int shown = m_routeId;
+  m_close.start(ToastHelper::kDurationMs, [this, shown] { m_navigator.close(shown); });
 }
 
-bool ToastHelper::isShowing() { return RunContext::current().toasts().showing; }
+void ToastState::reset() {
+  m_routeId = 0;
+  m_close.stop();
+}
+
+void ToastHelper::show(const QString& message, bool error) {
+  RunContext::current().toasts().show(message, error);
+}
+
+bool ToastHelper::isShowing() { return RunContext::current().toasts().showing(); }
 
 void ToastHelper::registerRoute() {
   Navigator::registerRoute(QString::fromLatin1(kRouteName),
                            QUrl(QStringLiteral("qrc:/Ekyc/qml/Toast.qml")), RouteKind::Sheet);
 }
 
-void ToastHelper::resetForTests() { RunContext::current().toasts().showing = false; }
+void ToastHelper::resetForTests() { RunContext::current().toasts().reset(); }
 
 }  // namespace ekyc

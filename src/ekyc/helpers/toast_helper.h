@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include "helpers/clock.h"
+
 namespace ekyc {
 
 class Navigator;
@@ -26,13 +28,23 @@ class ToastHelper {
   static void resetForTests();
 };
 
-// Whether the run's toast is showing: whatever closes a toast sheet (its timer, a tap outside,
-// back) ends it. One per run (shell/run_context.h).
+// The run's one toast (shell/run_context.h). A new toast takes the place of the one showing, so
+// toasts never stack; each is closed by its own route id after its duration on the module's
+// clock, wherever it lies on the stack. Whatever else closes it (a tap outside, back) ends it too.
 class ToastState : public QObject {
   Q_OBJECT
  public:
   explicit ToastState(Navigator& navigator);
-  bool showing = false;
+
+  void show(const QString& message, bool error);
+  bool showing() const { return m_routeId != 0; }
+  // Forgets the toast without touching the stack (the stack was emptied by a test).
+  void reset();
+
+ private:
+  Navigator& m_navigator;
+  int m_routeId = 0;  // the toast on the stack, 0 when none
+  ClockTimer m_close;
 };
 
 }  // namespace ekyc

@@ -35,6 +35,7 @@ RouteSheet {
                     width: Math.min(implicitWidth, box.width - 32)
                     text: toast.message
                     color: "white"
+                    font.family: Theme.mediumFont
                     font.pixelSize: Theme.fontPx(15)
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter

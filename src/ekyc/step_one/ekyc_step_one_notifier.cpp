@@ -23,6 +23,16 @@
 
 namespace ekyc {
 
+namespace {
+
+// A refusal's message as an error toast. The client core has shown a "FAIL" reply's message
+// already, and one reply is one toast.
+void showRefusal(const StepOneResponseModel& reply) {
+  if (reply.status != "FAIL") ToastHelper::showError(q(reply.message));
+}
+
+}  // namespace
+
 EKycStepOneNotifier::EKycStepOneNotifier(Session& session, QObject* parent)
     : QObject(parent), m_session(session) {
   connect(&m_session, &Session::phoneNumberChanged, this, &EKycStepOneNotifier::phoneNumberChanged);
@@ -144,7 +154,7 @@ QCoro::Task<> EKycStepOneNotifier::callStepOne(int routeId, bool isChangePhone) 
 
 void EKycStepOneNotifier::onRegisterReply(int routeId, const StepOneResponseModel& reply) {
   if (reply.status != "SUCCESS") {
-    ToastHelper::showError(q(reply.message));
+    showRefusal(reply);
     return;
   }
   const QString code = q(reply.code);
@@ -200,8 +210,7 @@ QCoro::Task<> EKycStepOneNotifier::resendOtp(int routeId) {
   auto request = endpointCall(&StepOneApi::stepOneSubmit, phone, pid, partner);
   auto action = guardedAction(this, ActionGuard<EKycStepOneNotifier>{.failure = Failure::Quiet},
                               std::move(request), [](const StepOneResponseModel& reply) {
-                                if (reply.status != "SUCCESS")
-                                  ToastHelper::showError(q(reply.message));
+                                if (reply.status != "SUCCESS") showRefusal(reply);
                               });
   co_await std::move(action);
 }
@@ -216,7 +225,7 @@ QCoro::Task<> EKycStepOneNotifier::resendOtpStepFour(int routeId) {
           setSessionToConfirmed(q(reply.data.sessionToConfirmed));
           EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_CONFIRM_OTP_RESEND"));
         } else {
-          ToastHelper::showError(q(reply.message));
+          showRefusal(reply);
         }
       });
   co_await std::move(action);

@@ -32,19 +32,21 @@ Rectangle {
         Column {
             id: column
             width: scroller.width
-            Image {
+            EKycIcon {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 160; height: 160
-                source: "qrc:/Ekyc/assets/images/ic_success.png"
+                name: "ic_success"
+                color: Theme.brand
             }
             Item { width: 1; height: 8 }
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: 10
-                Image {
+                EKycIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 26; height: 26
-                    source: "qrc:/Ekyc/assets/images/ic_check_success.png"
+                    name: "ic_check_success"
+                    color: Theme.brand
                 }
                 Text {
                     objectName: "successTitle"

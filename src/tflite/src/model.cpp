@@ -451,8 +451,9 @@ Graph readModel(const std::uint8_t* bytes, std::size_t size) {
       quantized |= index >= 0 && !g.tensors[index].constant &&
                    g.tensors[index].type == ElementType::Int8;
     // int8 weights on a float input (dynamic-range models): the int8 kernel, hybrid.
-    if (node.code == static_cast<int>(fb::BuiltinOperator::FULLY_CONNECTED) &&
-        node.inputs.size() > 1 && node.inputs[1] >= 0 &&
+    const bool takesWeights = node.code == static_cast<int>(fb::BuiltinOperator::FULLY_CONNECTED) ||
+                              node.code == static_cast<int>(fb::BuiltinOperator::CONV_2D);
+    if (takesWeights && node.inputs.size() > 1 && node.inputs[1] >= 0 &&
         g.tensors[node.inputs[1]].constant && g.tensors[node.inputs[1]].type == ElementType::Int8)
       quantized = true;
     node.reg = findRegistration(node.code, quantized);

@@ -52,6 +52,32 @@ Rectangle {
                                                          baseUrl: screen.pageBaseUrl,
                                                          screen: screen })
             }
+            // The page is on its way: said in the box, which is not left empty.
+            Column {
+                objectName: "contractLoading"
+                anchors.centerIn: parent
+                width: parent.width - 32
+                spacing: 12
+                visible: screen.isLoading
+                EKycProgress {
+                    objectName: "contractSpinner"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 32
+                    height: 32
+                    strokeWidth: 3
+                    color: Theme.brand
+                    trackColor: Theme.fill
+                }
+                Text {
+                    width: parent.width
+                    text: qsTr("Đang tải hợp đồng...")
+                    color: Theme.medium
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    font.family: Theme.mediumFont
+                    font.pixelSize: Theme.fontPx(14)
+                }
+            }
             Text {
                 objectName: "contractOpenInBrowser"
                 anchors.centerIn: parent

@@ -21,6 +21,34 @@
 
 namespace ekyc {
 
+namespace {
+
+// The service writes the contract for a page wider than the box: long values (an e-mail, an
+// address) do not break and push the page sideways. These rules come after the page's own, so
+// the page is laid out to the web view's width and every value wraps inside its cell.
+constexpr const char* kFitToWidth =
+    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+    "<style>"
+    "html,body{max-width:100%;overflow-x:hidden}"
+    "body{overflow-wrap:anywhere;word-break:break-word}"
+    "body *{max-width:100%!important;box-sizing:border-box}"
+    "table{width:100%!important;table-layout:fixed}"
+    "td,th{overflow-wrap:anywhere;word-break:break-word}"
+    "img,svg,video{height:auto}"
+    "pre{white-space:pre-wrap}"
+    "</style>";
+
+// At the end of the head, else before the body (a page without a head), else in front.
+QString fitToWidth(const QString& html) {
+  for (const char* tag : {"</head", "<body"}) {
+    const int at = html.indexOf(QLatin1String(tag), 0, Qt::CaseInsensitive);
+    if (at >= 0) return QString(html).insert(at, QLatin1String(kFitToWidth));
+  }
+  return QLatin1String(kFitToWidth) + html;
+}
+
+}  // namespace
+
 void StepFourConfirmScreen::confirm(int routeId) {
   EKycStepFourNotifier* stepFour = RunContext::current().stepFour();
   if (stepFour->isLoadingRegisterOtp()) return;  // one final OTP request at a time
@@ -75,15 +103,19 @@ QCoro::Task<> ContractScreen::load() {
   QNetworkRequest request(m_url);
   ApiSettings::prepare(request, ApiSettings::Transfer::Request);
   std::unique_ptr<QNetworkReply> reply(RunContext::current().network().get(request));
+  m_isLoading = true;
+  emit changed();
   co_await reply.get();
   if (!self) co_return;
+  m_isLoading = false;
   // A refusal comes as a page of its own (its text says why): shown like the contract.
   if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
     // No answer at all; the reason may quote the address, so it is not written out.
     ToastHelper::showError(QString::fromUtf8(ApiHelper::kGenericError));
+    emit changed();
     co_return;
   }
-  m_html = QString::fromUtf8(reply->readAll());
+  m_html = fitToWidth(QString::fromUtf8(reply->readAll()));
   m_isLoaded = true;
   emit changed();
 }

@@ -48,6 +48,8 @@ class ContractScreen : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY changed)
+  // The page is on its way (from loadBaseUrl until it is there or has failed).
+  Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
   Q_PROPERTY(QString html READ html NOTIFY changed)
   Q_PROPERTY(QUrl pageBaseUrl READ pageBaseUrl NOTIFY changed)
 
@@ -56,6 +58,7 @@ class ContractScreen : public QObject {
 
   QUrl url() const { return m_url; }
   bool isLoaded() const { return m_isLoaded; }
+  bool isLoading() const { return m_isLoading; }
   QString html() const { return m_html; }
   QUrl pageBaseUrl() const { return m_pageBaseUrl; }
 
@@ -81,6 +84,7 @@ class ContractScreen : public QObject {
   QUrl m_pageBaseUrl;
   QString m_html;
   bool m_isLoaded = false;
+  bool m_isLoading = false;
   bool m_shownLogged = false;
 };
 

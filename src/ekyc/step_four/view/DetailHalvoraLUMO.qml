@@ -14,10 +14,10 @@ Rectangle {
         id: checkRow
         property string text
         spacing: 20
-        EKycTintedImage {
+        EKycIcon {
             anchors.verticalCenter: parent.verticalCenter
             width: 16; height: 11
-            source: "qrc:/Ekyc/assets/images/ic_checked.png"
+            name: "ic_checked"
             color: Theme.brand
         }
         Text {

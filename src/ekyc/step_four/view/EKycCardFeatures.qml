@@ -48,10 +48,10 @@ Item {
                     width: content.width
                     Row {
                         spacing: 8
-                        EKycTintedImage {
+                        EKycIcon {
                             anchors.verticalCenter: parent.verticalCenter
                             width: 16; height: 16
-                            source: "qrc:/Ekyc/assets/images/hlvr_icon.png"
+                            name: "hlvr_icon"
                             color: Theme.brand
                         }
                         Text {

@@ -27,10 +27,10 @@ Item {
             Item {
                 width: 18; height: 18
                 anchors.verticalCenter: parent.verticalCenter
-                EKycTintedImage {
+                EKycIcon {
                     anchors.fill: parent
                     visible: button.isChecked
-                    source: "qrc:/Ekyc/assets/images/ic_checked.png"
+                    name: "ic_checked"
                     color: Theme.brand
                 }
             }

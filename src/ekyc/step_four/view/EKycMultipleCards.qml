@@ -26,12 +26,13 @@ Column {
             spacing: 8
             Row {
                 spacing: 8
-                Image {
+                EKycIcon {
                     objectName: "cardRadio"
                     anchors.verticalCenter: parent.verticalCenter
                     width: 14; height: 14
-                    source: block.chosen ? "qrc:/Ekyc/assets/images/ic_radio_active.png"
-                                         : "qrc:/Ekyc/assets/images/ic_radio.png"
+                    name: block.chosen ? "ic_radio_active" : "ic_radio"
+                    color: Theme.brand
+                    minimumContrast: 3
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter

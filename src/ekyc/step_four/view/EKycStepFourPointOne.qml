@@ -114,12 +114,13 @@ Rectangle {
                     readonly property bool checked: EKycStepFourNotifier.usePermantAddressAsCurrentAddress
                     width: parent.width
                     spacing: 8
-                    EKycTintedImage {
+                    EKycIcon {
+                        objectName: "sameAddressCheck"
                         anchors.verticalCenter: parent.verticalCenter
                         width: 12; height: 12
-                        source: sameAddress.checked ? "qrc:/Ekyc/assets/images/ic_checkbox_checked.png"
-                                                    : "qrc:/Ekyc/assets/images/ic_checkbox_unchecked.png"
+                        name: sameAddress.checked ? "ic_checkbox_checked" : "ic_checkbox_unchecked"
                         color: Theme.brand
+                        minimumContrast: 3
                     }
                     EKycMediumText { width: sameAddress.width - 20; text: "Sử dụng địa chỉ thường trú làm địa chỉ hiện tại"; color: Theme.dark; fontSize: 14 }
                     TapHandler { onTapped: screen.toggleSameAddress() }

@@ -40,10 +40,10 @@ Rectangle {
             Item { width: 1; height: 16 }
             Row {
                 spacing: 8
-                Image {
+                EKycIcon {
                     objectName: "stepFourPointTwoBack"
                     width: 24; height: 24
-                    source: "qrc:/Ekyc/assets/images/ic_back.png"
+                    name: "ic_back"
                     TapHandler { onTapped: page.goBack() }
                 }
                 EKycMediumText {

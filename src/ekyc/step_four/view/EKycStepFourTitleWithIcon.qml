@@ -13,10 +13,10 @@ Row {
     // The width the heading may take: its parent's unless the caller gives less.
     property real maxWidth: parent ? parent.width : 0
     spacing: 8
-    EKycTintedImage {
+    EKycIcon {
         anchors.verticalCenter: parent.verticalCenter
         width: heading.iconWidth; height: heading.iconHeight
-        source: "qrc:/Ekyc/assets/images/" + heading.icon + ".png"
+        name: heading.icon
         color: Theme.brand
     }
     // Title and subtitle wrap within the rest of the line; the subtitle goes under the title

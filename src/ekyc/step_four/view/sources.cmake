@@ -6,9 +6,7 @@ target_sources(ekyc PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/personal_info_screen.h
     ${CMAKE_CURRENT_LIST_DIR}/personal_info_screen.cpp
     ${CMAKE_CURRENT_LIST_DIR}/services_screen.h
-    ${CMAKE_CURRENT_LIST_DIR}/services_screen.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tinted_image.h
-    ${CMAKE_CURRENT_LIST_DIR}/tinted_image.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/services_screen.cpp)
 ekyc_root_qml_files(
     ${CMAKE_CURRENT_LIST_DIR}/EKycStepFourPointOne.qml
     ${CMAKE_CURRENT_LIST_DIR}/EKycStepFourPointTwo.qml

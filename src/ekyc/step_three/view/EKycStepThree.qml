@@ -30,11 +30,11 @@ Rectangle {
                 onBack: Navigator.close(page.routeId)
             }
             Item { width: 1; height: 16 }
-            Image {
+            EKycIcon {
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: 272
-                fillMode: Image.PreserveAspectFit
-                source: "qrc:/Ekyc/assets/images/ic_step_three_cccd.png"
+                width: 272; height: 170
+                name: "ic_step_three_cccd"
+                color: Theme.brand
             }
             Item { width: 1; height: 16 }
             EKycMediumText {

@@ -42,13 +42,12 @@ Rectangle {
             y: 47
             width: page.width
             height: 24
-            Image {
+            EKycIcon {
                 objectName: page.back ? "backCameraBack" : "frontCameraBack"
                 x: 16
                 width: 24; height: 24
                 anchors.verticalCenter: parent.verticalCenter
-                source: "qrc:/Ekyc/assets/images/ic_back.png"
-                fillMode: Image.PreserveAspectFit
+                name: "ic_back"
                 MouseArea { anchors.fill: parent; anchors.margins: -12; onClicked: page.goBack() }
             }
             Text {
@@ -90,12 +89,12 @@ Rectangle {
         height: 228
         Rectangle { width: 16; height: parent.height; color: Theme.white }
         Rectangle { x: parent.width - 16; width: 16; height: parent.height; color: Theme.white }
-        Image {
+        EKycIcon {
             objectName: "cardGuide"
             x: 16; width: parent.width - 32; height: parent.height
             visible: !page.captured
-            source: "qrc:/Ekyc/assets/images/camera_temp.png"
-            fillMode: Image.Stretch
+            name: "camera_temp"
+            stretch: true
         }
         Image {
             objectName: "capturedImage"
@@ -154,10 +153,11 @@ Rectangle {
                 Item {
                     objectName: "captureButton"
                     width: 80; height: 80
-                    Image {
+                    EKycIcon {
                         anchors.fill: parent
                         visible: !EKycStepThreeNotifier.isLoading
-                        source: "qrc:/Ekyc/assets/images/ic_capture.png"
+                        name: "ic_capture"
+                        color: Theme.brand
                     }
                     EKycProgress {
                         objectName: "captureProgress"
@@ -169,11 +169,11 @@ Rectangle {
                 }
                 Item {
                     width: page.width * 0.5 - 40; height: 80
-                    Image {
+                    EKycIcon {
                         objectName: "switchCamera"
                         anchors.centerIn: parent
                         width: 24; height: 24
-                        source: "qrc:/Ekyc/assets/images/ic_switch_camera.png"
+                        name: "ic_switch_camera"
                         MouseArea { anchors.fill: parent; anchors.margins: -12; onClicked: screen.switchCamera() }
                     }
                 }

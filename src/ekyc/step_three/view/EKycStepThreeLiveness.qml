@@ -1,6 +1,7 @@
 // 3.3, the selfie video: the front camera under the oval, the guidance bubble, the countdown
 // and the record button (0 not ready, 1 ready, 2 recording, 4 uploading).
 import QtQuick
+import QtQuick.Shapes
 import Ekyc
 
 Rectangle {
@@ -23,10 +24,53 @@ Rectangle {
         visible: screen.isCameraInitialized
     }
 
-    Image {
-        width: page.width
-        fillMode: Image.PreserveAspectFit
-        source: "qrc:/Ekyc/assets/images/liveness_face_bg.png"
+    // The whole window but the oval lies under the veil; the oval is the area the face checks
+    // read, so a face the applicant fits into it is the face they check.
+    Shape {
+        id: veil
+        objectName: "livenessVeil"
+        anchors.fill: parent
+        readonly property rect guide: screen.guideArea
+        ShapePath {
+            fillColor: Theme.cameraVeil
+            fillRule: ShapePath.OddEvenFill
+            strokeWidth: -1
+            startX: 0; startY: 0
+            PathLine { x: veil.width; y: 0 }
+            PathLine { x: veil.width; y: veil.height }
+            PathLine { x: 0; y: veil.height }
+            PathLine { x: 0; y: 0 }
+            PathAngleArc {
+                moveToStart: true
+                centerX: veil.guide.x + veil.guide.width / 2
+                centerY: veil.guide.y + veil.guide.height / 2
+                radiusX: veil.guide.width / 2
+                radiusY: veil.guide.height / 2
+                startAngle: 0
+                sweepAngle: 360
+            }
+        }
+    }
+    Shape {
+        id: oval
+        objectName: "livenessOval"
+        x: veil.guide.x; y: veil.guide.y
+        width: veil.guide.width; height: veil.guide.height
+        ShapePath {
+            fillColor: "transparent"
+            strokeColor: Theme.brand
+            strokeWidth: 3
+            strokeStyle: ShapePath.DashLine
+            dashPattern: [4, 3]
+            PathAngleArc {
+                centerX: oval.width / 2
+                centerY: oval.height / 2
+                radiusX: oval.width / 2 - 1.5
+                radiusY: oval.height / 2 - 1.5
+                startAngle: 0
+                sweepAngle: 360
+            }
+        }
     }
 
     Column {
@@ -40,10 +84,10 @@ Rectangle {
                 width: 60; height: 60
                 anchors.verticalCenter: parent.verticalCenter
                 x: -22
-                Image {
+                EKycIcon {
                     anchors.centerIn: parent
                     width: 16; height: 16
-                    source: "qrc:/Ekyc/assets/images/ic_x.png"
+                    name: "ic_x"
                 }
                 MouseArea { anchors.fill: parent; onClicked: screen.close() }
             }
@@ -51,18 +95,18 @@ Rectangle {
         Item { width: 1; height: 4 }
         Item {
             width: 296; height: 105
-            Image {
+            EKycIcon {
                 anchors.fill: parent
-                fillMode: Image.PreserveAspectFit
-                source: "qrc:/Ekyc/assets/images/bg_liveness_msg.png"
+                name: "bg_liveness_msg"
             }
             Row {
                 width: 296; height: 90
                 Item { width: 8; height: 1 }
-                Image {
+                EKycIcon {
                     width: 78; height: 78
                     anchors.verticalCenter: parent.verticalCenter
-                    source: "qrc:/Ekyc/assets/images/ic_liveness_avatar_1.png"
+                    name: "ic_liveness_avatar_1"
+                    color: Theme.brand
                 }
                 Text {
                     objectName: "livenessMessage"
@@ -99,11 +143,11 @@ Rectangle {
             Item {
                 objectName: "captureButton"
                 width: 80; height: 80
-                Image {
+                EKycIcon {
                     anchors.fill: parent
                     visible: page.buttonState !== EKycStepThreeLivenessNotifier.Uploading
-                    source: page.buttonState === EKycStepThreeLivenessNotifier.Ready ? "qrc:/Ekyc/assets/images/ic_capture.png"
-                                                   : "qrc:/Ekyc/assets/images/ic_capture_disabled.png"
+                    name: page.buttonState === EKycStepThreeLivenessNotifier.Ready ? "ic_capture" : "ic_capture_disabled"
+                    color: Theme.brand
                 }
                 EKycProgress {
                     objectName: "recordProgress"
@@ -115,11 +159,11 @@ Rectangle {
             }
             Item {
                 width: page.width * 0.5 - 40; height: 80
-                Image {
+                EKycIcon {
                     objectName: "switchCamera"
                     anchors.centerIn: parent
                     width: 24; height: 24
-                    source: "qrc:/Ekyc/assets/images/ic_switch_camera.png"
+                    name: "ic_switch_camera"
                     MouseArea { anchors.fill: parent; anchors.margins: -12; onClicked: screen.switchCamera() }
                 }
             }

@@ -39,16 +39,10 @@ Rectangle {
                 font.pixelSize: Theme.fontPx(16)
             }
             Item { width: 1; height: 8 }
-            AnimatedImage {
+            EKycLivenessAnimation {
                 objectName: "livenessAnimation"
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: 300
-                fillMode: Image.PreserveAspectFit
-                // The page lies under the recording and step four for the rest of the flow: hidden,
-                // it lets go of the animation (it starts again when shown), and it keeps no
-                // decoded frame but the one shown.
-                cache: false
-                source: visible ? "qrc:/Ekyc/assets/images/liveness_instruction.gif" : ""
+                width: 300; height: 300
             }
             Item { width: 1; height: 27 }
             EKycMediumText {

@@ -87,7 +87,7 @@ CardCameraScreen::CardCameraScreen(QObject* parent)
     : QObject(parent),
       m_camera(new ScreenCamera(
           // Only the newest frame is kept; nothing else happens per frame.
-          [this](const vision::CameraImage& frame) { m_latestCameraImage = frame; }, false, this)) {
+          [this](const vision::CameraImage& frame) { setLatestCameraImage(frame); }, false, this)) {
   connect(m_camera, &ScreenCamera::changed, this, &CardCameraScreen::changed);
   // The side is set after creation: either side's change is looked at.
   connect(notifier(), &EKycStepThreeNotifier::frontChanged, this,

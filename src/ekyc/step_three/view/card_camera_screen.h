@@ -63,6 +63,8 @@ class CardCameraScreen : public QObject {
   camera::CameraController* controller() const;
   vision::CardValidation* cardValidation() const { return m_cardValidation.get(); }
   bool hasLatestFrame() const { return m_latestCameraImage.has_value(); }
+  // The newest preview frame, the one the shutter checks: the camera's stream hands each here.
+  void setLatestCameraImage(vision::CameraImage frame) { m_latestCameraImage = std::move(frame); }
 
   // The page's first build: the card checker for a screen of this size, then camera 0.
   Q_INVOKABLE void start(double screenWidth, double screenHeight);

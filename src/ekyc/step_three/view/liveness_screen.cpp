@@ -103,8 +103,16 @@ void LivenessScreen::setVideoOutput(QObject* output) {
   emit changed();
 }
 
+QRectF LivenessScreen::guideFor(double screenWidth, double screenHeight) {
+  return {0, 173, screenWidth, screenHeight - 346};
+}
+
 void LivenessScreen::start(int routeId, double screenWidth, double screenHeight) {
   m_routeId = routeId;
+  m_guideArea = guideFor(screenWidth, screenHeight);
+  // The bubble and the button of an earlier visit are not this one's, even for the first frames.
+  awaitFace();
+  emit changed();
   EKycStepThreeNotifier* cards = RunContext::current().stepThree();
   cards->checkModels();
   if (cards->modelStatus().isEmpty()) initVisionSdk(screenWidth, screenHeight);
@@ -117,7 +125,7 @@ void LivenessScreen::initVisionSdk(double screenWidth, double screenHeight) {
   const auto cameras = screenCameras();
   vision::SdkConfig config;
   config.screenSize = {screenWidth, screenHeight};
-  config.maskView = {0, 173, screenWidth, screenHeight - 346};
+  config.maskView = {m_guideArea.x(), m_guideArea.y(), m_guideArea.width(), m_guideArea.height()};
   config.validationStep = vision::ValidationStep::CARDBACK;
   // The checker turns frames by its camera's sensor: it must be the camera of the preview (the
   // front one), or every frame reaches the detector upside down and no face is ever found.
@@ -149,14 +157,18 @@ void LivenessScreen::initVisionSdk(double screenWidth, double screenHeight) {
       std::move(options));
 }
 
+void LivenessScreen::awaitFace() {
+  liveness()->clearData();
+  liveness()->setLivenessMessage(QStringLiteral("Vui lòng đưa mặt vào khung hình"));
+  liveness()->setSaptureButtonState(EKycStepThreeLivenessNotifier::kNotReady);
+}
+
 void LivenessScreen::reset() {
   m_resetDelay.start(300, [this] {
     m_headTurnStep = 0;
     const auto cameras = screenCameras();
     if (m_cameraIndex < cameras.size()) onNewCameraSelected(cameras[m_cameraIndex]);
-    liveness()->clearData();
-    liveness()->setLivenessMessage(QStringLiteral("Vui lòng đưa mặt vào khung hình"));
-    liveness()->setSaptureButtonState(EKycStepThreeLivenessNotifier::kNotReady);
+    awaitFace();
     m_timer.stop();
     m_countdown = kCountdownStart;
     emit changed();

@@ -6,6 +6,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 #include <QString>
 #include <memory>
 #include <string>
@@ -29,6 +30,8 @@ class LivenessScreen : public QObject {
   Q_PROPERTY(int headTurnStep READ headTurnStep NOTIFY changed)
   Q_PROPERTY(int failureCount READ failureCount NOTIFY changed)
   Q_PROPERTY(QObject* videoOutput READ videoOutput WRITE setVideoOutput NOTIFY changed)
+  // The part of the screen the face checks read, in the page's pixels: the drawn oval.
+  Q_PROPERTY(QRectF guideArea READ guideArea NOTIFY changed)
 
  public:
   static constexpr const char* kInstructionRoute = "EKycStepThreeLivenessInstruction";
@@ -45,6 +48,9 @@ class LivenessScreen : public QObject {
   int headTurnStep() const { return m_headTurnStep; }
   int failureCount() const { return m_failureCount; }
   QObject* videoOutput() const { return m_videoOutput; }
+  QRectF guideArea() const { return m_guideArea; }
+  // The guide of a screen of that size: the full width, 173 from the top and the bottom.
+  static QRectF guideFor(double screenWidth, double screenHeight);
   void setVideoOutput(QObject* output);
   camera::CameraController* controller() const;
   vision::FaceValidation* faceValidation() const { return m_faceValidation.get(); }
@@ -71,6 +77,8 @@ class LivenessScreen : public QObject {
 
  private:
   void initVisionSdk(double screenWidth, double screenHeight);
+  // What the screen shows before the checks' first verdict.
+  void awaitFace();
   void reset();
   void startTimer();
   void tick();
@@ -86,6 +94,7 @@ class LivenessScreen : public QObject {
   bool m_startingRecording = false;
   ScreenCamera* m_camera;
   QPointer<QObject> m_videoOutput;
+  QRectF m_guideArea;
   std::unique_ptr<vision::FaceValidation> m_faceValidation;
   vision::Throttler m_livenessMessageThrottle;
   vision::Throttler m_buttonStateThrottle;

@@ -21,5 +21,6 @@ ekyc_root_qml_files(
     ${CMAKE_CURRENT_LIST_DIR}/EKycStepThreeFrontCameraReview.qml
     ${CMAKE_CURRENT_LIST_DIR}/EKycStepThreeBackCameraReview.qml
     ${CMAKE_CURRENT_LIST_DIR}/EKycStepThreeLivenessInstruction.qml
+    ${CMAKE_CURRENT_LIST_DIR}/EKycLivenessAnimation.qml
     ${CMAKE_CURRENT_LIST_DIR}/EKycStepThreeLiveness.qml
     ${CMAKE_CURRENT_LIST_DIR}/EKycChecksUnavailable.qml)

@@ -93,11 +93,11 @@ Rectangle {
                         Row {
                             anchors.centerIn: parent
                             spacing: 10
-                            Image {
+                            EKycIcon {
                                 width: 18; height: 14
                                 anchors.verticalCenter: parent.verticalCenter
-                                source: "qrc:/Ekyc/assets/images/ic_account.png"
-                                fillMode: Image.PreserveAspectFit
+                                name: "ic_account"
+                                color: Theme.brand
                             }
                             Text {
                                 objectName: "accountNumber"

@@ -184,9 +184,9 @@ Rectangle {
                         font.pixelSize: Theme.fontPx(12)
                         MouseArea { anchors.fill: parent; onClicked: screen.decline(page.routeId) }
                     }
-                    Image {
+                    EKycIcon {
                         width: 24; height: 24
-                        source: "qrc:/Ekyc/assets/images/ic_arrow_right.png"
+                        name: "ic_arrow_right"
                     }
                 }
                 EKycProgress {

@@ -1,5 +1,5 @@
 // The length-group tabs: one row, 37 in, 16 after each tab; it scrolls sideways when the tabs
-// are wider than the screen.
+// are wider than the screen, and a fade at each edge beyond which tabs lie says so.
 pragma ComponentBehavior: Bound
 import QtQuick
 import Ekyc
@@ -20,6 +20,27 @@ Flickable {
     interactive: contentWidth > width
 
     Component.onCompleted: tabs.screen.logTabs()
+
+    readonly property bool moreLeft: contentX > 1
+    readonly property bool moreRight: contentX + width < contentWidth - 1
+
+    // Parented to the row itself, not to its content: a fade stays at its edge while tabs move.
+    component EdgeFade: Rectangle {
+        id: fade
+        property bool atRight: true
+        parent: tabs
+        z: 1
+        x: atRight ? tabs.width - width : 0
+        width: 40
+        height: tabs.height
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: fade.atRight ? Theme.clearWhite : Theme.white }
+            GradientStop { position: 1; color: fade.atRight ? Theme.white : Theme.clearWhite }
+        }
+    }
+    EdgeFade { objectName: "tabsFadeLeft"; atRight: false; visible: tabs.moreLeft }
+    EdgeFade { objectName: "tabsFadeRight"; atRight: true; visible: tabs.moreRight }
 
     Row {
         id: row

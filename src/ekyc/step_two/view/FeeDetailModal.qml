@@ -1,5 +1,5 @@
 // The fee sheet: over the step-two screen (still visible behind black at 85 %), "Đóng", the fee
-// table and the fee picture.
+// table and the fee schedule.
 pragma ComponentBehavior: Bound
 import QtQuick
 import Ekyc
@@ -48,10 +48,10 @@ Item {
                         fontWeight: 400
                         textAlign: Text.AlignLeft
                     }
-                    Image {
+                    EKycIcon {
                         width: 16; height: 16
                         anchors.verticalCenter: parent.verticalCenter
-                        source: "qrc:/Ekyc/assets/images/ic_close.png"
+                        name: "ic_close"
                     }
                 }
                 MouseArea {
@@ -169,17 +169,10 @@ Item {
             Rectangle {
                 objectName: "feePicture"
                 width: parent.width
-                height: picture.status === Image.Ready && picture.sourceSize.width > 0
-                        ? width * picture.sourceSize.height / picture.sourceSize.width : 0
+                height: feeSchedule.height
                 radius: 16
                 color: "white"
-                clip: true
-                Image {
-                    id: picture
-                    anchors.fill: parent
-                    source: "qrc:/Ekyc/assets/images/img_bieuphi.png"
-                    fillMode: Image.PreserveAspectFit
-                }
+                EKycFeeSchedule { id: feeSchedule; width: parent.width }
             }
         }
     }

@@ -7,4 +7,5 @@ ekyc_root_qml_files(
     ${CMAKE_CURRENT_LIST_DIR}/EKycAccountList.qml
     ${CMAKE_CURRENT_LIST_DIR}/EKycAccountListButton.qml
     ${CMAKE_CURRENT_LIST_DIR}/EKycStepTwoSelectButtons.qml
-    ${CMAKE_CURRENT_LIST_DIR}/FeeDetailModal.qml)
+    ${CMAKE_CURRENT_LIST_DIR}/FeeDetailModal.qml
+    ${CMAKE_CURRENT_LIST_DIR}/EKycFeeSchedule.qml)

@@ -74,10 +74,9 @@ void evalReference(KernelContext& ctx) {
 
 // int8: the mean of the real values, quantised to the output (the reference interpreter's
 // optimised kernels agree with this, not with its fixed-point one, in the last step).
-void evalInt8(KernelContext& ctx) {
+void quantizeMeans(KernelContext& ctx, const std::vector<std::int32_t>& sum) {
   const Tensor& in = ctx.input(0);
   Tensor& out = ctx.output(0);
-  const std::vector<std::int32_t> sum = reducedSums<std::int8_t, std::int32_t>(ctx);
   const float count = static_cast<float>(in.count() / out.count());
   std::int8_t* o = int8Out(out);
   for (std::size_t i = 0; i < sum.size(); ++i) {
@@ -89,11 +88,37 @@ void evalInt8(KernelContext& ctx) {
   }
 }
 
-// The common case, the spatial mean of an NHWC tensor, without index arithmetic.
+void evalInt8(KernelContext& ctx) {
+  quantizeMeans(ctx, reducedSums<std::int8_t, std::int32_t>(ctx));
+}
+
+// The common case, the spatial mean of an NHWC tensor.
+bool spatialMean(KernelContext& ctx) {
+  const auto& r = ctx.node.packed;
+  return ctx.input(0).shape.size() == 4 && r[0] == 0.f && r[1] != 0.f && r[2] != 0.f && r[3] == 0.f;
+}
+
+// The same sums without index arithmetic, channel after channel (vectorised).
+void evalInt8Fast(KernelContext& ctx) {
+  if (!spatialMean(ctx)) return evalInt8(ctx);
+  const Tensor& in = ctx.input(0);
+  const std::size_t B = in.shape[0], HW = static_cast<std::size_t>(in.shape[1]) * in.shape[2],
+                    C = in.shape[3];
+  const auto* x = reinterpret_cast<const std::int8_t*>(in.data);
+  std::vector<std::int32_t> sum(B * C, 0);
+  for (std::size_t b = 0; b < B; ++b) {
+    std::int32_t* acc = sum.data() + b * C;
+    for (std::size_t i = 0; i < HW; ++i) {
+      const std::int8_t* p = x + (b * HW + i) * C;
+      for (std::size_t c = 0; c < C; ++c) acc[c] += p[c];
+    }
+  }
+  quantizeMeans(ctx, sum);
+}
+
 void eval(KernelContext& ctx) {
   const Tensor& in = ctx.input(0);
-  const auto& r = ctx.node.packed;
-  if (in.shape.size() != 4 || r[0] != 0.f || r[1] == 0.f || r[2] == 0.f || r[3] != 0.f) {
+  if (!spatialMean(ctx)) {
     evalReference(ctx);
     return;
   }
@@ -113,7 +138,7 @@ void eval(KernelContext& ctx) {
 }  // namespace
 
 extern const Registration kQuantizedMEANRegistration = {
-    static_cast<int>(fb::BuiltinOperator::MEAN), "MEAN int8", prepare, evalInt8, nullptr};
+    static_cast<int>(fb::BuiltinOperator::MEAN), "MEAN int8", prepare, evalInt8, evalInt8Fast};
 
 extern const Registration kMEANRegistration = {static_cast<int>(fb::BuiltinOperator::MEAN), "MEAN",
                                                prepare, evalReference, eval};

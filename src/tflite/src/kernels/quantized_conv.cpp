@@ -1,29 +1,26 @@
 // int8 CONV_2D, DEPTHWISE_CONV_2D and FULLY_CONNECTED: products of (input - its zero point)
 // and (weight - its zero point) summed in int32 with the int32 bias, then per output channel
-// (or for all) multiplied by input scale * weight scale / output scale in fixed point, the
-// output's zero point added and clamped to the fused activation's range.
+// (or for all) multiplied by input scale * weight scale / output scale in float, clamped to
+// the fused activation's range and rounded (requantize()), the output's zero point added.
 #include <algorithm>
 #include <cmath>
 
 #include "quant.h"
 #include "quantized_gemm.h"
+#include "thread_pool.h"
+#include "window_rows.h"
 
 namespace tflite::detail {
 namespace {
 
 // node.plan: padTop, padLeft, input zero point, output zero point, weight zero point,
-// activation low and high, then per channel a multiplier's value and shift.
-enum PlanSlot { kPadTop, kPadLeft, kInZero, kOutZero, kWeightZero, kLo, kHi, kMultipliers };
+// activation low and high; node.packed: the scale of every output channel.
+enum PlanSlot { kPadTop, kPadLeft, kInZero, kOutZero, kWeightZero, kLo, kHi, kPlanSize };
 
-struct Requantize {
-  const std::vector<int>& plan;
-  bool perChannel;
-  std::int8_t operator()(std::int32_t acc, int channel) const {
-    const int at = kMultipliers + 2 * (perChannel ? channel : 0);
-    const std::int32_t v = multiply(acc, {plan[at], plan[at + 1]}) + plan[kOutZero];
-    return clampToInt8(v, plan[kLo], plan[kHi]);
-  }
-};
+Int8Requantize requantOf(const KernelContext& ctx) {
+  const std::vector<int>& plan = ctx.node.plan;
+  return {ctx.node.packed.data(), plan[kOutZero], plan[kLo], plan[kHi]};
+}
 
 // The quantisation part of the plan; `channels` output channels, weights quantised along
 // `dim` per channel or per tensor.
@@ -47,18 +44,33 @@ void planQuantization(KernelContext& ctx, const Tensor& weights, int channels) {
                           std::to_string(channels) + " values");
   }
   std::vector<int>& plan = ctx.node.plan;
-  plan.resize(kMultipliers);
+  plan.resize(kPlanSize);
   plan[kInZero] = qi.zeroPoint;
   plan[kOutZero] = qo.zeroPoint;
   plan[kWeightZero] = qw.zeroPoint;
   int8ActivationRange(ctx.node.params.activation, qo, plan[kLo], plan[kHi]);
-  for (std::size_t c = 0; c < scales; ++c) {
-    if (!(weights.scale[c] > 0.f)) kernelFail(ctx, "filter scale must be positive");
-    const Multiplier m = quantizeMultiplier(static_cast<double>(qi.scale) *
-                                            static_cast<double>(weights.scale[c]) /
-                                            static_cast<double>(qo.scale));
-    plan.push_back(m.value);
-    plan.push_back(m.shift);
+  for (std::size_t c = 0; c < scales; ++c)
+    if (!(weights.scale[c] > 0.f) || !std::isfinite(weights.scale[c]))
+      kernelFail(ctx, "filter scale must be positive");
+  // In float, in this order, as the reference's optimised kernels compute it.
+  ctx.node.packed.resize(static_cast<std::size_t>(channels));
+  for (std::size_t c = 0; c < ctx.node.packed.size(); ++c)
+    ctx.node.packed[c] = qi.scale * weights.scale[scales == 1 ? 0 : c] / qo.scale;
+}
+
+// fn(pixel, ky, kx): the input pixel index (of an H x W image) and filter tap of every tap of
+// output pixel (oy, ox) inside the input; the leading padding in plan[kPadTop], plan[kPadLeft].
+template <typename Fn>
+void forEachWindowTap(const OpParams& p, const std::vector<int>& plan, int H, int W, int KH,
+                      int KW, int oy, int ox, Fn fn) {
+  for (int ky = 0; ky < KH; ++ky) {
+    const int iy = oy * p.strideH - plan[kPadTop] + ky * p.dilationH;
+    if (iy < 0 || iy >= H) continue;
+    for (int kx = 0; kx < KW; ++kx) {
+      const int ix = ox * p.strideW - plan[kPadLeft] + kx * p.dilationW;
+      if (ix < 0 || ix >= W) continue;
+      fn(static_cast<std::size_t>(iy) * W + ix, ky, kx);
+    }
   }
 }
 
@@ -80,24 +92,8 @@ void planWindows(KernelContext& ctx, int channels) {
   ctx.node.plan[kPadLeft] = w.padBefore;
 }
 
-// The plan's multipliers as one value and shift per channel, for requantizeRow.
-struct ChannelMultipliers {
-  std::vector<std::int32_t> value, shift;
-  Int8Requantize q;
-  ChannelMultipliers(const std::vector<int>& plan, int channels, bool perChannel)
-      : value(channels), shift(channels) {
-    for (int c = 0; c < channels; ++c) {
-      const int at = kMultipliers + 2 * (perChannel ? c : 0);
-      value[c] = plan[at];
-      shift[c] = plan[at + 1];
-    }
-    q = {value.data(), shift.data(), plan[kOutZero], plan[kLo], plan[kHi]};
-  }
-};
-
-// Output pixels (or rows) per matrix product of the fast path: its int16 rows and int32 sums
-// stay in L1/L2.
-constexpr int kChunk = 64;
+// Output pixels (or rows) per matrix product of the fast path: its int16 rows stay in L2.
+constexpr int kChunk = 96;
 
 // Weights [n][k] less their zero point, int16 in panels of the padded depth; scratch for a chunk.
 void packProduct(KernelContext& ctx, const Tensor& weights, int n, int k) {
@@ -111,33 +107,55 @@ void packProduct(KernelContext& ctx, const Tensor& weights, int n, int k) {
           static_cast<std::int16_t>(w[static_cast<std::size_t>(j) * k + i] - fz);
   ctx.node.packed16.resize(static_cast<std::size_t>(int8Panels(n)) * kp * kInt8Panel);
   packInt8Panels(rows.data(), n, kp, ctx.node.packed16.data());
-  ctx.node.scratchFloats =
-      (static_cast<std::size_t>(kChunk) * kp * 2 + static_cast<std::size_t>(kChunk) * n * 4) / 4;
+  const std::size_t threads = ctx.pool ? static_cast<std::size_t>(ctx.pool->size()) : 1;
+  ctx.node.scratchFloats = (static_cast<std::size_t>(kChunk) * kp * 2 + 3) / 4 * threads;
 }
 
-// `rows` output rows of n values: fill(r, row) writes row r of the product's left side (k
-// int16, the input's zero point taken off), the product with the packed weights is
-// requantized into out.
-template <typename Fill>
-void productRows(KernelContext& ctx, int rows, int n, int k, Fill fill, std::int8_t* out) {
-  const int kp = paddedDepth(k);
-  auto* a = reinterpret_cast<std::int16_t*>(ctx.scratch);
-  auto* sums = reinterpret_cast<std::int32_t*>(a + static_cast<std::size_t>(kChunk) * kp);
-  const ChannelMultipliers m(ctx.node.plan, n, ctx.input(1).scale.size() > 1);
-  const std::int32_t* bias = ctx.hasInput(2) ? ctx.input(2).i32.data() : nullptr;
-  for (int r0 = 0; r0 < rows; r0 += kChunk) {
-    const int count = std::min(kChunk, rows - r0);
-    for (int r = 0; r < count; ++r) {
-      std::int16_t* row = a + static_cast<std::size_t>(r) * kp;
-      fill(r0 + r, row);
-      std::fill(row + k, row + kp, std::int16_t{0});
-    }
-    int8Gemm({count, n, kp, a, ctx.node.packed16.data(), sums});
-    for (int r = 0; r < count; ++r)
-      requantizeRow(m.q, sums + static_cast<std::size_t>(r) * n, bias, n,
-                    out + static_cast<std::size_t>(r0 + r) * n);
+// `count` rows of k int8 values less a zero point into rows of kp int16 (zeros after k).
+void widenRows(const std::int8_t* x, int count, int k, int kp, std::int32_t zeroPoint,
+               std::int16_t* a) {
+  if (k == kp) return widenInt8(x, static_cast<std::size_t>(count) * k, zeroPoint, a);
+  for (int r = 0; r < count; ++r) {
+    std::int16_t* row = a + static_cast<std::size_t>(r) * kp;
+    widenInt8(x + static_cast<std::size_t>(r) * k, static_cast<std::size_t>(k), zeroPoint, row);
+    std::fill(row + k, row + kp, std::int16_t{0});
   }
 }
+
+// `rows` output rows of n values: the product's left side (k int16 a row, the input's zero
+// point taken off, zeros up to the padded depth) is widened from `dense`, where the rows are
+// already one after the other as int8 (1x1 convolutions, FULLY_CONNECTED), or else written by
+// fill(r0, count, a) a chunk at a time; its product with the packed weights is requantized
+// into out.
+template <typename Fill>
+void productRows(KernelContext& ctx, int rows, int n, int k, Fill fill, std::int8_t* out,
+                 const std::int8_t* dense = nullptr) {
+  const int kp = paddedDepth(k);
+  const Int8Requantize q = requantOf(ctx);
+  const std::int32_t* bias = biasOf(ctx);
+  // Chunks split between the threads, each filling its own part of the scratch.
+  const int chunks = (rows + kChunk - 1) / kChunk;
+  const int parts = std::min(chunks, ctx.pool ? ctx.pool->size() : 1);
+  const std::size_t partFloats = (static_cast<std::size_t>(kChunk) * kp * 2 + 3) / 4;
+  auto part = [&](int index) {
+    auto* a = reinterpret_cast<std::int16_t*>(ctx.scratch + static_cast<std::size_t>(index) * partFloats);
+    for (int chunk = chunks * index / parts; chunk < chunks * (index + 1) / parts; ++chunk) {
+      const int r0 = chunk * kChunk, count = std::min(kChunk, rows - r0);
+      if (dense)
+        widenRows(dense + static_cast<std::size_t>(r0) * k, count, k, kp, ctx.node.plan[kInZero], a);
+      else
+        fill(r0, count, a);
+      int8Gemm({count, n, kp, a, ctx.node.packed16.data(), bias, q,
+                out + static_cast<std::size_t>(r0) * n});
+    }
+  };
+  if (parts <= 1)
+    part(0);
+  else
+    ctx.pool->run(parts, part);
+}
+
+void prepareHybridConv(KernelContext& ctx);
 
 // CONV_2D (filter [CO][KH][KW][CI]) or DEPTHWISE_CONV_2D (filter [1][KH][KW][CI*M]).
 template <bool Depthwise>
@@ -154,6 +172,7 @@ void prepareWindows(KernelContext& ctx) {
   if (!fits)
     kernelFail(ctx, "filter " + shapeString(filter.shape) + " does not match input " +
                         shapeString(in.shape));
+  if (!Depthwise && in.type == ElementType::Float32) return prepareHybridConv(ctx);
   planWindows(ctx, cout);
   const int kh = filter.shape[1], kw = filter.shape[2];
   if (!Depthwise) {
@@ -163,7 +182,24 @@ void prepareWindows(KernelContext& ctx) {
     ctx.node.packed32.resize(filter.count());
     for (std::size_t i = 0; i < filter.count(); ++i)
       ctx.node.packed32[i] = w[i] - ctx.node.plan[kWeightZero];
-    ctx.node.scratchFloats = static_cast<std::size_t>(ctx.output(0).shape[2]) * cout;
+    if (int8DepthwiseHasPairs()) {
+      const int blocks = cout / kDepthwiseBlock, taps = kh * kw;
+      ctx.node.packed16.resize(static_cast<std::size_t>(blocks) * depthwisePairs(taps) * 32);
+      packDepthwisePairs(ctx.node.packed32.data(), taps, cout, ctx.node.packed16.data());
+      const std::int32_t* bias = biasOf(ctx);
+      // The pairs' bias after the weights, their scales after the scales.
+      for (int i = 0; i < blocks * kDepthwiseBlock; ++i) {
+        const int c = i / kDepthwiseBlock * kDepthwiseBlock + depthwiseLane(i % kDepthwiseBlock);
+        std::int32_t sum = 0;
+        for (int t = 0; t < taps; ++t) sum += ctx.node.packed32[static_cast<std::size_t>(t) * cout + c];
+        // Wrapping, as the vector sums do, whatever bias a file holds.
+        ctx.node.packed32.push_back(static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(bias ? bias[c] : 0) -
+            static_cast<std::uint32_t>(ctx.node.plan[kInZero] * sum)));
+        ctx.node.packed.push_back(ctx.node.packed[static_cast<std::size_t>(c)]);
+      }
+    }
+    ctx.node.scratchFloats = (static_cast<std::size_t>(cout) + 3) / 4;  // the pad row
   }
 }
 
@@ -181,6 +217,19 @@ void prepareHybrid(KernelContext& ctx) {
   if (ctx.hasInput(2) && requireConstFloat(ctx, ctx.input(2), "bias").size() != n)
     kernelFail(ctx, "bias does not match " + std::to_string(n) + " outputs");
   ctx.node.plan = {ctx.node.params.asymmetricInputs ? 1 : 0};
+}
+
+// Dynamic-range CONV_2D: float input, int8 filter, float bias and output. node.plan: padTop,
+// padLeft.
+void prepareHybridConv(KernelContext& ctx) {
+  const Tensor& in = ctx.input(0);
+  const Tensor& filter = ctx.input(1);
+  const OpParams& p = ctx.node.params;
+  const AxisPlan h = planAxis(ctx, in.shape[1], filter.shape[1], p.strideH, p.dilationH, p.padding);
+  const AxisPlan w = planAxis(ctx, in.shape[2], filter.shape[2], p.strideW, p.dilationW, p.padding);
+  setOutputShape(ctx, 0, {in.shape[0], h.out, w.out, filter.shape[0]});
+  prepareHybrid(ctx);
+  ctx.node.plan = {h.padBefore, w.padBefore};
 }
 
 void prepareFullyConnected(KernelContext& ctx) {
@@ -275,16 +324,54 @@ void evalHybrid(KernelContext& ctx) {
   }
 }
 
+// Each batch item's image quantised as one row (asymmetric with per-channel filter scales,
+// symmetric with one, as TensorFlow Lite's hybrid convolutions do), the window sums of
+// (value - its zero point) * weight scaled back to real values; taps outside the input add 0.
+void evalHybridConv(KernelContext& ctx) {
+  const Tensor& in = ctx.input(0);
+  const Tensor& filter = ctx.input(1);
+  Tensor& out = ctx.output(0);
+  const float* bias = ctx.hasInput(2) ? ctx.input(2).data : nullptr;
+  const OpParams& p = ctx.node.params;
+  const int H = in.shape[1], W = in.shape[2], CI = in.shape[3];
+  const int CO = filter.shape[0], KH = filter.shape[1], KW = filter.shape[2];
+  const int OH = out.shape[1], OW = out.shape[2];
+  const bool perChannel = filter.scale.size() > 1;
+  const std::int8_t* f = int8Data(filter);
+  const std::size_t image = static_cast<std::size_t>(H) * W * CI;
+  std::vector<std::int8_t> q(image);
+  for (int b = 0; b < in.shape[0]; ++b) {
+    float scale;
+    std::int32_t zero;
+    quantizeRow(in.data + b * image, image, perChannel, q.data(), scale, zero);
+    float* o = out.data + static_cast<std::size_t>(b) * OH * OW * CO;
+    for (int oy = 0; oy < OH; ++oy)
+      for (int ox = 0; ox < OW; ++ox)
+        for (int co = 0; co < CO; ++co) {
+          std::int32_t acc = 0;
+          forEachWindowTap(p, ctx.node.plan, H, W, KH, KW, oy, ox, [&](std::size_t pixel, int ky, int kx) {
+            const std::int8_t* px = q.data() + pixel * CI;
+            const std::int8_t* pw = f + ((static_cast<std::size_t>(co) * KH + ky) * KW + kx) * CI;
+            for (int ci = 0; ci < CI; ++ci) acc += (px[ci] - zero) * pw[ci];
+          });
+          const float real = static_cast<float>(acc) * scale * filter.scale[perChannel ? co : 0];
+          o[(static_cast<std::size_t>(oy) * OW + ox) * CO + co] =
+              activate((bias ? bias[co] : 0.f) + real, p.activation);
+        }
+  }
+}
+
 // CONV_2D and DEPTHWISE_CONV_2D (Depthwise): every output value sums its filter window's
 // taps inside the input; a convolution's tap is a dot product over the input channels, a
 // depthwise one the product of its channel (output channel / multiplier) with the weight.
 template <bool Depthwise>
 void evalWindows(KernelContext& ctx) {
+  if (!Depthwise && ctx.input(0).type == ElementType::Float32) return evalHybridConv(ctx);
   const Tensor& in = ctx.input(0);
   const Tensor& filter = ctx.input(1);
   Tensor& out = ctx.output(0);
   const std::vector<int>& plan = ctx.node.plan;
-  const Requantize requantize{plan, filter.scale.size() > 1};
+  const Int8Requantize q = requantOf(ctx);
   const std::int32_t* bias = biasOf(ctx);
   const std::int8_t* x = int8Data(in);
   const std::int8_t* f = int8Data(filter);
@@ -299,23 +386,18 @@ void evalWindows(KernelContext& ctx) {
       for (int ox = 0; ox < OW; ++ox)
         for (int co = 0; co < CO; ++co) {
           std::int32_t acc = 0;
-          for (int ky = 0; ky < KH; ++ky) {
-            const int iy = oy * p.strideH - plan[kPadTop] + ky * p.dilationH;
-            if (iy < 0 || iy >= H) continue;
-            for (int kx = 0; kx < KW; ++kx) {
-              const int ix = ox * p.strideW - plan[kPadLeft] + kx * p.dilationW;
-              if (ix < 0 || ix >= W) continue;
-              const std::int8_t* px = x + ((static_cast<std::size_t>(b) * H + iy) * W + ix) * CI;
-              if (Depthwise) {
-                acc += (px[co / M] - xz) * (f[(static_cast<std::size_t>(ky) * KW + kx) * CO + co] - fz);
-              } else {
-                const std::int8_t* pw = f + ((static_cast<std::size_t>(co) * KH + ky) * KW + kx) * CI;
-                for (int ci = 0; ci < CI; ++ci) acc += (px[ci] - xz) * (pw[ci] - fz);
-              }
+          forEachWindowTap(p, plan, H, W, KH, KW, oy, ox, [&](std::size_t pixel, int ky, int kx) {
+            const std::int8_t* px = x + (static_cast<std::size_t>(b) * H * W + pixel) * CI;
+            if (Depthwise) {
+              acc += (px[co / M] - xz) * (f[(static_cast<std::size_t>(ky) * KW + kx) * CO + co] - fz);
+            } else {
+              const std::int8_t* pw = f + ((static_cast<std::size_t>(co) * KH + ky) * KW + kx) * CI;
+              for (int ci = 0; ci < CI; ++ci) acc += (px[ci] - xz) * (pw[ci] - fz);
             }
-          }
+          });
           if (bias) acc += bias[co];
-          o[((static_cast<std::size_t>(b) * OH + oy) * OW + ox) * CO + co] = requantize(acc, co);
+          o[((static_cast<std::size_t>(b) * OH + oy) * OW + ox) * CO + co] =
+              requantize(q, acc, static_cast<std::size_t>(co));
         }
 }
 
@@ -323,7 +405,7 @@ void evalFullyConnected(KernelContext& ctx) {
   if (ctx.input(0).type == ElementType::Float32) return evalHybrid(ctx);
   const Tensor& weights = ctx.input(1);
   const std::vector<int>& plan = ctx.node.plan;
-  const Requantize requantize{plan, weights.scale.size() > 1};
+  const Int8Requantize q = requantOf(ctx);
   const std::int32_t* bias = biasOf(ctx);
   const std::int8_t* x = int8Data(ctx.input(0));
   const std::int8_t* w = int8Data(weights);
@@ -338,12 +420,13 @@ void evalFullyConnected(KernelContext& ctx) {
       const std::int8_t* pw = w + static_cast<std::size_t>(j) * k;
       for (int i = 0; i < k; ++i) acc += (px[i] - xz) * (pw[i] - wz);
       if (bias) acc += bias[j];
-      o[r * n + j] = requantize(acc, j);
+      o[r * n + j] = requantize(q, acc, static_cast<std::size_t>(j));
     }
 }
 
 // Fast CONV_2D: each output pixel's window (im2col) as a row of the product.
 void evalConvFast(KernelContext& ctx) {
+  if (ctx.input(0).type == ElementType::Float32) return evalHybridConv(ctx);
   const Tensor& in = ctx.input(0);
   const Tensor& filter = ctx.input(1);
   Tensor& out = ctx.output(0);
@@ -355,28 +438,17 @@ void evalConvFast(KernelContext& ctx) {
   const std::int32_t xz = plan[kInZero];
   for (int b = 0; b < in.shape[0]; ++b) {
     const std::int8_t* x = int8Data(in) + static_cast<std::size_t>(b) * H * W * CI;
-    auto fill = [&](int pixel, std::int16_t* row) {
-      const int oy = pixel / OW, ox = pixel % OW;
-      for (int ky = 0; ky < KH; ++ky) {
-        const int iy = oy * p.strideH - plan[kPadTop] + ky * p.dilationH;
-        for (int kx = 0; kx < KW; ++kx) {
-          const int ix = ox * p.strideW - plan[kPadLeft] + kx * p.dilationW;
-          std::int16_t* cell = row + (static_cast<std::size_t>(ky) * KW + kx) * CI;
-          if (iy < 0 || iy >= H || ix < 0 || ix >= W) {
-            std::fill(cell, cell + CI, std::int16_t{0});
-            continue;
-          }
-          const std::int8_t* px = x + (static_cast<std::size_t>(iy) * W + ix) * CI;
-          for (int ci = 0; ci < CI; ++ci) cell[ci] = static_cast<std::int16_t>(px[ci] - xz);
-        }
-      }
-    };
+    const Int8WindowRows rows{x, H, W, CI, KH, KW, OW, p.strideH, p.strideW, p.dilationH,
+                              p.dilationW, plan[kPadTop], plan[kPadLeft], paddedDepth(KH * KW * CI), xz};
+    auto fill = [&rows](int r0, int count, std::int16_t* a) { fillWindowRowsFast(rows, r0, count, a); };
+    const bool pointwise = KH == 1 && KW == 1 && p.strideH == 1 && p.strideW == 1 &&
+                           plan[kPadTop] == 0 && plan[kPadLeft] == 0 && OH == H && OW == W;
     productRows(ctx, OH * OW, CO, KH * KW * CI, fill,
-                int8Out(out) + static_cast<std::size_t>(b) * OH * OW * CO);
+                int8Out(out) + static_cast<std::size_t>(b) * OH * OW * CO, pointwise ? x : nullptr);
   }
 }
 
-// Fast DEPTHWISE_CONV_2D (multiplier 1): sums row by row, then requantized.
+// Fast DEPTHWISE_CONV_2D (multiplier 1): taps outside the input read a row of the zero point.
 void evalDepthwiseFast(KernelContext& ctx) {
   if (ctx.node.packed32.empty()) return evalWindows<true>(ctx);
   const Tensor& in = ctx.input(0);
@@ -384,41 +456,36 @@ void evalDepthwiseFast(KernelContext& ctx) {
   Tensor& out = ctx.output(0);
   const std::vector<int>& plan = ctx.node.plan;
   const OpParams& p = ctx.node.params;
-  const std::int32_t* bias = biasOf(ctx);
   const int H = in.shape[1], W = in.shape[2], C = in.shape[3];
   const int OH = out.shape[1], OW = out.shape[2];
-  const ChannelMultipliers m(plan, C, filter.scale.size() > 1);
-  auto* sums = reinterpret_cast<std::int32_t*>(ctx.scratch);
+  auto* padRow = reinterpret_cast<std::int8_t*>(ctx.scratch);
+  std::fill(padRow, padRow + C, static_cast<std::int8_t>(plan[kInZero]));
   for (int b = 0; b < in.shape[0]; ++b) {
-    Int8DepthwiseArgs d{int8Data(in) + static_cast<std::size_t>(b) * H * W * C,
-                        ctx.node.packed32.data(), sums, H, W, C, filter.shape[1], filter.shape[2],
-                        OH, OW, p.strideH, p.strideW, p.dilationH, p.dilationW, plan[kPadTop],
-                        plan[kPadLeft], plan[kInZero], 0, 0};
-    std::int8_t* o = int8Out(out) + static_cast<std::size_t>(b) * OH * OW * C;
-    for (int oy = 0; oy < OH; ++oy) {
-      d.rowBegin = oy;
-      d.rowEnd = oy + 1;
-      int8Depthwise(d);
-      std::int8_t* row = o + static_cast<std::size_t>(oy) * OW * C;
-      for (int x = 0; x < OW; ++x)
-        requantizeRow(m.q, sums + static_cast<std::size_t>(x) * C, bias, C,
-                      row + static_cast<std::size_t>(x) * C);
-    }
+    const Int8DepthwiseArgs d{int8Data(in) + static_cast<std::size_t>(b) * H * W * C,
+                              ctx.node.packed32.data(), ctx.node.packed16.data(),
+                              ctx.node.packed32.data() + static_cast<std::size_t>(filter.shape[1]) * filter.shape[2] * C,
+                              ctx.node.packed.data() + C,
+                              biasOf(ctx),
+                              requantOf(ctx), int8Out(out) + static_cast<std::size_t>(b) * OH * OW * C,
+                              H, W, C, filter.shape[1], filter.shape[2], OH, OW, p.strideH,
+                              p.strideW, p.dilationH, p.dilationW, plan[kPadTop], plan[kPadLeft],
+                              plan[kInZero], 0, OH, padRow};
+    // Output rows split between the threads.
+    parallelRanges(ctx.pool, OH, 1, [&](int r0, int r1) {
+      Int8DepthwiseArgs part = d;
+      part.rowBegin = r0;
+      part.rowEnd = r1;
+      part.out = d.out + static_cast<std::size_t>(r0) * OW * C;
+      int8Depthwise(part);
+    });
   }
 }
 
 void evalFullyConnectedFast(KernelContext& ctx) {
   if (ctx.input(0).type == ElementType::Float32) return evalHybrid(ctx);
   const int n = ctx.input(1).shape[0], k = ctx.input(1).shape[1];
-  const std::int8_t* x = int8Data(ctx.input(0));
-  const std::int32_t xz = ctx.node.plan[kInZero];
-  productRows(
-      ctx, static_cast<int>(ctx.input(0).count() / static_cast<std::size_t>(k)), n, k,
-      [&](int r, std::int16_t* row) {
-        for (int i = 0; i < k; ++i)
-          row[i] = static_cast<std::int16_t>(x[static_cast<std::size_t>(r) * k + i] - xz);
-      },
-      int8Out(ctx.output(0)));
+  productRows(ctx, static_cast<int>(ctx.input(0).count() / static_cast<std::size_t>(k)), n, k,
+              [](int, int, std::int16_t*) {}, int8Out(ctx.output(0)), int8Data(ctx.input(0)));
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
-// int8 QUANTIZE (float32 in), DEQUANTIZE (float32 out), ADD and MUL (broadcast), in
-// TensorFlow Lite's reference arithmetic: ADD brings both inputs to twice the larger input
-// scale in 20 more bits before the sum is rescaled; MUL rescales the product of the offset
-// values by in1 * in2 / out.
+// int8 QUANTIZE (float32 in), DEQUANTIZE (float32 out), ADD and MUL (broadcast), as the
+// reference interpreter's optimised kernels compute them: ADD with both input/output scale
+// ratios as 21-bit multipliers of one power of two (outside the range they cover, in TensorFlow
+// Lite's fixed point: both inputs brought to twice the larger input scale in 20 more bits
+// before the sum is rescaled); MUL rescales the product of the offset values by
+// in1 * in2 / out in float.
+#include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "elementwise.h"
@@ -34,17 +38,28 @@ void quantize(KernelContext& ctx) {
                        -128, 127);
 }
 
-void dequantize(KernelContext& ctx) {
+// (x - zero point) * scale; with `vector`, the AVX2 kernel does the leading values.
+void dequantizeFrom(KernelContext& ctx, bool vector) {
   const Tensor& in = ctx.input(0);
   const QuantParams q = quantOf(ctx, in, "input");
   const std::int8_t* x = int8Data(in);
   float* o = ctx.output(0).data;
-  for (std::size_t i = 0; i < in.count(); ++i)
+  std::size_t i = 0;
+#if defined(__x86_64__)
+  if (vector && cpuHasAvx2Fma()) i = dequantizeAvx2(x, in.count(), q.scale, q.zeroPoint, o);
+#else
+  (void)vector;
+#endif
+  for (; i < in.count(); ++i)
     o[i] = static_cast<float>(static_cast<std::int32_t>(x[i]) - q.zeroPoint) * q.scale;
 }
 
-// plan: zero points of a, b and the output, activation low and high, then the multipliers
-// (ADD: a, b, output; MUL: output) as value and shift.
+void dequantize(KernelContext& ctx) { dequantizeFrom(ctx, false); }
+void dequantizeFast(KernelContext& ctx) { dequantizeFrom(ctx, true); }
+
+// plan: zero points of a, b and the output, activation low and high; ADD: then the
+// multipliers of a and b and their shift, or (kFixedPoint) the fixed-point multipliers of a,
+// b and the output as value and shift. MUL: its scale in node.packed.
 enum Slot { kZeroA, kZeroB, kZeroOut, kLo, kHi, kMultipliers };
 constexpr int kAddShift = 20;
 
@@ -71,17 +86,58 @@ void prepareBinaryInt8(KernelContext& ctx, bool add) {
     push(static_cast<double>(qa.scale) / twiceMax);
     push(static_cast<double>(qb.scale) / twiceMax);
     push(twiceMax / (static_cast<double>(1 << kAddShift) * static_cast<double>(qo.scale)));
-  } else {
-    push(static_cast<double>(qa.scale) * static_cast<double>(qb.scale) /
-         static_cast<double>(qo.scale));
   }
 }
 
-void prepareAdd(KernelContext& ctx) { prepareBinaryInt8(ctx, true); }
-void prepareMul(KernelContext& ctx) { prepareBinaryInt8(ctx, false); }
+enum AddSlot { kAddForm = kMultipliers, kAddMultiplierA, kAddMultiplierB, kAddShiftBits };
+constexpr int kFixedPoint = 0, kScaledSum = 1;
 
-Multiplier multiplierAt(const std::vector<int>& plan, int i) {
-  return {plan[kMultipliers + 2 * i], plan[kMultipliers + 2 * i + 1]};
+// Scale ratios within [2^-10, 2^8): each times 2^shift, the larger in [2^20, 2^21).
+void prepareAdd(KernelContext& ctx) {
+  prepareBinaryInt8(ctx, true);
+  const float out = quantOf(ctx, ctx.output(0), "output").scale;
+  const float ra = quantOf(ctx, ctx.input(0), "input").scale / out;
+  const float rb = quantOf(ctx, ctx.input(1), "input").scale / out;
+  auto inRange = [](float r) { return r >= 0x1p-10f && r < 0x1p8f; };
+  std::vector<int> fixed(ctx.node.plan.begin() + kMultipliers, ctx.node.plan.end());
+  ctx.node.plan.resize(kMultipliers);
+  if (!inRange(ra) || !inRange(rb)) {
+    ctx.node.plan.push_back(kFixedPoint);
+    ctx.node.plan.insert(ctx.node.plan.end(), fixed.begin(), fixed.end());
+    return;
+  }
+  const int exponent = static_cast<int>(std::bit_cast<std::uint32_t>(std::max(ra, rb)) >> 23) - 127;
+  const int shift = 20 - exponent;  // 13 .. 30
+  auto multiplier = [shift](float r) {
+    return static_cast<int>(std::lrintf(std::ldexp(r, shift)));
+  };
+  ctx.node.plan.insert(ctx.node.plan.end(), {kScaledSum, multiplier(ra), multiplier(rb), shift});
+}
+
+// The offset values' sum in the output's scale, before its zero point.
+std::int32_t scaledSum(const std::vector<int>& plan, std::int32_t x, std::int32_t y) {
+  const int shift = plan[kAddShiftBits];
+  return (x * plan[kAddMultiplierA] + y * plan[kAddMultiplierB] + (1 << (shift - 1))) >> shift;
+}
+// MUL requantizes as the convolutions do: the product of the offset values times
+// in1 * in2 / out in float, rounded half to even (node.packed).
+void prepareMul(KernelContext& ctx) {
+  prepareBinaryInt8(ctx, false);
+  const QuantParams qa = quantOf(ctx, ctx.input(0), "input"), qb = quantOf(ctx, ctx.input(1), "input"),
+                    qo = quantOf(ctx, ctx.output(0), "output");
+  ctx.node.packed = {qa.scale * qb.scale / qo.scale};
+}
+
+// The product of two offset values less the output's zero point, in the clamped range.
+std::int32_t scaledProduct(const std::vector<int>& plan, float scale, std::int32_t x, std::int32_t y) {
+  float v = static_cast<float>(x * y) * scale;
+  v = std::min(std::max(v, static_cast<float>(plan[kLo] - plan[kZeroOut])),
+               static_cast<float>(plan[kHi] - plan[kZeroOut]));
+  return static_cast<std::int32_t>(std::nearbyint(v));
+}
+
+Multiplier multiplierAt(const std::vector<int>& plan, int i, int first = kMultipliers) {
+  return {plan[first + 2 * i], plan[first + 2 * i + 1]};
 }
 
 // out[i] = op(a[ia], b[ib]) over the broadcast output, clamped.
@@ -106,7 +162,11 @@ void binaryInt8(KernelContext& ctx, Op op) {
 
 void addReference(KernelContext& ctx) {
   const std::vector<int>& plan = ctx.node.plan;
-  const Multiplier ma = multiplierAt(plan, 0), mb = multiplierAt(plan, 1), mo = multiplierAt(plan, 2);
+  if (plan[kAddForm] == kScaledSum)
+    return binaryInt8(ctx, [&](std::int32_t x, std::int32_t y) { return scaledSum(plan, x, y); });
+  const int first = kAddForm + 1;
+  const Multiplier ma = multiplierAt(plan, 0, first), mb = multiplierAt(plan, 1, first),
+                   mo = multiplierAt(plan, 2, first);
   binaryInt8(ctx, [&](std::int32_t x, std::int32_t y) {
     const std::int32_t sum = multiply(x * (1 << kAddShift), ma) + multiply(y * (1 << kAddShift), mb);
     return multiply(sum, mo);
@@ -122,8 +182,7 @@ bool vectorArgs(KernelContext& ctx, Int8AddArgs& g) {
   if (!cpuHasAvx2Fma() || ctx.input(0).count() != n || (nb != n && nb != 1)) return false;
   const std::vector<int>& plan = ctx.node.plan;
   g = {int8Data(ctx.input(0)), int8Data(ctx.input(1)), nb == 1, int8Out(ctx.output(0)), n,
-       plan[kZeroA], plan[kZeroB], plan[kZeroOut], plan[kLo], plan[kHi], kAddShift,
-       0, 0, 0, 0, 0, 0};
+       plan[kZeroA], plan[kZeroB], plan[kZeroOut], plan[kLo], plan[kHi], 0, 0, 0, 0.f};
   return true;
 #else
   (void)ctx;
@@ -143,27 +202,27 @@ void finishTail(const Int8AddArgs& g, std::size_t from, Op op) {
 
 void add(KernelContext& ctx) {
   Int8AddArgs g;
-  if (!vectorArgs(ctx, g)) return addReference(ctx);
   const std::vector<int>& plan = ctx.node.plan;
-  const Multiplier ma = multiplierAt(plan, 0), mb = multiplierAt(plan, 1), mo = multiplierAt(plan, 2);
-  g.valueA = ma.value, g.shiftA = ma.shift, g.valueB = mb.value, g.shiftB = mb.shift;
-  g.valueOut = mo.value, g.shiftOut = mo.shift;
-  finishTail(g, int8AddAvx2(g), [&](std::int32_t x, std::int32_t y) {
-    return multiply(multiply(x * (1 << kAddShift), ma) + multiply(y * (1 << kAddShift), mb), mo);
-  });
+  if (plan[kAddForm] != kScaledSum || !vectorArgs(ctx, g)) return addReference(ctx);
+  g.multiplierA = plan[kAddMultiplierA], g.multiplierB = plan[kAddMultiplierB];
+  g.shift = plan[kAddShiftBits];
+  finishTail(g, int8AddAvx2(g), [&](std::int32_t x, std::int32_t y) { return scaledSum(plan, x, y); });
 }
 
 void mulReference(KernelContext& ctx) {
-  const Multiplier m = multiplierAt(ctx.node.plan, 0);
-  binaryInt8(ctx, [&](std::int32_t x, std::int32_t y) { return multiply(x * y, m); });
+  const float scale = ctx.node.packed[0];
+  const std::vector<int>& plan = ctx.node.plan;
+  binaryInt8(ctx, [&](std::int32_t x, std::int32_t y) { return scaledProduct(plan, scale, x, y); });
 }
 
 void mul(KernelContext& ctx) {
   Int8AddArgs g;
   if (!vectorArgs(ctx, g)) return mulReference(ctx);
-  const Multiplier m = multiplierAt(ctx.node.plan, 0);
-  g.valueOut = m.value, g.shiftOut = m.shift;
-  finishTail(g, int8MulAvx2(g), [&](std::int32_t x, std::int32_t y) { return multiply(x * y, m); });
+  const float scale = ctx.node.packed[0];
+  const std::vector<int>& plan = ctx.node.plan;
+  g.scale = scale;
+  finishTail(g, int8MulAvx2(g),
+             [&](std::int32_t x, std::int32_t y) { return scaledProduct(plan, scale, x, y); });
 }
 
 void quantizeFast(KernelContext& ctx) {
@@ -188,7 +247,7 @@ extern const Registration kQuantizedQUANTIZERegistration = {
     quantizeFast};
 extern const Registration kQuantizedDEQUANTIZERegistration = {
     static_cast<int>(fb::BuiltinOperator::DEQUANTIZE), "DEQUANTIZE int8", prepareConversion<false>,
-    dequantize, nullptr};
+    dequantize, dequantizeFast};
 extern const Registration kQuantizedADDRegistration = {static_cast<int>(fb::BuiltinOperator::ADD),
                                                        "ADD int8", prepareAdd, addReference, add};
 extern const Registration kQuantizedMULRegistration = {static_cast<int>(fb::BuiltinOperator::MUL),

@@ -1,5 +1,9 @@
 #include "quantized_gemm.h"
 
+#include <vector>
+
+#include "window_rows.h"
+
 #include "gemm.h"
 #include "quant.h"
 
@@ -19,9 +23,9 @@ void int8GemmGeneric(const Int8GemmArgs& g) {
   for (int r = 0; r < g.m; ++r)
     for (int c = 0; c < g.n; ++c) {
       const std::int16_t* a = g.a + static_cast<std::size_t>(r) * g.k;
-      std::int32_t s = 0;
+      std::int32_t s = g.bias ? g.bias[c] : 0;
       for (int d = 0; d < g.k; ++d) s += static_cast<std::int32_t>(a[d]) * panelWeight(g.panels, g.k, c, d);
-      g.sums[static_cast<std::size_t>(r) * g.n + c] = s;
+      g.out[static_cast<std::size_t>(r) * g.n + c] = requantize(g.q, s, static_cast<std::size_t>(c));
     }
 }
 
@@ -32,28 +36,54 @@ void int8Gemm(const Int8GemmArgs& g) {
   int8GemmGeneric(g);
 }
 
-void requantizeRowGeneric(const Int8Requantize& q, const std::int32_t* sums,
-                          const std::int32_t* bias, int n, std::int8_t* out) {
-  for (int j = 0; j < n; ++j)
-    out[j] = clampToInt8(multiply(sums[j] + (bias ? bias[j] : 0), {q.value[j], q.shift[j]}) +
-                             q.zeroPoint,
-                         q.lo, q.hi);
+void widenInt8(const std::int8_t* x, std::size_t n, std::int32_t zeroPoint, std::int16_t* out) {
+  std::size_t i = 0;
+#if defined(__x86_64__)
+  if (cpuHasAvx2Fma()) i = widenInt8Avx2(x, n, zeroPoint, out);
+#endif
+  for (; i < n; ++i) out[i] = static_cast<std::int16_t>(x[i] - zeroPoint);
 }
 
-void requantizeRow(const Int8Requantize& q, const std::int32_t* sums, const std::int32_t* bias,
-                   int n, std::int8_t* out) {
+void fillWindowRowsGeneric(const Int8WindowRows& g, int r0, int count, std::int16_t* a) {
+  fillWindowRows(g, r0, count, a, [&g](const std::int8_t* x, std::size_t n, std::int16_t* out) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::int16_t>(x[i] - g.zeroPoint);
+  });
+}
+
+void fillWindowRowsFast(const Int8WindowRows& g, int r0, int count, std::int16_t* a) {
 #if defined(__x86_64__)
-  if (cpuHasAvx2Fma()) return requantizeRowAvx2(q, sums, bias, n, out);
+  if (cpuHasAvx2Fma()) return fillWindowRowsAvx2(g, r0, count, a);
 #endif
-  requantizeRowGeneric(q, sums, bias, n, out);
+  fillWindowRowsGeneric(g, r0, count, a);
+}
+
+void packDepthwisePairs(const std::int32_t* weights, int taps, int c, std::int16_t* pairs) {
+  const int blocks = c / kDepthwiseBlock, pairCount = depthwisePairs(taps);
+  // Within a vpmaddwd operand: lane (0 or 1) of 8 channels apart, 4 channels x 2 taps.
+  std::size_t i = 0;
+  for (int b = 0; b < blocks; ++b)
+    for (int p = 0; p < pairCount; ++p)
+      for (int half = 0; half < 2; ++half)  // unpacklo, then unpackhi
+        for (int lane = 0; lane < 2; ++lane)
+          for (int j = 0; j < 4; ++j)
+            for (int t = 2 * p; t < 2 * p + 2; ++t) {
+              const int ch = b * kDepthwiseBlock + lane * 8 + half * 4 + j;
+              pairs[i++] = static_cast<std::int16_t>(
+                  t < taps ? weights[static_cast<std::size_t>(t) * c + ch] : 0);
+            }
 }
 
 void int8DepthwiseGeneric(const Int8DepthwiseArgs& d) {
   for (int oy = d.rowBegin; oy < d.rowEnd; ++oy)
-    for (int ox = 0; ox < d.ow; ++ox)
-      for (std::size_t c = 0; c < static_cast<std::size_t>(d.c); ++c)
-        d.sums[(static_cast<std::size_t>(oy - d.rowBegin) * d.ow + ox) * d.c + c] =
-            depthwiseSum(d, oy, ox, c);
+    for (int ox = 0; ox < d.ow; ++ox) depthwiseChannels(d, oy, ox, 0);
+}
+
+bool int8DepthwiseHasPairs() {
+#if defined(__x86_64__)
+  return cpuHasAvx2Fma();
+#else
+  return false;
+#endif
 }
 
 void int8Depthwise(const Int8DepthwiseArgs& d) {

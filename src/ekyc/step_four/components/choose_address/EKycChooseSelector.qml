@@ -23,12 +23,12 @@ Rectangle {
         color: Theme.dark
         fontSize: 14
     }
-    Image {
+    EKycIcon {
         anchors.verticalCenter: parent.verticalCenter
         anchors.right: parent.right
         anchors.rightMargin: 16
         width: 14; height: 14
-        source: "qrc:/Ekyc/assets/images/ic_arrow_down.png"
+        name: "ic_arrow_down"
     }
     MouseArea {
         anchors.fill: parent

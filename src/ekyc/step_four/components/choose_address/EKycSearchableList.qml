@@ -35,10 +35,9 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 x: 16
                 spacing: 0
-                Image {
+                Item {
                     width: 32; height: 32
-                    fillMode: Image.Pad
-                    source: "qrc:/Ekyc/assets/images/ic_back.png"
+                    EKycIcon { anchors.centerIn: parent; width: 24; height: 24; name: "ic_back" }
                 }
                 EKycMediumText {
                     anchors.verticalCenter: parent.verticalCenter
