@@ -44,7 +44,7 @@ Rectangle {
                 Text {
                     required property string modelData
                     width: (header.width - 97) / 2
-                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.verticalCenter: captions.verticalCenter
                     wrapMode: Text.Wrap
                     text: modelData
                     horizontalAlignment: Text.AlignHCenter

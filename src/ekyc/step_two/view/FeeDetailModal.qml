@@ -81,7 +81,7 @@ Item {
                             Text {
                                 required property string modelData
                                 width: head.width / 3
-                                anchors.verticalCenter: parent.verticalCenter
+                                anchors.verticalCenter: headCaptions.verticalCenter
                                 wrapMode: Text.Wrap
                                 text: modelData
                                 horizontalAlignment: Text.AlignHCenter
