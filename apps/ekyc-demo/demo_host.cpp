@@ -58,8 +58,20 @@ void DemoHost::whenServiceKnown(std::function<void()> action) {
     m_onServiceKnown.push_back(std::move(action));
 }
 
+// A --config file cannot know the sandbox's port: one without a logo gets the sandbox's, as the
+// default does; any other text goes to the module as written.
+QByteArray DemoHost::configText() const {
+  if (m_config.isEmpty()) return defaultConfig(m_serviceBaseUrl);
+  const QJsonDocument doc = QJsonDocument::fromJson(m_config);
+  if (m_serviceBaseUrl.isEmpty() || !doc.isObject() || doc.object().contains(QStringLiteral("logo")))
+    return m_config;
+  QJsonObject object = doc.object();
+  object.insert(QStringLiteral("logo"), m_serviceBaseUrl + QStringLiteral("static/logo.png"));
+  return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
 void DemoHost::answerConfig(ekyc_reply* reply) {
-  QByteArray text = m_config.isEmpty() ? defaultConfig(m_serviceBaseUrl) : m_config;
+  QByteArray text = configText();
   // A file that holds no object is handed over as it is: the module's refusal is what it shows.
   QJsonDocument doc = QJsonDocument::fromJson(text);
   if (!m_members.isEmpty() && doc.isObject()) {
@@ -82,7 +94,7 @@ void DemoHost::handle(const QString& channel, const QString& method, const QByte
                       ekyc_reply* reply) {
   const QJsonValue value = parseValue(args);
   if (channel == QLatin1String("config") && method == QLatin1String("set_config")) {
-    if (m_config.isEmpty() && !m_serviceKnown)
+    if (!m_serviceKnown)
       m_pendingConfig.append(reply);  // answered once the sandbox is listening
     else
       answerConfig(reply);

@@ -42,6 +42,7 @@ class DemoHost {
               ekyc_reply* reply);
 
   void answerConfig(ekyc_reply* reply);
+  QByteArray configText() const;
 
   QByteArray m_config;
   QJsonObject m_members;

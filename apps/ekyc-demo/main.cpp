@@ -230,6 +230,9 @@ int main(int argc, char** argv) {
   const QCommandLineOption journeyMemoryOpt(
       QStringLiteral("journey-memory"),
       QStringLiteral("with --journey: a MEMORY line with the resident set after each screen"));
+  const QCommandLineOption journeyTextsOpt(
+      QStringLiteral("journey-texts"),
+      QStringLiteral("with --journey: a TEXT line for each text the applicant sees, per screen"));
   const QCommandLineOption phoneOpt(
       QStringLiteral("phone"),
       QStringLiteral("with --journey: the applicant's phone number (the journey's ${phone})"),
@@ -238,8 +241,8 @@ int main(int argc, char** argv) {
       QStringLiteral("id"),
       QStringLiteral("with --journey: the applicant's ID number (the journey's ${id})"),
       QStringLiteral("NUMBER"));
-  for (const auto* o :
-       {&journeyOpt, &journeyShotsOpt, &journeyUntilOpt, &journeyMemoryOpt, &phoneOpt, &idOpt})
+  for (const auto* o : {&journeyOpt, &journeyShotsOpt, &journeyUntilOpt, &journeyMemoryOpt,
+                        &journeyTextsOpt, &phoneOpt, &idOpt})
     parser.addOption(*o);
 #endif
   const QCommandLineOption exitOnSuccessOpt(
@@ -312,7 +315,8 @@ int main(int argc, char** argv) {
     }
     journey = load.journey;
   } else {
-    for (const auto* o : {&journeyShotsOpt, &journeyUntilOpt, &journeyMemoryOpt, &phoneOpt, &idOpt})
+    for (const auto* o : {&journeyShotsOpt, &journeyUntilOpt, &journeyMemoryOpt, &journeyTextsOpt,
+                          &phoneOpt, &idOpt})
       if (parser.isSet(*o)) {
         printError(
             QStringLiteral("ekyc-demo: --%1 goes with --journey").arg(o->names().constFirst()));
@@ -463,6 +467,7 @@ int main(int argc, char** argv) {
     options.shotsDir = parser.value(journeyShotsOpt);
     options.stopAtRoute = parser.value(journeyUntilOpt);
     options.memoryPerScreen = parser.isSet(journeyMemoryOpt);
+    options.textsPerScreen = parser.isSet(journeyTextsOpt);
     options.print = printLine;
     options.succeeded = [&host] { return host.succeeded(); };
     options.events = [&host] { return host.events(); };

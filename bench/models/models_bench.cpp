@@ -1,5 +1,5 @@
 // Scene rendering (the virtual camera draws one frame per 33 ms at 30 fps) and the
-// renders that the model builder fits on.
+// renders that the model builder trains on.
 #include <cstdio>
 
 #include "bench.h"
@@ -38,13 +38,22 @@ void scenesSection(const bench::Options& options) {
                                                                            192);
                                                       },
                                                       options.iterations));
-  // Features of one render for the fit (the builder's other hot loop).
-  ekyc::models::ClassifierPlan plan = ekyc::models::cardClassifierPlan();
-  ekyc::models::FeatureNet net(plan);
+  // One training pass of the card network on one render (the builder's other hot loop).
+  const ekyc::models::ClassifierPlan plan = ekyc::models::cardClassifierPlan();
+  const ekyc::models::ConvNet net({plan.height, plan.width, plan.classes, plan.inputPool,
+                                   plan.channels, plan.headRows, plan.headCols},
+                                  1);
   std::vector<float> input =
       ekyc::models::toModelInput(scenes::cardSample(1, 1, 320, 192), plan.width, plan.height);
-  bench::printStats("models_card_features",
-                    bench::measure([&] { net.features(input.data()); }, options.iterations));
+  std::vector<float> gradient(net.parameters().size()), dLogits(std::size_t(plan.classes), 0.01f);
+  ekyc::models::ConvNet::Work work;
+  bench::printStats("models_card_training_pass", bench::measure(
+                                                     [&] {
+                                                       net.forward(input.data(), work);
+                                                       net.backward(work, dLogits.data(),
+                                                                    gradient.data());
+                                                     },
+                                                     options.iterations));
 }
 
 }  // namespace

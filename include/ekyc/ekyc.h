@@ -27,6 +27,11 @@
  *       is ignored with a log line. Without it, texts follow the application font: its point
  *       size against the platform's standard font (QGuiApplication::setFont with a larger font
  *       makes every screen's text larger), within the same bounds.
+ *       "language": the language of the screens, "vi" (the default) or "en". Any other value
+ *       keeps Vietnamese and logs a line naming it ("config: unknown language \"fr\" ...");
+ *       it never drops the configuration. The translation is the module's own, installed for
+ *       the run and removed at ekyc_stop; amounts keep their format ("1 500 000 VND") and the
+ *       service's own messages are shown as it sends them.
  *   "event" / an event name ("REGISTER_eKYC_OTP", ...): a JSON text holding
  *       {"dataArray":[{"key":"value"}, ...]} -> anything; errors are ignored.
  *   "success" / "success": {"data": "<JSON text of the opened account>"} -> anything; sent by

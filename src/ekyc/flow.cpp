@@ -68,7 +68,7 @@ std::optional<RouteTarget> continueFrom(Step from, const QString& lastStep) {
 
 void stoppedAt(const QString& lastStep) {
   Console::write(QStringLiteral("EKYC no screen continues from last step ") + lastStep);
-  ToastHelper::showError(QString::fromUtf8(ApiHelper::kGenericError));
+  ToastHelper::showError(ApiHelper::genericError());
 }
 
 }  // namespace ekyc::flow

@@ -16,8 +16,8 @@ class Session : public QObject {
   static constexpr int kMaxResends = 3;
   static constexpr int kMaxWrongOtps = 3;
   // Shown when either count goes past its limit.
-  static constexpr const char* kLimitError =
-      "Quý khách thực hiện quá số lần cho phép, vui lòng thực hiện lại.";
+  static constexpr const char* kLimitError = QT_TRANSLATE_NOOP(
+      "ekyc::Session", "Quý khách thực hiện quá số lần cho phép, vui lòng thực hiện lại.");
 
   explicit Session(QObject* parent = nullptr) : QObject(parent) {}
 

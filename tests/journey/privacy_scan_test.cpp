@@ -2,6 +2,7 @@
 // line) holds none of the applicant's values in the clear: every personal value of the
 // sandbox's test data, every OTP handle, token and OTP the journey exchanged, and the
 // account it opened.
+#include "demo_journey.h"
 #include "sandbox_process.h"
 #include "scenarios.h"
 
@@ -66,26 +67,11 @@ std::set<std::string> exchangedValues(SandboxProcess& sb) {
   return values;
 }
 
-std::string runJourney(const std::string& name, const SandboxProcess& sb) {
-  const std::string command = ekyc::testing::sandboxProgram();
-  const std::string demo = command.substr(0, command.rfind('/')) + "/ekyc-demo";
-  const std::string line = demo + " --journey " + name + " --exit-on-success --base-url " +
-                           sb.baseUrl() + " --ca-file " + sb.caFile() + " 2>&1";
-  FILE* out = ::popen(line.c_str(), "r");
-  std::string text;
-  char buf[4096];
-  std::size_t n;
-  while (out && (n = std::fread(buf, 1, sizeof buf, out)) > 0) text.append(buf, n);
-  const int status = out ? ::pclose(out) : -1;
-  EXPECT_EQ(status, 0) << text.substr(text.size() > 4000 ? text.size() - 4000 : 0);
-  return text;
-}
-
 class PrivacyScan : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PrivacyScan, NoApplicantValueInTheClear) {
   SandboxProcess sb;
-  const std::string output = runJourney(GetParam(), sb);
+  const std::string output = ekyc::testing::runDemoJourney(GetParam(), sb);
   ASSERT_NE(output.find("\nSUCCESS "), std::string::npos);
   std::set<std::string> values = scenarioValues();
   const std::set<std::string> exchanged = exchangedValues(sb);

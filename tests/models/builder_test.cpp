@@ -151,8 +151,12 @@ TEST(Classifier, WrittenGraphComputesTheFittedModel) {
   plan.name = "squares";
   plan.height = 32;
   plan.width = 40;
-  plan.gridRows = 2;
-  plan.gridCols = 2;
+  plan.channels = {8, 16};
+  plan.headRows = 2;
+  plan.headCols = 2;
+  plan.training.epochs = 40;
+  plan.training.batch = 16;
+  plan.training.onEpoch = [](int, double, double) {};
   plan.classes = 8;
   plan.sample = [](int c, std::uint64_t seed, int w, int h, const scenes::Variation&) {
     return squareSample(c, seed, w, h);
@@ -177,12 +181,6 @@ TEST(Classifier, WrittenGraphComputesTheFittedModel) {
   std::vector<float> scores = model->output(0);
   EXPECT_NEAR(std::accumulate(scores.begin(), scores.end(), 0.0), 1.0, 1e-5);
   EXPECT_EQ(std::max_element(scores.begin(), scores.end()) - scores.begin(), 5);
-}
-
-TEST(Classifier, InputSizeMustFitThePoolingGrid) {
-  ClassifierPlan plan = cardClassifierPlan();
-  plan.width = 156;  // 78 columns after the stride-2 layer do not split into 5 cells
-  EXPECT_THROW(FeatureNet net(plan), std::logic_error);
 }
 
 TEST(BenchmarkNetworks, HaveMobileNetV2Shapes) {

@@ -420,7 +420,7 @@ TEST_F(LivenessScreens, VerdictsSetTheMessageAndTheButtonBeforeRecording) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.verdict);
     clock().advance(1000);  // past both throttles
-    screen->onFaceLivenessCallback(std::string(c.verdict) == "VALID", c.verdict, "");
+    screen->onFaceLivenessCallback(std::string(c.verdict) == "VALID", c.verdict);
     EXPECT_EQ(liveness()->captureButtonState(), c.state);
     EXPECT_EQ(liveness()->livenessMessage(), QString::fromUtf8(c.message));
     EXPECT_TRUE(d().waitFor(
@@ -428,7 +428,7 @@ TEST_F(LivenessScreens, VerdictsSetTheMessageAndTheButtonBeforeRecording) {
         << text(QStringLiteral("livenessMessage")).toStdString();
   }
   // Inside the throttles' windows a verdict changes nothing.
-  screen->onFaceLivenessCallback(true, "VALID", "");
+  screen->onFaceLivenessCallback(true, "VALID");
   EXPECT_EQ(liveness()->captureButtonState(), 0);
 }
 
@@ -458,11 +458,11 @@ TEST_F(LivenessScreens, HeadTurnsCountdownAndTheUploadOnTheEighthTick) {
   };
   for (const Turn& t : {Turn{20, 1}, Turn{-60, 2}, Turn{70, 3}, Turn{-60, 3}, Turn{20, 3}}) {
     SCOPED_TRACE(t.percent);
-    screen->onFaceDetectionCallback({}, {}, true, "VALID", "", t.percent);
+    screen->onFaceDetectionCallback({}, {}, true, "VALID", t.percent);
     EXPECT_EQ(screen->headTurnStep(), t.step);
   }
   // Liveness verdicts no longer touch the button while recording.
-  screen->onFaceLivenessCallback(false, "MASK", "");
+  screen->onFaceLivenessCallback(false, "MASK");
   EXPECT_EQ(liveness()->captureButtonState(), 2);
 
   hold("POST", kLivenessPath);

@@ -18,7 +18,7 @@ namespace {
 
 struct Verdict {
   bool valid = false;
-  std::string name, text;
+  std::string name;
   double percent = 0;
   std::size_t faces = 0;
 };
@@ -72,11 +72,11 @@ class FaceFixture {
     check = std::make_unique<FaceValidation>(
         faceConfig(),
         [this](const std::vector<Detection>& guide, const Image&, bool valid,
-               const std::string& name, const std::string& en, double percent) {
-          detections.push_back({valid, name, en, percent, guide.size()});
+               const std::string& name, double percent) {
+          detections.push_back({valid, name, percent, guide.size()});
         },
-        [this](bool valid, const std::string& name, const std::string& vn) {
-          liveness.push_back({valid, name, vn, 0, 0});
+        [this](bool valid, const std::string& name) {
+          liveness.push_back({valid, name, 0, 0});
         },
         o);
     EXPECT_TRUE(queue.runUntil([&] { return check->ready(); }));
@@ -109,27 +109,10 @@ TEST(FaceChecks, VerdictsOfBothCallbacks) {
     bool detectionValid;
     const char* live;
     bool liveValid;
-    const char* liveText;
     int livenessRuns;
   } cases[] = {
-      {"one face",
-       {face(0.2, 0.2, 0.6, 0.6)},
-       kValid,
-       "VALID",
-       true,
-       "VALID",
-       true,
-       "Khuôn mặt hợp lệ",
-       1},
-      {"mask",
-       {face(0.2, 0.2, 0.6, 0.6)},
-       {0, 1, 5, 1, 0},
-       "VALID",
-       true,
-       "MASK",
-       false,
-       "Đảm bảo khuôn mặt không bị che khuất ",
-       1},
+      {"one face", {face(0.2, 0.2, 0.6, 0.6)}, kValid, "VALID", true, "VALID", true, 1},
+      {"mask", {face(0.2, 0.2, 0.6, 0.6)}, {0, 1, 5, 1, 0}, "VALID", true, "MASK", false, 1},
       {"tie goes to the lowest",
        {face(0.2, 0.2, 0.6, 0.6)},
        {0, 0, 0, 3, 3},
@@ -137,7 +120,6 @@ TEST(FaceChecks, VerdictsOfBothCallbacks) {
        true,
        "SUNGLASSES",
        false,
-       "Đảm bảo khuôn mặt không bị che khuất ",
        1},
       {"small face 0.245",
        {face(0.25, 0.25, 0.5, 0.49)},
@@ -146,7 +128,6 @@ TEST(FaceChecks, VerdictsOfBothCallbacks) {
        true,
        "SMALL_FACE",
        false,
-       "Đưa mặt lại gần khung chụp",
        1},
       {"two faces",
        {face(0.02, 0.3, 0.4, 0.4), face(0.55, 0.3, 0.4, 0.4)},
@@ -155,17 +136,8 @@ TEST(FaceChecks, VerdictsOfBothCallbacks) {
        false,
        "TWO_FACE",
        false,
-       "Đảm bảo chỉ có 1 khuôn mặt trong khung hình",
        0},
-      {"no face",
-       {},
-       kValid,
-       "NO_FACE",
-       false,
-       "NO_FACE",
-       false,
-       "Không xác định được khuôn mặt",
-       0},
+      {"no face", {}, kValid, "NO_FACE", false, "NO_FACE", false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -183,7 +155,6 @@ TEST(FaceChecks, VerdictsOfBothCallbacks) {
     ASSERT_EQ(f.liveness.size(), 1u);
     EXPECT_EQ(f.liveness[0].name, c.live);
     EXPECT_EQ(f.liveness[0].valid, c.liveValid);
-    EXPECT_EQ(f.liveness[0].text, c.liveText);
     EXPECT_EQ(logs.count("tensor output = "), c.livenessRuns);  // the liveness model ran or not
   }
 }
@@ -316,7 +287,6 @@ TEST(FaceChecks, LivenessScoresWithoutAVerdictAreNoFace) {
     EXPECT_EQ(f.detections[0].name, "VALID");
     EXPECT_EQ(f.liveness[0].name, "NO_FACE");
     EXPECT_FALSE(f.liveness[0].valid);
-    EXPECT_EQ(f.liveness[0].text, "Không xác định được khuôn mặt");
     EXPECT_TRUE(logs.has("Face liveness scores have no verdict"));
   }
 }

@@ -61,11 +61,11 @@ class RealModels : public ::testing::Test {
     FaceValidation fv(
         cfg,
         [&](const std::vector<Detection>& guide, const Image&, bool, const std::string& name,
-            const std::string&, double) {
+            double) {
           run.detection.push_back(name);
           run.guideFaces.push_back(guide.size());
         },
-        [&](bool, const std::string& name, const std::string&) { run.liveness.push_back(name); },
+        [&](bool, const std::string& name) { run.liveness.push_back(name); },
         FaceValidation::Options{queue.poster(), {}, detectorModel.get(), livenessModel.get(), {}});
     EXPECT_TRUE(fv.waitUntilReady());
     fv.runDetect(frame);

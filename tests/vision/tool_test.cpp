@@ -59,17 +59,9 @@ TEST(VisionTool, CommandsPrintJson) {
   const Result card = run("card " + photo() + " --side back" + models());
   ASSERT_EQ(card.status, 0) << card.out;
   const auto c = nlohmann::json::parse(card.out);
-  // A portrait is no card: the card check refuses it with one of its fault texts (which fault
-  // the development model sees in a photo of a person does not matter here).
+  // A portrait is no card: the card check refuses it with one of its faults (which fault the
+  // development model sees in a photo of a person does not matter here).
   EXPECT_EQ(c["class"].get<std::string>().rfind("invalid_", 0), 0u) << c["class"];
-  const std::pair<std::string, std::string> faultTexts[] = {
-      {"Hãy đặt thẻ bên trong khung chụp", "Vui lòng đưa giấy tờ tùy thân vào khung"},
-      {"Tránh để thẻ bị chói sáng hoặc che khuất thông tin",
-       "Tránh để giấy tờ bị chói sáng hoặc che khuất thông tin"}};
-  EXPECT_TRUE(std::find(std::begin(faultTexts), std::end(faultTexts),
-                        std::pair<std::string, std::string>(c["message"], c["screenText"])) !=
-              std::end(faultTexts))
-      << c["message"] << " / " << c["screenText"];
   EXPECT_EQ(c["isValid"], false);
   EXPECT_EQ(c["upload"]["height"], 640);  // 512 x 512 covers 640 x 480 as 640 x 640
 
@@ -81,7 +73,6 @@ TEST(VisionTool, CommandsPrintJson) {
   EXPECT_EQ(f["detection"]["isValid"], true);
   EXPECT_EQ(f["detection"]["guideDetections"].size(), 1u);
   EXPECT_EQ(f["liveness"]["name"], "SMALL_FACE");
-  EXPECT_EQ(f["liveness"]["message"], "Đưa mặt lại gần khung chụp");
 }
 
 TEST(VisionTool, ReadsJpegToo) {

@@ -4,11 +4,11 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 
-#include "graph_writer.h"
 #include "tflite/interpreter.h"
 #include "vision/ai_service/tensor_input.h"
 #include "vision/utils/card_validation_class.h"
@@ -18,233 +18,134 @@
 namespace ekyc::models {
 namespace {
 
-constexpr int kChannels = 24, kCombined = 2;
-// Channels of the designed layer that the combining layer reads.
-constexpr int kWarm = 13, kVeryWarm = 15, kGreenOverBlue = 23, kBlueLow = 22;
-// Softmax sharpness: ridge scores sit near 0..1, the file's scores read as probabilities.
-constexpr float kTemperature = 8.0f;
-
-template <class Fn>
-void parallelFor(int n, int threads, Fn fn) {
-  threads = std::max(1, std::min(threads, n));
-  std::atomic<int> next{0};
-  std::vector<std::thread> pool;
-  std::exception_ptr error;
-  std::atomic<bool> failed{false};
-  for (int t = 0; t < threads; ++t)
-    pool.emplace_back([&] {
-      for (int i; (i = next++) < n;) {
-        if (failed) return;
-        try {
-          fn(i);
-        } catch (...) {
-          if (!failed.exchange(true)) error = std::current_exception();
-        }
-      }
-    });
-  for (auto& th : pool) th.join();
-  if (error) std::rethrow_exception(error);
-}
-
-// Weights of a conv in [out, k, k, in] from a function of (out, ky, kx, in).
-template <class Fn>
-std::vector<float> convWeights(int out, int k, int in, Fn fn) {
-  std::vector<float> w(std::size_t(out) * k * k * in);
-  for (int o = 0; o < out; ++o)
-    for (int ky = 0; ky < k; ++ky)
-      for (int kx = 0; kx < k; ++kx)
-        for (int i = 0; i < in; ++i)
-          w[((std::size_t(o) * k + ky) * k + kx) * in + i] = fn(o, ky, kx, i);
-  return w;
-}
-
-// One designed layer: colour, brightness, darkness, edges, texture, colour contrasts, printed
-// ink, gold, skin and burnt-out highlights, so that card colours and layouts, glare and
-// fingers survive pooling as separate features.
-FeatureNet::Conv designedLayer() {
-  FeatureNet::Conv c;
-  c.in = 3;
-  c.out = kChannels;
-  const float s = 1.0f / 255.0f;
-  const float lum[3] = {0.299f * s, 0.587f * s, 0.114f * s};
-  const float sobelX[3][3] = {{-1, 0, 1}, {-2, 0, 2}, {-1, 0, 1}};
-  const float laplace[3][3] = {{0, 1, 0}, {1, -4, 1}, {0, 1, 0}};
-  // Channels that are a colour function of the centre pixel: weights (r, g, b) and bias.
-  struct Tap {
-    float r, g, b, bias;
-  };
-  const Tap taps[kChannels] = {
-      {1, 0, 0, 0},
-      {0, 1, 0, 0},
-      {0, 0, 1, 0},  // colour
-      {0.299f, 0.587f, 0.114f, 0},
-      {-0.299f, -0.587f, -0.114f, 1},  // light, dark
-      {},
-      {},
-      {},
-      {},  // edges
-      {1, -1, 0, 0},
-      {-1, 1, 0, 0},
-      {-0.5f, -0.5f, 1, 0},               // contrasts
-      {2.99f, 5.87f, 1.14f, -9.4f},       // near white
-      {4, -4.6f, 0, 0},                   // warm: skin, wood, red
-      {7.475f, 14.675f, 2.85f, -24.4f},   // burnt out
-      {4, -6, 0, 0},                      // very warm: wood, red
-      {1, -0.5f, -0.5f, -0.25f},          // red ink
-      {-0.598f, -1.174f, -0.228f, 0.9f},  // dark ink
-      {0.5f, 0.5f, -1, -0.25f},           // gold
-      {},
-      {},                         // texture
-      {-0.5f, 1, -0.5f, -0.03f},  // green
-      {0, 2.4f, -4, 0},           // little blue: gold, wood
-      {0, 4, -4.4f, 0},           // green over blue
-  };
-  c.weights = convWeights(c.out, 3, 3, [&](int o, int ky, int kx, int i) -> float {
-    const bool centre = ky == 1 && kx == 1;
-    switch (o) {
-      case 5:
-        return 0.5f * sobelX[ky][kx] * lum[i];
-      case 6:
-        return -0.5f * sobelX[ky][kx] * lum[i];
-      case 7:
-        return 0.5f * sobelX[kx][ky] * lum[i];
-      case 8:
-        return -0.5f * sobelX[kx][ky] * lum[i];
-      case 19:
-        return laplace[ky][kx] * lum[i];
-      case 20:
-        return -laplace[ky][kx] * lum[i];
-      default: {
-        const Tap& t = taps[o];
-        return centre ? (i == 0 ? t.r : i == 1 ? t.g : t.b) * s : 0.0f;
-      }
-    }
-  });
-  c.bias.resize(std::size_t(c.out));
-  for (int o = 0; o < c.out; ++o) c.bias[std::size_t(o)] = taps[o].bias;
-  return c;
-}
-
-// 1x1 layer of "and" gates over the designed channels: skin is warm and a little green
-// over blue, but neither as red as ink or a seal nor as blue-less as wood or a gold chip.
-FeatureNet::Conv combiningLayer() {
-  FeatureNet::Conv c;
-  c.in = kChannels;
-  c.out = kCombined;
-  c.kernel = 1;
-  c.stride = 1;
-  c.weights.assign(std::size_t(c.out) * c.in, 0.0f);
-  for (int o = 0; o < c.out; ++o) {
-    float* w = &c.weights[std::size_t(o) * c.in];
-    w[kWarm] = 2;
-    w[kGreenOverBlue] = 2;
-    w[kVeryWarm] = -8;
-    w[kBlueLow] = -6;
-  }
-  c.bias = {-0.3f, -0.8f};
-  return c;
-}
-
-// SAME-padded conv with fused ReLU, NHWC, as the file's CONV_2D computes it.
-std::vector<float> convForward(const FeatureNet::Conv& c, const std::vector<float>& in, int h,
-                               int w, int& oh, int& ow) {
-  const int k = c.kernel, s = c.stride;
-  oh = (h + s - 1) / s;
-  ow = (w + s - 1) / s;
-  const int padTop = std::max((oh - 1) * s + k - h, 0) / 2;
-  const int padLeft = std::max((ow - 1) * s + k - w, 0) / 2;
-  // Weights as [ky][kx][in][out] so the inner loop runs over output channels.
-  std::vector<float> wt(c.weights.size());
-  for (int o = 0; o < c.out; ++o)
-    for (int t = 0; t < k * k; ++t)
-      for (int i = 0; i < c.in; ++i)
-        wt[(std::size_t(t) * c.in + i) * c.out + o] =
-            c.weights[(std::size_t(o) * k * k + t) * c.in + i];
-  std::vector<float> out(std::size_t(oh) * ow * c.out);
-  std::vector<float> acc(std::size_t(c.out));
-  for (int oy = 0; oy < oh; ++oy)
-    for (int ox = 0; ox < ow; ++ox) {
-      std::copy(c.bias.begin(), c.bias.end(), acc.begin());
-      for (int ky = 0; ky < k; ++ky) {
-        int iy = oy * s + ky - padTop;
-        if (iy < 0 || iy >= h) continue;
-        for (int kx = 0; kx < k; ++kx) {
-          int ix = ox * s + kx - padLeft;
-          if (ix < 0 || ix >= w) continue;
-          const float* px = &in[(std::size_t(iy) * w + ix) * c.in];
-          const float* wrow = &wt[std::size_t(ky * k + kx) * c.in * c.out];
-          for (int i = 0; i < c.in; ++i) {
-            const float v = px[i];
-            const float* wv = wrow + std::size_t(i) * c.out;
-            for (int o = 0; o < c.out; ++o) acc[std::size_t(o)] += v * wv[o];
-          }
-        }
-      }
-      float* dst = &out[(std::size_t(oy) * ow + ox) * c.out];
-      for (int o = 0; o < c.out; ++o) dst[o] = std::max(acc[std::size_t(o)], 0.0f);
-    }
-  return out;
-}
-
-// VALID average and max pooling to gridRows x gridCols cells, appended per cell.
-void poolToGrid(const std::vector<float>& in, int h, int w, int ch, int gr, int gc,
-                std::vector<float>& avg, std::vector<float>& mx) {
-  const int ph = h / gr, pw = w / gc;
-  avg.assign(std::size_t(gr) * gc * ch, 0.0f);
-  mx.assign(std::size_t(gr) * gc * ch, -INFINITY);
-  for (int r = 0; r < gr; ++r)
-    for (int c = 0; c < gc; ++c) {
-      float* a = &avg[(std::size_t(r) * gc + c) * ch];
-      float* m = &mx[(std::size_t(r) * gc + c) * ch];
-      for (int y = r * ph; y < (r + 1) * ph; ++y)
-        for (int x = c * pw; x < (c + 1) * pw; ++x) {
-          const float* p = &in[(std::size_t(y) * w + x) * ch];
-          for (int k = 0; k < ch; ++k) {
-            a[k] += p[k];
-            m[k] = std::max(m[k], p[k]);
-          }
-        }
-      for (int k = 0; k < ch; ++k) a[k] /= float(ph * pw);
-    }
-}
-
-// Cholesky solve of (A) X = B for symmetric positive definite A (n x n), B (n x m).
-std::vector<double> choleskySolve(std::vector<double> a, std::vector<double> b, int n, int m) {
-  for (int j = 0; j < n; ++j) {
-    double d = a[std::size_t(j) * n + j];
-    for (int k = 0; k < j; ++k) d -= a[std::size_t(j) * n + k] * a[std::size_t(j) * n + k];
-    if (d <= 0) throw std::runtime_error("ridge system is not positive definite");
-    d = std::sqrt(d);
-    a[std::size_t(j) * n + j] = d;
-    for (int i = j + 1; i < n; ++i) {
-      double v = a[std::size_t(i) * n + j];
-      const double* ri = &a[std::size_t(i) * n];
-      const double* rj = &a[std::size_t(j) * n];
-      for (int k = 0; k < j; ++k) v -= ri[k] * rj[k];
-      a[std::size_t(i) * n + j] = v / d;
-    }
-  }
-  for (int c = 0; c < m; ++c) {
-    std::vector<double> y(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-      double v = b[std::size_t(i) * m + c];
-      for (int k = 0; k < i; ++k) v -= a[std::size_t(i) * n + k] * y[std::size_t(k)];
-      y[std::size_t(i)] = v / a[std::size_t(i) * n + i];
-    }
-    for (int i = n - 1; i >= 0; --i) {
-      double v = y[std::size_t(i)];
-      for (int k = i + 1; k < n; ++k) v -= a[std::size_t(k) * n + i] * b[std::size_t(k) * m + c];
-      b[std::size_t(i) * m + c] = v / a[std::size_t(i) * n + i];
-    }
-  }
-  return b;
-}
-
 int argmax(const float* v, int n) {
   int best = 0;
   for (int i = 1; i < n; ++i)
     if (v[i] > v[best]) best = i;
   return best;
+}
+
+// A uniform number in [0, 1) from a seed, for the per-pass changes.
+struct PassRng {
+  std::uint64_t z;
+  double next() {
+    z += 0x9E3779B97F4A7C15ull;
+    std::uint64_t x = z;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return double((x ^ (x >> 31)) >> 11) / 9007199254740992.0;
+  }
+  float uniform(float a, float b) { return a + float(next()) * (b - a); }
+};
+
+// One training pass's changes to a rendered sample, on the model's input (0-255 RGB): a small
+// shift, an opaque patch or disc over a good sample (which makes it the occluded class), a box
+// blur, re-lighting (exposure, colour cast), grey, sensor noise.
+int varyPass(const ClassifierPlan& plan, float* x, int label, std::uint64_t seed) {
+  PassRng r{seed};
+  const int w = plan.width, h = plan.height;
+  const std::size_t n = std::size_t(w) * h * 3;
+  thread_local std::vector<float> copy;
+  if (r.next() < 0.5) {
+    const int dx = int(r.uniform(-4, 5)), dy = int(r.uniform(-4, 5));
+    copy.assign(x, x + n);
+    for (int y = 0; y < h; ++y)
+      for (int xx = 0; xx < w; ++xx) {
+        const int sy = std::clamp(y + dy, 0, h - 1), sx = std::clamp(xx + dx, 0, w - 1);
+        std::copy_n(&copy[(std::size_t(sy) * w + sx) * 3], 3, x + (std::size_t(y) * w + xx) * 3);
+      }
+  }
+  const int occluded = plan.occluded ? plan.occluded(label) : -1;
+  if (occluded >= 0 && r.next() < plan.passOccluderShare) {
+    const auto& o = plan.passOccluder;
+    const float size = r.uniform(o.minSize, o.maxSize) * float(w);
+    const float rx = size * r.uniform(0.7f, 1.3f) / 2, ry = size * r.uniform(0.7f, 1.3f) / 2;
+    const float cx = r.uniform(o.x0, o.x1) * float(w), cy = r.uniform(o.y0, o.y1) * float(h);
+    const bool disc = r.next() < 0.5;
+    float colour[3];
+    if (r.next() < 0.3) {  // skin
+      const float k = r.uniform(0.5f, 1.1f);
+      colour[0] = 225 * k, colour[1] = 170 * k, colour[2] = 140 * k;
+    } else {
+      for (float& c : colour) c = r.uniform(0, 255);
+    }
+    for (int y = std::max(0, int(cy - ry)); y < std::min(h, int(cy + ry) + 1); ++y)
+      for (int xx = std::max(0, int(cx - rx)); xx < std::min(w, int(cx + rx) + 1); ++xx) {
+        const float u = (float(xx) - cx) / rx, v = (float(y) - cy) / ry;
+        if (disc ? u * u + v * v > 1 : std::fabs(u) > 1 || std::fabs(v) > 1) continue;
+        std::copy_n(colour, 3, x + (std::size_t(y) * w + xx) * 3);
+      }
+    label = occluded;
+  }
+  if (r.next() < 0.15) {
+    copy.assign(x, x + n);
+    for (int y = 0; y < h; ++y)
+      for (int xx = 0; xx < w; ++xx)
+        for (int c = 0; c < 3; ++c) {
+          float sum = 0;
+          for (int ky = -1; ky <= 1; ++ky)
+            for (int kx = -1; kx <= 1; ++kx)
+              sum += copy[(std::size_t(std::clamp(y + ky, 0, h - 1)) * w +
+                           std::size_t(std::clamp(xx + kx, 0, w - 1))) * 3 + std::size_t(c)];
+          x[(std::size_t(y) * w + xx) * 3 + std::size_t(c)] = sum / 9;
+        }
+  }
+  if (r.next() >= plan.passVariationShare) return label;
+  float gain[3] = {1, 1, 1};
+  if (r.next() < 0.7) {
+    const float e = std::exp(r.uniform(std::log(0.45f), std::log(1.8f)));
+    for (float& g : gain) g = e;
+  }
+  if (r.next() < 0.5)
+    for (float& g : gain) g *= r.uniform(0.75f, 1.25f);
+  const bool grey = r.next() < plan.passGreyShare;
+  const float noise = r.next() < 0.35 ? r.uniform(2, 25) : 0.0f;
+  for (std::size_t i = 0; i < n; i += 3) {
+    float* p = x + i;
+    for (int c = 0; c < 3; ++c) p[c] *= gain[c];
+    if (grey) p[0] = p[1] = p[2] = 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2];
+    for (int c = 0; c < 3; ++c) {
+      if (noise > 0) {
+        // Sum of three uniforms: close enough to Gaussian for sensor noise.
+        const float u = float(r.next() + r.next() + r.next()) - 1.5f;
+        p[c] += noise * 2.0f * u;
+      }
+      p[c] = std::clamp(std::round(p[c]), 0.0f, 255.0f);
+    }
+  }
+  return label;
+}
+
+// Renders `perClass` samples of every class from `seedOf` and keeps their model inputs.
+TrainingSet renderSet(const ClassifierPlan& plan, int perClass,
+                      std::uint64_t (*seedOf)(const ClassifierPlan&, int), int threads) {
+  TrainingSet set;
+  const int n = plan.classes * perClass;
+  set.sampleSize = std::size_t(plan.height) * plan.width * 3;
+  set.inputs.resize(std::size_t(n) * set.sampleSize);
+  set.labels.resize(std::size_t(n));
+  parallelFor(n, threads, [&](int k) {
+    const int cls = k % plan.classes, i = k / plan.classes;
+    const std::vector<float> input =
+        toModelInput(fittingSample(plan, cls, seedOf(plan, i)), plan.width, plan.height);
+    std::uint8_t* dst = &set.inputs[std::size_t(k) * set.sampleSize];
+    for (std::size_t j = 0; j < set.sampleSize; ++j) dst[j] = std::uint8_t(input[j]);
+    set.labels[std::size_t(k)] = cls;
+  });
+  return set;
+}
+
+double accuracyOn(const ConvNet& net, const TrainingSet& set, int threads) {
+  std::vector<char> right(set.size());
+  parallelFor(int(set.size()), threads, [&](int k) {
+    ConvNet::Work work;
+    std::vector<float> input(set.inputs.begin() + std::ptrdiff_t(std::size_t(k) * set.sampleSize),
+                             set.inputs.begin() +
+                                 std::ptrdiff_t(std::size_t(k + 1) * set.sampleSize));
+    const std::vector<float>& z = net.forward(input.data(), work);
+    right[std::size_t(k)] = argmax(z.data(), int(z.size())) == set.labels[std::size_t(k)];
+  });
+  return double(std::count(right.begin(), right.end(), 1)) / double(std::max<std::size_t>(1, set.size()));
 }
 
 }  // namespace
@@ -298,235 +199,34 @@ std::vector<float> toModelInput(const scenes::RgbImage& image, int w, int h) {
   return out;
 }
 
-FeatureNet::FeatureNet(const ClassifierPlan& plan) : plan_(plan) {
-  if (plan.height % (4 * plan.gridRows) || plan.width % (4 * plan.gridCols))
-    throw std::logic_error("input size must divide into the pooling grid at both scales");
-  convs_.push_back(designedLayer());
-  convs_.push_back(combiningLayer());
-}
 
-// Features per scale: for each grid cell the mean and max of both layers, then the same over
-// the whole image. The input, and with two scales also the input averaged over 2 x 2 blocks
-// (coarser edges and colours, less moved by noise, blur and JPEG).
-int FeatureNet::featureCount() const {
-  return plan_.scales * (plan_.gridRows * plan_.gridCols + 1) * 2 * (kChannels + kCombined);
-}
-
-namespace {
-
-std::vector<float> halve(const std::vector<float>& in, int h, int w) {
-  std::vector<float> out(std::size_t(h / 2) * (w / 2) * 3);
-  for (int y = 0; y < h / 2; ++y)
-    for (int x = 0; x < w / 2; ++x)
-      for (int c = 0; c < 3; ++c) {
-        auto at = [&](int yy, int xx) { return in[(std::size_t(yy) * w + xx) * 3 + c]; };
-        out[(std::size_t(y) * (w / 2) + x) * 3 + c] =
-            (at(2 * y, 2 * x) + at(2 * y, 2 * x + 1) + at(2 * y + 1, 2 * x) +
-             at(2 * y + 1, 2 * x + 1)) /
-            4;
-      }
-  return out;
-}
-
-}  // namespace
-
-void FeatureNet::appendScale(const std::vector<float>& x, int h, int w,
-                             std::vector<float>& f) const {
-  const int gr = plan_.gridRows, gc = plan_.gridCols;
-  int oh, ow;
-  std::vector<float> c1 = convForward(convs_[0], x, h, w, oh, ow);
-  int h2, w2;
-  std::vector<float> c2 = convForward(convs_[1], c1, oh, ow, h2, w2);
-  std::vector<float> avg, mx, gavg, gmax, avg2, mx2, gavg2, gmax2;
-  poolToGrid(c1, oh, ow, kChannels, gr, gc, avg, mx);
-  poolToGrid(c1, oh, ow, kChannels, 1, 1, gavg, gmax);
-  poolToGrid(c2, oh, ow, kCombined, gr, gc, avg2, mx2);
-  poolToGrid(c2, oh, ow, kCombined, 1, 1, gavg2, gmax2);
-  auto append = [&](const std::vector<float>& v, int cell, int n) {
-    f.insert(f.end(), v.begin() + cell * n, v.begin() + (cell + 1) * n);
-  };
-  for (int cell = 0; cell < gr * gc; ++cell) {
-    append(avg, cell, kChannels);
-    append(mx, cell, kChannels);
-    append(avg2, cell, kCombined);
-    append(mx2, cell, kCombined);
-  }
-  append(gavg, 0, kChannels);
-  append(gmax, 0, kChannels);
-  append(gavg2, 0, kCombined);
-  append(gmax2, 0, kCombined);
-}
-
-std::vector<float> FeatureNet::features(const float* input) const {
-  const int h = plan_.height, w = plan_.width;
-  std::vector<float> x(input, input + std::size_t(h) * w * 3);
-  std::vector<float> f;
-  f.reserve(std::size_t(featureCount()));
-  appendScale(x, h, w, f);
-  if (plan_.scales > 1) appendScale(halve(x, h, w), h / 2, w / 2, f);
-  return f;
-}
-
-namespace {
-
-// Renders the samples (at the guide's size, then resized as the checker does) and returns
-// their features, row per sample.
-std::vector<float> sampleFeatures(const FeatureNet& net, const ClassifierPlan& plan, int perClass,
-                                  std::uint64_t (*seedOf)(const ClassifierPlan&, int),
-                                  std::vector<int>& labels, int threads) {
-  const int n = plan.classes * perClass, d = net.featureCount();
-  std::vector<float> out(std::size_t(n) * d);
-  labels.resize(std::size_t(n));
-  parallelFor(n, threads, [&](int k) {
-    int cls = k % plan.classes, i = k / plan.classes;
-    scenes::RgbImage img = fittingSample(plan, cls, seedOf(plan, i));
-    std::vector<float> input = toModelInput(img, plan.width, plan.height);
-    std::vector<float> f = net.features(input.data());
-    std::copy(f.begin(), f.end(), out.begin() + std::ptrdiff_t(k) * d);
-    labels[std::size_t(k)] = cls;
-  });
-  return out;
-}
-
-// One scale's features in the graph, in the order of FeatureNet::appendScale: the flattened
-// cells and the flattened whole-image pools.
-std::vector<int> graphScale(GraphWriter& g, const FeatureNet& net, int input,
-                            const std::string& tag) {
-  const ClassifierPlan& plan = net.plan();
-  const int gr = plan.gridRows, gc = plan.gridCols;
-  const auto& cv = net.convs();
-  const std::string p = "features" + tag + "/";
-  int c1 = g.conv2d(input, cv[0].weights, cv[0].bias, cv[0].out, 3, 2, Act::Relu, p + "conv");
-  auto s1 = g.shape(c1);
-  const int ph = s1[1] / gr, pw = s1[2] / gc;
-  using Op = fb::BuiltinOperator;
-  int avg = g.pool(Op::AVERAGE_POOL_2D, c1, ph, pw, ph, pw, p + "cell_mean");
-  int mx = g.pool(Op::MAX_POOL_2D, c1, ph, pw, ph, pw, p + "cell_max");
-  int c2 = g.conv2d(c1, cv[1].weights, cv[1].bias, cv[1].out, 1, 1, Act::Relu, p + "combine");
-  int avg2 = g.pool(Op::AVERAGE_POOL_2D, c2, ph, pw, ph, pw, p + "cell_mean2");
-  int mx2 = g.pool(Op::MAX_POOL_2D, c2, ph, pw, ph, pw, p + "cell_max2");
-  int cells = g.concat({avg, mx, avg2, mx2}, 3, p + "cells");
-  int gavg = g.pool(Op::AVERAGE_POOL_2D, c1, s1[1], s1[2], s1[1], s1[2], p + "image_mean");
-  int gmax = g.pool(Op::MAX_POOL_2D, c1, s1[1], s1[2], s1[1], s1[2], p + "image_max");
-  int gavg2 = g.pool(Op::AVERAGE_POOL_2D, c2, s1[1], s1[2], s1[1], s1[2], p + "image_mean2");
-  int gmax2 = g.pool(Op::MAX_POOL_2D, c2, s1[1], s1[2], s1[1], s1[2], p + "image_max2");
-  int whole = g.concat({gavg, gmax, gavg2, gmax2}, 3, p + "image");
-  const int perCell = 2 * (cv[0].out + cv[1].out);
-  return {g.reshape(cells, {1, gr * gc * perCell}, p + "cells_flat"),
-          g.reshape(whole, {1, perCell}, p + "image_flat")};
-}
-
-std::vector<std::uint8_t> writeModel(const FeatureNet& net, const std::vector<float>& fcWeights,
-                                     const std::vector<float>& fcBias) {
-  const ClassifierPlan& plan = net.plan();
-  GraphWriter g;
-  int input = g.tensor("input", {1, plan.height, plan.width, 3});
-  std::vector<int> parts = graphScale(g, net, input, "");
-  if (plan.scales > 1) {
-    int half = g.pool(fb::BuiltinOperator::AVERAGE_POOL_2D, input, 2, 2, 2, 2, "features/halve");
-    const std::vector<int> coarse = graphScale(g, net, half, "_half");
-    parts.insert(parts.end(), coarse.begin(), coarse.end());
-  }
-  int flat = g.concat(parts, 1, "features/all");
-  int logits = g.fullyConnected(flat, fcWeights, fcBias, plan.classes, Act::None, "head/logits");
-  int scores = g.softmax(logits, "scores");
-  g.setInputs({input});
-  g.setOutputs({scores});
-  return g.finish(plan.name + " (development model fitted to synthetic renders)");
-}
-
-}  // namespace
 
 FittedClassifier buildClassifier(const ClassifierPlan& plan, int threads) {
   auto start = std::chrono::steady_clock::now();
-  FeatureNet net(plan);
-  const int d = net.featureCount(), c = plan.classes;
-  std::vector<int> trainLabels, valLabels;
-  std::vector<float> train =
-      sampleFeatures(net, plan, plan.trainPerClass, trainSeed, trainLabels, threads);
-  std::vector<float> val =
-      sampleFeatures(net, plan, plan.validationPerClass, validationSeed, valLabels, threads);
-  const int n = int(trainLabels.size());
-
-  std::vector<double> mean(std::size_t(d), 0.0), sd(std::size_t(d), 0.0);
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < d; ++j) mean[std::size_t(j)] += train[std::size_t(i) * d + j];
-  for (double& m : mean) m /= n;
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < d; ++j) {
-      double v = train[std::size_t(i) * d + j] - mean[std::size_t(j)];
-      sd[std::size_t(j)] += v * v;
-    }
-  for (double& s : sd) s = std::sqrt(s / n) + 1e-6;
-  // Standardised, column per feature, for the Gram matrix.
-  std::vector<double> z(std::size_t(d) * n);
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < d; ++j)
-      z[std::size_t(j) * n + i] =
-          (train[std::size_t(i) * d + j] - mean[std::size_t(j)]) / sd[std::size_t(j)];
-  std::vector<double> gram(std::size_t(d) * d), rhs(std::size_t(d) * c, 0.0);
-  parallelFor(d, threads, [&](int a) {
-    const double* za = &z[std::size_t(a) * n];
-    for (int b = 0; b <= a; ++b) {
-      const double* zb = &z[std::size_t(b) * n];
-      double s = 0;
-      for (int i = 0; i < n; ++i) s += za[i] * zb[i];
-      gram[std::size_t(a) * d + b] = s;
-    }
-    for (int i = 0; i < n; ++i) rhs[std::size_t(a) * c + trainLabels[std::size_t(i)]] += za[i];
-  });
-  for (int a = 0; a < d; ++a)
-    for (int b = a + 1; b < d; ++b) gram[std::size_t(a) * d + b] = gram[std::size_t(b) * d + a];
-
-  auto accuracy = [&](const std::vector<double>& w, const std::vector<float>& feats,
-                      const std::vector<int>& labels) {
-    int correct = 0;
-    std::vector<float> s(static_cast<std::size_t>(c));
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-      for (int k = 0; k < c; ++k) {
-        double v = 0;
-        for (int j = 0; j < d; ++j)
-          v += w[std::size_t(j) * c + k] * (feats[i * d + j] - mean[std::size_t(j)]) /
-               sd[std::size_t(j)];
-        s[std::size_t(k)] = float(v);
-      }
-      correct += argmax(s.data(), c) == labels[i];
-    }
-    return double(correct) / double(labels.size());
-  };
-
-  FitReport report;
-  std::vector<double> best;
-  double bestVal = -1;
-  for (double lambda : {1e-5, 1e-4, 1e-3}) {
-    std::vector<double> a = gram;
-    for (int j = 0; j < d; ++j) a[std::size_t(j) * d + j] += lambda * n;
-    std::vector<double> w = choleskySolve(std::move(a), rhs, d, c);
-    double v = accuracy(w, val, valLabels);
-    if (v > bestVal) {
-      bestVal = v;
-      best = std::move(w);
-      report.lambda = lambda;
-    }
-  }
-  report.validationAccuracy = bestVal;
-  report.trainAccuracy = accuracy(best, train, trainLabels);
-
-  // Fold standardisation and the class priors (the intercept of centred ridge) into the head.
-  std::vector<float> fcW(std::size_t(c) * d), fcB(static_cast<std::size_t>(c));
-  for (int k = 0; k < c; ++k) {
-    double bias = 1.0 / c;
-    for (int j = 0; j < d; ++j) {
-      double wj = best[std::size_t(j) * c + k] / sd[std::size_t(j)];
-      fcW[std::size_t(k) * d + j] = float(kTemperature * wj);
-      bias -= wj * mean[std::size_t(j)];
-    }
-    fcB[std::size_t(k)] = float(kTemperature * bias);
-  }
+  ConvNet net({plan.height, plan.width, plan.classes, plan.inputPool, plan.channels, plan.headRows,
+               plan.headCols},
+              plan.seed * 0x9E3779B97F4A7C15ull + 17);
+  const TrainingSet train = renderSet(plan, plan.trainPerClass, trainSeed, threads);
+  TrainOptions options = plan.training;
+  options.threads = threads;
+  options.seed = plan.seed;
+  if (!options.onEpoch)
+    options.onEpoch = [&plan](int epoch, double loss, double accuracy) {
+      std::printf("%s: epoch %d/%d, loss %.3f, training accuracy %.3f\n", plan.name.c_str(), epoch,
+                  plan.training.epochs, loss, accuracy);
+      std::fflush(stdout);
+    };
+  ekyc::models::train(
+      net, train,
+      [&plan](float* x, int label, std::uint64_t seed) { return varyPass(plan, x, label, seed); },
+      options);
   FittedClassifier out;
-  out.file = writeModel(net, fcW, fcB);
-  report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  out.report = report;
+  out.report.trainAccuracy = accuracyOn(net, train, threads);
+  out.report.validationAccuracy =
+      accuracyOn(net, renderSet(plan, plan.validationPerClass, validationSeed, threads), threads);
+  out.file = net.write(plan.name + " (development model trained on synthetic renders)");
+  out.report.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return out;
 }
 
@@ -658,16 +358,23 @@ ClassifierPlan cardClassifierPlan() {
   s.name = "card classifier";
   s.height = 96;
   s.width = 160;
-  s.gridRows = 4;
-  s.gridCols = 5;
+  s.inputPool = 2;
+  s.channels = {16, 32, 64};
+  s.headRows = 3;
+  s.headCols = 5;
+  s.training.epochs = 24;
+  s.training.learningRate = 3e-3f;
   useScenes(s, false);
-  s.trainPerClass = 600;
+  s.trainPerClass = 400;
   s.validationPerClass = 20;
   s.testPerClass = 30;
   s.seed = 26;
   s.variationShare = 0.6;
   s.occluderShare = 0.35;
-  s.scales = 1;  // two scales let a finger over the chip card slip through
+  s.passVariationShare = 0.5;
+  // Over the card's middle, so that the patch covers the card and not the desk beside it.
+  s.passOccluderShare = 0.25;
+  s.passOccluder = {0.12f, 0.35f, 0.3f, 0.7f, 0.3f, 0.7f};
   s.photos = scenes::backgroundPhotos(true);
   return s;
 }
@@ -677,16 +384,21 @@ ClassifierPlan faceClassifierPlan() {
   s.name = "face liveness classifier";
   s.height = 96;
   s.width = 80;
-  s.gridRows = 6;
-  s.gridCols = 5;
+  s.channels = {12, 24, 32, 48};
+  s.headRows = 6;
+  s.headCols = 5;
+  s.training.epochs = 16;
   useScenes(s, true);
-  s.trainPerClass = 600;
+  s.trainPerClass = 800;
   s.validationPerClass = 60;
   s.testPerClass = 80;
   s.seed = 5;
   s.variationShare = 0.6;
-  s.occluderShare = 0.25;
-  s.scales = 2;
+  s.occluderShare = 0.6;
+  s.passVariationShare = 0.5;
+  // Patches the size of an eye, the nose or the mouth, where those sit in the guide.
+  s.passOccluderShare = 0.35;
+  s.passOccluder = {0.08f, 0.16f, 0.3f, 0.7f, 0.3f, 0.65f};
   return s;
 }
 

@@ -1,7 +1,6 @@
-// Development classifiers: a fixed, designed convolutional feature stack (a 3x3 layer of
-// colour, edge and highlight detectors, a 1x1 layer of skin gates, grid and whole-image
-// pooling) and a fully connected head fitted in closed form (ridge regression on one-hot
-// targets) to labelled renders of the scene renderer.
+// Development classifiers: small convolutional networks (convnet.h) trained by the builder on
+// labelled renders of the scene renderer, with capture variations, occluders and cheap
+// per-pass lighting and noise changes.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "convnet.h"
 #include "scenes/scenes.h"
 #include "vision/image.h"
 #include "vision/utils/image_utils.h"
@@ -18,9 +18,11 @@ namespace ekyc::models {
 
 struct ClassifierPlan {
   std::string name;
-  int height = 96, width = 160;    // model input rows and columns
-  int gridRows = 4, gridCols = 4;  // pooling grid of the features
-  int scales = 1;                  // 2: features of the input halved too
+  int height = 96, width = 160;  // model input rows and columns
+  int inputPool = 1;                            // the network first averages blocks this wide
+  std::vector<int> channels = {8, 16, 32, 48};  // then 3x3 stride-2 layers
+  int headRows = 1, headCols = 1;                // average-pooled grid the head reads
+  TrainOptions training;
   int classes = 0;
   // Size of a sample: the guide crop that the module cuts from a 360 x 640 portrait frame.
   int sampleWidth = 0, sampleHeight = 0;
@@ -34,6 +36,16 @@ struct ClassifierPlan {
   // each effect with probability variationRate, backdrops from the fitting half of the photos),
   // and of samples that carry an occluder under their occluded class.
   double variationShare = 0, variationRate = 0.5, occluderShare = 0;
+  // Share of training passes whose input is re-lit (exposure, colour cast) or made noisier on
+  // the way in, and of those the share made grey: pointwise changes, the same before or after
+  // the resize.
+  double passVariationShare = 0, passGreyShare = 0.15;
+  // Share of training passes of a good sample with an occluded class that get an opaque patch
+  // or disc (and that class): its size as a share of the input's width, its centre's range.
+  double passOccluderShare = 0;
+  struct Occluder {
+    float minSize = 0.1f, maxSize = 0.3f, x0 = 0.2f, x1 = 0.8f, y0 = 0.2f, y1 = 0.8f;
+  } passOccluder;
   std::vector<std::string> photos;
   // The class a sample of class c shows with an occluder, or -1.
   std::function<int(int)> occluded;
@@ -46,33 +58,8 @@ struct ClassifierPlan {
 std::vector<float> toModelInput(const scenes::RgbImage& image, int w, int h);
 vision::Image toVisionImage(const scenes::RgbImage& image);
 
-// The fixed feature stack, evaluated in plain C++ for fitting.
-class FeatureNet {
- public:
-  explicit FeatureNet(const ClassifierPlan& plan);
-  int featureCount() const;
-  // input: height x width x 3 floats, raw 0-255. Feature order is that of the model's
-  // flattened [1, gridRows, gridCols, channels] tensor.
-  std::vector<float> features(const float* input) const;
-
-  struct Conv {
-    int in = 0, out = 0, kernel = 3, stride = 2;
-    std::vector<float> weights;  // [out, k, k, in], the file's layout
-    std::vector<float> bias;
-  };
-  const std::vector<Conv>& convs() const { return convs_; }
-  const ClassifierPlan& plan() const { return plan_; }
-
- private:
-  void appendScale(const std::vector<float>& x, int h, int w, std::vector<float>& f) const;
-
-  ClassifierPlan plan_;
-  std::vector<Conv> convs_;
-};
-
 struct FitReport {
   double trainAccuracy = 0, validationAccuracy = 0;
-  double lambda = 0;
   double seconds = 0;
 };
 
@@ -81,7 +68,7 @@ struct FittedClassifier {
   FitReport report;
 };
 
-// Renders, fits and writes the model. Threads: work is split over `threads`.
+// Renders, trains and writes the model. Threads: work is split over `threads`.
 FittedClassifier buildClassifier(const ClassifierPlan& plan, int threads);
 
 // Held-out accuracy of a model file on renders of `plan` that fitting never saw, run

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "classifier.h"
@@ -19,9 +20,6 @@ namespace ekyc::models {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Far from every fitting, validation and held-out seed (those stay below 2^42).
-constexpr std::uint64_t kSuiteSeed = 1ull << 56;
 
 struct Condition {
   const char* name;
@@ -150,7 +148,9 @@ int writeSuite(const ModelSuite& m, const fs::path& dir, bool face, std::uint64_
 
 }  // namespace
 
-SuiteCounts writeEvalSuite(const std::string& dir, int threads) {
+SuiteCounts writeEvalSuite(const std::string& dir, int threads, std::uint64_t seed) {
+  // Far from every fitting, validation and held-out seed (those stay below 2^42).
+  if (seed < (1ull << 43)) throw std::invalid_argument("suite seeds start at 2^43");
   ModelSuite card{"card",
                   scenes::kCardClassCount,
                   [](int c) { return vision::name(static_cast<vision::CardValidationClass>(c)); },
@@ -168,8 +168,8 @@ SuiteCounts writeEvalSuite(const std::string& dir, int threads) {
                   60,
                   {}};
   SuiteCounts n;
-  n.card = writeSuite(card, fs::path(dir) / "card", false, kSuiteSeed, threads);
-  n.face = writeSuite(face, fs::path(dir) / "face", true, kSuiteSeed + (1ull << 50), threads);
+  n.card = writeSuite(card, fs::path(dir) / "card", false, seed, threads);
+  n.face = writeSuite(face, fs::path(dir) / "face", true, seed + (1ull << 50), threads);
   return n;
 }
 

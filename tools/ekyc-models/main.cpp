@@ -3,10 +3,12 @@
 // MobileNetV2-shaped files for timing) with their manifest.sha256, and prints the held-out
 // accuracy of each fitted model.
 // ekyc-models --scenes DIR [--size WxH] [--time S] writes one PNG per scene, to look at.
-// ekyc-models --eval-suite DIR writes the out-of-distribution suite that ekyc-vision eval reads.
+// ekyc-models --eval-suite DIR [--suite-seed N] writes the out-of-distribution suite that
+// ekyc-vision eval reads.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -61,16 +63,16 @@ void writeManifest(const fs::path& dir) {
 void usage() {
   std::cerr << "usage: ekyc-models --out DIR [--bench] [--detector FILE] [--threads N]\n"
                "       ekyc-models --scenes DIR [--size WxH] [--time SECONDS]\n"
-               "       ekyc-models --eval-suite DIR [--threads N]\n";
+               "       ekyc-models --eval-suite DIR [--suite-seed N] [--threads N]\n";
 }
 
 void reportAccuracy(const ClassifierPlan& plan, const FittedClassifier& fit,
                     const Evaluation& eval) {
   std::printf(
-      "%s: held-out accuracy %.3f on %d renders (fit: train %.3f, validation %.3f, ridge %.0e, "
+      "%s: held-out accuracy %.3f on %d renders (training: train %.3f, validation %.3f, "
       "%.1f s)\n",
       plan.name.c_str(), eval.accuracy, plan.classes * plan.testPerClass, fit.report.trainAccuracy,
-      fit.report.validationAccuracy, fit.report.lambda, fit.report.seconds);
+      fit.report.validationAccuracy, fit.report.seconds);
   for (int c = 0; c < plan.classes; ++c) {
     int total = 0;
     for (int n : eval.confusion[std::size_t(c)]) total += n;
@@ -89,6 +91,7 @@ void reportAccuracy(const ClassifierPlan& plan, const FittedClassifier& fit,
 
 int main(int argc, char** argv) {
   std::string out, detector = EKYC_DEFAULT_DETECTOR, scenesDir, suiteDir;
+  std::uint64_t suiteSeed = kSuiteSeed;
   bool bench = false;
   int width = 720, height = 1280;
   double seconds = 0;
@@ -108,6 +111,8 @@ int main(int argc, char** argv) {
       scenesDir = argv[++i];
     else if (a == "--eval-suite" && i + 1 < argc)
       suiteDir = argv[++i];
+    else if (a == "--suite-seed" && i + 1 < argc)
+      suiteSeed = std::strtoull(argv[++i], nullptr, 0);
     else if (a == "--size" && i + 1 < argc &&
              std::sscanf(argv[i + 1], "%dx%d", &width, &height) == 2)
       ++i;
@@ -134,7 +139,7 @@ int main(int argc, char** argv) {
   }
   if (!suiteDir.empty()) {
     try {
-      const SuiteCounts n = writeEvalSuite(suiteDir, threads);
+      const SuiteCounts n = writeEvalSuite(suiteDir, threads, suiteSeed);
       std::printf("wrote %d card and %d face images under %s\n", n.card, n.face, suiteDir.c_str());
       return 0;
     } catch (const std::exception& e) {

@@ -100,9 +100,10 @@ int main(int argc, char** argv) {
   cfg.camera.lensDirection = CameraLensDirection::front;
   FaceValidation check(
       cfg,
-      [&](const std::vector<Detection>&, const Image&, bool, const std::string&, const std::string&,
-          double) { ++checked; },
-      [&](bool, const std::string&, const std::string&) { ++verdicts; },
+      [&](const std::vector<Detection>&, const Image&, bool, const std::string&, double) {
+        ++checked;
+      },
+      [&](bool, const std::string&) { ++verdicts; },
       FaceValidation::Options{poster, {}, nullptr, nullptr, {}});
   const auto startWait = Clock::now();
   while (!check.ready() && Clock::now() - startWait < std::chrono::seconds(30))

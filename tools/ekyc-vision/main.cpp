@@ -95,8 +95,6 @@ int runCard(const Image& image, ValidationStep step, bool crop, double screenW, 
   // Without --crop the image counts as the guide area already.
   check.detectImage(crop ? ImageUtils::cropImage(image, cfg) : image);
   json out = {{"class", name(cb.result)},
-              {"message", message(cb.result)},
-              {"screenText", getMessageFromCardValidationResult(cb.result)},
               {"isValid", cb.isValid},
               {"upload", {{"width", cb.width}, {"height", cb.height}}}};
   std::cout << out.dump(2) << "\n";
@@ -128,19 +126,18 @@ int runFace(const Image& image, double screenW, double screenH) {
   FaceValidation check(
       cfg,
       [&](const std::vector<Detection>& guide, const Image& guideImage, bool valid,
-          const std::string& n, const std::string& en, double percent) {
+          const std::string& n, double percent) {
         json faces = json::array();
         for (const Detection& g : guide) faces.push_back(detectionJson(g));
         out["detection"] = {{"isValid", valid},
                             {"name", n},
-                            {"message", en},
                             {"percent", percent},
                             {"guide", {{"width", guideImage.width}, {"height", guideImage.height}}},
                             {"guideDetections", faces}};
         gotDetection = true;
       },
-      [&](bool valid, const std::string& n, const std::string& vn) {
-        out["liveness"] = {{"isValid", valid}, {"name", n}, {"message", vn}};
+      [&](bool valid, const std::string& n) {
+        out["liveness"] = {{"isValid", valid}, {"name", n}};
         gotLiveness = true;
       },
       FaceValidation::Options{poster, {}, d, l, {}});

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QQuickItem>
+#include <QSet>
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -113,6 +114,8 @@ class Robot {
                   .arg(memory.peakKb));
       if (!m_options.shotsDir.isEmpty())
         d.save(m_options.shotsDir, shotName(int(result.screens.size()), route->name));
+      m_textRoute = route->name;
+      printTexts();
       if (!m_options.stopAtRoute.isEmpty() && route->name == m_options.stopAtRoute) {
         result.ok = true;
         break;
@@ -147,6 +150,33 @@ class Robot {
  private:
   void print(const QString& line) const {
     if (m_options.print) m_options.print(line);
+  }
+
+  // The texts shown now (the screen, a dialog or a toast over it) that were not printed yet
+  // for this route.
+  void printTexts() {
+    if (!m_options.textsPerScreen) return;
+    QList<std::pair<QString, QString>> shown;
+    collectTexts(d.window().contentItem(), shown);
+    for (const auto& [name, text] : shown) {
+      QString flat = text;
+      flat.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+      const QString line = QStringLiteral("TEXT %1 %2 %3").arg(m_textRoute, name, flat);
+      if (m_printedTexts.contains(line)) continue;
+      m_printedTexts.insert(line);
+      print(line);
+    }
+  }
+
+  static void collectTexts(QQuickItem* item, QList<std::pair<QString, QString>>& out) {
+    if (!item || !item->isVisible()) return;
+    const QString name = item->objectName().isEmpty() ? QStringLiteral("-") : item->objectName();
+    for (const char* property : {"text", "placeholderText"}) {
+      const QVariant value = item->property(property);
+      if (value.typeId() == QMetaType::QString && !value.toString().trimmed().isEmpty())
+        out.append({name, value.toString()});
+    }
+    for (QQuickItem* child : item->childItems()) collectTexts(child, out);
   }
 
   // Until a route other than `lastId` is on top and built (or the one below a toast).
@@ -310,6 +340,7 @@ class Robot {
           break;
         }
       }
+      printTexts();
     }
     return {};
   }
@@ -410,6 +441,8 @@ class Robot {
   SceneDriver d;
   const JourneyOptions& m_options;
   QElapsedTimer m_clock;
+  QString m_textRoute;
+  QSet<QString> m_printedTexts;
 };
 
 }  // namespace

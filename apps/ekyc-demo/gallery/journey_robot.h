@@ -66,6 +66,10 @@ struct JourneyOptions {
   // A "MEMORY <route> rss_kb=... anon_kb=... file_kb=... peak_kb=..." line after each SCREEN
   // line: where along the flow the resident set grows.
   bool memoryPerScreen = false;
+  // "TEXT <route> <objectName|-> <text>" for each text the applicant can see (texts, field
+  // hints), once per route and text, on arrival and after each action: a check of the
+  // screens' language reads them.
+  bool textsPerScreen = false;
   // True once the host has received the "success" text.
   std::function<bool()> succeeded;
   // The names the host has received on its "event" channel, oldest first.

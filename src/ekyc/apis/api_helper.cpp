@@ -8,6 +8,7 @@
 #include "helpers/toast_helper.h"
 
 #include <qcoro/qcoronetworkreply.h>
+#include <QCoreApplication>
 #include <QFile>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
@@ -141,7 +142,7 @@ QCoro::Task<HttpResponse> finish(ReplyPtr reply, const char* method, QString url
     // see that it failed, unless the caller says it itself.
     const QString error = transportError(method, url, *reply);
     Console::write(logApi(), Console::Level::Warning, QStringLiteral("API_ERROR: ") + error);
-    if (noAnswerToast) ToastHelper::showError(QString::fromUtf8(ApiHelper::kGenericError));
+    if (noAnswerToast) ToastHelper::showError(ApiHelper::genericError());
     throw NoAnswerError(error.toStdString());
   }
   HttpResponse response;
@@ -168,6 +169,10 @@ HeaderList headerSet(const char* contentType) {
 }
 
 }  // namespace
+
+QString ApiHelper::genericError() {
+  return QCoreApplication::translate("ekyc::ApiHelper", kGenericError);
+}
 
 QString ApiHelper::getUrl() const {
   return ApiSettings::baseUrl(
@@ -221,7 +226,7 @@ QCoro::Task<HttpResponse> ApiHelper::post(QString path, std::optional<QString> b
   if (response.statusCode == 200) {
     if (envelope.status == QLatin1String("FAIL")) ToastHelper::showError(envelope.message);
   } else {
-    ToastHelper::showError(QString::fromUtf8(kGenericError));
+    ToastHelper::showError(genericError());
   }
   co_return response;
 }
@@ -263,7 +268,7 @@ QCoro::Task<HttpResponse> ApiHelper::uploadImpl(QString path, QString file, QStr
   multipart->setParent(reply.get());
   HttpResponse response = co_await finish(std::move(reply), "POST", url);
   logBody(QStringLiteral("API_RESPONSE: "), QString::fromUtf8(response.body));
-  if (response.statusCode != 200) ToastHelper::showError(QString::fromUtf8(kGenericError));
+  if (response.statusCode != 200) ToastHelper::showError(genericError());
   co_return response;
 }
 

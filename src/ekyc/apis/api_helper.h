@@ -34,7 +34,10 @@ using HeaderList = QList<QPair<QString, QString>>;
 
 class ApiHelper {
  public:
-  static constexpr const char* kGenericError = "Đã có lỗi xảy ra vui lòng thử lại sau";
+  static constexpr const char* kGenericError =
+      QT_TRANSLATE_NOOP("ekyc::ApiHelper", "Đã có lỗi xảy ra vui lòng thử lại sau");
+  // kGenericError in the run's language, for the toast.
+  static QString genericError();
   static constexpr const char* kLivenessPath = "user-api/lead-auth/private/api/pid/liveness";
 
   QString getUrl() const;

@@ -6,7 +6,7 @@ namespace ekyc::endpoint {
 
 void requireOk(const HttpResponse& response) {
   if (response.statusCode == 200) return;
-  ToastHelper::show(QString::fromUtf8(ApiHelper::kGenericError));
+  ToastHelper::show(ApiHelper::genericError());
   throw ApiError(ApiHelper::kGenericError);
 }
 

@@ -13,18 +13,18 @@ Rectangle {
     signal editTextLostFocus()
 
     readonly property alias currentText: field.text
-    property string counterText
+    // A binding, so that a change of language reaches it too.
+    readonly property string counterText: counterFor(acceptedText)
     readonly property bool hasError: errorText !== ""
     readonly property alias fieldItem: field
     // The last accepted content, put back when a change is refused.
     property string acceptedText
 
     // Typed by its return: a rule of the JavaScript module gives the compiler no type.
-    function counterFor(value: string): string { return FormRules.phoneCounterText(value) }
+    function counterFor(value: string): string { return qsTr("Còn lại %1/10 số").arg(FormRules.phoneDigitsLeft(value)) }
     function reset() {
         field.text = text
         acceptedText = text
-        counterText = counterFor(text)
     }
     Component.onCompleted: reset()
     // While the applicant types, the caller's text comes back equal: the cursor stays put.
@@ -41,7 +41,7 @@ Rectangle {
         EKycMediumText {
             objectName: "title"
             width: parent.width
-            text: "Nhập số điện thoại"
+            text: qsTr("Nhập số điện thoại")
             fontSize: 14
             fontWeight: 400
         }
@@ -76,7 +76,6 @@ Rectangle {
                 }
                 phone.acceptedText = text
                 phone.callback(text)
-                phone.counterText = phone.counterFor(text)
             }
             onActiveFocusChanged: if (!activeFocus) phone.editTextLostFocus()
         }

@@ -4,7 +4,7 @@ import QtQuick.Window
 import Ekyc
 
 EKycLabelInfo {
-    title: "Nơi cấp"
+    title: qsTr("Nơi cấp")
     contentColor: Theme.dark
     wrapWidth: Math.max(0, (Window.width > 0 ? Window.width : 390) - 96)
 }

@@ -16,6 +16,17 @@ Item {
     // The circles' side: the design's 22, more when larger text needs it.
     readonly property real circle: Math.max(22, Theme.fontPx(12) + 10)
 
+    function stepTitle(step: int): string {
+        switch (step) {
+        case 1: return qsTr("Bước 1: Thông tin cơ bản")
+        case 2: return qsTr("Bước 2: Chọn số tài khoản mong muốn")
+        case 3: return qsTr("Bước 3: Chụp CMND/ CCCD và quay video")
+        case 4: return qsTr("Bước 4: Thông tin bổ sung và dịch vụ")
+        case 5: return qsTr("Thành công")
+        default: return ""
+        }
+    }
+
     implicitWidth: screenWidth
     implicitHeight: column.implicitHeight
 
@@ -76,7 +87,7 @@ Item {
                 objectName: "stepTitle"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: Math.min(implicitWidth, parent.width - 2 * 48)
-                text: FormRules.stepTitle(indicator.currentStep)
+                text: indicator.stepTitle(indicator.currentStep)
                 color: indicator.brandColor
                 font.family: Theme.semiboldFont
                 font.pixelSize: Theme.fontPx(16)

@@ -33,25 +33,14 @@ export function isStepActive(item, currentStep) {
     return item <= currentStep;
 }
 
-export function stepTitle(currentStep) {
-    switch (currentStep) {
-    case 1: return "Bước 1: Thông tin cơ bản";
-    case 2: return "Bước 2: Chọn số tài khoản mong muốn";
-    case 3: return "Bước 3: Chụp CMND/ CCCD và quay video";
-    case 4: return "Bước 4: Thông tin bổ sung và dịch vụ";
-    case 5: return "Thành công";
-    default: return "";
-    }
-}
-
 export function buttonAcceptsTap(isEnable, isLoading) {
     return isEnable === true && isLoading !== true;
 }
 
-// "Còn lại N/10 số" for the digits still free in the phone field.
-export function phoneCounterText(text) {
+// Digits still free in the phone field, for its counter.
+export function phoneDigitsLeft(text) {
     const length = typeof text === "string" ? text.length : 0;
-    return "Còn lại " + (PHONE_MAX_LENGTH - length) + "/10 số";
+    return PHONE_MAX_LENGTH - length;
 }
 
 // A change of the phone field that reaches 11 characters is ignored.

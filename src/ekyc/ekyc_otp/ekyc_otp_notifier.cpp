@@ -81,19 +81,19 @@ void EKycOTPNotifier::setIsLoading(bool flag) {
 
 bool EKycOTPNotifier::increaseResendOtpCount() {
   const bool allowed = m_session.countResend();
-  if (!allowed) ToastHelper::showError(QString::fromUtf8(Session::kLimitError));
+  if (!allowed) ToastHelper::showError(Session::tr(Session::kLimitError));
   return allowed;
 }
 
 void EKycOTPNotifier::increaseWrongOtpCount(int routeId) {
   if (!m_session.countWrongOtp()) return;
-  ToastHelper::showError(QString::fromUtf8(Session::kLimitError));
+  ToastHelper::showError(Session::tr(Session::kLimitError));
   Navigator::instance().close(routeId);
 }
 
 QCoro::Task<> EKycOTPNotifier::stepOneConfirmOTP(int routeId) {
   if (m_otp.size() != kOtpLength) {
-    ToastHelper::showError(QString::fromUtf8(kOtpLengthError));
+    ToastHelper::showError(tr(kOtpLengthError));
     co_return;
   }
   const QString phone = m_session.phoneNumber(), pid = m_session.idNumber(),
@@ -134,18 +134,18 @@ void EKycOTPNotifier::onStepOneConfirmReply(int routeId,
         m_session.setLastStep(q(reply.data.lastStep));
         navigateLastStep(routeId, q(reply.data.lastStep), q(reply.data.type));
       } else {
-        ToastHelper::showError(QString::fromUtf8(kNoTokenError));
+        ToastHelper::showError(tr(kNoTokenError));
       }
     } catch (const std::exception& e) {
       Console::write(QString::fromUtf8(e.what()));
-      ToastHelper::showError(QString::fromUtf8(kNoTokenError));
+      ToastHelper::showError(tr(kNoTokenError));
     }
   }
 }
 
 QCoro::Task<> EKycOTPNotifier::stepFourConfirmOTP(int routeId) {
   if (m_otp.size() != kOtpLength) {
-    ToastHelper::showError(QString::fromUtf8(kOtpLengthError));
+    ToastHelper::showError(tr(kOtpLengthError));
     emit otpChanged();
     co_return;
   }
@@ -169,7 +169,7 @@ QCoro::Task<> EKycOTPNotifier::stepFourConfirmOTP(int routeId) {
     auto lookup = api.getLeadInfo42();
     const LeadInfoResponseModel lead = co_await std::move(lookup);
     if (auto completed = StepFourApi::completedFrom(lead)) co_return *completed;
-    ToastHelper::showError(QString::fromUtf8(ApiHelper::kGenericError));
+    ToastHelper::showError(ApiHelper::genericError());
     throw ApiError("the final OTP got no answer and the application is not complete");
   };
   auto action = guardedAction(
@@ -210,18 +210,18 @@ void EKycOTPNotifier::navigateLastStep(int routeId, const QString& lastStep, con
 
 int EKycOTPNotifier::_showMyDialog(int) {
   return showAlertDialog(
-      QString::fromUtf8(kLead04Dialog), QStringLiteral("Thông báo"),
-      {QStringLiteral("Quý khách đã sở hữu tài khoản Halvora Lumo, vui lòng đăng nhập Halvora Lumo "
-                      "để thực hiện mở tài khoản mới."),
-       QStringLiteral("Trường hợp quên thông tin, Quý khách vui lòng liên hệ hotline 1800600900 "
-                      "hoặc ra chi nhánh gần nhất để được hỗ trợ.")},
-      {QStringLiteral("Đồng ý")});
+      QString::fromUtf8(kLead04Dialog), tr("Thông báo"),
+      {tr("Quý khách đã sở hữu tài khoản Halvora Lumo, vui lòng đăng nhập Halvora Lumo "
+          "để thực hiện mở tài khoản mới."),
+       tr("Trường hợp quên thông tin, Quý khách vui lòng liên hệ hotline 1800600900 "
+          "hoặc ra chi nhánh gần nhất để được hỗ trợ.")},
+      {tr("Đồng ý")});
 }
 
 int EKycOTPNotifier::_showMyDialogWithMessage(int, const QString& message) {
   QPointer<EKycOTPNotifier> self(this);
-  return showAlertDialog(QString::fromUtf8(kLead05Dialog), QStringLiteral("Thông báo"), {message},
-                         {QStringLiteral("Đồng ý")}, [self](int button) {
+  return showAlertDialog(QString::fromUtf8(kLead05Dialog), tr("Thông báo"), {message},
+                         {tr("Đồng ý")}, [self](int button) {
                            if (button == 0 && self) self->openUrl();
                          });
 }
@@ -232,7 +232,7 @@ void EKycOTPNotifier::openUrl() {
   if (launcher.canLaunch(url)) {
     launcher.launch(url);
   } else {
-    ToastHelper::show(QString::fromUtf8(kNoAppError));
+    ToastHelper::show(tr(kNoAppError));
   }
 }
 

@@ -27,9 +27,12 @@ class EKycOTPNotifier : public QObject {
 
  public:
   static constexpr int kOtpLength = 6;
-  static constexpr const char* kOtpLengthError = "Mã OTP phải có độ dài 6 ký tự.";
-  static constexpr const char* kNoTokenError = "Có lỗi xảy ra, vui lòng thử lại sau";
-  static constexpr const char* kNoAppError = "Lỗi không tìm thấy Halvora LUMO";
+  static constexpr const char* kOtpLengthError =
+      QT_TRANSLATE_NOOP("ekyc::EKycOTPNotifier", "Mã OTP phải có độ dài 6 ký tự.");
+  static constexpr const char* kNoTokenError =
+      QT_TRANSLATE_NOOP("ekyc::EKycOTPNotifier", "Có lỗi xảy ra, vui lòng thử lại sau");
+  static constexpr const char* kNoAppError =
+      QT_TRANSLATE_NOOP("ekyc::EKycOTPNotifier", "Lỗi không tìm thấy Halvora LUMO");
   static constexpr const char* kLead04Dialog = "alert_dialog_lead_04";
   static constexpr const char* kLead05Dialog = "alert_dialog_lead_05";
 

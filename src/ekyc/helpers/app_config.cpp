@@ -138,6 +138,26 @@ double AppConfig::applicationFontScale() {
 
 double AppConfig::textScale() const { return m_textScale.value_or(applicationFontScale()); }
 
+const QStringList& AppConfig::languages() {
+  static const QStringList known = {QString::fromLatin1(kDefaultLanguage), QStringLiteral("en")};
+  return known;
+}
+
+void AppConfig::setLanguage(std::optional<QString> language) {
+  QString chosen = language.value_or(QString::fromLatin1(kDefaultLanguage));
+  if (!languages().contains(chosen)) {
+    Console::write(
+        Console::Level::Warning,
+        QStringLiteral("config: unknown language \"%1\" (known: %2): the screens stay in "
+                       "\"%3\"")
+            .arg(chosen, languages().join(QLatin1String(", ")), QLatin1String(kDefaultLanguage)));
+    chosen = QString::fromLatin1(kDefaultLanguage);
+  }
+  if (chosen == m_language) return;
+  m_language = chosen;
+  emit languageChanged();
+}
+
 void AppConfig::setPlatform(Platform platform) {
   if (m_platform == platform) return;
   m_platform = platform;
@@ -168,6 +188,7 @@ void AppConfig::resetForTests() {
   m_platform = builtPlatform();
   m_bottomInset = 0;
   m_textScale.reset();
+  setLanguage(std::nullopt);
   emit configChanged();
   emit textScaleChanged();
   emit platformChanged();

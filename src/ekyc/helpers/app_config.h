@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -95,6 +96,13 @@ class AppConfig : public QObject {
   double textScale() const;
   static double applicationFontScale();
 
+  // The language of the screens: "vi" (the default) or "en". Any other value is refused with a
+  // console line naming it, and the screens stay Vietnamese.
+  static constexpr const char* kDefaultLanguage = "vi";
+  static const QStringList& languages();
+  void setLanguage(std::optional<QString> language);
+  QString language() const { return m_language; }
+
   // Tests only: back to the state before any host configuration arrived.
   void resetForTests();
 
@@ -107,6 +115,7 @@ class AppConfig : public QObject {
  signals:
   void configChanged();
   void platformChanged();
+  void languageChanged();
   void textScaleChanged();
 
  protected:
@@ -120,6 +129,7 @@ class AppConfig : public QObject {
   Platform m_platform;
   double m_bottomInset = 0;
   std::optional<double> m_textScale;
+  QString m_language = QString::fromLatin1(kDefaultLanguage);
 #ifdef EKYC_HAVE_CAMERA
   QList<camera::CameraDescription> m_cameras;
 #endif

@@ -21,7 +21,7 @@ Rectangle {
             fontSize: 16
             fontWeight: 600
             textAlign: Text.AlignHCenter
-            text: "Không mở được màn hình này, vui lòng thử lại sau"
+            text: qsTr("Không mở được màn hình này, vui lòng thử lại sau")
         }
         EKycMediumText {
             objectName: "routeErrorReason"
@@ -33,7 +33,7 @@ Rectangle {
         EKycButtonAction {
             objectName: "routeErrorBack"
             width: parent.width
-            text: "Quay lại"
+            text: qsTr("Quay lại")
             onTap: Navigator.close(page.routeId)
         }
     }

@@ -66,6 +66,14 @@ std::optional<double> textScaleOf(const ordered_json& json) {
   return std::nullopt;
 }
 
+// The optional "language": a value of another type is an unknown language (named, then the
+// default), never a refused configuration.
+std::optional<QString> language(const ordered_json& json) {
+  auto it = json.find("language");
+  if (it == json.end() || it->is_null()) return std::nullopt;
+  return QString::fromStdString(it->is_string() ? it->get<std::string>() : it->dump());
+}
+
 }  // namespace
 
 ConfigLoader& ConfigLoader::instance() { return RunContext::current().configLoader(); }
@@ -102,6 +110,7 @@ bool ConfigLoader::apply(const QJsonValue& reply) {
     AppConfig::instance().setConfig(logo, color, deviceType, partnerCode, referralCode, campaignId,
                                     ratio, env);
     AppConfig::instance().setTextScale(textScale);
+    AppConfig::instance().setLanguage(language(json));
     return true;
   } catch (const std::exception& e) {
     Console::write(Console::Level::Error, QString::fromUtf8(e.what()));

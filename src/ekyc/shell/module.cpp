@@ -121,6 +121,10 @@ bool Module::start() {
   m_engine->addImportPath(QStringLiteral("qrc:/"));
   ModuleNetwork::attachTo(*m_engine);
   routeEngineWarnings(*m_engine);
+  // The host's configuration may name the language at any time of step one: the texts follow.
+  m_language.apply(AppConfig::instance().language(), nullptr);
+  connect(&AppConfig::instance(), &AppConfig::languageChanged, this,
+          [this] { m_language.apply(AppConfig::instance().language(), m_engine.get()); });
   QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/Ekyc/qml/Root.qml")));
   QObject* object = component.create();
   auto* root = qobject_cast<QQuickItem*>(object);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "helpers/app_config.h"
+#include "shell/screen_language.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -70,6 +71,7 @@ class Module : public QObject {
   std::unique_ptr<QQuickWindow> m_ownWindow;
   QPointer<QQuickItem> m_root;
   std::unique_ptr<RunContext> m_run;  // null when another module owns the live run
+  ScreenLanguage m_language;          // the run's translation, removed when the module goes
   bool m_finished = false;
   bool m_succeeded = false;
 };

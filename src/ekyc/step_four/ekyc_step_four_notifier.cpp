@@ -304,7 +304,7 @@ QCoro::Task<> EKycStepFourNotifier::getDAO() {
                                 if (reply) {
                                   m_daoName = q(reply->data.name);
                                   if (m_daoName.isEmpty())
-                                    m_daoError = QStringLiteral("Mã DAO Không chính xác");
+                                    m_daoError = tr("Mã DAO Không chính xác");
                                 }
                                 if (m_fourPointTwoRequestModel)
                                   m_fourPointTwoRequestModel->daoCode = u8(number);
@@ -335,8 +335,8 @@ bool EKycStepFourNotifier::isEmailValid(const QString& text) {
 }
 
 QString EKycStepFourNotifier::emailRuleError(const QString& email) const {
-  if (email.isEmpty()) return QStringLiteral("Vui lòng nhập địa chỉ email");
-  if (!isEmailValid(email)) return QStringLiteral("Địa chỉ email không hợp lệ");
+  if (email.isEmpty()) return tr("Vui lòng nhập địa chỉ email");
+  if (!isEmailValid(email)) return tr("Địa chỉ email không hợp lệ");
   return QString();
 }
 
@@ -346,9 +346,9 @@ bool EKycStepFourNotifier::validateUsernameLUMO() {
   const QString text = q(m_fourPointTwoRequestModel->userNameRegisterLumo);
   bool ok = false;
   if (text.isEmpty()) {
-    m_userNameError = QStringLiteral("Vui lòng nhập tên đăng nhập");
+    m_userNameError = tr("Vui lòng nhập tên đăng nhập");
   } else if (text.size() < 6 || !pattern.match(text).hasMatch()) {
-    m_userNameError = QStringLiteral("Vui lòng nhập đúng định dạng và từ 6 đến 50 ký tự");
+    m_userNameError = tr("Vui lòng nhập đúng định dạng và từ 6 đến 50 ký tự");
   } else {
     m_userNameError.clear();
     ok = true;
@@ -368,7 +368,7 @@ bool EKycStepFourNotifier::validateFourPointTwo(int routeId) {
   const FourPointTwoRequestModel& m = *m_fourPointTwoRequestModel;
   bool ok = true;
   if (m.userNameRegisterLumo.empty()) {
-    m_userNameError = QStringLiteral("Vui lòng nhập tên đăng nhập");
+    m_userNameError = tr("Vui lòng nhập tên đăng nhập");
     ok = false;
   }
   m_emailError = emailRuleError(q(m.email));
@@ -379,19 +379,18 @@ bool EKycStepFourNotifier::validateFourPointTwo(int routeId) {
   }
   if (!validateUsernameLUMO()) ok = false;
   if (m_openPrimeCard == -1) {
-    m_errCardRegister = QStringLiteral("Quý khách vui lòng lựa chọn mở thẻ hoặc không");
+    m_errCardRegister = tr("Quý khách vui lòng lựa chọn mở thẻ hoặc không");
     ok = false;
   }
   if (m_openPrimeCard == 0) {
     if (m_openVirtualCard == -1) {
-      m_errorVirtualCard =
-          QStringLiteral("Quý khách vui lòng lựa chọn mở thẻ phi vật lý (Thẻ ảo) hoặc không");
+      m_errorVirtualCard = tr("Quý khách vui lòng lựa chọn mở thẻ phi vật lý (Thẻ ảo) hoặc không");
       ok = false;
     } else {
       m_errCardRegister.clear();
     }
     if (m.answerQuestion.empty()) {
-      m_answerError = QStringLiteral("Vui lòng nhập câu trả lời");
+      m_answerError = tr("Vui lòng nhập câu trả lời");
       ok = false;
     } else {
       m_answerError.clear();
@@ -414,7 +413,7 @@ bool EKycStepFourNotifier::validateFourPointTwo(int routeId) {
   m_errorReceiveCardBrannchCode = m.receiveCardBranchCode.empty();
   if (m_errorReceiveCardBrannchCode) ok = false;
   emit servicesErrorsChanged();
-  if (!ok) ToastHelper::show(QStringLiteral("Vui lòng kiểm tra lại thông tin đã nhập"));
+  if (!ok) ToastHelper::show(tr("Vui lòng kiểm tra lại thông tin đã nhập"));
   return ok;
 }
 
@@ -426,7 +425,7 @@ void EKycStepFourNotifier::checkUsePermantAddressAsCurrentAddress() {
 
 QCoro::Task<> EKycStepFourNotifier::submitFourPointOne(int) {
   if (!validateFourPointOne()) {
-    ToastHelper::showError(QStringLiteral("Vui lòng nhập đầy đủ thông tin"));
+    ToastHelper::showError(tr("Vui lòng nhập đầy đủ thông tin"));
     co_return;
   }
   FourPointOneRequestModel body = *m_fourPointOneRequestModel;
@@ -516,9 +515,8 @@ QCoro::Task<> EKycStepFourNotifier::logEventEkycSuccess(QString accountNumber,
 }
 
 int EKycStepFourNotifier::_showDialogChooseCard(int) {
-  return showAlertDialog(QString::fromLatin1(kChooseCardDialog), QStringLiteral("Thông báo"),
-                         {QStringLiteral("Vui lòng chọn một loại thẻ")},
-                         {QStringLiteral("Đồng ý")});
+  return showAlertDialog(QString::fromLatin1(kChooseCardDialog), tr("Thông báo"),
+                         {tr("Vui lòng chọn một loại thẻ")}, {tr("Đồng ý")});
 }
 
 }  // namespace ekyc

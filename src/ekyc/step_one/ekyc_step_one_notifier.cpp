@@ -86,7 +86,7 @@ void EKycStepOneNotifier::setIdNumber(const QString& value) {
 
 void EKycStepOneNotifier::validatePhoneNumber() {
   if (isPhoneFormat(m_session.phoneNumber())) return;
-  m_phoneNumberError = QString::fromUtf8(kPhoneError);
+  m_phoneNumberError = tr(kPhoneError);
   emit phoneNumberChanged();
 }
 
@@ -120,12 +120,12 @@ void EKycStepOneNotifier::setSessionToConfirmed(const QString& value) {
 
 QCoro::Task<> EKycStepOneNotifier::onSubmit(int routeId) {
   if (!isPhoneFormat(m_session.phoneNumber())) {
-    m_phoneNumberError = QString::fromUtf8(kPhoneError);
+    m_phoneNumberError = tr(kPhoneError);
     emit phoneNumberChanged();
     co_return;
   }
   if (!isIdFormat(m_session.idNumber())) {
-    m_idNumberError = QString::fromUtf8(kIdError);
+    m_idNumberError = tr(kIdError);
     emit idNumberChanged();
     co_return;
   }
@@ -175,7 +175,7 @@ void EKycStepOneNotifier::onRegisterReply(int routeId, const StepOneResponseMode
     // LEAD-06 and any code without a token: nothing opens, so the reply's message says why.
     const QString message = q(reply.message);
     if (message.isEmpty()) {
-      ToastHelper::showError(QString::fromUtf8(ApiHelper::kGenericError));
+      ToastHelper::showError(ApiHelper::genericError());
     } else {
       ToastHelper::show(message);
     }
@@ -185,18 +185,18 @@ void EKycStepOneNotifier::onRegisterReply(int routeId, const StepOneResponseMode
 int EKycStepOneNotifier::_showLead02Dialog(int routeId, const QString& phoneDB) {
   QPointer<EKycStepOneNotifier> self(this);
   return showAlertDialog(
-      QString::fromUtf8(kLead02Dialog), QStringLiteral("Thông báo"),
-      {QStringLiteral("Quý khách đã có bản ghi trước đó với số điện thoại ") + phoneDB +
-       QStringLiteral(", quý khách có chắc muốn thay đổi số điện thoại không?")},
-      {QStringLiteral("Sử dụng SĐT mới"), QStringLiteral("Tiếp tục sử dụng SĐT cũ")},
-      [self, routeId](int button) {
+      QString::fromUtf8(kLead02Dialog), tr("Thông báo"),
+      {tr("Quý khách đã có bản ghi trước đó với số điện thoại %1, quý khách có chắc muốn thay "
+          "đổi số điện thoại không?")
+           .arg(phoneDB)},
+      {tr("Sử dụng SĐT mới"), tr("Tiếp tục sử dụng SĐT cũ")}, [self, routeId](int button) {
         if (button == 0 && self) self->callStepOne(routeId, true);
       });
 }
 
 bool EKycStepOneNotifier::takeResend(int routeId) {
   if (m_session.countResend()) return true;
-  ToastHelper::showError(QString::fromUtf8(Session::kLimitError));
+  ToastHelper::showError(Session::tr(Session::kLimitError));
   Navigator::instance().close(routeId);
   return false;
 }

@@ -26,9 +26,10 @@ class EKycStepOneNotifier : public QObject {
   Q_PROPERTY(QString phoneT24 READ phoneT24 NOTIFY replyChanged)
 
  public:
-  static constexpr const char* kPhoneError =
-      "Định dạng số điện thoại không đúng, vui lòng thử lại.";
-  static constexpr const char* kIdError = "Số CMND không đúng định dạng";
+  static constexpr const char* kPhoneError = QT_TRANSLATE_NOOP(
+      "ekyc::EKycStepOneNotifier", "Định dạng số điện thoại không đúng, vui lòng thử lại.");
+  static constexpr const char* kIdError =
+      QT_TRANSLATE_NOOP("ekyc::EKycStepOneNotifier", "Số CMND không đúng định dạng");
   static constexpr const char* kLead02Dialog = "alert_dialog_lead_02";
 
   explicit EKycStepOneNotifier(Session& session, QObject* parent = nullptr);

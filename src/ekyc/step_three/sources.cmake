@@ -11,5 +11,7 @@ target_sources(ekyc PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/jpeg_core.h
     ${CMAKE_CURRENT_LIST_DIR}/jpeg_core.cpp
     ${CMAKE_CURRENT_LIST_DIR}/capture_directory.h
-    ${CMAKE_CURRENT_LIST_DIR}/capture_directory.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/capture_directory.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/card_verdict_text.h
+    ${CMAKE_CURRENT_LIST_DIR}/card_verdict_text.cpp)
 target_link_libraries(ekyc PRIVATE PkgConfig::TURBOJPEG)

@@ -34,10 +34,10 @@ void EKycStepTwoNotifier::setLastStep(const QString& value) {
 
 QList<EKycDropDownButtonModel> EKycStepTwoNotifier::tailNumberTypeEntries() {
   return {
-      {0, QStringLiteral("3 đến 6 số"), QStringLiteral("3-6")},
-      {1, QStringLiteral("7 đến 9 số"), QStringLiteral("7-9")},
-      {2, QStringLiteral("10 đến 12 số"), QStringLiteral("10-12")},
-      {3, QStringLiteral("13 đến 15 số"), QStringLiteral("13-15")},
+      {0, tr("3 đến 6 số"), QStringLiteral("3-6")},
+      {1, tr("7 đến 9 số"), QStringLiteral("7-9")},
+      {2, tr("10 đến 12 số"), QStringLiteral("10-12")},
+      {3, tr("13 đến 15 số"), QStringLiteral("13-15")},
   };
 }
 
@@ -125,8 +125,8 @@ int EKycStepTwoNotifier::tailNumberTypeForLength(int length) {
 }
 
 QString EKycStepTwoNotifier::lengthGroupName(int n) {
-  if (n == 3) return QStringLiteral("TK 3 - 4 ký tự");
-  return QStringLiteral("TK %1 ký tự").arg(n);
+  if (n == 3) return tr("TK 3 - 4 ký tự");
+  return tr("TK %1 ký tự").arg(n);
 }
 
 QString EKycStepTwoNotifier::paidFlag(const QString& fee) {

@@ -51,7 +51,8 @@ class EKycStepTwoNotifier : public QObject {
   QString specialNumberType() const { return m_specialNumberType; }
   QString tailNumber() const { return m_tailNumber; }
   bool isLoading() const { return m_isLoading; }
-  const QList<EKycDropDownButtonModel>& tailNumberTypes() const { return m_tailNumberTypes; }
+  // Worded when read: the screen, made once the host chose the language, reads it then.
+  QList<EKycDropDownButtonModel> tailNumberTypes() const { return tailNumberTypeEntries(); }
   int selectedTailNumberType() const { return m_selectedTailNumberType; }
   const QList<EKycAccountListModel>& lstEKycAccountListModel() const {
     return m_lstEKycAccountListModel;

@@ -51,7 +51,7 @@ Rectangle {
                 Text {
                     objectName: "successTitle"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "Đăng ký thành công"
+                    text: qsTr("Đăng ký thành công")
                     color: Theme.brand
                     font.family: Theme.mediumFont
                     font.pixelSize: Theme.fontPx(18)
@@ -62,7 +62,7 @@ Rectangle {
             EKycMediumText {
                 x: 16
                 width: column.width - 32
-                text: "Thông tin về hợp đồng đã được gửi tới email của bạn"
+                text: qsTr("Thông tin về hợp đồng đã được gửi tới email của bạn")
                 fontSize: 14
                 fontWeight: 400
                 textAlign: Text.AlignLeft
@@ -118,9 +118,9 @@ Rectangle {
                 color: Theme.medium
                 font.family: Theme.mediumFont
                 font.pixelSize: Theme.fontPx(14)
-                text: "Lưu ý: Tài khoản số đẹp, dịch vụ ngân hàng điện tử chỉ được mở và kích hoạt"
+                text: qsTr("Lưu ý: Tài khoản số đẹp, dịch vụ ngân hàng điện tử chỉ được mở và kích hoạt"
                       + " sau khi quý khách đăng ký và thanh toán đầy đủ phí mở tài khoản số đẹp."
-                      + "<a href=\"tutorial\"> Xem hướng dẫn</a>"
+                      + "<a href=\"tutorial\"> Xem hướng dẫn</a>")
                 onLinkActivated: screen.openSupportLink()
                 HoverHandler {
                     cursorShape: note.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
@@ -131,7 +131,7 @@ Rectangle {
                 objectName: "successLogin"
                 x: 16
                 width: column.width - 32
-                text: "Đăng nhập Halvora LUMO"
+                text: qsTr("Đăng nhập Halvora LUMO")
                 isEnable: true
                 isLoading: false
                 onTap: screen.successReturn()

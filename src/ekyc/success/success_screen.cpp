@@ -45,28 +45,27 @@ std::vector<SuccessRow> SuccessScreen::rowsFor(const FinishResponseModel::Data& 
   auto separator = [&rows](const char* name) {
     rows.push_back({Kind::Separator, QString::fromLatin1(name), {}, {}, Tone::Dark});
   };
-  label("rowFullName", QStringLiteral("Họ và tên"), q(data.fullName));
-  label("rowAccountNumber", QStringLiteral("Số tài khoản"), q(data.accountNumber));
+  label("rowFullName", tr("Họ và tên"), q(data.fullName));
+  label("rowAccountNumber", tr("Số tài khoản"), q(data.accountNumber));
   // The fee as the service wrote it: no number formatting.
   if (!data.fee.empty())
-    label("rowFee", QStringLiteral("Phí mở tài khoản"), q(data.fee) + QStringLiteral(" VND"),
-          Tone::Brand);
-  if (!data.van.empty()) label("rowVan", QStringLiteral("Số tài khoản thu phí"), q(data.van));
+    label("rowFee", tr("Phí mở tài khoản"), q(data.fee) + QStringLiteral(" VND"), Tone::Brand);
+  if (!data.van.empty()) label("rowVan", tr("Số tài khoản thu phí"), q(data.van));
   if (!data.timeOfHolding.empty())
-    label("rowTimeOfHolding", QStringLiteral("Giao dịch cần thanh toán trước "),
-          q(data.timeOfHolding), Tone::Red);
+    label("rowTimeOfHolding", tr("Giao dịch cần thanh toán trước "), q(data.timeOfHolding),
+          Tone::Red);
   separator("separatorAccount");
   if (!data.bankUserName.empty())
-    label("rowBankUserName", QStringLiteral("Tên đăng nhập HalvoraLUMO"), q(data.bankUserName));
-  label("rowLimit", QStringLiteral("Hạn mức giao dịch"), QString::fromUtf8(kTransactionLimit));
-  label("rowCardName", QStringLiteral("Thẻ đăng ký"),
-        data.cardName.empty() ? QStringLiteral("Không đăng ký") : q(data.cardName));
+    label("rowBankUserName", tr("Tên đăng nhập HalvoraLUMO"), q(data.bankUserName));
+  label("rowLimit", tr("Hạn mức giao dịch"), tr(kTransactionLimit));
+  label("rowCardName", tr("Thẻ đăng ký"),
+        data.cardName.empty() ? tr("Không đăng ký") : q(data.cardName));
   separator("separatorServices");
   if (!data.cardName.empty() && !data.addressReceiveCard.empty())
-    label("rowAddressReceiveCard", QStringLiteral("Địa chỉ nhận thẻ"), q(data.addressReceiveCard));
+    label("rowAddressReceiveCard", tr("Địa chỉ nhận thẻ"), q(data.addressReceiveCard));
   if (!data.addressBranch.empty()) {
     if (q(data.addressBranch).toLower() != q(data.addressReceiveCard).toLower())
-      label("rowAddressBranch", QStringLiteral("Chi nhánh giao dịch"), q(data.addressBranch));
+      label("rowAddressBranch", tr("Chi nhánh giao dịch"), q(data.addressBranch));
     else
       rows.push_back({Kind::Gap, QStringLiteral("rowAddressBranchGap"), {}, {}, Tone::Dark});
   }
@@ -92,7 +91,7 @@ void SuccessScreen::openSupportLink() {
   const QUrl link(m_baseUrl + QStringLiteral("tutorial"));
   UrlLauncher& launcher = UrlLauncher::instance();
   if (!launcher.canLaunch(link)) {
-    ToastHelper::show(QString::fromUtf8(kNoLinkError));
+    ToastHelper::show(tr(kNoLinkError));
     return;
   }
   if (m_isBaseUrlLoaded) launcher.launch(link);

@@ -55,8 +55,10 @@ class SuccessScreen : public QObject {
 
  public:
   static constexpr const char* kRoute = "EKycSuccess";
-  static constexpr const char* kNoLinkError = "Lỗi không tìm thấy Đường dẫn";
-  static constexpr const char* kTransactionLimit = "100.000.000 VND/Tháng";
+  static constexpr const char* kNoLinkError =
+      QT_TRANSLATE_NOOP("ekyc::SuccessScreen", "Lỗi không tìm thấy Đường dẫn");
+  static constexpr const char* kTransactionLimit =
+      QT_TRANSLATE_NOOP("ekyc::SuccessScreen", "100.000.000 VND/Tháng");
 
   explicit SuccessScreen(QObject* parent = nullptr) : QObject(parent) {}
 

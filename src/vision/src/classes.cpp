@@ -7,105 +7,77 @@
 namespace vision {
 namespace {
 
-constexpr const char* kPlaceCard = "Hãy đặt thẻ bên trong khung chụp";
-constexpr const char* kPlaceDoc = "Vui lòng đưa giấy tờ tùy thân vào khung";
-constexpr const char* kGlareCard = "Tránh để thẻ bị chói sáng hoặc che khuất thông tin";
-constexpr const char* kGlareDoc = "Tránh để giấy tờ bị chói sáng hoặc che khuất thông tin";
-
-struct CardRow {
-  const char* name;
-  const char* message;
-  const char* screen;  // nullptr: same as message
-};
-
-constexpr std::array<CardRow, 27> kCardRows{{
-    {"invalid_background", kPlaceCard, kPlaceDoc},
-    {"valid_front_CCCD", "Mặt trước CCCD hợp lệ", nullptr},
-    {"valid_back_CCCD", "Mặt sau CCCD hợp lệ", nullptr},
-    {"valid_front_CMND", "Mặt trước CMND hợp lệ", nullptr},
-    {"valid_back_CMND", "Mặt sau CMND hợp lệ", nullptr},
-    {"invalid_hand_cover_CCCD_front", kGlareCard, kGlareDoc},
-    {"invalid_hand_cover_CCCD_back", kGlareCard, kGlareDoc},
-    {"invalid_cut_edge_CCCD_front", kPlaceCard, kPlaceDoc},
-    {"invalid_cut_edge_CCCD_back", kPlaceCard, kPlaceDoc},
-    {"invalid_spotlight_CCCD_front", kGlareCard, kGlareDoc},
-    {"invalid_spotlight_CCCD_back", kGlareCard, kGlareDoc},
-    {"invalid_hand_cover_CMND_front", kGlareCard, kGlareDoc},
-    {"invalid_hand_cover_CMND_back", kGlareCard, kGlareDoc},
-    {"invalid_cut_edge_CMND_front", kPlaceCard, kPlaceDoc},
-    {"invalid_cut_edge_CMND_back", kPlaceCard, kPlaceDoc},
-    {"invalid_spotlight_CMND_front", kGlareCard, kGlareDoc},
-    {"invalid_spotlight_CMND_back", kGlareCard, kGlareDoc},
-    {"valid_front_chip", "Mặt trước CCCD găn chíp hợp lệ", nullptr},
-    {"valid_back_chip", "Mặt sau CCCD găn chíp hợp lệ", nullptr},
-    {"invalid_spotlight_CHIP_front", kGlareCard, kGlareDoc},
-    {"invalid_spotlight_CHIP_back", kGlareCard, kGlareDoc},
-    {"invalid_hand_cover_CHIP_front", kGlareCard, kGlareDoc},
-    {"invalid_hand_cover_CHIP_back", kGlareCard, kGlareDoc},
-    {"invalid_cut_edge_CHIP_front", kPlaceCard, kPlaceDoc},
-    {"invalid_cut_edge_CHIP_back", kPlaceCard, kPlaceDoc},
-    {"valid_PASSPORT", "Hộ chiếu hợp lệ", nullptr},
-    {"invalid_SIDE", "Hãy sử dụng đúng mặt thẻ", "Hãy sử dụng đúng mặt giấy tờ tùy thân"},
+// Names only: what the applicant reads for a verdict is the module's, in its language.
+constexpr std::array<const char*, 27> kCardNames{{
+    "invalid_background",
+    "valid_front_CCCD",
+    "valid_back_CCCD",
+    "valid_front_CMND",
+    "valid_back_CMND",
+    "invalid_hand_cover_CCCD_front",
+    "invalid_hand_cover_CCCD_back",
+    "invalid_cut_edge_CCCD_front",
+    "invalid_cut_edge_CCCD_back",
+    "invalid_spotlight_CCCD_front",
+    "invalid_spotlight_CCCD_back",
+    "invalid_hand_cover_CMND_front",
+    "invalid_hand_cover_CMND_back",
+    "invalid_cut_edge_CMND_front",
+    "invalid_cut_edge_CMND_back",
+    "invalid_spotlight_CMND_front",
+    "invalid_spotlight_CMND_back",
+    "valid_front_chip",
+    "valid_back_chip",
+    "invalid_spotlight_CHIP_front",
+    "invalid_spotlight_CHIP_back",
+    "invalid_hand_cover_CHIP_front",
+    "invalid_hand_cover_CHIP_back",
+    "invalid_cut_edge_CHIP_front",
+    "invalid_cut_edge_CHIP_back",
+    "valid_PASSPORT",
+    "invalid_SIDE",
 }};
 
-const CardRow& row(CardValidationClass c) {
+const char* cardName(CardValidationClass c) {
   const auto i = static_cast<std::size_t>(c);
-  if (i >= kCardRows.size()) throw std::out_of_range("CardValidationClass");
-  return kCardRows[i];
+  if (i >= kCardNames.size()) throw std::out_of_range("CardValidationClass");
+  return kCardNames[i];
 }
 
-constexpr const char* kCovered = "Make sure your face is unobstructed";
-constexpr const char* kCoveredVn = "Đảm bảo khuôn mặt không bị che khuất ";
-
-struct FaceRow {
-  const char* name;
-  const char* en;
-  const char* vn;
-};
-
-constexpr std::array<FaceRow, 15> kFaceRows{{
-    {"VALID", "Valid Face", "Khuôn mặt hợp lệ"},
-    {"HAND", kCovered, kCoveredVn},
-    {"MASK", kCovered, kCoveredVn},
-    {"SUNGLASSES", kCovered, kCoveredVn},
-    {"COVER", kCovered, kCoveredVn},
-    {"NO_FACE", "No face detected", "Không xác định được khuôn mặt"},
-    {"SMALL_FACE", "Please move your face closer to the oval", "Đưa mặt lại gần khung chụp"},
-    {"BIG_FACE", "Please move your face further from the oval", "Đưa mặt ra xa khung chụp"},
-    {"TWO_FACE", "Make sure there is only 1 face in the frame",
-     "Đảm bảo chỉ có 1 khuôn mặt trong khung hình"},
-    {"NO_FACE_FRONT", "Keep your face traight", "Giữ thẳng khuôn mặt"},
-    {"NO_FACE_RIGHT", "Turn right", "Quay phải"},
-    {"NO_FACE_LEFT", "Turn left", "Quay trái"},
-    {"MISS_TRACKING_FACE", "Please keep your face within the oval",
-     "Giữ khuôn mặt trong khung chụp"},
-    {"DEEPFAKE", "Invalid Face", "Khuôn mặt không hợp lệ"},
-    {"CLOSE_EYES", "Invalid Face", "Khuôn mặt không hợp lệ"},
+constexpr std::array<const char*, 15> kFaceNames{{
+    "VALID",
+    "HAND",
+    "MASK",
+    "SUNGLASSES",
+    "COVER",
+    "NO_FACE",
+    "SMALL_FACE",
+    "BIG_FACE",
+    "TWO_FACE",
+    "NO_FACE_FRONT",
+    "NO_FACE_RIGHT",
+    "NO_FACE_LEFT",
+    "MISS_TRACKING_FACE",
+    "DEEPFAKE",
+    "CLOSE_EYES",
 }};
 
-const FaceRow& row(FaceValidationClass c) {
+const char* faceName(FaceValidationClass c) {
   const auto i = static_cast<std::size_t>(c);
-  if (i >= kFaceRows.size()) throw std::out_of_range("FaceValidationClass");
-  return kFaceRows[i];
+  if (i >= kFaceNames.size()) throw std::out_of_range("FaceValidationClass");
+  return kFaceNames[i];
 }
 
 }  // namespace
 
-std::string name(CardValidationClass c) { return row(c).name; }
+std::string name(CardValidationClass c) { return cardName(c); }
 std::string toString(CardValidationClass c) {
-  return std::string("CardValidationClass.") + row(c).name;
-}
-std::string message(CardValidationClass c) { return row(c).message; }
-std::string getMessageFromCardValidationResult(CardValidationClass c) {
-  const CardRow& r = row(c);
-  return r.screen ? r.screen : r.message;
+  return std::string("CardValidationClass.") + cardName(c);
 }
 
-std::string name(FaceValidationClass c) { return row(c).name; }
-std::string enMessage(FaceValidationClass c) { return row(c).en; }
-std::string vnMessage(FaceValidationClass c) { return row(c).vn; }
+std::string name(FaceValidationClass c) { return faceName(c); }
 std::string toString(FaceValidationClass c) {
-  return std::string("FaceValidationClass.") + row(c).name;
+  return std::string("FaceValidationClass.") + faceName(c);
 }
 
 bool isValidCardClass(CardValidationClass c) {

@@ -125,8 +125,7 @@ void FaceValidation::reportDetection(const std::vector<Detection>& full,
   const FaceDetectVerdict v =
       _faceDetectValidation(full, guide, sdkConfig_.camera.lensDirection, platform());
   if (faceDetectionCallback_)
-    faceDetectionCallback_(guide, guideImage, v.isValid, name(v.result), enMessage(v.result),
-                           v.percent);
+    faceDetectionCallback_(guide, guideImage, v.isValid, name(v.result), v.percent);
 }
 
 void FaceValidation::reportLiveness(const std::optional<std::vector<float>>& scores) {
@@ -141,7 +140,7 @@ void FaceValidation::reportLiveness(const std::optional<std::vector<float>>& sco
     log("livess check small face = " + shortest(*v.faceSize));
     log("liveness smallFaceThreshold = " + shortest(kSmallFaceThreshold));
   }
-  if (faceLivenessCallback_) faceLivenessCallback_(v.isValid, name(v.result), vnMessage(v.result));
+  if (faceLivenessCallback_) faceLivenessCallback_(v.isValid, name(v.result));
 }
 
 }  // namespace vision

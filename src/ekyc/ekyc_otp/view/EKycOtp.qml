@@ -40,7 +40,7 @@ Rectangle {
             width: Math.min(implicitWidth, page.width - 24)
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
-            text: "Vui lòng xác nhận mã OTP"
+            text: qsTr("Vui lòng xác nhận mã OTP")
             color: Theme.dark
             font.family: Theme.boldFont
             font.pixelSize: Theme.fontPx(14)
@@ -75,7 +75,7 @@ Rectangle {
                 id: expiry
                 width: Math.min(implicitWidth, page.width - 24)
                 wrapMode: Text.Wrap
-                text: "Mã OTP sẽ hết hạn sau"
+                text: qsTr("Mã OTP sẽ hết hạn sau")
                 color: Theme.medium
                 font.family: Theme.mediumFont
                 font.pixelSize: Theme.fontPx(14)
@@ -90,7 +90,7 @@ Rectangle {
             }
             Text {
                 id: unit
-                text: "giây"
+                text: qsTr("giây")
                 color: Theme.medium
                 font.family: Theme.mediumFont
                 font.pixelSize: Theme.fontPx(14)
@@ -104,7 +104,7 @@ Rectangle {
                 id: resend
                 objectName: "otpResend"
                 anchors.centerIn: parent
-                text: "Gửi lại mã OTP"
+                text: qsTr("Gửi lại mã OTP")
                 color: clock.canResend ? Theme.brand : Theme.medium
                 font.family: Theme.mediumFont
                 font.pixelSize: Theme.fontPx(14)
@@ -124,13 +124,13 @@ Rectangle {
             EKycButtonActionNoBg {
                 objectName: "otpBack"
                 width: buttons.buttonWidth
-                text: "Quay lại"
+                text: qsTr("Quay lại")
                 onTap: screen.back(page.routeId)
             }
             EKycButtonAction {
                 objectName: "otpContinue"
                 width: buttons.buttonWidth
-                text: "Tiếp tục"
+                text: qsTr("Tiếp tục")
                 isEnable: EKycOTPNotifier.isOtpComplete
                 isLoading: EKycOTPNotifier.isLoading
                 onTap: screen.confirm(page.type, page.routeId)

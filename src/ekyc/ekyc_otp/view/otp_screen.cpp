@@ -100,19 +100,15 @@ QString OtpScreen::explanation(const QString& code, const QString& bankPhone,
                                const QString& typedPhone) {
   const QString& phoneT24 = bankPhone.isEmpty() ? typedPhone : bankPhone;
   if (code == QLatin1String("LEAD-01"))
-    return QStringLiteral("Mã OTP đã được gửi về số điện thoại ") + phoneT24 +
-           QStringLiteral(" Vui lòng nhập để tiếp tục");
+    return tr("Mã OTP đã được gửi về số điện thoại %1 Vui lòng nhập để tiếp tục").arg(phoneT24);
   // The number comes from the service: escaped before it goes into rich text.
   const QString bold = QStringLiteral("<b>") + phoneT24.toHtmlEscaped() + QStringLiteral("</b>");
-  return QStringLiteral("Quý khách đã có thông tin đăng ký ở Halvora với số điện thoại&nbsp; ") +
-         bold +
-         QStringLiteral(
-             " vui lòng nhập mã xác thực OTP được gửi về số điện thoại này. Số điện thoại ") +
-         bold +
-         QStringLiteral(
-             " sẽ được sử dụng để đăng ký các dịch vụ mà quý khách thực hiện trong giao dịch này. "
-             "Nếu quý khách muốn sử dụng số điện thoại mới, vui lòng tới chi nhánh gần nhất để "
-             "được hỗ trợ");
+  return tr("Quý khách đã có thông tin đăng ký ở Halvora với số điện thoại&nbsp; %1"
+            " vui lòng nhập mã xác thực OTP được gửi về số điện thoại này. Số điện thoại %1"
+            " sẽ được sử dụng để đăng ký các dịch vụ mà quý khách thực hiện trong giao dịch này. "
+            "Nếu quý khách muốn sử dụng số điện thoại mới, vui lòng tới chi nhánh gần nhất để "
+            "được hỗ trợ")
+      .arg(bold);
 }
 
 bool OtpScreen::explanationIsCentred(const QString& code) {

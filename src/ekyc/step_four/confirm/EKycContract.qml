@@ -22,7 +22,7 @@ Rectangle {
         EKycMediumText {
             x: (page.width - width) / 2
             width: page.width * 0.9
-            text: "Thông tin hợp đồng"
+            text: qsTr("Thông tin hợp đồng")
             fontSize: 18
             fontWeight: 700
             color: Theme.dark
@@ -83,7 +83,7 @@ Rectangle {
                 anchors.centerIn: parent
                 width: parent.width - 32
                 visible: web.status === Loader.Error
-                text: "<a href=\"open\">Mở hợp đồng trong trình duyệt</a>"
+                text: qsTr("<a href=\"open\">Mở hợp đồng trong trình duyệt</a>")
                 textFormat: Text.StyledText
                 linkColor: Theme.brand
                 horizontalAlignment: Text.AlignHCenter
@@ -98,7 +98,7 @@ Rectangle {
             objectName: "contractAgree"
             x: 16
             width: page.width - 32
-            text: "Đồng ý"
+            text: qsTr("Đồng ý")
             isEnable: true
             isLoading: false
             onTap: screen.close(page.routeId)

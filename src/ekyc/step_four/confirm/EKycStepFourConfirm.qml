@@ -61,7 +61,7 @@ Rectangle {
             Item { width: 1; height: 20 }
             EKycMediumText {
                 width: card.width
-                text: "Xác nhận thông tin"
+                text: qsTr("Xác nhận thông tin")
                 fontSize: 18
                 fontWeight: 700
                 color: Theme.dark
@@ -75,7 +75,7 @@ Rectangle {
                 width: card.width - 32
                 spacing: 4
                 Text {
-                    text: "Tôi xác nhận"
+                    text: qsTr("Tôi xác nhận")
                     color: Theme.dark
                     font.family: Theme.mediumFont
                     font.pixelSize: Theme.fontPx(14)
@@ -83,23 +83,23 @@ Rectangle {
                 Declaration {
                     objectName: "declarationOwner"
                     width: card.width - 32
-                    text: " Tôi là người duy nhất kiểm soát các hoạt động và hưởng lợi từ tài khoản"
+                    text: qsTr(" Tôi là người duy nhất kiểm soát các hoạt động và hưởng lợi từ tài khoản")
                 }
                 Declaration {
                     objectName: "declarationTerms"
                     width: card.width - 32
-                    text: " Đã đọc và đồng ý với các Điều kiện giao dịch chung về"
+                    text: qsTr(" Đã đọc và đồng ý với các Điều kiện giao dịch chung về"
                           + "<a href=\"account\"> Tài khoản thanh toán</a>, "
                           + "<a href=\"debitCard\"> Thẻ ghi nợ</a> và "
-                          + "<a href=\"ebanking\"> Dịch vụ ngân hàng điện tử</a>"
+                          + "<a href=\"ebanking\"> Dịch vụ ngân hàng điện tử</a>")
                     onLinkTapped: (link) => screen.openLink(link)
                 }
                 Declaration {
                     objectName: "declarationContract"
                     width: card.width - 32
-                    text: " Đã đọc và đồng ý với các nội dung"
+                    text: qsTr(" Đã đọc và đồng ý với các nội dung"
                           + "<a href=\"contract\"> Giấy đăng ký kiêm hợp đồng</a>"
-                          + ". Bằng việc bấm Xác nhận Tôi đồng ý với các nội dung nêu trên"
+                          + ". Bằng việc bấm Xác nhận Tôi đồng ý với các nội dung nêu trên")
                     onLinkTapped: (link) => screen.openLink(link)
                 }
             }
@@ -108,7 +108,7 @@ Rectangle {
                 objectName: "confirmButton"
                 x: 16
                 width: card.width - 32
-                text: "Xác nhận"
+                text: qsTr("Xác nhận")
                 isEnable: true
                 isLoading: EKycStepFourNotifier.isLoadingRegisterOtp
                 onTap: screen.confirm(page.routeId)
@@ -118,7 +118,7 @@ Rectangle {
                 objectName: "cancelButton"
                 x: 16
                 width: card.width - 32
-                text: "Hủy"
+                text: qsTr("Hủy")
                 onTap: screen.cancel(page.routeId)
             }
             Item { width: 1; height: 24 }

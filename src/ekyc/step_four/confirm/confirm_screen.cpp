@@ -83,7 +83,7 @@ void StepFourConfirmScreen::openUrl(const QUrl& url) {
   if (launcher.canLaunch(url))
     launcher.launch(url);
   else
-    ToastHelper::show(QString::fromUtf8(kNoAppError));
+    ToastHelper::show(tr(kNoAppError));
 }
 
 QUrl ContractScreen::contractUrl(const QString& baseUrl, const QString& token) {
@@ -111,7 +111,7 @@ QCoro::Task<> ContractScreen::load() {
   // A refusal comes as a page of its own (its text says why): shown like the contract.
   if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
     // No answer at all; the reason may quote the address, so it is not written out.
-    ToastHelper::showError(QString::fromUtf8(ApiHelper::kGenericError));
+    ToastHelper::showError(ApiHelper::genericError());
     emit changed();
     co_return;
   }

@@ -18,7 +18,8 @@ class StepFourConfirmScreen : public QObject {
  public:
   static constexpr const char* kRoute = "EKycStepFourConfirm";
   static constexpr const char* kContractRoute = "EKycContract";
-  static constexpr const char* kNoAppError = "Lỗi không tìm thấy Halvora LUMO";
+  static constexpr const char* kNoAppError =
+      QT_TRANSLATE_NOOP("ekyc::StepFourConfirmScreen", "Lỗi không tìm thấy Halvora LUMO");
   // Link keys of the three terms documents.
   static constexpr const char* kAccountTerms = "account";
   static constexpr const char* kDebitCardTerms = "debitCard";

@@ -46,24 +46,24 @@ Rectangle {
         Text {
             width: parent.width
             wrapMode: Text.Wrap
-            text: "Gói dịch vụ Halvora LUMO"
+            text: qsTr("Gói dịch vụ Halvora LUMO")
             color: Theme.dark
             font.family: Theme.boldFont
             font.pixelSize: Theme.fontPx(14)
         }
         Item { width: 1; height: 22 }
-        CheckRow { text: "Hạn mức giao dịch" }
+        CheckRow { text: qsTr("Hạn mức giao dịch") }
         Item { width: 1; height: 11 }
-        LimitLine { text: "Nhận tiền và gửi vào tài khoản và gửi tiết kiệm: Không giới hạn" }
+        LimitLine { text: qsTr("Nhận tiền và gửi vào tài khoản và gửi tiết kiệm: Không giới hạn") }
         Item { width: 1; height: 8 }
-        LimitLine { text: "Chuyển khoản hoặc thanh toán: Tối đa 50 triệu đồng/ lần/ngày và tối đa 100 triệu đồng/ tháng" }
+        LimitLine { text: qsTr("Chuyển khoản hoặc thanh toán: Tối đa 50 triệu đồng/ lần/ngày và tối đa 100 triệu đồng/ tháng") }
         Item { width: 1; height: 8 }
-        LimitLine { text: "Nếu có nhu cầu tăng hạn mức giao dịch, Quý khách vui lòng tới chi nhánh Halvora" }
+        LimitLine { text: qsTr("Nếu có nhu cầu tăng hạn mức giao dịch, Quý khách vui lòng tới chi nhánh Halvora") }
         Item { width: 1; height: 16 }
-        CheckRow { text: "Miễn phí duy trì dịch vụ" }
+        CheckRow { text: qsTr("Miễn phí duy trì dịch vụ") }
         Item { width: 1; height: 16 }
-        CheckRow { text: "Miễn phí chuyển khoản và giao dịch" }
+        CheckRow { text: qsTr("Miễn phí chuyển khoản và giao dịch") }
         Item { width: 1; height: 16 }
-        CheckRow { text: "Miễn phí nhận OTP và Biến động số dư qua ứng dụng Halvora LUMO" }
+        CheckRow { text: qsTr("Miễn phí nhận OTP và Biến động số dư qua ứng dụng Halvora LUMO") }
     }
 }

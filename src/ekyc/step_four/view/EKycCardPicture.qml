@@ -27,7 +27,7 @@ Item {
             visible: image.status === Image.Error
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: "Không tải được ảnh thẻ"
+            text: qsTr("Không tải được ảnh thẻ")
             color: Theme.medium
             font.family: Theme.mediumFont
             font.pixelSize: Theme.fontPx(12)

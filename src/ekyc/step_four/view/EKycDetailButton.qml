@@ -14,7 +14,7 @@ Rectangle {
     Text {
         id: caption
         anchors.centerIn: parent
-        text: "Chi tiết"
+        text: qsTr("Chi tiết")
         color: Theme.brand
         font.family: Theme.mediumFont
         font.pixelSize: Theme.fontPx(14)

@@ -11,12 +11,12 @@ Column {
 
     EKycMediumText {
         width: virtualCard.width
-        text: "Tôi muốn nhận thêm thẻ phi vật lý (Thẻ ảo) không?"
+        text: qsTr("Tôi muốn nhận thêm thẻ phi vật lý (Thẻ ảo) không?")
         color: Theme.dark
         fontSize: 14
     }
     EKycCheckedButtons {
-        labels: ["Có", "Không"]
+        labels: [qsTr("Có"), qsTr("Không")]
         names: ["virtualCardYes", "virtualCardNo"]
         selectedIndex: EKycStepFourNotifier.openVirtualCard
         onChanged: (index) => virtualCard.screen.chooseVirtualCard(index)
@@ -33,7 +33,8 @@ Column {
     }
     Item { width: 1; height: 8 }
     EKycStepFourTitleWithCard {}
-    EKycMediumText { width: virtualCard.width; text: "Lựa chọn câu hỏi bảo mật"; color: Theme.dark; fontSize: 14 }
+    EKycMediumText { width: virtualCard.width; text: qsTr("Lựa chọn câu hỏi bảo mật"); color: Theme.dark; fontSize: 14 }
+    EKycMediumText { text: qsTr("Lựa chọn câu hỏi bảo mật"); color: Theme.dark; fontSize: 14 }
     EKycDropDownButton {
         objectName: "questionDropDown"
         width: virtualCard.width
@@ -49,8 +50,8 @@ Column {
         objectName: "answerField"
         visible: virtualCard.screen.loaded
         width: virtualCard.width
-        title: "Nhập câu trả lời"
-        hintText: "Nhập thông tin"
+        title: qsTr("Nhập câu trả lời")
+        hintText: qsTr("Nhập thông tin")
         maxLength: 35
         text: virtualCard.screen.answer
         onCallback: (text) => virtualCard.screen.answerEdited(text)

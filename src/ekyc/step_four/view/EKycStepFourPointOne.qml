@@ -42,15 +42,16 @@ Rectangle {
                 x: 16; width: page.width - 32
                 spacing: 0
                 Item { width: 1; height: 16 }
-                EKycMediumText { width: parent.width; text: "4.1   Thông tin bổ sung"; color: Theme.dark; fontSize: 16; fontWeight: 600 }
+                EKycMediumText { width: parent.width; text: qsTr("4.1   Thông tin bổ sung"); color: Theme.dark; fontSize: 16; fontWeight: 600 }
+                EKycMediumText { text: qsTr("4.1   Thông tin bổ sung"); color: Theme.dark; fontSize: 16; fontWeight: 600 }
                 Item { width: 1; height: 16 }
-                EKycStepFourTitleText { width: parent.width; text: "I. Thông tin bổ sung" }
+                EKycStepFourTitleText { width: parent.width; text: qsTr("I. Thông tin bổ sung") }
                 Item { width: 1; height: 16 }
-                EKycMediumText { text: "Giới tính"; color: Theme.dark; fontSize: 14 }
+                EKycMediumText { text: qsTr("Giới tính"); color: Theme.dark; fontSize: 14 }
                 Item { width: 1; height: 8 }
                 EKycCheckedButtons {
                     objectName: "genderRow"
-                    labels: ["Nam   ", "Nữ"]
+                    labels: [qsTr("Nam   "), qsTr("Nữ")]
                     tags: ["0", "1"]
                     names: ["genderMale", "genderFemale"]
                     selectedIndex: screen.genderIndex
@@ -60,7 +61,7 @@ Rectangle {
                 Text {
                     objectName: "genderError"
                     visible: EKycStepFourNotifier.errorGender
-                    text: "Vui lòng nhập trường này"
+                    text: qsTr("Vui lòng nhập trường này")
                     color: Theme.red
                     font.family: Theme.mediumFont
                     font.pixelSize: Theme.fontPx(12)
@@ -68,23 +69,23 @@ Rectangle {
                 Item { width: 1; height: 16 }
                 EKycMediumText {
                     width: parent.width
-                    text: "Là công dân Hoa Kỳ, có thẻ thường trú nhân tại Hoa Kỳ (Thẻ Xanh) hoặc là cá nhân cư trú tại Hoa Kỳ?"
+                    text: qsTr("Là công dân Hoa Kỳ, có thẻ thường trú nhân tại Hoa Kỳ (Thẻ Xanh) hoặc là cá nhân cư trú tại Hoa Kỳ?")
                     color: Theme.dark
                     fontSize: 14
                 }
                 Item { width: 1; height: 8 }
                 EKycCheckedButtons {
                     objectName: "usPersonRow"
-                    labels: ["Không", "Có"]
+                    labels: [qsTr("Không"), qsTr("Có")]
                     tags: ["false", "true"]
                     names: ["usPersonNo", "usPersonYes"]
                     selectedIndex: screen.usCitizenIndex
                     onChanged: (index, tag) => screen.chooseUSCitizen(tag)
                 }
                 Item { width: 1; height: 24 }
-                EKycStepFourTitleText { width: parent.width; text: "II. Thông tin địa chỉ" }
+                EKycStepFourTitleText { width: parent.width; text: qsTr("II. Thông tin địa chỉ") }
                 Item { width: 1; height: 16 }
-                EKycMediumText { text: "1. Địa chỉ thường trú"; color: Theme.dark; fontSize: 14; fontWeight: 700 }
+                EKycMediumText { text: qsTr("1. Địa chỉ thường trú"); color: Theme.dark; fontSize: 14; fontWeight: 700 }
                 Item { width: 1; height: 16 }
                 EKycChooseAddressLoading { visible: !page.loaded; width: parent.width }
                 // Created once the lead is in, so it starts from the lead's codes.
@@ -106,7 +107,7 @@ Rectangle {
                     }
                 }
                 Item { width: 1; height: 16 }
-                EKycMediumText { text: "2. Địa chỉ nơi ở hiện tại"; color: Theme.dark; fontSize: 14; fontWeight: 700 }
+                EKycMediumText { text: qsTr("2. Địa chỉ nơi ở hiện tại"); color: Theme.dark; fontSize: 14; fontWeight: 700 }
                 Item { width: 1; height: 16 }
                 Row {
                     id: sameAddress
@@ -122,7 +123,8 @@ Rectangle {
                         color: Theme.brand
                         minimumContrast: 3
                     }
-                    EKycMediumText { width: sameAddress.width - 20; text: "Sử dụng địa chỉ thường trú làm địa chỉ hiện tại"; color: Theme.dark; fontSize: 14 }
+                    EKycMediumText { width: sameAddress.width - 20; text: qsTr("Sử dụng địa chỉ thường trú làm địa chỉ hiện tại"); color: Theme.dark; fontSize: 14 }
+                    EKycMediumText { text: qsTr("Sử dụng địa chỉ thường trú làm địa chỉ hiện tại"); color: Theme.dark; fontSize: 14 }
                     TapHandler { onTapped: screen.toggleSameAddress() }
                 }
                 Item { width: 1; height: 16 }
@@ -144,9 +146,10 @@ Rectangle {
                     }
                 }
                 Item { width: 1; height: 16; visible: !EKycStepFourNotifier.usePermantAddressAsCurrentAddress }
-                EKycStepFourTitleText { width: parent.width; text: "III. Thông tin giao dịch" }
+                EKycStepFourTitleText { width: parent.width; text: qsTr("III. Thông tin giao dịch") }
                 Item { width: 1; height: 16 }
-                EKycMediumText { width: parent.width; text: "Mục đích sử dụng tài khoản Halvora"; color: Theme.dark; fontSize: 14 }
+                EKycMediumText { width: parent.width; text: qsTr("Mục đích sử dụng tài khoản Halvora"); color: Theme.dark; fontSize: 14 }
+                EKycMediumText { text: qsTr("Mục đích sử dụng tài khoản Halvora"); color: Theme.dark; fontSize: 14 }
                 Item { width: 1; height: 8 }
                 EKycDropDownButton {
                     objectName: "usesDropDown"
@@ -159,7 +162,7 @@ Rectangle {
                 EKycButtonAction {
                     objectName: "continueButton"
                     width: parent.width
-                    text: "Tiếp tục"
+                    text: qsTr("Tiếp tục")
                     isEnable: page.loaded
                     isLoading: EKycStepFourNotifier.isLoading
                     onTap: {

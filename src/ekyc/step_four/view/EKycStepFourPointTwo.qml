@@ -49,29 +49,29 @@ Rectangle {
                 EKycMediumText {
                     anchors.verticalCenter: parent.verticalCenter
                     width: column.width - 32
-                    text: "4.2   Xác nhận dịch vụ"
+                    text: qsTr("4.2   Xác nhận dịch vụ")
                     color: Theme.dark
                     fontSize: 16
                     fontWeight: 600
                 }
             }
             Item { width: 1; height: 16 }
-            EKycStepFourTitleWithPointer { title: "TÀI KHOẢN THANH TOÁN" }
+            EKycStepFourTitleWithPointer { title: qsTr("TÀI KHOẢN THANH TOÁN") }
             Item { width: 1; height: 12 }
             EKycStepFourTitleContentWithDot {
                 objectName: "accountNumberLine"
-                title: "Số tài khoản:"
+                title: qsTr("Số tài khoản:")
                 content: screen.accountNumberText
             }
             Item { width: 1; height: 8 }
             EKycStepFourTitleContentWithDot {
                 objectName: "feeLine"
                 visible: page.loaded
-                title: "Phí mở tài khoản số đẹp:\n(đã bao gồm VAT)"
+                title: qsTr("Phí mở tài khoản số đẹp:\n(đã bao gồm VAT)")
                 content: screen.feeText
             }
             Item { width: 1; height: 8; visible: page.loaded }
-            EKycStepFourTitleContentWithDot { title: "Phí duy trì tài khoản:"; content: "Miễn phí trong năm đầu tiên" }
+            EKycStepFourTitleContentWithDot { title: qsTr("Phí duy trì tài khoản:"); content: qsTr("Miễn phí trong năm đầu tiên") }
             Item { width: 1; height: 16 }
             Item {
                 width: column.width
@@ -80,7 +80,7 @@ Rectangle {
                     id: lumoHeading
                     anchors.verticalCenter: parent.verticalCenter
                     maxWidth: column.width - lumoDetail.width - 8
-                    title: "NGÂN HÀNG SỐ HALVORA LUMO"
+                    title: qsTr("NGÂN HÀNG SỐ HALVORA LUMO")
                 }
                 EKycDetailButton {
                     id: lumoDetail
@@ -92,7 +92,7 @@ Rectangle {
             Item { width: 1; height: 8 }
             DetailHalvoraLUMO { visible: page.showDetail; width: column.width }
             Item { width: 1; height: 8; visible: page.showDetail }
-            EKycStepFourTitleContentWithDot { title: "Tên đăng nhập Halvora LUMO"; content: "" }
+            EKycStepFourTitleContentWithDot { title: qsTr("Tên đăng nhập Halvora LUMO"); content: "" }
             Item { width: 1; height: 8 }
             EKycEditText {
                 objectName: "userNameField"
@@ -100,35 +100,36 @@ Rectangle {
                 text: screen.userName
                 maxLength: 50
                 enabled: EKycStepFourNotifier.shouldEnableUserNameRegisterLumo
-                hintText: "Vui lòng nhập tên đăng nhập Halvora LUMO"
+                hintText: qsTr("Vui lòng nhập tên đăng nhập Halvora LUMO")
                 errorText: EKycStepFourNotifier.userNameError
                 onCallback: (text) => screen.userNameEdited(text)
                 onEditTextLostFocus: EKycStepFourNotifier.validateUsernameLUMO()
             }
-            EKycStepFourTitleContentWithDot { title: "Phương thức nhập OTP"; content: "Smart OTP" }
+            EKycStepFourTitleContentWithDot { title: qsTr("Phương thức nhập OTP"); content: "Smart OTP" }
             Item { width: 1; height: 8 }
-            EKycStepFourTitleContentWithDot { title: "Gói dịch vụ"; content: "eKYC" }
+            EKycStepFourTitleContentWithDot { title: qsTr("Gói dịch vụ"); content: "eKYC" }
             Item { width: 1; height: 8 }
-            EKycStepFourTitleContentWithDot { title: "Email đăng ký dịch vụ"; content: ""; isRequired: true }
+            EKycStepFourTitleContentWithDot { title: qsTr("Email đăng ký dịch vụ"); content: ""; isRequired: true }
             Item { width: 1; height: 8 }
             EKycEditText {
                 objectName: "emailField"
                 width: column.width
                 text: screen.email
                 maxLength: 35
-                hintText: "Vui lòng nhập email để nhận thông tin giao dịch"
+                hintText: qsTr("Vui lòng nhập email để nhận thông tin giao dịch")
                 errorText: EKycStepFourNotifier.emailError
                 currentTextInputType: Qt.ImhEmailCharactersOnly
                 onCallback: (text) => screen.emailEdited(text)
                 onEditTextLostFocus: EKycStepFourNotifier.validateEmail()
             }
-            EKycStepFourTitleWithPointer { title: "THẺ RÚT TIỀN VÀ THANH TOÁN QUỐC TẾ" }
+            EKycStepFourTitleWithPointer { title: qsTr("THẺ RÚT TIỀN VÀ THANH TOÁN QUỐC TẾ") }
             Item { width: 1; height: 8 }
-            EKycMediumText { width: column.width; text: "Tôi muốn mở thẻ rút tiền và thanh toán"; color: Theme.dark; fontSize: 14 }
+            EKycMediumText { width: column.width; text: qsTr("Tôi muốn mở thẻ rút tiền và thanh toán"); color: Theme.dark; fontSize: 14 }
+            EKycMediumText { text: qsTr("Tôi muốn mở thẻ rút tiền và thanh toán"); color: Theme.dark; fontSize: 14 }
             Item { width: 1; height: 8 }
             EKycCheckedButtons {
                 objectName: "openCardRow"
-                labels: ["Có", "Không"]
+                labels: [qsTr("Có"), qsTr("Không")]
                 names: ["openCardYes", "openCardNo"]
                 selectedIndex: page.openCard
                 onChanged: (index) => screen.chooseOpenCard(index)
@@ -147,7 +148,7 @@ Rectangle {
                 objectName: "nameInCardLine"
                 visible: page.openCard === 0
                 hideDot: true
-                title: "Tên in trên thẻ:"
+                title: qsTr("Tên in trên thẻ:")
                 content: screen.nameInCard
             }
             Item { width: 1; height: 8; visible: page.openCard === 0 }
@@ -185,13 +186,13 @@ Rectangle {
             Column {
                 width: column.width
                 visible: page.openCard === 0
-                EKycStepFourTitleWithHouse { title: "Lựa chọn địa chỉ nhận thẻ"; subtitle: " (Miễn phí vận chuyển)" }
+                EKycStepFourTitleWithHouse { title: qsTr("Lựa chọn địa chỉ nhận thẻ"); subtitle: qsTr(" (Miễn phí vận chuyển)") }
                 Item { width: 1; height: 8 }
-                EKycMediumText { text: "Tôi muốn nhận thẻ tại"; color: Theme.dark; fontSize: 14 }
+                EKycMediumText { text: qsTr("Tôi muốn nhận thẻ tại"); color: Theme.dark; fontSize: 14 }
                 Item { width: 1; height: 8 }
                 EKycCheckedButtons {
                     objectName: "receiveAtRow"
-                    labels: ["Tại địa chỉ hiện tại", "Tại chi nhánh"]
+                    labels: [qsTr("Tại địa chỉ hiện tại"), qsTr("Tại chi nhánh")]
                     names: ["receiveAtHome", "receiveAtBranch"]
                     selectedIndex: EKycStepFourNotifier.receiveCardAt
                     onChanged: (index) => screen.chooseReceiveAt(index)
@@ -225,7 +226,7 @@ Rectangle {
             }
             EKycStepFourTitleWithHouse {
                 visible: page.openCard !== 0 || EKycStepFourNotifier.receiveCardAt === 0
-                title: "Lựa chọn chi nhánh thuận tiện giao dịch"
+                title: qsTr("Lựa chọn chi nhánh thuận tiện giao dịch")
             }
             Item { width: 1; height: 16 }
             Repeater {
@@ -252,7 +253,7 @@ Rectangle {
                 width: column.width
                 text: EKycStepFourNotifier.daoNumber
                 maxLength: 10
-                hintText: "Nhập mã người giới thiệu"
+                hintText: qsTr("Nhập mã người giới thiệu")
                 onCallback: (text) => screen.daoEdited(text)
                 onEditTextLostFocus: screen.daoLeft()
             }
@@ -272,7 +273,7 @@ Rectangle {
             EKycButtonAction {
                 objectName: "continueButton"
                 width: column.width
-                text: "Tiếp tục"
+                text: qsTr("Tiếp tục")
                 isEnable: page.loaded
                 isLoading: EKycStepFourNotifier.isLoading
                 onTap: {

@@ -1,4 +1,4 @@
 import QtQuick
 import Ekyc
 
-EKycStepFourTitleWithIcon { icon: "ic_credit_card"; title: "Thông tin kích hoạt thẻ" }
+EKycStepFourTitleWithIcon { icon: "ic_credit_card"; title: qsTr("Thông tin kích hoạt thẻ") }

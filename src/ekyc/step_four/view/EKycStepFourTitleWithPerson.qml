@@ -1,4 +1,4 @@
 import QtQuick
 import Ekyc
 
-EKycStepFourTitleWithIcon { icon: "ic_person"; title: "NGƯỜI GIỚI THIỆU" }
+EKycStepFourTitleWithIcon { icon: "ic_person"; title: qsTr("NGƯỜI GIỚI THIỆU") }

@@ -84,11 +84,10 @@ void PersonalInfoScreen::back() {
 }
 
 QList<EKycDropDownButtonModel> PersonalInfoScreen::usesEntries() const {
-  const QStringList names = {QStringLiteral("Các mục đích khác phục vụ đời sống"),
-                             QStringLiteral("Nhận lương"),
-                             QStringLiteral("Thanh toán, chuyển tiền, kinh doanh trong nước"),
-                             QStringLiteral("Thanh toán, chuyển tiền, kinh doanh\tquốc tế"),
-                             QStringLiteral("Quản lý dòng tiền")};
+  const QStringList names = {tr("Các mục đích khác phục vụ đời sống"), tr("Nhận lương"),
+                             tr("Thanh toán, chuyển tiền, kinh doanh trong nước"),
+                             tr("Thanh toán, chuyển tiền, kinh doanh\tquốc tế"),
+                             tr("Quản lý dòng tiền")};
   QList<EKycDropDownButtonModel> entries;
   for (int i = 0; i < names.size(); ++i)
     entries.append({i, names[i], EKycStepFourNotifier::usesCodes().value(i)});

@@ -64,7 +64,7 @@ QString ServicesScreen::accountNumberText() const {
   if (!loaded() || !reply) return {};
   const auto& lead = reply->data;
   if (lead.type == "SPECIAL") return q(lead.accountNumber);
-  return QStringLiteral("Số tài khoản sẽ gửi về số\nđiện thoại bạn đăng ký");
+  return tr("Số tài khoản sẽ gửi về số\nđiện thoại bạn đăng ký");
 }
 
 QString ServicesScreen::feeText() const {
@@ -74,7 +74,7 @@ QString ServicesScreen::feeText() const {
 }
 
 QString ServicesScreen::feeText(const QString& amount, const QString& currency) {
-  if (amount.isEmpty() || amount == QLatin1String("0")) return QStringLiteral("Miễn phí");
+  if (amount.isEmpty() || amount == QLatin1String("0")) return tr("Miễn phí");
   bool ok = false;
   const double value = amount.trimmed().toDouble(&ok);
   QString digits = amount;
@@ -187,8 +187,8 @@ void ServicesScreen::back() { backTo("REGISTER_eKYC_VAS_BACK", flow::Step::Perso
 
 QList<EKycDropDownButtonModel> ServicesScreen::questionEntries() const {
   const QStringList& codes = EKycStepFourNotifier::questionCodes();
-  return {{0, QStringLiteral("Họ và tên mẹ chủ thẻ"), codes[0]},
-          {1, QStringLiteral("Tên trường tiểu học của chủ thẻ"), codes[1]}};
+  return {{0, tr("Họ và tên mẹ chủ thẻ"), codes[0]},
+          {1, tr("Tên trường tiểu học của chủ thẻ"), codes[1]}};
 }
 
 }  // namespace ekyc

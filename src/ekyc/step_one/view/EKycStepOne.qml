@@ -48,8 +48,8 @@ Rectangle {
                 objectName: "idField"
                 x: 16; width: page.width - 32
                 text: EKycStepOneNotifier.idNumber
-                title: "Nhập số CMND / CCCD"
-                subTitle: "Vui lòng nhập số CMND/ CCCD  9 hoặc 12 ký tự"
+                title: qsTr("Nhập số CMND / CCCD")
+                subTitle: qsTr("Vui lòng nhập số CMND/ CCCD  9 hoặc 12 ký tự")
                 hintText: "187xxxxxxx"
                 errorText: EKycStepOneNotifier.idNumberError
                 maxLength: 12
@@ -60,7 +60,7 @@ Rectangle {
             EKycButtonAction {
                 objectName: "continueButton"
                 x: 16; width: page.width - 32
-                text: "Tiếp tục"
+                text: qsTr("Tiếp tục")
                 isEnable: true
                 isLoading: EKycStepOneNotifier.isLoading
                 onTap: {

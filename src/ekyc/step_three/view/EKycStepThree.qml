@@ -39,7 +39,7 @@ Rectangle {
             Item { width: 1; height: 16 }
             EKycMediumText {
                 x: 16; width: page.width - 32
-                text: "Để thông tin nhận diện được chính xác bạn vui lòng đảm bảo"
+                text: qsTr("Để thông tin nhận diện được chính xác bạn vui lòng đảm bảo")
                 textAlign: Text.AlignHCenter
             }
             Item { width: 1; height: 12 }
@@ -65,12 +65,12 @@ Rectangle {
                         EKycMediumText {
                             width: parent.width
                             color: Theme.dark
-                            text: "• Không sử dụng CMND/CCCD giả mạo, không chính chủ. Khách hàng chịu hoàn toàn trách nhiệm trước pháp luật về hình ảnh CMND/CCCD và các thông tin đã cung cấp."
+                            text: qsTr("• Không sử dụng CMND/CCCD giả mạo, không chính chủ. Khách hàng chịu hoàn toàn trách nhiệm trước pháp luật về hình ảnh CMND/CCCD và các thông tin đã cung cấp.")
                         }
                         EKycMediumText {
                             width: parent.width
                             color: Theme.dark
-                            text: "• Không được cho thuê, cho mượn tài khoản/thẻ ghi nợ, hoặc sử dụng tài khoản/thẻ ghi nợ của mình để thực hiện các giao dịch bất hợp pháp."
+                            text: qsTr("• Không được cho thuê, cho mượn tài khoản/thẻ ghi nợ, hoặc sử dụng tài khoản/thẻ ghi nợ của mình để thực hiện các giao dịch bất hợp pháp.")
                         }
                         EKycMediumText {
                             objectName: "conditionsText"
@@ -78,7 +78,7 @@ Rectangle {
                             color: Theme.dark
                             textFormat: Text.StyledText
                             linkColor: Theme.brand
-                            text: "• Không được sử dụng tài khoản thanh toán/thẻ ghi nợ để thực hiện các giao dịch nhằm mục đích rửa tiền, tài trợ khủng bố, lừa đảo, gian lận hoặc các hành vi vi phạm pháp luật khác. Đồng thời, Quý khách đảm bảo tuân thủ đầy đủ các trách nhiệm, nghĩa vụ theo Hợp đồng mở và sử dụng TKTT ký kết với Halvora, bao gồm<a href=\"conditions\"><u> Điều kiện giao dịch chung </u></a>"
+                            text: qsTr("• Không được sử dụng tài khoản thanh toán/thẻ ghi nợ để thực hiện các giao dịch nhằm mục đích rửa tiền, tài trợ khủng bố, lừa đảo, gian lận hoặc các hành vi vi phạm pháp luật khác. Đồng thời, Quý khách đảm bảo tuân thủ đầy đủ các trách nhiệm, nghĩa vụ theo Hợp đồng mở và sử dụng TKTT ký kết với Halvora, bao gồm<a href=\"conditions\"><u> Điều kiện giao dịch chung </u></a>")
                             onLinkActivated: screen.openUrl()
                         }
                     }
@@ -89,13 +89,13 @@ Rectangle {
                 x: 16; width: page.width - 32
                 textFormat: Text.StyledText
                 textAlign: Text.AlignHCenter
-                text: "Nhấn <b>Bắt đầu</b> thực hiện việc xác thực thông tin"
+                text: qsTr("Nhấn <b>Bắt đầu</b> thực hiện việc xác thực thông tin")
             }
             Item { width: 1; height: 16 }
             EKycButtonAction {
                 objectName: "continueButton"
                 x: 16; width: page.width - 32
-                text: "Bắt đầu"
+                text: qsTr("Bắt đầu")
                 onTap: screen.startCapture()
             }
         }

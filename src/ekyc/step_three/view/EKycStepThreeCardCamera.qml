@@ -61,7 +61,7 @@ Rectangle {
                 fontSizeMode: Text.Fit
                 minimumPixelSize: 10
                 anchors.verticalCenter: parent.verticalCenter
-                text: page.back ? "3.2   Chụp mặt sau CMND/ CCCD" : "3.1   Chụp mặt trước CMND/ CCCD"
+                text: page.back ? qsTr("3.2   Chụp mặt sau CMND/ CCCD") : qsTr("3.1   Chụp mặt trước CMND/ CCCD")
                 color: Theme.dark
                 font.family: Theme.semiboldFont
                 font.pixelSize: Theme.fontPx(16)
@@ -77,8 +77,8 @@ Rectangle {
             fontSizeMode: Text.Fit
             minimumPixelSize: 10
             textAlign: Text.AlignHCenter
-            text: page.back ? "Đưa mặt sau CMND/ CCCD của bạn lên trước camera và bấm chụp"
-                            : "Đưa mặt trước CMND/ CCCD của bạn lên trước camera và bấm chụp"
+            text: page.back ? qsTr("Đưa mặt sau CMND/ CCCD của bạn lên trước camera và bấm chụp")
+                            : qsTr("Đưa mặt trước CMND/ CCCD của bạn lên trước camera và bấm chụp")
         }
     }
 

@@ -64,7 +64,7 @@ Rectangle {
                 x: 16; width: page.width - 32
                 fontStyle: EKycMediumText.Italic
                 textAlign: Text.AlignHCenter
-                text: "Vui lòng xác nhận để đảm bảo thông tin chính xác"
+                text: qsTr("Vui lòng xác nhận để đảm bảo thông tin chính xác")
             }
             Item { width: 1; height: 16 }
             Row {
@@ -75,13 +75,13 @@ Rectangle {
                 EKycButtonActionNoBg {
                     objectName: "retakeButton"
                     width: buttons.half; height: Math.max(48, implicitHeight)
-                    text: "Chụp lại"
+                    text: qsTr("Chụp lại")
                     onTap: page.retake()
                 }
                 EKycButtonAction {
                     objectName: "continueButton"
                     width: buttons.half; height: Math.max(48, implicitHeight)
-                    text: "Tiếp tục"
+                    text: qsTr("Tiếp tục")
                     onTap: page.proceed()
                 }
             }

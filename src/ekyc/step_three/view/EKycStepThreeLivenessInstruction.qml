@@ -33,7 +33,7 @@ Rectangle {
             Text {
                 x: 16; width: page.width - 32
                 horizontalAlignment: Text.AlignHCenter
-                text: "3.3   Quay Video"
+                text: qsTr("3.3   Quay Video")
                 color: Theme.dark
                 font.family: Theme.semiboldFont
                 font.pixelSize: Theme.fontPx(16)
@@ -48,26 +48,26 @@ Rectangle {
             EKycMediumText {
                 x: 16; width: page.width - 32
                 textAlign: Text.AlignHCenter
-                text: "Để thông tin nhận diện được chính xác bạn vui lòng đảm bảo"
+                text: qsTr("Để thông tin nhận diện được chính xác bạn vui lòng đảm bảo")
             }
             Item { width: 1; height: 8 }
             EKycMediumText {
                 x: 16; width: page.width - 32
                 color: Theme.dark
-                text: "1. Nhìn thẳng camera và cử động nhẹ\n2. Không đeo kính, khẩu trang để đạt kết quả tốt nhất"
+                text: qsTr("1. Nhìn thẳng camera và cử động nhẹ\n2. Không đeo kính, khẩu trang để đạt kết quả tốt nhất")
             }
             Item { width: 1; height: 16 }
             EKycMediumText {
                 x: 16; width: page.width - 32
                 textFormat: Text.StyledText
                 textAlign: Text.AlignHCenter
-                text: "Nhấn <b>Bắt đầu</b> thực hiện việc xác thực thông tin"
+                text: qsTr("Nhấn <b>Bắt đầu</b> thực hiện việc xác thực thông tin")
             }
             Item { width: 1; height: 16 }
             EKycButtonAction {
                 objectName: "continueButton"
                 x: 16; width: page.width - 32
-                text: "Bắt đầu"
+                text: qsTr("Bắt đầu")
                 onTap: screen.startLiveness()
             }
         }

@@ -5,12 +5,13 @@
 #include <exception>
 #include <utility>
 
-#include "shell/run_context.h"
 #include "helpers/app_config.h"
 #include "helpers/console.h"
 #include "helpers/event_helper.h"
 #include "helpers/navigator.h"
 #include "helpers/toast_helper.h"
+#include "shell/run_context.h"
+#include "step_three/card_verdict_text.h"
 #include "step_three/ekyc_step_three_notifier.h"
 #include "step_three/jpeg_encoder.h"
 #include "step_three/view/screen_camera.h"
@@ -44,11 +45,6 @@ QImage toQImage(const vision::Image& image) {
 
 OnCardValidationCallback::OnCardValidationCallback(CardCameraScreen* currentContext)
     : currentContext(currentContext) {}
-
-QString OnCardValidationCallback::getMessageFromCardValidationResult(
-    vision::CardValidationClass result) {
-  return QString::fromStdString(vision::getMessageFromCardValidationResult(result));
-}
 
 // Called on the check's worker thread: the verdict is acted on on the interface thread, and only
 // while the screen is still there.
@@ -209,7 +205,7 @@ void CardCameraScreen::accept(const vision::Image& image) {
 
 void CardCameraScreen::refuse(vision::CardValidationClass result) {
   EKycStepThreeNotifier* n = notifier();
-  const QString text = OnCardValidationCallback::getMessageFromCardValidationResult(result);
+  const QString text = cardVerdictText(result);
   if (m_back) {
     n->setIsCaptureBackCameraError(true);
     n->setCaptureBackCameraErrorMessage(text);

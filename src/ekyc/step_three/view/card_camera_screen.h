@@ -28,7 +28,6 @@ class OnCardValidationCallback : public vision::CardValidationCallBack {
   void takePicture(std::optional<vision::Image> image, vision::CardValidationClass result,
                    bool isValid) override;
   void noVerdict(const std::string& why) override;
-  static QString getMessageFromCardValidationResult(vision::CardValidationClass result);
 
  private:
   QPointer<CardCameraScreen> currentContext;

@@ -24,8 +24,8 @@ EKycStepThreeLivenessNotifier* liveness() {
   return RunContext::current().stepThreeLiveness();
 }
 
-const QString kDefaultVideoError =
-    QStringLiteral("Không nhận diện được khuôn mặt, vui lòng thử lại");
+constexpr const char* kDefaultVideoError =
+    QT_TRANSLATE_NOOP("ekyc::LivenessScreen", "Không nhận diện được khuôn mặt, vui lòng thử lại");
 
 // The module clock's time for the vision throttles (the checker's own one included), so that
 // a test's clock moves them too.
@@ -44,28 +44,33 @@ constexpr auto kNotReady = EKycStepThreeLivenessNotifier::NotReady;
 
 // What each verdict of the face checks shows before recording.
 constexpr Verdict kVerdicts[] = {
-    {"MASK", "Vui lòng bỏ khẩu trang", kNotReady},
-    {"COVER", "Khuôn mặt đang bị che", kNotReady},
-    {"HAND", "Khuôn mặt đang bị che", kNotReady},
-    {"SUNGLASSES", "Vui lòng bỏ kính", kNotReady},
-    {"TWO_FACE", "Xuất hiện nhiều khuôn mặt trong hình", kNotReady},
-    {"SMALL_FACE", "Vui lòng tiến sát mặt vào khung hình", kNotReady},
-    {"VALID", "Vui lòng ấn nút quay", EKycStepThreeLivenessNotifier::Ready},
-    {"NO_FACE", "Vui lòng đưa khuôn mặt vào khung hình", kNotReady},
+    {"MASK", QT_TRANSLATE_NOOP("ekyc::LivenessScreen", "Vui lòng bỏ khẩu trang"), kNotReady},
+    {"COVER", QT_TRANSLATE_NOOP("ekyc::LivenessScreen", "Khuôn mặt đang bị che"), kNotReady},
+    {"HAND", QT_TRANSLATE_NOOP("ekyc::LivenessScreen", "Khuôn mặt đang bị che"), kNotReady},
+    {"SUNGLASSES", QT_TRANSLATE_NOOP("ekyc::LivenessScreen", "Vui lòng bỏ kính"), kNotReady},
+    {"TWO_FACE", QT_TRANSLATE_NOOP("ekyc::LivenessScreen", "Xuất hiện nhiều khuôn mặt trong hình"),
+     kNotReady},
+    {"SMALL_FACE",
+     QT_TRANSLATE_NOOP("ekyc::LivenessScreen", "Vui lòng tiến sát mặt vào khung hình"), kNotReady},
+    {"VALID", QT_TRANSLATE_NOOP("ekyc::LivenessScreen", "Vui lòng ấn nút quay"),
+     EKycStepThreeLivenessNotifier::Ready},
+    {"NO_FACE", QT_TRANSLATE_NOOP("ekyc::LivenessScreen", "Vui lòng đưa khuôn mặt vào khung hình"),
+     kNotReady},
 };
 
-QString promptFor(int step) {
+// The head-turn prompt while recording (a text of the screen's context).
+const char* promptFor(int step) {
   switch (step) {
     case -1:
-      return QStringLiteral("Vui lòng để chính giữa khuôn mặt");
+      return QT_TRANSLATE_NOOP("ekyc::LivenessScreen", "Vui lòng để chính giữa khuôn mặt");
     case 1:
-      return QStringLiteral("Vui lòng quay mặt sang trái");
+      return QT_TRANSLATE_NOOP("ekyc::LivenessScreen", "Vui lòng quay mặt sang trái");
     case 2:
-      return QStringLiteral("Vui lòng quay mặt sang phải");
+      return QT_TRANSLATE_NOOP("ekyc::LivenessScreen", "Vui lòng quay mặt sang phải");
     case 3:
-      return QStringLiteral("Vui lòng giữ nguyên khuôn mặt");
+      return QT_TRANSLATE_NOOP("ekyc::LivenessScreen", "Vui lòng giữ nguyên khuôn mặt");
     default:
-      return QString();
+      return "";
   }
 }
 
@@ -148,18 +153,16 @@ void LivenessScreen::initVisionSdk(double screenWidth, double screenHeight) {
   m_faceValidation = std::make_unique<vision::FaceValidation>(
       config,
       [this](const std::vector<vision::Detection>& detections, const vision::Image& image,
-             bool isValid, const std::string& name, const std::string& text, double percent) {
-        onFaceDetectionCallback(detections, image, isValid, name, text, percent);
+             bool isValid, const std::string& name, double percent) {
+        onFaceDetectionCallback(detections, image, isValid, name, percent);
       },
-      [this](bool isValid, const std::string& name, const std::string& text) {
-        onFaceLivenessCallback(isValid, name, text);
-      },
+      [this](bool isValid, const std::string& name) { onFaceLivenessCallback(isValid, name); },
       std::move(options));
 }
 
 void LivenessScreen::awaitFace() {
   liveness()->clearData();
-  liveness()->setLivenessMessage(QStringLiteral("Vui lòng đưa mặt vào khung hình"));
+  liveness()->setLivenessMessage(tr("Vui lòng đưa mặt vào khung hình"));
   liveness()->setSaptureButtonState(EKycStepThreeLivenessNotifier::kNotReady);
 }
 
@@ -181,8 +184,7 @@ void LivenessScreen::onNewCameraSelected(const camera::CameraDescription& camera
 
 void LivenessScreen::_disposeCamera() { m_camera->dispose(); }
 
-void LivenessScreen::onFaceLivenessCallback(bool isValid, const std::string& name,
-                                            const std::string& text) {
+void LivenessScreen::onFaceLivenessCallback(bool isValid, const std::string& name) {
   const auto state = liveness()->captureButtonState();
   if (state != EKycStepThreeLivenessNotifier::kNotReady &&
       state != EKycStepThreeLivenessNotifier::kReady)
@@ -190,7 +192,7 @@ void LivenessScreen::onFaceLivenessCallback(bool isValid, const std::string& nam
   for (const Verdict& verdict : kVerdicts) {
     if (name != verdict.name) continue;
     const auto buttonState = verdict.buttonState;
-    const QString message = QString::fromUtf8(verdict.message);
+    const QString message = tr(verdict.message);
     m_buttonStateThrottle.run([buttonState] { liveness()->setSaptureButtonState(buttonState); });
     m_livenessMessageThrottle.run([message] { liveness()->setLivenessMessage(message); });
     return;
@@ -199,9 +201,9 @@ void LivenessScreen::onFaceLivenessCallback(bool isValid, const std::string& nam
 
 void LivenessScreen::onFaceDetectionCallback(const std::vector<vision::Detection>&,
                                              const vision::Image&, bool isValid, const std::string&,
-                                             const std::string&, double percent) {
+                                             double percent) {
   if (liveness()->captureButtonState() != EKycStepThreeLivenessNotifier::kRecording) return;
-  const QString prompt = promptFor(m_headTurnStep);
+  const QString prompt = tr(promptFor(m_headTurnStep));
   if (isValid && m_headTurnStep < 3) {
     m_headTurnStep = percent < -50 ? 2 : percent > 50 ? 3 : 1;
     emit changed();
@@ -217,7 +219,7 @@ void LivenessScreen::startVideoRecording() {
 QCoro::Task<> LivenessScreen::record() {
   camera::CameraController* controller = m_camera->controller();
   if (!controller || !controller->isInitialized()) {
-    ToastHelper::showError(QStringLiteral("Lỗi, không tìm thấy camera"));
+    ToastHelper::showError(tr("Lỗi, không tìm thấy camera"));
     co_return;
   }
   if (controller->isRecordingVideo() || m_startingRecording) co_return;
@@ -235,7 +237,7 @@ QCoro::Task<> LivenessScreen::record() {
     if (!self) co_return;
     m_startingRecording = false;
     Console::write(QStringLiteral("Camera Error ") + QString::fromUtf8(e.what()));
-    ToastHelper::showError(QStringLiteral("Lỗi, không quay được video"));
+    ToastHelper::showError(tr("Lỗi, không quay được video"));
     co_return;
   }
   m_startingRecording = false;
@@ -290,7 +292,7 @@ QCoro::Task<> LivenessScreen::finishRecording() {
     QFile::remove(upload);
     if (QFile::rename(file, upload)) file = upload;
   }
-  liveness()->setLivenessMessage(QStringLiteral("Đang xử lý video"));
+  liveness()->setLivenessMessage(tr("Đang xử lý video"));
   liveness()->setSaptureButtonState(EKycStepThreeLivenessNotifier::kUploading);
   bool accepted = false;
   bool answered = false;
@@ -308,7 +310,7 @@ QCoro::Task<> LivenessScreen::finishRecording() {
   if (accepted) {
     EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_VIDEO"));
     liveness()->setSaptureButtonState(EKycStepThreeLivenessNotifier::kReady);
-    liveness()->setLivenessMessage(QStringLiteral("Thành công"));
+    liveness()->setLivenessMessage(tr("Thành công"));
     _disposeCamera();
     const RouteTarget next = *flow::next(flow::Step::Liveness);
     const int id = Navigator::instance().push(next.name, next.args);
@@ -332,9 +334,9 @@ QCoro::Task<> LivenessScreen::finishRecording() {
 void LivenessScreen::_handleVideoError(const QString& message) {
   _disposeCamera();
   QPointer<LivenessScreen> self(this);
-  showAlertDialog(QString::fromLatin1(kErrorDialogRoute), QStringLiteral("Thông báo"),
-                  {message.isEmpty() ? kDefaultVideoError : message},
-                  {QStringLiteral("Thử lại"), QStringLiteral("Bỏ qua")}, [self](int button) {
+  showAlertDialog(QString::fromLatin1(kErrorDialogRoute), tr("Thông báo"),
+                  {message.isEmpty() ? tr(kDefaultVideoError) : message},
+                  {tr("Thử lại"), tr("Bỏ qua")}, [self](int button) {
                     if (!self) return;
                     if (button == 1) {
                       Navigator::instance().close(self->m_routeId);
@@ -346,11 +348,11 @@ void LivenessScreen::_handleVideoError(const QString& message) {
 }
 
 void LivenessScreen::showLivenessErrorDialog() {
-  showAlertDialog(QString::fromLatin1(kLimitDialogRoute), QStringLiteral("Thông báo"),
-                  {QStringLiteral("Quý khách đã thử quá số lần cho phép, quý khách vui lòng thử "
-                                  "lại hoặc đến quầy giao dịch/chi nhánh gần nhất để đăng ký tài "
-                                  "khoản.")},
-                  {QStringLiteral("Đóng")}, [](int button) {
+  showAlertDialog(QString::fromLatin1(kLimitDialogRoute), tr("Thông báo"),
+                  {tr("Quý khách đã thử quá số lần cho phép, quý khách vui lòng thử "
+                      "lại hoặc đến quầy giao dịch/chi nhánh gần nhất để đăng ký tài "
+                      "khoản.")},
+                  {tr("Đóng")}, [](int button) {
                     if (button == 0) Navigator::instance().popUntilFirst();
                   });
 }

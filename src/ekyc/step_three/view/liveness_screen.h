@@ -64,8 +64,8 @@ class LivenessScreen : public QObject {
   // The two callbacks of the face checks (interface thread).
   void onFaceDetectionCallback(const std::vector<vision::Detection>& detections,
                                const vision::Image& image, bool isValid, const std::string& name,
-                               const std::string& text, double percent);
-  void onFaceLivenessCallback(bool isValid, const std::string& name, const std::string& text);
+                               double percent);
+  void onFaceLivenessCallback(bool isValid, const std::string& name);
 
   void onNewCameraSelected(const camera::CameraDescription& camera);
   void _disposeCamera();

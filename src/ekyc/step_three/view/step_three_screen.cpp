@@ -19,7 +19,7 @@ void StepThreeScreen::openUrl() {
   const QUrl url(generalConditionsUrl());
   UrlLauncher& launcher = UrlLauncher::instance();
   if (url.isValid() && launcher.canLaunch(url) && launcher.launch(url)) return;
-  ToastHelper::show(QStringLiteral("Lỗi không tìm thấy trang web"));
+  ToastHelper::show(tr("Lỗi không tìm thấy trang web"));
 }
 
 void StepThreeScreen::startCapture() {

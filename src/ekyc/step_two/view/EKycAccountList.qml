@@ -40,7 +40,7 @@ Rectangle {
             id: captions
             anchors.fill: parent
             Repeater {
-                model: ["Số tài khoản", "Phí đăng ký"]
+                model: [qsTr("Số tài khoản"), qsTr("Phí đăng ký")]
                 Text {
                     required property string modelData
                     width: (header.width - 97) / 2
@@ -59,7 +59,7 @@ Rectangle {
                 width: 97
                 anchors.verticalCenter: parent.verticalCenter
                 wrapMode: Text.Wrap
-                text: "Lựa chọn"
+                text: qsTr("Lựa chọn")
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 color: Theme.line
@@ -144,7 +144,7 @@ Rectangle {
                         EKycAccountListButton {
                             objectName: "choose_" + resultRow.modelData.accountNumber
                             anchors.centerIn: parent
-                            text: "Chọn"
+                            text: qsTr("Chọn")
                             isEnable: table.selecting === ""
                             isLoading: table.selecting !== "" && table.selecting === resultRow.modelData.accountNumber
                             onTapped: table.screen.select(table.routeId, resultRow.modelData.position)

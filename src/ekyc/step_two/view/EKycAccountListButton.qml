@@ -4,7 +4,7 @@ import Ekyc
 
 Item {
     id: button
-    property string text: "Chọn"
+    property string text: qsTr("Chọn")
     property bool isEnable: true
     property bool isLoading: false
     signal tapped()

@@ -47,7 +47,7 @@ Rectangle {
             Item { width: 1; height: 16 }
             EKycMediumText {
                 x: 16; width: page.width - 32
-                text: "Halvora tặng bạn 1 số tài khoản như ý: số ngày sinh nhật, số điện thoại"
+                text: qsTr("Halvora tặng bạn 1 số tài khoản như ý: số ngày sinh nhật, số điện thoại")
                 fontSize: 14
                 fontWeight: 400
                 textAlign: Text.AlignHCenter
@@ -59,7 +59,7 @@ Rectangle {
                 Text {
                     objectName: "feeDetailsLink"
                     anchors.centerIn: parent
-                    text: "Chi tiết biểu phí"
+                    text: qsTr("Chi tiết biểu phí")
                     color: Theme.brand
                     font.family: Theme.mediumFont
                     font.pixelSize: Theme.fontPx(14)
@@ -71,7 +71,7 @@ Rectangle {
                 objectName: "phoneRadio"
                 x: 16; width: page.width - 32
                 isSelected: page.phoneChoice
-                text: "Tôi muốn chọn số điện thoại làm số tài khoản"
+                text: qsTr("Tôi muốn chọn số điện thoại làm số tài khoản")
                 onTap: screen.choosePhoneNumber()
             }
             Item { width: 1; height: 16 }
@@ -85,7 +85,7 @@ Rectangle {
                 objectName: "tailRadio"
                 x: 16; width: page.width - 32
                 isSelected: page.tailChoice
-                text: "Chọn đuôi số tài khoản mong muốn"
+                text: qsTr("Chọn đuôi số tài khoản mong muốn")
                 onTap: screen.chooseTailNumber()
             }
             Item { width: 1; height: 16 }
@@ -93,7 +93,7 @@ Rectangle {
                 id: tail
                 objectName: "tailNumberField"
                 x: 16; width: page.width - 32
-                placeholderText: "Ví dụ: 686868"
+                placeholderText: qsTr("Ví dụ: 686868")
                 placeholderTextColor: Theme.grey
                 maximumLength: 15
                 inputMethodHints: Qt.ImhDigitsOnly
@@ -109,7 +109,7 @@ Rectangle {
             Item { width: 1; height: 6 }
             EKycMediumText {
                 x: 16; width: page.width - 32
-                text: "Nhập dãy số từ 3 đến 15 ký tự "
+                text: qsTr("Nhập dãy số từ 3 đến 15 ký tự ")
                 fontSize: 12
                 fontWeight: 400
                 textAlign: Text.AlignLeft
@@ -120,7 +120,7 @@ Rectangle {
                 x: 16; width: page.width - 32
                 EKycMediumText {
                     width: parent.width
-                    text: "Chọn độ dài số tài khoản"
+                    text: qsTr("Chọn độ dài số tài khoản")
                     fontSize: 14
                     fontWeight: 400
                     textAlign: Text.AlignLeft
@@ -138,7 +138,7 @@ Rectangle {
             EKycButtonAction {
                 objectName: "searchButton"
                 x: 16; width: page.width - 32
-                text: page.phoneChoice ? "Tiếp tục" : "Tìm kiếm"
+                text: page.phoneChoice ? qsTr("Tiếp tục") : qsTr("Tìm kiếm")
                 isEnable: true
                 isLoading: EKycStepTwoNotifier.isLoading
                 onTap: {
@@ -178,7 +178,7 @@ Rectangle {
                         width: Math.min(implicitWidth, page.width - 64)
                         wrapMode: Text.Wrap
                         horizontalAlignment: Text.AlignHCenter
-                        text: "Tôi không muốn sử dụng số đẹp"
+                        text: qsTr("Tôi không muốn sử dụng số đẹp")
                         color: Theme.line
                         font.family: Theme.mediumFont
                         font.pixelSize: Theme.fontPx(12)

@@ -43,7 +43,7 @@ Item {
                     spacing: 8
                     EKycMediumText {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: "Đóng"
+                        text: qsTr("Đóng")
                         fontSize: 14
                         fontWeight: 400
                         textAlign: Text.AlignLeft
@@ -77,7 +77,7 @@ Item {
                         id: headCaptions
                         anchors.fill: parent
                         Repeater {
-                            model: ["Gói", "Phí đăng ký", "Ví dụ"]
+                            model: [qsTr("Gói"), qsTr("Phí đăng ký"), qsTr("Ví dụ")]
                             Text {
                                 required property string modelData
                                 width: head.width / 3

@@ -30,7 +30,7 @@ bool StepTwoScreen::formatAmount(const QString& text, QString* out) {
 }
 
 QString StepTwoScreen::feeText(const QString& fee) {
-  if (fee == QLatin1String("0")) return QStringLiteral("Miễn phí");
+  if (fee == QLatin1String("0")) return tr("Miễn phí");
   QString out;
   return formatAmount(fee, &out) ? out : fee;
 }

@@ -20,11 +20,11 @@
 
 namespace vision {
 
-using FaceDetectionCallback = std::function<void(
-    const std::vector<Detection>& guideDetections, const Image& guideImage, bool isValid,
-    const std::string& name, const std::string& enMessage, double percent)>;
-using FaceLivenessCallback =
-    std::function<void(bool isValid, const std::string& name, const std::string& vnMessage)>;
+// `name` is the verdict's code (FaceValidationClass names); the screen words it.
+using FaceDetectionCallback =
+    std::function<void(const std::vector<Detection>& guideDetections, const Image& guideImage,
+                       bool isValid, const std::string& name, double percent)>;
+using FaceLivenessCallback = std::function<void(bool isValid, const std::string& name)>;
 
 class FaceValidation {
  public:

@@ -40,7 +40,7 @@ Column {
         function onWardChosen(entry: addressEntry) { picker.wardChanged(entry) }
     }
 
-    EKycMediumText { text: "Tỉnh/ Thành phố"; fontSize: 14 }
+    EKycMediumText { text: qsTr("Tỉnh/ Thành phố"); fontSize: 14 }
     Item { width: 1; height: 18 }
     EKycChooseSelector {
         objectName: picker.name + "City"
@@ -56,7 +56,7 @@ Column {
         spacing: 16
         Column {
             width: (picker.width - 16) / 2
-            EKycMediumText { text: "Quận huyện"; fontSize: 14 }
+            EKycMediumText { text: qsTr("Quận huyện"); fontSize: 14 }
             Item { width: 1; height: 18 }
             EKycChooseSelector {
                 objectName: picker.name + "District"
@@ -69,7 +69,7 @@ Column {
         }
         Column {
             width: (picker.width - 16) / 2
-            EKycMediumText { text: "Phường xã"; fontSize: 14 }
+            EKycMediumText { text: qsTr("Phường xã"); fontSize: 14 }
             Item { width: 1; height: 18 }
             EKycChooseSelector {
                 objectName: picker.name + "Ward"
@@ -82,7 +82,7 @@ Column {
         }
     }
     Item { width: 1; height: 16 }
-    EKycMediumText { text: "Địa chỉ chi tiết"; fontSize: 14 }
+    EKycMediumText { text: qsTr("Địa chỉ chi tiết"); fontSize: 14 }
     Item { width: 1; height: 11 }
     TextField {
         id: street
@@ -90,7 +90,7 @@ Column {
         // The robot's fill() reaches a field's input through fieldItem.
         readonly property Item fieldItem: street
         width: picker.width
-        placeholderText: "Nhập địa chỉ chi tiết"
+        placeholderText: qsTr("Nhập địa chỉ chi tiết")
         placeholderTextColor: Theme.grey
         maximumLength: 70
         inputMethodHints: Qt.ImhNoPredictiveText

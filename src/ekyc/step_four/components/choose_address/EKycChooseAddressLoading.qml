@@ -7,33 +7,33 @@ Column {
     id: loading
     objectName: "addressLoading"
     spacing: 0
-    EKycMediumText { text: "Tỉnh/ Thành phố"; fontSize: 14 }
+    EKycMediumText { text: qsTr("Tỉnh/ Thành phố"); fontSize: 14 }
     Item { width: 1; height: 18 }
-    EKycChooseSelector { width: loading.width; text: "Đang tải ..."; tappable: false }
+    EKycChooseSelector { width: loading.width; text: qsTr("Đang tải ..."); tappable: false }
     Item { width: 1; height: 16 }
     Row {
         width: loading.width
         spacing: 16
         Column {
             width: (loading.width - 16) / 2
-            EKycMediumText { text: "Quận huyện"; fontSize: 14 }
+            EKycMediumText { text: qsTr("Quận huyện"); fontSize: 14 }
             Item { width: 1; height: 18 }
-            EKycChooseSelector { width: parent.width; text: "Đang tải ..."; tappable: false }
+            EKycChooseSelector { width: parent.width; text: qsTr("Đang tải ..."); tappable: false }
         }
         Column {
             width: (loading.width - 16) / 2
-            EKycMediumText { text: "Phường xã"; fontSize: 14 }
+            EKycMediumText { text: qsTr("Phường xã"); fontSize: 14 }
             Item { width: 1; height: 18 }
-            EKycChooseSelector { width: parent.width; text: "Đang tải ..."; tappable: false }
+            EKycChooseSelector { width: parent.width; text: qsTr("Đang tải ..."); tappable: false }
         }
     }
     Item { width: 1; height: 16 }
-    EKycMediumText { text: "Địa chỉ chi tiết"; fontSize: 14 }
+    EKycMediumText { text: qsTr("Địa chỉ chi tiết"); fontSize: 14 }
     Item { width: 1; height: 11 }
     TextField {
         width: loading.width
         enabled: false
-        placeholderText: "Đang tải..."
+        placeholderText: qsTr("Đang tải...")
         placeholderTextColor: Theme.grey
         font.family: Theme.mediumFont
         font.pixelSize: Theme.fontPx(14)

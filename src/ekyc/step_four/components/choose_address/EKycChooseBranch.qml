@@ -32,7 +32,7 @@ Column {
         function onBranchChosen(entry: addressEntry, address: string, branchName: string) { picker.branchChanged(entry, address, branchName) }
     }
 
-    EKycMediumText { text: "Tỉnh/ Thành phố"; fontSize: 14 }
+    EKycMediumText { text: qsTr("Tỉnh/ Thành phố"); fontSize: 14 }
     Item { width: 1; height: 18 }
     EKycChooseSelector {
         objectName: picker.name + "City"
@@ -46,7 +46,7 @@ Column {
         spacing: 16
         Column {
             width: (picker.width - 16) / 2
-            EKycMediumText { text: "Quận huyện"; fontSize: 14 }
+            EKycMediumText { text: qsTr("Quận huyện"); fontSize: 14 }
             Item { width: 1; height: 18 }
             EKycChooseSelector {
                 objectName: picker.name + "District"
@@ -59,7 +59,7 @@ Column {
         }
         Column {
             width: (picker.width - 16) / 2
-            EKycMediumText { text: "Chi nhánh"; fontSize: 14 }
+            EKycMediumText { text: qsTr("Chi nhánh"); fontSize: 14 }
             Item { width: 1; height: 18 }
             EKycChooseSelector {
                 objectName: picker.name + "Branch"
@@ -75,7 +75,7 @@ Column {
         visible: picking.branchAddress !== ""
         width: picker.width
         Item { width: 1; height: 16 }
-        EKycMediumText { width: picker.screenWidth - 64; text: "Địa chỉ chi tiết"; fontSize: 14 }
+        EKycMediumText { width: picker.screenWidth - 64; text: qsTr("Địa chỉ chi tiết"); fontSize: 14 }
         Item { width: 1; height: 11 }
         EKycMediumText {
             objectName: picker.name + "Address"

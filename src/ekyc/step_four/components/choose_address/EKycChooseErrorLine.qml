@@ -5,7 +5,7 @@ import Ekyc
 
 Text {
     property bool shown: false
-    text: shown ? "Vui lòng nhập trường này" : ""
+    text: shown ? qsTr("Vui lòng nhập trường này") : ""
     color: Theme.red
     font.family: Theme.mediumFont
     font.pixelSize: Theme.fontPx(12)

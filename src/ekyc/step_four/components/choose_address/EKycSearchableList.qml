@@ -42,7 +42,7 @@ Rectangle {
                 EKycMediumText {
                     anchors.verticalCenter: parent.verticalCenter
                     // The dot below is a separate combining character.
-                    text: "Quay la\u0323i"
+                    text: qsTr("Quay la\u0323i")
                     fontSize: 14
                 }
             }
@@ -53,7 +53,7 @@ Rectangle {
             id: search
             objectName: "searchField"
             x: 16; width: page.width - 32
-            placeholderText: "Ti\u0301m kiê\u0301m"
+            placeholderText: qsTr("Ti\u0301m kiê\u0301m")
             placeholderTextColor: Theme.grey
             color: Theme.dark
             font.family: Theme.mediumFont

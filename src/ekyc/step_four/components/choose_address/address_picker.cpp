@@ -31,7 +31,7 @@ AddressEntry AddressEntry::fromMap(const QVariantMap& entry) {
 
 AddressPicker::AddressPicker(QObject* parent)
     : QObject(parent),
-      m_cityName(QString::fromUtf8(kUnchosen)),
+      m_cityName(tr(kUnchosen)),
       m_districtName(m_cityName),
       m_wardName(m_cityName),
       m_branchName(m_cityName) {
@@ -186,7 +186,7 @@ void AddressPicker::cityPicked(const QVariantMap& picked) {
     }
   }
   m_cityName = nameOf(picked);
-  m_districtName = m_wardName = m_branchName = QString::fromUtf8(kUnchosen);
+  m_districtName = m_wardName = m_branchName = tr(kUnchosen);
   if (m_branches) m_branchAddress.clear();
   emit changed();
   emit cityChosen(AddressEntry::fromMap(picked));
@@ -196,7 +196,7 @@ void AddressPicker::districtPicked(const QVariantMap& picked) {
   m_districtCode = codeOf(picked);
   fillLast();
   m_districtName = nameOf(picked);
-  m_wardName = m_branchName = QString::fromUtf8(kUnchosen);
+  m_wardName = m_branchName = tr(kUnchosen);
   if (m_branches) m_branchAddress.clear();
   emit changed();
   emit districtChosen(AddressEntry::fromMap(picked));

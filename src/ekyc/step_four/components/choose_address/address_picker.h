@@ -47,7 +47,7 @@ class AddressPicker : public QObject {
 
  public:
   static constexpr const char* kListRoute = "EKycSearchableList";
-  static constexpr const char* kUnchosen = "Chọn ...";
+  static constexpr const char* kUnchosen = QT_TRANSLATE_NOOP("ekyc::AddressPicker", "Chọn ...");
 
   explicit AddressPicker(QObject* parent = nullptr);
 

@@ -47,10 +47,4 @@ std::string toString(CardValidationClass c);
 bool isValidCardClass(CardValidationClass c);
 const std::vector<bool>& validCardClasses();
 
-// CardValidationClassExt.message
-std::string message(CardValidationClass c);
-
-// The text a card camera screen shows for the class.
-std::string getMessageFromCardValidationResult(CardValidationClass c);
-
 }  // namespace vision

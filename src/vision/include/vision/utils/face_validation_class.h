@@ -1,4 +1,4 @@
-// Verdicts of the face checks with their texts.
+// Verdicts of the face checks.
 #pragma once
 
 #include <string>
@@ -25,10 +25,8 @@ enum class FaceValidationClass {
 
 constexpr int kFaceValidationClassCount = 15;
 
-// FaceValidationClassExt
+// The verdict's code ("MASK"): the module shows its own text for it.
 std::string name(FaceValidationClass c);
-std::string enMessage(FaceValidationClass c);
-std::string vnMessage(FaceValidationClass c);
 // "FaceValidationClass.VALID"
 std::string toString(FaceValidationClass c);
 
