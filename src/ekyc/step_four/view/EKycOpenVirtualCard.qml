@@ -34,7 +34,6 @@ Column {
     Item { width: 1; height: 8 }
     EKycStepFourTitleWithCard {}
     EKycMediumText { width: virtualCard.width; text: qsTr("Lựa chọn câu hỏi bảo mật"); color: Theme.dark; fontSize: 14 }
-    EKycMediumText { text: qsTr("Lựa chọn câu hỏi bảo mật"); color: Theme.dark; fontSize: 14 }
     EKycDropDownButton {
         objectName: "questionDropDown"
         width: virtualCard.width

@@ -43,7 +43,6 @@ Rectangle {
                 spacing: 0
                 Item { width: 1; height: 16 }
                 EKycMediumText { width: parent.width; text: qsTr("4.1   Thông tin bổ sung"); color: Theme.dark; fontSize: 16; fontWeight: 600 }
-                EKycMediumText { text: qsTr("4.1   Thông tin bổ sung"); color: Theme.dark; fontSize: 16; fontWeight: 600 }
                 Item { width: 1; height: 16 }
                 EKycStepFourTitleText { width: parent.width; text: qsTr("I. Thông tin bổ sung") }
                 Item { width: 1; height: 16 }
@@ -124,7 +123,6 @@ Rectangle {
                         minimumContrast: 3
                     }
                     EKycMediumText { width: sameAddress.width - 20; text: qsTr("Sử dụng địa chỉ thường trú làm địa chỉ hiện tại"); color: Theme.dark; fontSize: 14 }
-                    EKycMediumText { text: qsTr("Sử dụng địa chỉ thường trú làm địa chỉ hiện tại"); color: Theme.dark; fontSize: 14 }
                     TapHandler { onTapped: screen.toggleSameAddress() }
                 }
                 Item { width: 1; height: 16 }
@@ -149,7 +147,6 @@ Rectangle {
                 EKycStepFourTitleText { width: parent.width; text: qsTr("III. Thông tin giao dịch") }
                 Item { width: 1; height: 16 }
                 EKycMediumText { width: parent.width; text: qsTr("Mục đích sử dụng tài khoản Halvora"); color: Theme.dark; fontSize: 14 }
-                EKycMediumText { text: qsTr("Mục đích sử dụng tài khoản Halvora"); color: Theme.dark; fontSize: 14 }
                 Item { width: 1; height: 8 }
                 EKycDropDownButton {
                     objectName: "usesDropDown"

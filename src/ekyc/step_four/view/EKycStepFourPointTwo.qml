@@ -125,7 +125,6 @@ Rectangle {
             EKycStepFourTitleWithPointer { title: qsTr("THẺ RÚT TIỀN VÀ THANH TOÁN QUỐC TẾ") }
             Item { width: 1; height: 8 }
             EKycMediumText { width: column.width; text: qsTr("Tôi muốn mở thẻ rút tiền và thanh toán"); color: Theme.dark; fontSize: 14 }
-            EKycMediumText { text: qsTr("Tôi muốn mở thẻ rút tiền và thanh toán"); color: Theme.dark; fontSize: 14 }
             Item { width: 1; height: 8 }
             EKycCheckedButtons {
                 objectName: "openCardRow"
