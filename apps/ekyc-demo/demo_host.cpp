@@ -71,7 +71,14 @@ QByteArray DemoHost::configText() const {
 }
 
 void DemoHost::answerConfig(ekyc_reply* reply) {
-  const QByteArray text = configText();
+  QByteArray text = configText();
+  // A file that holds no object is handed over as it is: the module's refusal is what it shows.
+  QJsonDocument doc = QJsonDocument::fromJson(text);
+  if (!m_members.isEmpty() && doc.isObject()) {
+    QJsonObject object = doc.object();
+    for (auto it = m_members.begin(); it != m_members.end(); ++it) object.insert(it.key(), *it);
+    text = QJsonDocument(object).toJson(QJsonDocument::Compact);
+  }
   ekyc_reply_result(reply, jsonString(QString::fromUtf8(text)).constData());
 }
 

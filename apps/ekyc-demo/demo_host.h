@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,9 @@ class DemoHost {
   const QStringList& events() const { return m_events; }
 
   static QByteArray defaultConfig(const QString& serviceBaseUrl);
+  // Members put into the configuration handed over (the default or the --config file's object),
+  // replacing its own: a command-line option that stands for a member ("textScale").
+  void setConfigMembers(QJsonObject members) { m_members = std::move(members); }
 
  private:
   static void onCall(void* self, const char* channel, const char* method, const char* args,
@@ -41,6 +45,7 @@ class DemoHost {
   QByteArray configText() const;
 
   QByteArray m_config;
+  QJsonObject m_members;
   bool m_serviceKnown = false;
   QString m_serviceBaseUrl;
   QList<ekyc_reply*> m_pendingConfig;

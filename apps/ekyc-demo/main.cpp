@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -201,6 +202,10 @@ int main(int argc, char** argv) {
       QStringLiteral("bottom-inset"),
       QStringLiteral("bottom system inset of the phone in logical pixels (default 0)"),
       QStringLiteral("PX"), QStringLiteral("0"));
+  const QCommandLineOption textScaleOpt(
+      QStringLiteral("text-scale"),
+      QStringLiteral("the configuration's textScale (0.85 to 2; default: the application font's)"),
+      QStringLiteral("S"));
   const QCommandLineOption measureOpt(
       QStringLiteral("measure-startup"),
       QStringLiteral("print startup_ms (process start to first frame) and quit"));
@@ -254,7 +259,8 @@ int main(int argc, char** argv) {
       QStringLiteral("quit with status 0 once the host received the \"success\" text"));
   parser.addOption(exitOnSuccessOpt);
   for (const auto* o : {&configOpt, &platformOpt, &sizeOpt, &shotOpt, &afterOpt, &exitOpt,
-                        &exitShotOpt, &noSandboxOpt, &baseUrlOpt, &caOpt, &insetOpt, &measureOpt})
+                        &exitShotOpt, &noSandboxOpt, &baseUrlOpt, &caOpt, &insetOpt, &measureOpt,
+                        &textScaleOpt})
     parser.addOption(*o);
 #ifdef EKYC_DEMO_CAMERA
   camera::addCommandLineOptions(parser);
@@ -289,11 +295,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QSize windowSize(size.captured(1).toInt(), size.captured(2).toInt());
+#if defined(EKYC_DEMO_CAMERA) && defined(EKYC_VIRTUAL_CAMERA)
+  // The virtual camera's scenes hold the card and the face where this window's guides are.
+  camera::sceneControl()->setScreenSize(windowSize.width(), windowSize.height());
+#endif
   const std::optional<double> after = amountOf(parser, afterOpt, "milliseconds");
   const std::optional<double> exitAfter =
       parser.isSet(exitOpt) ? amountOf(parser, exitOpt, "milliseconds") : 0.0;
   const std::optional<double> bottomInset = amountOf(parser, insetOpt, "pixels", true);
-  if (!after || !exitAfter || !bottomInset) return 2;
+  const std::optional<double> textScale =
+      parser.isSet(textScaleOpt) ? amountOf(parser, textScaleOpt, "times", true) : 0.0;
+  if (!after || !exitAfter || !bottomInset || !textScale) return 2;
   if (parser.isSet(caOpt) && !parser.isSet(baseUrlOpt)) {
     printError(
         QStringLiteral("ekyc-demo: --ca-file goes with --base-url (the sandbox started "
@@ -325,6 +337,9 @@ int main(int argc, char** argv) {
 #endif
 
   DemoHost host(config);
+  // The module holds the scale within its bounds and says so: the demo passes it on as given.
+  if (parser.isSet(textScaleOpt))
+    host.setConfigMembers(QJsonObject{{QStringLiteral("textScale"), *textScale}});
   host.install();
 
   // The service: a running one (--base-url), none, or the sandbox started here. A terminating

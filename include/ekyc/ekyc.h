@@ -21,6 +21,12 @@
  *       of the wrong type drops the whole configuration with a log line naming it, e.g.
  *       "config: partner_code must be text or null, not a number". ekyc_reply_error or
  *       ekyc_reply_not_implemented keeps the defaults.
+ *       "textScale" (a number, optional): the factor of every text size, for applicants who
+ *       read larger text; 0.85 to 2.0, a value outside is held at the nearer bound with a log
+ *       line naming it ("config: textScale 3 is outside 0.85 to 2; 2 is used"), another type
+ *       is ignored with a log line. Without it, texts follow the application font: its point
+ *       size against the platform's standard font (QGuiApplication::setFont with a larger font
+ *       makes every screen's text larger), within the same bounds.
  *       "language": the language of the screens, "vi" (the default) or "en". Any other value
  *       keeps Vietnamese and logs a line naming it ("config: unknown language \"fr\" ...");
  *       it never drops the configuration. The translation is the module's own, installed for

@@ -8,7 +8,10 @@
 #include "spine_support.h"
 #include "step_one/ekyc_step_one_notifier.h"
 
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QtTest>
+#include <utility>
 
 using namespace ekyc;
 using spine_test::run;
@@ -167,6 +170,56 @@ class ConfigurationTest : public QObject {
     Console::Capture console;
     QCOMPARE(config.getColor(), QRgb(argb));
     QCOMPARE(console.texts().size(), errorLogged ? 1 : 0);
+  }
+
+  void textScale_data() {
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QString>("warning");  // the one line besides the configuration log
+    QTest::newRow("1.5 kept") << R"({"textScale": 1.5})" << 1.5 << "";
+    QTest::newRow("the lower bound kept") << R"({"textScale": 0.85})" << 0.85 << "";
+    QTest::newRow("3 held at 2") << R"({"textScale": 3})" << 2.0
+                                 << "config: textScale 3 is outside 0.85 to 2; 2 is used";
+    QTest::newRow("0.5 held at 0.85") << R"({"textScale": 0.5})" << 0.85
+                                      << "config: textScale 0.5 is outside 0.85 to 2; 0.85 is used";
+    QTest::newRow("text ignored, the rest applied")
+        << R"({"textScale": "large", "partner_code": "P-2"})" << 1.0
+        << "config: textScale must be a number, not string; the application font's size is used";
+    QTest::newRow("none follows the application font") << R"({"env": "dev"})" << 1.0 << "";
+  }
+
+  void textScale() {
+    QFETCH(QString, reply);
+    QFETCH(double, scale);
+    QFETCH(QString, warning);
+    Console::Capture console;
+    QSignalSpy changed(&AppConfig::instance(), &AppConfig::textScaleChanged);
+    QVERIFY(ConfigLoader::apply(QJsonValue(reply)));
+    QCOMPARE(AppConfig::instance().textScale(), scale);
+    QCOMPARE(changed.size(), scale == 1.0 ? 0 : 1);
+    QStringList others = console.texts();
+    others.removeIf([](const QString& t) { return t.startsWith(QLatin1String("SET-CONFIG")); });
+    QCOMPARE(others, warning.isEmpty() ? QStringList{} : QStringList{warning});
+  }
+
+  // Without the member, a host's larger application font makes the texts larger, within the
+  // bounds; the screens hear of it.
+  void textScaleFollowsTheApplicationFont() {
+    const QFont before = QGuiApplication::font();
+    const double standard = QFontDatabase::systemFont(QFontDatabase::GeneralFont).pointSizeF();
+    QVERIFY(standard > 0);
+    QSignalSpy changed(&AppConfig::instance(), &AppConfig::textScaleChanged);
+    QFont larger = before;
+    for (const auto& [factor, expected] : {std::pair{1.5, 1.5}, std::pair{3.0, 2.0}}) {
+      larger.setPointSizeF(standard * factor);
+      QGuiApplication::setFont(larger);
+      QTRY_COMPARE(AppConfig::instance().textScale(), expected);
+    }
+    QVERIFY(changed.size() >= 2);
+    // The host's member wins over the font.
+    AppConfig::instance().setTextScale(1.25);
+    QCOMPARE(AppConfig::instance().textScale(), 1.25);
+    QGuiApplication::setFont(before);
   }
 
   void loadThroughTheHost_data() {

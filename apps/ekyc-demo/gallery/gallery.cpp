@@ -19,6 +19,7 @@
 #include "helpers/loading_overlay.h"
 #include "helpers/navigator.h"
 #include "helpers/toast_helper.h"
+#include "page_walker.h"
 #include "scene_driver.h"
 #include "step_four/ekyc_step_four_notifier.h"
 #include "step_one/ekyc_step_one_notifier.h"
@@ -50,6 +51,15 @@ class Run {
       fail(name, QStringLiteral("state not reached"));
       return;
     }
+    // The walk looks at the state as it is written.
+    d.layOut();
+    const QList<WalkFinding> findings =
+        walkItems(d.window().contentItem(), QSizeF(d.window().size()));
+    for (const WalkFinding& finding : findings)
+      std::fprintf(stdout, "%s\n", findingLine(name, finding).toUtf8().constData());
+    std::fprintf(stdout, "WALK %s findings=%d\n", qPrintable(name), int(findings.size()));
+    if (!findings.isEmpty())
+      fail(name, QStringLiteral("%1 clipped or cut-off items").arg(findings.size()));
     if (!d.save(m_dir, name)) {
       fail(name,
            QStringLiteral("cannot write ") + QDir(m_dir).filePath(name + QStringLiteral(".png")));
@@ -247,6 +257,7 @@ class Run {
     const bool dialog = d.waitForRoute(QStringLiteral("alert_dialog_choose_card"));
     d.settle(100);
     shot(QStringLiteral("four_two_choose_card_dialog"), dialog);
+    d.bringIntoView(d.find(QStringLiteral("dialogButton0")));
     d.tap(d.find(QStringLiteral("dialogButton0")));
     d.waitForRoute(two);
 
@@ -327,7 +338,8 @@ class Run {
     const bool dialog = d.waitForRoute(lead02);
     d.settle(100);
     shot(QStringLiteral("step_one_lead02_dialog"), dialog);
-    // "Tiếp tục sử dụng SĐT cũ": stays on step one.
+    // "Tiếp tục sử dụng SĐT cũ": stays on step one (below the fold of a dialog that scrolls).
+    d.bringIntoView(d.find(QStringLiteral("dialogButton1")));
     d.tap(d.find(QStringLiteral("dialogButton1")));
     d.waitForRoute(stepOne);
 

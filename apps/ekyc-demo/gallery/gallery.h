@@ -16,8 +16,10 @@ namespace ekyc::gallery {
 QStringList stateNames();
 
 // Runs the flow from the step-one screen (the module must be started in `window`, and its
-// "dev" service set). Returns 0 when every state was written; otherwise the number of states
-// that could not be reached or written (each is named on stderr). `clock` is the module's clock
+// "dev" service set). Each state is walked (page_walker.h) before it is written: a line per
+// finding and "WALK <state> findings=N" on stdout. Returns 0 when every state was written with
+// no finding; otherwise the number of states that could not be reached or written or that have
+// findings (each is named on stderr). `clock` is the module's clock
 // (Clock::setInstance): the gallery moves time itself, the toasts' and the countdowns'.
 int runGallery(QQuickWindow& window, const QString& dir, ManualClock& clock);
 

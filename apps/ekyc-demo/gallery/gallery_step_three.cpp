@@ -4,6 +4,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QQuickItem>
+#include <cstdio>
 
 #include "apis/api_settings.h"
 #include "camera/scene_control.h"
@@ -122,6 +123,7 @@ class StepThreeRun {
     retry(screen);
     shot(QStringLiteral("step_three_liveness_limit_dialog"),
          onRoute(LivenessScreen::kLimitDialogRoute));
+    d.bringIntoView(d.find(QStringLiteral("dialogButton0")));
     d.tap(d.find(QStringLiteral("dialogButton0")));  // "Đóng"
     d.settle(200);
   }
@@ -179,11 +181,21 @@ class StepThreeRun {
     return false;
   }
   void record() {
-    verdict("Vui lòng ấn nút quay");
-    d.tap(d.find(QStringLiteral("captureButton")));
-    d.waitFor([] {
-      return liveness()->captureButtonState() == EKycStepThreeLivenessNotifier::kRecording;
-    });
+    // The verdict can change between the frame that showed it and the tap (a face near the
+    // edge of the guide on a small phone): a person taps again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      verdict("Vui lòng ấn nút quay");
+      d.tap(d.find(QStringLiteral("captureButton")));
+      if (d.waitFor(
+              [] {
+                return liveness()->captureButtonState() ==
+                       EKycStepThreeLivenessNotifier::kRecording;
+              },
+              2000))
+        break;
+      std::fprintf(stderr, "gallery: liveness: %s after the tap\n",
+                   liveness()->livenessMessage().toUtf8().constData());
+    }
     // A few frames into the video before a manual clock ends it.
     LivenessScreen* screen = d.topRoute() ? d.topRoute()->findChild<LivenessScreen*>() : nullptr;
     camera::CameraController* controller = screen ? screen->controller() : nullptr;
@@ -192,6 +204,7 @@ class StepThreeRun {
     d.waitFor([controller, seen] { return controller->deliveredFrameCount() >= seen + 3; });
   }
   void retry(LivenessScreen* screen) {
+    d.bringIntoView(d.find(QStringLiteral("dialogButton0")));
     d.tap(d.find(QStringLiteral("dialogButton0")));  // "Thử lại"
     advance(300);
     d.waitFor([screen] { return screen->isCameraInitialized(); });

@@ -1,6 +1,7 @@
 #include "camera/scene_control.h"
 
 #include "scene_source.h"
+#include "scenes/scenes.h"
 
 namespace camera {
 
@@ -24,6 +25,10 @@ SceneControl::SceneControl() : names_(rendererSceneNames()) {
   scenes_[CameraLensDirection::back] = first(QStringLiteral("card_"), QStringLiteral("_front"));
   scenes_[CameraLensDirection::external] = scenes_[CameraLensDirection::back];
   scenes_[CameraLensDirection::front] = first(QStringLiteral("face_"), QString());
+}
+
+void SceneControl::setScreenSize(double width, double height) {
+  scenes::setScreenSize(width, height);
 }
 
 QString SceneControl::sceneFor(CameraLensDirection lens) const { return scenes_.value(lens); }

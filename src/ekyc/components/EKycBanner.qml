@@ -53,7 +53,7 @@ Item {
         text: qsTr("Halvora")
         color: Theme.brand
         font.family: Theme.boldFont
-        font.pixelSize: 32
+        font.pixelSize: Theme.fontPx(32)
         fontSizeMode: Text.Fit
         minimumPixelSize: 10
         horizontalAlignment: Text.AlignHCenter

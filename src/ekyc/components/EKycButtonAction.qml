@@ -54,11 +54,11 @@ Item {
         text: button.text
         color: "white"
         font.family: Theme.mediumFont
-        font.pixelSize: 16
+        font.pixelSize: Theme.fontPx(16)
         font.weight: 700
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
+        wrapMode: Text.Wrap
     }
     EKycProgress {
         id: spinner

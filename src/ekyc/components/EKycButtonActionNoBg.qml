@@ -34,11 +34,11 @@ Item {
         text: button.text
         color: Theme.line
         font.family: Theme.mediumFont
-        font.pixelSize: 16
+        font.pixelSize: Theme.fontPx(16)
         font.weight: 700
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
+        wrapMode: Text.Wrap
     }
     EKycTapArea {
         name: button.text

@@ -21,7 +21,8 @@ Rectangle {
 
     Layout.fillWidth: true
     implicitWidth: screenWidth
-    implicitHeight: 48
+    // One line at the design's sizes; a long question or larger text wraps and the box grows.
+    implicitHeight: Math.max(48, combo.implicitContentHeight + 16)
     color: Theme.fill
     radius: 5
 
@@ -55,9 +56,9 @@ Rectangle {
                 text: dropDown.has(dropDown.selectedIndex) ? dropDown.entryAt(dropDown.selectedIndex).name : ""
                 color: Theme.dark
                 font.family: Theme.mediumFont
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontPx(14)
                 verticalAlignment: Text.AlignVCenter
-                elide: Text.ElideRight
+                wrapMode: Text.Wrap
             }
             delegate: ItemDelegate {
                 id: entryDelegate
@@ -70,7 +71,7 @@ Rectangle {
                     text: entryDelegate.modelData.name
                     color: Theme.dark
                     font.family: Theme.mediumFont
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontPx(14)
                     verticalAlignment: Text.AlignVCenter
                     elide: Text.ElideRight
                 }

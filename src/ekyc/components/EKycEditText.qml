@@ -56,9 +56,9 @@ Column {
         bottomPadding: 15
         color: Theme.dark
         font.family: Theme.mediumFont
-        font.pixelSize: 14
-        placeholderText: edit.hintText
-        placeholderTextColor: Theme.grey
+        font.pixelSize: Theme.fontPx(14)
+        // The hint is drawn below (it wraps where the toolkit's placeholder would be cut).
+        implicitHeight: Math.max(contentHeight, hint.height) + topPadding + bottomPadding
         maximumLength: edit.maxLength
         inputMethodHints: edit.currentTextInputType
         selectByMouse: true
@@ -68,6 +68,16 @@ Column {
             color: Theme.fill
             border.width: 1
             border.color: !field.activeFocus && edit.hasError ? Theme.red : Theme.white
+        }
+        EKycMediumText {
+            id: hint
+            objectName: "hint"
+            x: field.leftPadding; y: field.topPadding
+            width: field.width - field.leftPadding - 16
+            visible: field.length === 0 && field.preeditText === ""
+            text: edit.hintText
+            color: Theme.grey
+            fontSize: 14
         }
         onTextEdited: {
             edit.errorState = ""
@@ -85,7 +95,7 @@ Column {
         text: edit.errorState
         color: Theme.red
         font.family: Theme.mediumFont
-        font.pixelSize: 12
+        font.pixelSize: Theme.fontPx(12)
         font.weight: 400
         wrapMode: Text.Wrap
     }
@@ -98,7 +108,7 @@ Column {
         text: edit.subTitle
         color: Theme.dark
         font.family: Theme.mediumFont
-        font.pixelSize: 12
+        font.pixelSize: Theme.fontPx(12)
         font.weight: 400
         wrapMode: Text.Wrap
     }

@@ -59,7 +59,7 @@ Rectangle {
             bottomPadding: 15
             color: Theme.dark
             font.family: Theme.mediumFont
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontPx(14)
             placeholderText: "09xx xxx xxx"
             placeholderTextColor: Theme.grey
             maximumLength: FormRules.PHONE_MAX_LENGTH
@@ -93,7 +93,7 @@ Rectangle {
             text: phone.errorText
             color: Theme.red
             font.family: Theme.mediumFont
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontPx(12)
             font.weight: 400
             wrapMode: Text.Wrap
         }
@@ -105,7 +105,7 @@ Rectangle {
             text: phone.counterText
             color: Theme.dark
             font.family: Theme.mediumFont
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontPx(12)
         }
     }
 }

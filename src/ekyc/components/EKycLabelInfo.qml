@@ -20,7 +20,7 @@ Column {
         text: info.title
         color: Theme.grey
         font.family: Theme.mediumFont
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontPx(14)
         font.weight: 400
         horizontalAlignment: Text.AlignLeft
         wrapMode: Text.Wrap
@@ -33,7 +33,7 @@ Column {
         text: info.content
         color: info.contentColor
         font.family: Theme.mediumFont
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontPx(14)
         font.weight: 400
         horizontalAlignment: Text.AlignLeft
         wrapMode: Text.Wrap

@@ -15,7 +15,7 @@ Text {
 
     color: Theme.medium
     font.family: Theme.mediumFont
-    font.pixelSize: fontSize
+    font.pixelSize: Theme.fontPx(fontSize)
     font.weight: fontWeight
     font.italic: fontStyle === EKycMediumText.Italic
     horizontalAlignment: textAlign

@@ -8,7 +8,8 @@ Item {
     property string text
     signal tap()
 
-    implicitWidth: row.implicitWidth
+    // The label wraps within the line the caller gives (from its own width, not the row's).
+    implicitWidth: 28 + label.implicitWidth
     implicitHeight: row.implicitHeight
 
     Row {
@@ -26,8 +27,10 @@ Item {
             minimumContrast: 3
         }
         EKycMediumText {
+            id: label
             objectName: "radioLabel"
             Accessible.ignored: true
+            width: Math.min(implicitWidth, radio.width - 28)
             anchors.verticalCenter: parent.verticalCenter
             text: radio.text
             fontSize: 14

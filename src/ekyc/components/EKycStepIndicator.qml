@@ -13,6 +13,8 @@ Item {
     // The window is the screen; 0 until the item is shown in one.
     readonly property real screenWidth: Window.width
     readonly property color brandColor: Theme.brand
+    // The circles' side: the design's 22, more when larger text needs it.
+    readonly property real circle: Math.max(22, Theme.fontPx(12) + 10)
 
     function stepTitle(step: int): string {
         switch (step) {
@@ -49,17 +51,18 @@ Item {
                     Rectangle {
                         objectName: "stepLine" + step.number
                         visible: step.number > 1
-                        width: 28
+                        // The design's 28, shorter when larger circles need the room.
+                        width: Math.max(4, Math.min(28, (indicator.width - 5 * indicator.circle - 9 * 9 - 8) / 4))
                         height: 1
-                        y: 10  // on a whole pixel row at the circles' middle
+                        y: Math.floor(indicator.circle / 2) - 1  // on a whole pixel row at the circles' middle
                         color: step.active ? indicator.brandColor : Theme.grey
                     }
                     Item { visible: step.number > 1; width: 9; height: 1 }
                     Rectangle {
                         objectName: "stepCircle" + step.number
-                        width: 22
-                        height: 22
-                        radius: 11
+                        width: indicator.circle
+                        height: indicator.circle
+                        radius: indicator.circle / 2
                         color: step.active ? indicator.brandColor : Theme.inactiveStep
                         border.width: 1
                         border.color: color
@@ -69,7 +72,7 @@ Item {
                             Accessible.ignored: true
                             color: "white"
                             font.family: Theme.mediumFont
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.fontPx(12)
                             font.weight: 600
                         }
                     }
@@ -92,7 +95,7 @@ Item {
                 text: indicator.stepTitle(indicator.currentStep)
                 color: indicator.brandColor
                 font.family: Theme.semiboldFont
-                font.pixelSize: 16
+                font.pixelSize: Theme.fontPx(16)
                 font.weight: 600
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap

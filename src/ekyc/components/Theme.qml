@@ -40,6 +40,11 @@ QtObject {
     readonly property color reviewFill: "#FFF6F6F6"      // the read values of a card review
     readonly property color reviewLine: "#FFF3F3F3"
 
+    // Every text size goes through fontPx: the host's text scale, else the application font's
+    // (AppConfig.textScale), with the sizes of the screens' design at 1.
+    readonly property real textScale: AppConfig.textScale
+    function fontPx(size: real): int { return Math.round(size * textScale) }
+
     readonly property string mediumFont: "svn_gilroy_medium"
     readonly property string semiboldFont: "svn_gilroy_semibold"
     readonly property string boldFont: "svn_gilroy_bold"

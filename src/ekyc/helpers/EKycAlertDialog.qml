@@ -23,11 +23,20 @@ Item {
         id: box
         anchors.centerIn: parent
         width: parent.width - 48
-        height: content.height + 40
+        // The box scrolls when larger text makes it taller than the window.
+        height: Math.min(content.height + 40, dialog.height - 48)
         radius: 16
         color: "white"
+        Flickable {
+            id: scroller
+            anchors.fill: parent
+            contentHeight: content.height + 40
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+        }
         Column {
             id: content
+            parent: scroller.contentItem
             x: 20; y: 20
             width: box.width - 40
             spacing: 12
@@ -36,11 +45,12 @@ Item {
                 Accessible.name: text
                 objectName: "dialogTitle"
                 width: parent.width
+                wrapMode: Text.Wrap
                 text: dialog.title
                 horizontalAlignment: Text.AlignHCenter
                 color: Theme.dark
                 font.family: Theme.boldFont
-                font.pixelSize: 16
+                font.pixelSize: Theme.fontPx(16)
                 font.bold: true
             }
             Repeater {
@@ -57,7 +67,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     color: Theme.medium
                     font.family: Theme.mediumFont
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontPx(14)
                 }
             }
             Item { width: 1; height: 4 }

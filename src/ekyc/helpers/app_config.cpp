@@ -4,7 +4,10 @@
 #include "apis/api_settings.h"
 #include "helpers/console.h"
 
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QQuickItem>
+#include <algorithm>
 #include <cctype>
 #include <algorithm>
 #include <charconv>
@@ -42,7 +45,16 @@ Platform builtPlatform() {
 
 }  // namespace
 
-AppConfig::AppConfig() : m_platform(builtPlatform()) {}
+AppConfig::AppConfig() : m_platform(builtPlatform()) {
+  if (qGuiApp) qGuiApp->installEventFilter(this);
+}
+
+bool AppConfig::eventFilter(QObject* watched, QEvent* event) {
+  // A new application font is a new text scale, unless the host gave one.
+  if (watched == qGuiApp && event->type() == QEvent::ApplicationFontChange && !m_textScale)
+    emit textScaleChanged();
+  return QObject::eventFilter(watched, event);
+}
 
 AppConfig& AppConfig::instance() { return RunContext::current().config(); }
 
@@ -101,6 +113,33 @@ QRgb AppConfig::getColor() const {
   return colorFromText(*m_color);
 }
 
+void AppConfig::setTextScale(std::optional<double> scale) {
+  if (scale) {
+    const double held = std::clamp(*scale, kMinTextScale, kMaxTextScale);
+    if (held != *scale)
+      Console::write(Console::Level::Warning,
+                     QStringLiteral("config: textScale %1 is outside %2 to %3; %4 is used")
+                         .arg(*scale)
+                         .arg(kMinTextScale)
+                         .arg(kMaxTextScale)
+                         .arg(held));
+    scale = held;
+  }
+  if (scale == m_textScale) return;
+  m_textScale = scale;
+  emit textScaleChanged();
+}
+
+double AppConfig::applicationFontScale() {
+  if (!qGuiApp) return 1.0;
+  const double standard = QFontDatabase::systemFont(QFontDatabase::GeneralFont).pointSizeF();
+  const double application = QGuiApplication::font().pointSizeF();
+  if (standard <= 0 || application <= 0) return 1.0;  // a font sized in pixels
+  return std::clamp(application / standard, kMinTextScale, kMaxTextScale);
+}
+
+double AppConfig::textScale() const { return m_textScale.value_or(applicationFontScale()); }
+
 const QStringList& AppConfig::languages() {
   static const QStringList known = {QString::fromLatin1(kDefaultLanguage), QStringLiteral("en")};
   return known;
@@ -151,8 +190,10 @@ void AppConfig::resetForTests() {
   m_platform = builtPlatform();
   m_bottomInset = 0;
   m_highContrast = false;
+  m_textScale.reset();
   setLanguage(std::nullopt);
   emit configChanged();
+  emit textScaleChanged();
   emit platformChanged();
 }
 

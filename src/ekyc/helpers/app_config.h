@@ -33,6 +33,7 @@ class AppConfig : public QObject {
   // High contrast (host key "highContrast", false by default): darker texts that read at 4.5:1.
   Q_PROPERTY(bool highContrast READ highContrast NOTIFY configChanged)
   Q_PROPERTY(QColor readableBrand READ readableBrand NOTIFY configChanged)
+  Q_PROPERTY(double textScale READ textScale NOTIFY textScaleChanged)
 
  public:
   static constexpr QRgb kDefaultColor = 0xFF4CAF50u;  // material green
@@ -85,6 +86,19 @@ class AppConfig : public QObject {
   void setCameras(QList<camera::CameraDescription> cameras) { m_cameras = std::move(cameras); }
 #endif
 
+  // Text size. The host's scale (configuration "textScale") is held within these bounds; with
+  // none, texts follow the application font: its size against the platform's standard font
+  // (a host that sizes its font from the system's text setting passes that on).
+  static constexpr double kMinTextScale = 0.85;
+  static constexpr double kMaxTextScale = 2.0;
+  // nullopt: follow the application font. A value outside the bounds is clamped, with a
+  // console line naming it.
+  void setTextScale(std::optional<double> scale);
+  const std::optional<double>& hostTextScale() const { return m_textScale; }
+  // The factor of every text size on screen (Theme.fontPx).
+  double textScale() const;
+  static double applicationFontScale();
+
   // The language of the screens: "vi" (the default) or "en". Any other value is refused with a
   // console line naming it, and the screens stay Vietnamese.
   static constexpr const char* kDefaultLanguage = "vi";
@@ -115,6 +129,10 @@ class AppConfig : public QObject {
   void configChanged();
   void platformChanged();
   void languageChanged();
+  void textScaleChanged();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
 
@@ -124,6 +142,7 @@ class AppConfig : public QObject {
   Platform m_platform;
   double m_bottomInset = 0;
   bool m_highContrast = false;
+  std::optional<double> m_textScale;
   QString m_language = QString::fromLatin1(kDefaultLanguage);
 #ifdef EKYC_HAVE_CAMERA
   QList<camera::CameraDescription> m_cameras;

@@ -38,7 +38,7 @@ RouteSheet {
                     text: toast.message
                     color: "white"
                     font.family: Theme.mediumFont
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.fontPx(15)
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
                 }

@@ -64,6 +64,18 @@ bool optionalFlag(const ordered_json& json, const char* key) {
   return it->get<bool>();
 }
 
+// The optional text scale: a number; another type is ignored (texts then follow the
+// application font) with a line naming it, since the brand's other settings still hold.
+std::optional<double> textScaleOf(const ordered_json& json) {
+  auto it = json.find("textScale");
+  if (it == json.end() || it->is_null()) return std::nullopt;
+  if (it->is_number()) return it->get<double>();
+  Console::write(Console::Level::Warning,
+                 QString::fromStdString("config: textScale must be a number, not " +
+                                        kindOf(*it) + "; the application font's size is used"));
+  return std::nullopt;
+}
+
 // The optional "language": a value of another type is an unknown language (named, then the
 // default), never a refused configuration.
 std::optional<QString> language(const ordered_json& json) {
@@ -103,11 +115,13 @@ bool ConfigLoader::apply(const QJsonValue& reply) {
     auto ratio = logoRatio(json);
     auto env = optionalText(json, "env");
     const bool highContrast = optionalFlag(json, "highContrast");
+    auto textScale = textScaleOf(json);
     // Every read and type check is done: now the two stores.
     RunContext::current().session().setPartnerCode(partnerCode.value_or(QString()));
     AppConfig::instance().setConfig(logo, color, deviceType, partnerCode, referralCode, campaignId,
                                     ratio, env);
     AppConfig::instance().setHighContrast(highContrast);
+    AppConfig::instance().setTextScale(textScale);
     AppConfig::instance().setLanguage(language(json));
     return true;
   } catch (const std::exception& e) {

@@ -56,7 +56,7 @@ Rectangle {
                     text: qsTr("Đăng ký thành công")
                     color: Theme.brand
                     font.family: Theme.mediumFont
-                    font.pixelSize: 18
+                    font.pixelSize: Theme.fontPx(18)
                     font.bold: true
                 }
             }
@@ -120,7 +120,7 @@ Rectangle {
                 linkColor: Theme.brand
                 color: Theme.medium
                 font.family: Theme.mediumFont
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontPx(14)
                 text: qsTr("Lưu ý: Tài khoản số đẹp, dịch vụ ngân hàng điện tử chỉ được mở và kích hoạt"
                       + " sau khi quý khách đăng ký và thanh toán đầy đủ phí mở tài khoản số đẹp."
                       + "<a href=\"tutorial\"> Xem hướng dẫn</a>")

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -9,24 +10,26 @@ namespace {
 
 using namespace detail;
 
-constexpr double kScreenW = 390, kScreenH = 844;
+// The phone screen the guides are placed for (setScreenSize); read while frames are drawn.
+std::atomic<double> screenW{390}, screenH{844};
 
 // Screen rectangle -> frame rectangle, the preview scaled to cover the screen, centred.
 Rect mapGuide(int w, int h, double mx, double my, double mw, double mh) {
-  double r = (kScreenW / kScreenH) * (double(h) / w);
+  const double screenWidth = screenW, screenHeight = screenH;
+  double r = (screenWidth / screenHeight) * (double(h) / w);
   double fx, fy, fw, fh;
   if (r >= 1) {
-    double d = kScreenW * h / w;
-    fx = mx / kScreenW;
-    fw = mw / kScreenW;
-    fy = (my + (d - kScreenH) / 2) / d;
+    double d = screenWidth * h / w;
+    fx = mx / screenWidth;
+    fw = mw / screenWidth;
+    fy = (my + (d - screenHeight) / 2) / d;
     fh = mh / d;
   } else {
-    double d = kScreenH * w / h;
-    fx = (mx + (d - kScreenW) / 2) / d;
+    double d = screenHeight * w / h;
+    fx = (mx + (d - screenWidth) / 2) / d;
     fw = mw / d;
-    fy = my / kScreenH;
-    fh = mh / kScreenH;
+    fy = my / screenHeight;
+    fh = mh / screenHeight;
   }
   Rect out{int(std::lround(fx * w)), int(std::lround(fy * h)), int(std::lround(fw * w)),
            int(std::lround(fh * h))};
@@ -134,8 +137,14 @@ int sceneClass(const std::string& name) {
   throw SceneError("unknown scene: " + name);
 }
 
-Rect cardGuide(int w, int h) { return mapGuide(w, h, 16, 210, kScreenW - 32, 228); }
-Rect faceGuide(int w, int h) { return mapGuide(w, h, 0, 173, kScreenW, kScreenH - 346); }
+void setScreenSize(double width, double height) {
+  if (!(width > 0) || !(height > 0)) return;
+  screenW = width;
+  screenH = height;
+}
+
+Rect cardGuide(int w, int h) { return mapGuide(w, h, 16, 210, screenW - 32, 228); }
+Rect faceGuide(int w, int h) { return mapGuide(w, h, 0, 173, screenW, screenH - 346); }
 
 RgbImage render(const std::string& name, double seconds, int width, int height) {
   checkSize(width, height);

@@ -34,6 +34,9 @@ class SceneControl : public QObject {
   Q_INVOKABLE bool setScene(const QString& nameOrPath);
   // Sets the scene of every camera (the command line's --scene).
   bool setSceneForAll(const QString& nameOrPath);
+  // The phone screen (logical pixels) the capture screens' guides are placed for: scenes put
+  // the card and the face there (default 390 x 844).
+  void setScreenSize(double width, double height);
   Q_INVOKABLE void next();
   Q_INVOKABLE void previous();
 

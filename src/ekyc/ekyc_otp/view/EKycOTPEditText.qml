@@ -19,7 +19,7 @@ TextField {
     verticalAlignment: TextInput.AlignVCenter
     color: Theme.dark
     font.family: Theme.mediumFont
-    font.pixelSize: 14
+    font.pixelSize: Theme.fontPx(14)
     background: Rectangle {
         color: Theme.fill
         border.width: 1

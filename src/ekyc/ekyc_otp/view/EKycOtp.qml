@@ -17,21 +17,35 @@ Rectangle {
     Component.onDestruction: clock.stop()
 
     MouseArea {
-        anchors.fill: parent
+        parent: scroller.contentItem
+        width: page.width; height: Math.max(column.height, scroller.height)
+        z: -1  // under the page's controls
         onClicked: page.forceActiveFocus()
     }
 
+    // The page scrolls when larger text makes it taller than the window.
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        contentHeight: column.height
+        boundsBehavior: Flickable.StopAtBounds
+    }
     Column {
+        id: column
+        parent: scroller.contentItem
         width: page.width
         Item { width: 1; height: 100 }
         Text {
             Accessible.role: Accessible.StaticText
             Accessible.name: text
             anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(implicitWidth, page.width - 24)
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
             text: qsTr("Vui lòng xác nhận mã OTP")
             color: Theme.dark
             font.family: Theme.boldFont
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontPx(14)
             font.bold: true
         }
         Item { width: 1; height: 4 }
@@ -47,7 +61,7 @@ Rectangle {
                                       EKycStepOneNotifier.phoneNumber)
             color: Theme.medium
             font.family: Theme.mediumFont
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontPx(14)
         }
         Item { width: 1; height: 16 }
         EKycOTPEditTexts {
@@ -57,30 +71,37 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
         }
         Item { width: 1; height: 16 }
-        Row {
+        // One line centred; on to the next line where the line is too short for it.
+        Flow {
             anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(expiry.implicitWidth + seconds.implicitWidth + unit.implicitWidth, page.width - 24)
             Text {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: qsTr("Mã OTP sẽ hết hạn sau %1 giây").arg(clock.countdown)
+                id: expiry
+                width: Math.min(implicitWidth, page.width - 24)
+                wrapMode: Text.Wrap
                 text: qsTr("Mã OTP sẽ hết hạn sau")
                 color: Theme.medium
                 font.family: Theme.mediumFont
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontPx(14)
             }
             Text {
+                id: seconds
                 objectName: "otpCountdownText"
                 Accessible.ignored: true
                 text: " " + clock.countdown + " "
                 color: Theme.red
                 font.family: Theme.mediumFont
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontPx(14)
             }
             Text {
                 Accessible.ignored: true
+                id: unit
                 text: qsTr("giây")
                 color: Theme.medium
                 font.family: Theme.mediumFont
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontPx(14)
             }
         }
         // Said aloud once every ten seconds, not at every tick.
@@ -88,15 +109,16 @@ Rectangle {
         Item { width: 1; height: 8 }
         Item {
             width: page.width
-            height: 40
+            height: Math.max(40, resend.height + 8)
             Text {
+                id: resend
                 objectName: "otpResend"
                 Accessible.ignored: true
                 anchors.centerIn: parent
                 text: qsTr("Gửi lại mã OTP")
                 color: clock.canResend ? Theme.brand : Theme.medium
                 font.family: Theme.mediumFont
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontPx(14)
             }
             EKycTapArea {
                 objectName: "otpResendArea"

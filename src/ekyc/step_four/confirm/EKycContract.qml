@@ -77,7 +77,7 @@ Rectangle {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                     font.family: Theme.mediumFont
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontPx(14)
                 }
             }
             Text {
@@ -93,7 +93,7 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 font.family: Theme.mediumFont
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontPx(14)
                 onLinkActivated: screen.openInBrowser()
                 EKycTextLinks { text: openInBrowser.text; onActivated: screen.openInBrowser() }
             }

@@ -27,7 +27,7 @@ Rectangle {
             text: "•"
             color: Theme.dark
             font.family: Theme.mediumFont
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontPx(14)
         }
         Text {
             Accessible.ignored: true
@@ -40,7 +40,7 @@ Rectangle {
             linkColor: Theme.brand
             color: Theme.dark
             font.family: Theme.mediumFont
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontPx(14)
             font.weight: 400
             onLinkActivated: (link) => line.linkTapped(link)
             EKycTextLinks { text: line.text; onActivated: (link) => line.linkTapped(link) }
@@ -84,7 +84,7 @@ Rectangle {
                     text: qsTr("Tôi xác nhận")
                     color: Theme.dark
                     font.family: Theme.mediumFont
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontPx(14)
                 }
                 Declaration {
                     objectName: "declarationOwner"

@@ -27,7 +27,7 @@ Rectangle {
             text: checkRow.text
             color: Theme.dark
             font.family: Theme.semiboldFont
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontPx(14)
             wrapMode: Text.Wrap
         }
     }
@@ -36,7 +36,7 @@ Rectangle {
         width: column.width - 36
         color: Theme.dark
         font.family: Theme.mediumFont
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontPx(14)
         wrapMode: Text.Wrap
     }
 
@@ -48,10 +48,12 @@ Rectangle {
         Text {
             Accessible.role: Accessible.StaticText
             Accessible.name: text
+            width: parent.width
+            wrapMode: Text.Wrap
             text: qsTr("Gói dịch vụ Halvora LUMO")
             color: Theme.dark
             font.family: Theme.boldFont
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontPx(14)
         }
         Item { width: 1; height: 22 }
         CheckRow { text: qsTr("Hạn mức giao dịch") }

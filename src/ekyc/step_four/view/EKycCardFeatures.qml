@@ -62,7 +62,7 @@ Item {
                             text: group.modelData.title
                             color: Theme.dark
                             font.family: Theme.semiboldFont
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.fontPx(14)
                             wrapMode: Text.Wrap
                         }
                     }
@@ -73,7 +73,7 @@ Item {
                             id: line
                             required property string modelData
                             Item { width: 16; height: 1 }
-                            Text { text: "•"; color: Theme.dark; font.pixelSize: 14; font.bold: true }
+                            Text { text: "•"; color: Theme.dark; font.pixelSize: Theme.fontPx(14); font.bold: true }
                             Item { width: 16; height: 1 }
                             Text {
                                 Accessible.role: Accessible.StaticText
@@ -82,7 +82,7 @@ Item {
                                 text: line.modelData
                                 color: Theme.dark
                                 font.family: Theme.mediumFont
-                                font.pixelSize: 14
+                                font.pixelSize: Theme.fontPx(14)
                                 wrapMode: Text.Wrap
                             }
                         }

@@ -32,7 +32,7 @@ Item {
             text: qsTr("Không tải được ảnh thẻ")
             color: Theme.medium
             font.family: Theme.mediumFont
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontPx(12)
         }
     }
     Image {

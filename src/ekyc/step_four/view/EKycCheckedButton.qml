@@ -4,12 +4,11 @@ import Ekyc
 
 Item {
     id: button
-    property bool isLast: false
     property bool isChecked: false
     property string text
     signal tap()
 
-    implicitWidth: box.width + (isLast ? 0 : 20)
+    implicitWidth: box.width
     implicitHeight: 48
 
     Rectangle {
@@ -42,7 +41,7 @@ Item {
                 text: button.text
                 color: button.isChecked ? Theme.brand : Theme.dark
                 font.family: Theme.mediumFont
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontPx(14)
             }
         }
     }

@@ -4,8 +4,12 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Ekyc
 
-Row {
+// The choices go on to a second line when one line is too short for them (a small phone,
+// larger text).
+Flow {
     id: buttons
+    width: parent ? parent.width : implicitWidth
+    spacing: 20
     // What each choice shows, and what it stands for, in order.
     property list<string> labels
     property list<string> tags
@@ -30,7 +34,6 @@ Row {
             objectName: choice.index < buttons.names.length ? buttons.names[choice.index] : ""
             text: choice.modelData
             isChecked: choice.index === buttons.shownIndex
-            isLast: choice.index === buttons.labels.length - 1
             onTap: {
                 buttons.shownIndex = choice.index
                 buttons.changed(choice.index, choice.index < buttons.tags.length ? buttons.tags[choice.index] : "")

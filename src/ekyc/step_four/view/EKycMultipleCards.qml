@@ -51,10 +51,12 @@ Column {
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                     anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, block.width - 22)
+                    wrapMode: Text.Wrap
                     text: block.modelData.cardName
                     color: Theme.dark
                     font.family: Theme.semiboldFont
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontPx(14)
                 }
             }
             EKycCardFeatures {

@@ -31,12 +31,12 @@ Column {
         text: EKycStepFourNotifier.errorVirtualCard
         color: Theme.red
         font.family: Theme.mediumFont
-        font.pixelSize: 12
+        font.pixelSize: Theme.fontPx(12)
         wrapMode: Text.Wrap
     }
     Item { width: 1; height: 8 }
     EKycStepFourTitleWithCard {}
-    EKycMediumText { text: qsTr("Lựa chọn câu hỏi bảo mật"); color: Theme.dark; fontSize: 14 }
+    EKycMediumText { width: virtualCard.width; text: qsTr("Lựa chọn câu hỏi bảo mật"); color: Theme.dark; fontSize: 14 }
     EKycDropDownButton {
         objectName: "questionDropDown"
         label: qsTr("Lựa chọn câu hỏi bảo mật")
@@ -68,7 +68,7 @@ Column {
         text: EKycStepFourNotifier.answerError
         color: Theme.red
         font.family: Theme.mediumFont
-        font.pixelSize: 12
+        font.pixelSize: Theme.fontPx(12)
         wrapMode: Text.Wrap
     }
 }

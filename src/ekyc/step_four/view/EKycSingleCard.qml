@@ -22,7 +22,7 @@ Column {
         text: single.offer.cardName
         color: Theme.dark
         font.family: Theme.semiboldFont
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontPx(14)
         wrapMode: Text.Wrap
     }
     EKycCardFeatures {

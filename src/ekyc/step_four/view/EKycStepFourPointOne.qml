@@ -42,7 +42,7 @@ Rectangle {
                 x: 16; width: page.width - 32
                 spacing: 0
                 Item { width: 1; height: 16 }
-                EKycMediumText { text: qsTr("4.1   Thông tin bổ sung"); color: Theme.dark; fontSize: 16; fontWeight: 600 }
+                EKycMediumText { width: parent.width; text: qsTr("4.1   Thông tin bổ sung"); color: Theme.dark; fontSize: 16; fontWeight: 600 }
                 Item { width: 1; height: 16 }
                 EKycStepFourTitleText { width: parent.width; text: qsTr("I. Thông tin bổ sung") }
                 Item { width: 1; height: 16 }
@@ -66,7 +66,7 @@ Rectangle {
                     text: qsTr("Vui lòng nhập trường này")
                     color: Theme.red
                     font.family: Theme.mediumFont
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontPx(12)
                 }
                 Item { width: 1; height: 16 }
                 EKycMediumText {
@@ -116,6 +116,7 @@ Rectangle {
                     id: sameAddress
                     objectName: "sameAddressBox"
                     readonly property bool checked: EKycStepFourNotifier.usePermantAddressAsCurrentAddress
+                    width: parent.width
                     spacing: 8
                     EKycIcon {
                         objectName: "sameAddressCheck"
@@ -135,7 +136,7 @@ Rectangle {
                             onClicked: screen.toggleSameAddress()
                         }
                     }
-                    EKycMediumText { text: qsTr("Sử dụng địa chỉ thường trú làm địa chỉ hiện tại"); color: Theme.dark; fontSize: 14 }
+                    EKycMediumText { width: sameAddress.width - 20; text: qsTr("Sử dụng địa chỉ thường trú làm địa chỉ hiện tại"); color: Theme.dark; fontSize: 14 }
                     TapHandler { onTapped: screen.toggleSameAddress() }
                 }
                 Item { width: 1; height: 16 }
@@ -159,7 +160,7 @@ Rectangle {
                 Item { width: 1; height: 16; visible: !EKycStepFourNotifier.usePermantAddressAsCurrentAddress }
                 EKycStepFourTitleText { width: parent.width; text: qsTr("III. Thông tin giao dịch") }
                 Item { width: 1; height: 16 }
-                EKycMediumText { text: qsTr("Mục đích sử dụng tài khoản Halvora"); color: Theme.dark; fontSize: 14 }
+                EKycMediumText { width: parent.width; text: qsTr("Mục đích sử dụng tài khoản Halvora"); color: Theme.dark; fontSize: 14 }
                 Item { width: 1; height: 8 }
                 EKycDropDownButton {
                     objectName: "usesDropDown"

@@ -56,6 +56,7 @@ Rectangle {
                 }
                 EKycMediumText {
                     anchors.verticalCenter: parent.verticalCenter
+                    width: column.width - 32
                     text: qsTr("4.2   Xác nhận dịch vụ")
                     color: Theme.dark
                     fontSize: 16
@@ -82,12 +83,15 @@ Rectangle {
             Item { width: 1; height: 16 }
             Item {
                 width: column.width
-                height: 29
+                height: Math.max(lumoHeading.height, lumoDetail.height)
                 EKycStepFourTitleWithPointer {
+                    id: lumoHeading
                     anchors.verticalCenter: parent.verticalCenter
+                    maxWidth: column.width - lumoDetail.width - 8
                     title: qsTr("NGÂN HÀNG SỐ HALVORA LUMO")
                 }
                 EKycDetailButton {
+                    id: lumoDetail
                     objectName: "lumoDetailButton"
                     anchors.right: parent.right
                     onTap: page.showDetail = !page.showDetail
@@ -130,7 +134,7 @@ Rectangle {
             }
             EKycStepFourTitleWithPointer { title: qsTr("THẺ RÚT TIỀN VÀ THANH TOÁN QUỐC TẾ") }
             Item { width: 1; height: 8 }
-            EKycMediumText { text: qsTr("Tôi muốn mở thẻ rút tiền và thanh toán"); color: Theme.dark; fontSize: 14 }
+            EKycMediumText { width: column.width; text: qsTr("Tôi muốn mở thẻ rút tiền và thanh toán"); color: Theme.dark; fontSize: 14 }
             Item { width: 1; height: 8 }
             EKycCheckedButtons {
                 objectName: "openCardRow"
@@ -148,7 +152,7 @@ Rectangle {
                 text: EKycStepFourNotifier.errCardRegister
                 color: Theme.red
                 font.family: Theme.mediumFont
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontPx(12)
                 wrapMode: Text.Wrap
             }
             Item { width: 1; height: 8 }
@@ -278,7 +282,7 @@ Rectangle {
                     text: EKycStepFourNotifier.daoError
                     color: Theme.red
                     font.family: Theme.mediumFont
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontPx(12)
                 }
             }
             Item { width: 1; height: 24 }

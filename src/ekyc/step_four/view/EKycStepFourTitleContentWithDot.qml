@@ -2,8 +2,11 @@
 import QtQuick
 import Ekyc
 
-Row {
+// The value goes on under the title when the line is too narrow for both (a small phone, larger
+// text); each wraps within the line.
+Flow {
     id: line
+    width: parent ? parent.width : implicitWidth
     property string title
     property string content
     property bool isRequired: false
@@ -16,17 +19,19 @@ Row {
         visible: !line.hideDot
         text: "•"
         color: Theme.dark
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontPx(14)
         font.bold: true
     }
     Item { visible: !line.hideDot; width: 8; height: 1 }
     Text {
         Accessible.role: Accessible.StaticText
         Accessible.name: text
+        width: Math.min(implicitWidth, line.width - 12)
+        wrapMode: Text.Wrap
         text: line.title
         color: Theme.dark
         font.family: Theme.mediumFont
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontPx(14)
     }
     Text {
         Accessible.role: Accessible.StaticText
@@ -35,7 +40,7 @@ Row {
         text: " (*)"
         color: Theme.red
         font.family: Theme.mediumFont
-        font.pixelSize: 12
+        font.pixelSize: Theme.fontPx(12)
     }
     Item { width: 4; height: 1 }
     Text {
@@ -43,10 +48,12 @@ Row {
         Accessible.name: text
         id: value
         objectName: "content"
+        width: Math.min(implicitWidth, line.width)
+        wrapMode: Text.Wrap
         text: line.content
         color: Theme.dark
         font.family: Theme.mediumFont
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontPx(14)
         font.bold: true
     }
 }

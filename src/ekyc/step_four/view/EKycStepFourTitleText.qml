@@ -7,7 +7,7 @@ Text {
     Accessible.name: text
     color: Theme.brand
     font.family: Theme.mediumFont
-    font.pixelSize: 14
+    font.pixelSize: Theme.fontPx(14)
     font.bold: true
     horizontalAlignment: Text.AlignLeft
     wrapMode: Text.Wrap

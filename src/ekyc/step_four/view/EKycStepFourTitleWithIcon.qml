@@ -10,6 +10,8 @@ Row {
     property real iconHeight: 16
     property string title
     property string subtitle
+    // The width the heading may take: its parent's unless the caller gives less.
+    property real maxWidth: parent ? parent.width : 0
     spacing: 8
     EKycIcon {
         anchors.verticalCenter: parent.verticalCenter
@@ -17,24 +19,36 @@ Row {
         name: heading.icon
         color: Theme.brand
     }
-    Text {
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
+    // Title and subtitle wrap within the rest of the line; the subtitle goes under the title
+    // when both do not fit.
+    Flow {
+        id: words
         anchors.verticalCenter: parent.verticalCenter
-        text: heading.title
-        color: Theme.dark
-        font.family: Theme.semiboldFont
-        font.pixelSize: 14
-    }
-    Text {
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
-        anchors.verticalCenter: parent.verticalCenter
-        visible: heading.subtitle !== ""
-        text: heading.subtitle
-        color: Theme.medium
-        font.family: Theme.mediumFont
-        font.pixelSize: 14
-        font.italic: true
+        width: Math.min(title.implicitWidth + (subtitle.visible ? subtitle.implicitWidth : 0),
+                        heading.maxWidth - heading.iconWidth - heading.spacing)
+        Text {
+            id: title
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+            width: Math.min(implicitWidth, words.width)
+            wrapMode: Text.Wrap
+            text: heading.title
+            color: Theme.dark
+            font.family: Theme.semiboldFont
+            font.pixelSize: Theme.fontPx(14)
+        }
+        Text {
+            id: subtitle
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+            width: Math.min(implicitWidth, words.width)
+            wrapMode: Text.Wrap
+            visible: heading.subtitle !== ""
+            text: heading.subtitle
+            color: Theme.medium
+            font.family: Theme.mediumFont
+            font.pixelSize: Theme.fontPx(14)
+            font.italic: true
+        }
     }
 }

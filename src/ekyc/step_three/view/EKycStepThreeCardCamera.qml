@@ -55,17 +55,29 @@ Rectangle {
                 Accessible.name: text
                 objectName: "cameraTitle"
                 x: 56
+                width: Math.min(implicitWidth, page.width - 72)
+                wrapMode: Text.Wrap
+                // At most the band above the instruction; very large text is made smaller.
+                height: 94
+                verticalAlignment: Text.AlignVCenter
+                fontSizeMode: Text.Fit
+                minimumPixelSize: 10
                 anchors.verticalCenter: parent.verticalCenter
                 text: page.back ? qsTr("3.2   Chụp mặt sau CMND/ CCCD") : qsTr("3.1   Chụp mặt trước CMND/ CCCD")
                 color: Theme.dark
                 font.family: Theme.semiboldFont
-                font.pixelSize: 16
+                font.pixelSize: Theme.fontPx(16)
                 font.weight: 600
             }
         }
         EKycMediumText {
             y: 47 + 24 + 47
             x: 16; width: page.width - 32
+            // The guide below stays where the card check looks: very large text is made
+            // smaller until it fits above it.
+            height: page.guideTop - y - 8
+            fontSizeMode: Text.Fit
+            minimumPixelSize: 10
             textAlign: Text.AlignHCenter
             text: page.back ? qsTr("Đưa mặt sau CMND/ CCCD của bạn lên trước camera và bấm chụp")
                             : qsTr("Đưa mặt trước CMND/ CCCD của bạn lên trước camera và bấm chụp")
@@ -99,18 +111,23 @@ Rectangle {
     }
 
     Rectangle {
+        id: controls
         y: guideRow.y + guideRow.height
         width: page.width
         height: page.height - y
         color: Theme.white
+        // Less air around the message and above the button on a short phone, so that the
+        // button stays on screen.
+        readonly property real room: height - Math.max(34, errorBox.height) - 80
         Column {
             width: parent.width
-            Item { width: 1; height: 16 }
+            Item { width: 1; height: Math.max(0, Math.min(16, controls.room)) }
             Rectangle {
+                id: errorBox
                 objectName: "cameraErrorBox"
                 visible: page.hasError
                 x: 16; width: parent.width - 32
-                height: visible ? errorLabel.implicitHeight + 16 : 0
+                height: visible ? errorLabel.height + 16 : 0
                 radius: 4
                 color: Theme.errorFill
                 border.width: 1
@@ -122,16 +139,21 @@ Rectangle {
                     Accessible.name: text
                     anchors.centerIn: parent
                     width: parent.width - 16
+                    // Under the fixed guide a short phone has little room: a long message in
+                    // large text is made smaller so that the button stays on screen.
+                    height: Math.min(implicitHeight, controls.height - 80 - 32)
+                    fontSizeMode: Text.Fit
+                    minimumPixelSize: 10
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                     color: Theme.errorText
                     font.family: Theme.mediumFont
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontPx(14)
                     text: page.errorText
                 }
             }
             Item { width: 1; height: page.hasError ? 0 : 34 }
-            Item { width: 1; height: 80 }
+            Item { width: 1; height: Math.max(0, Math.min(80, controls.room - 16)) }
             Row {
                 width: parent.width
                 Item { width: page.width * 0.5 - 40; height: 80 }

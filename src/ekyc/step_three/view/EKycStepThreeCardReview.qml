@@ -31,7 +31,7 @@ Rectangle {
                 text: page.title
                 color: Theme.dark
                 font.family: Theme.semiboldFont
-                font.pixelSize: 16
+                font.pixelSize: Theme.fontPx(16)
                 font.weight: 600
             }
             Item { width: 1; height: 16 }
@@ -76,13 +76,13 @@ Rectangle {
                 readonly property real half: (page.width - 32 - spacing) / 2
                 EKycButtonActionNoBg {
                     objectName: "retakeButton"
-                    width: buttons.half; height: 48
+                    width: buttons.half; height: Math.max(48, implicitHeight)
                     text: qsTr("Chụp lại")
                     onTap: page.retake()
                 }
                 EKycButtonAction {
                     objectName: "continueButton"
-                    width: buttons.half; height: 48
+                    width: buttons.half; height: Math.max(48, implicitHeight)
                     text: qsTr("Tiếp tục")
                     onTap: page.proceed()
                 }

@@ -118,7 +118,7 @@ Rectangle {
                     wrapMode: Text.Wrap
                     color: Theme.dark
                     font.family: Theme.mediumFont
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontPx(14)
                     text: EKycStepThreeLivenessNotifier.livenessMessage
                 }
             }
@@ -137,7 +137,7 @@ Rectangle {
             text: "00:0" + screen.countdown
             color: Theme.white
             font.family: Theme.semiboldFont
-            font.pixelSize: 16
+            font.pixelSize: Theme.fontPx(16)
         }
         // Said aloud as it changes: the recording lasts seconds, not minutes.
         EKycLiveRegion { text: screen.countdown > 0 && page.buttonState === EKycStepThreeLivenessNotifier.Recording ? qsTr("Còn %1 giây").arg(screen.countdown) : "" }

@@ -38,7 +38,7 @@ Rectangle {
                 text: qsTr("3.3   Quay Video")
                 color: Theme.dark
                 font.family: Theme.semiboldFont
-                font.pixelSize: 16
+                font.pixelSize: Theme.fontPx(16)
             }
             Item { width: 1; height: 8 }
             EKycLivenessAnimation {

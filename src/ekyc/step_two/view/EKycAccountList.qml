@@ -12,7 +12,7 @@ Rectangle {
     readonly property string selecting: EKycStepTwoNotifier.selectingAccountNumber
 
     visible: all.length > 0
-    height: visible ? 46 + 73 * shown.length + 2 : 0
+    height: visible ? header.height + rows.height + 2 : 0
     radius: 16
     color: "white"
     clip: true
@@ -31,11 +31,13 @@ Rectangle {
         id: header
         x: 1; y: 1
         width: table.width - 2
-        height: 46
+        // The design's height, taller when larger text wraps a caption.
+        height: Math.max(46, captions.implicitHeight + 8)
         radius: 16
         color: Theme.rowTint
         Rectangle { anchors.bottom: header.bottom; width: header.width; height: 16; color: header.color }
         Row {
+            id: captions
             anchors.fill: parent
             Repeater {
                 model: [qsTr("Số tài khoản"), qsTr("Phí đăng ký")]
@@ -44,13 +46,14 @@ Rectangle {
                     Accessible.name: text
                     required property string modelData
                     width: (header.width - 97) / 2
-                    height: header.height
+                    anchors.verticalCenter: captions.verticalCenter
+                    wrapMode: Text.Wrap
                     text: modelData
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     color: Theme.line
                     font.family: Theme.mediumFont
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontPx(12)
                     font.weight: 600
                 }
             }
@@ -58,20 +61,21 @@ Rectangle {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
                 width: 97
-                height: header.height
+                anchors.verticalCenter: parent.verticalCenter
+                wrapMode: Text.Wrap
                 text: qsTr("Lựa chọn")
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 color: Theme.line
                 font.family: Theme.mediumFont
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontPx(12)
                 font.weight: 600
             }
         }
     }
     Column {
         id: rows
-        x: 1; y: 47
+        x: 1; y: header.y + header.height
         width: table.width - 2
         Repeater {
             model: table.shown
@@ -81,7 +85,8 @@ Rectangle {
                 objectName: "accountRow_" + resultRow.modelData.accountNumber
                 // By id: a row the list lets go of has no parent while its bindings still run.
                 width: rows.width
-                height: 73
+                // The design's row, taller when larger text wraps the fees.
+                height: Math.max(73, fees.implicitHeight + 16)
                 radius: table.all.length === 1 ? 15 : 0
                 color: "white"
                 Row {
@@ -107,12 +112,13 @@ Rectangle {
                                 text: resultRow.modelData.accountNumber
                                 color: Theme.dark
                                 font.family: Theme.mediumFont
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.fontPx(12)
                                 font.weight: 600
                             }
                         }
                     }
                     Column {
+                        id: fees
                         width: (parent.width - 97) / 2
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 4
@@ -126,7 +132,7 @@ Rectangle {
                             text: table.screen.feeText(resultRow.modelData.fee)
                             color: Theme.dark
                             font.family: Theme.mediumFont
-                            font.pixelSize: 10
+                            font.pixelSize: Theme.fontPx(10)
                         }
                         Text {
                             Accessible.role: Accessible.StaticText
@@ -138,7 +144,7 @@ Rectangle {
                             text: table.screen.listFeeText(resultRow.modelData.feeOrigional)
                             color: Theme.medium
                             font.family: Theme.mediumFont
-                            font.pixelSize: 10
+                            font.pixelSize: Theme.fontPx(10)
                             font.weight: 600
                             font.strikeout: true
                         }

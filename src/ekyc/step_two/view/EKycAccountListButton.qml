@@ -35,7 +35,7 @@ Item {
             Accessible.ignored: true
             color: "white"
             font.family: Theme.mediumFont
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontPx(12)
         }
         EKycTapArea {
             name: button.about !== "" ? button.text + " " + button.about : button.text

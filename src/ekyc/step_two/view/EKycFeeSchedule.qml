@@ -24,26 +24,22 @@ Column {
         verticalAlignment: Text.AlignVCenter
         wrapMode: Text.Wrap
         font.family: Theme.mediumFont
-        font.pixelSize: 10
+        font.pixelSize: Theme.fontPx(10)
     }
 
+    // The design's heights, taller where larger text wraps a cell.
+    component HeadCell: Cell {
+        color: Theme.medium
+        font.weight: 600
+    }
     Rectangle {
         width: schedule.width
-        height: 36
+        height: Math.max(36, service.implicitHeight + 8, counter.implicitHeight + 8, online.implicitHeight + 8)
         radius: 16
         color: Theme.rowTint
-        Repeater {
-            model: [qsTr("Dịch vụ"), qsTr("Tại quầy"), qsTr("Trực tuyến")]
-            Cell {
-                required property string modelData
-                required property int index
-                column: index
-                height: 36
-                text: modelData
-                color: Theme.medium
-                font.weight: 600
-            }
-        }
+        HeadCell { id: service; column: 0; height: parent.height; text: qsTr("Dịch vụ") }
+        HeadCell { id: counter; column: 1; height: parent.height; text: qsTr("Tại quầy") }
+        HeadCell { id: online; column: 2; height: parent.height; text: qsTr("Trực tuyến") }
     }
     Repeater {
         model: schedule.rows
@@ -52,7 +48,7 @@ Column {
             required property var modelData
             required property int index
             width: schedule.width
-            height: 33
+            height: Math.max(33, cells.tallest + 8)
             Rectangle {
                 visible: row.index > 0
                 x: schedule.width * 0.04
@@ -60,16 +56,13 @@ Column {
                 height: 1
                 color: Theme.dash
             }
-            Repeater {
-                model: 3
-                Cell {
-                    required property int index
-                    column: index
-                    height: row.height
-                    text: row.modelData[index]
-                    color: index === 2 ? Theme.brand : Theme.dark
-                    font.weight: index === 2 ? 600 : 500
-                }
+            Item {
+                id: cells
+                readonly property real tallest: Math.max(name.implicitHeight, atCounter.implicitHeight, atOnline.implicitHeight)
+                width: row.width; height: row.height
+                Cell { id: name; column: 0; height: row.height; text: row.modelData[0]; color: Theme.dark; font.weight: 500 }
+                Cell { id: atCounter; column: 1; height: row.height; text: row.modelData[1]; color: Theme.dark; font.weight: 500 }
+                Cell { id: atOnline; column: 2; height: row.height; text: row.modelData[2]; color: Theme.brand; font.weight: 600 }
             }
         }
     }

@@ -63,7 +63,7 @@ Rectangle {
                     text: qsTr("Chi tiết biểu phí")
                     color: Theme.brand
                     font.family: Theme.mediumFont
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontPx(14)
                     EKycTapArea { anchors.fill: parent; anchors.margins: -8; role: Accessible.Link; name: qsTr("Chi tiết biểu phí"); onClicked: screen.openFeeSheet() }
                 }
             }
@@ -102,7 +102,7 @@ Rectangle {
                 inputMethodHints: Qt.ImhDigitsOnly
                 color: Theme.dark
                 font.family: Theme.mediumFont
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontPx(14)
                 leftPadding: 16; topPadding: 12; rightPadding: 0; bottomPadding: 15
                 background: Rectangle { radius: 8; color: Theme.fill; border.width: 1; border.color: "white" }
                 Component.onCompleted: text = EKycStepTwoNotifier.tailNumber
@@ -112,7 +112,7 @@ Rectangle {
             }
             Item { width: 1; height: 6 }
             EKycMediumText {
-                x: 16
+                x: 16; width: page.width - 32
                 text: qsTr("Nhập dãy số từ 3 đến 15 ký tự ")
                 fontSize: 12
                 fontWeight: 400
@@ -123,6 +123,7 @@ Rectangle {
                 visible: page.tailChoice
                 x: 16; width: page.width - 32
                 EKycMediumText {
+                    width: parent.width
                     text: qsTr("Chọn độ dài số tài khoản")
                     fontSize: 14
                     fontWeight: 400
@@ -169,20 +170,24 @@ Rectangle {
             Item { width: 1; height: 19 }
             Item {
                 width: page.width
-                height: 28
+                height: Math.max(28, declineText.height)
                 Row {
                     objectName: "declineRow"
                     visible: !EKycStepTwoNotifier.isLoadingUnselectedAccount
                     anchors.centerIn: parent
                     spacing: 8
                     Text {
+                        id: declineText
                         objectName: "declineText"
                         Accessible.ignored: true
                         anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth, page.width - 64)
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignHCenter
                         text: qsTr("Tôi không muốn sử dụng số đẹp")
                         color: Theme.line
                         font.family: Theme.mediumFont
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontPx(12)
                         EKycTapArea { anchors.fill: parent; name: qsTr("Tôi không muốn sử dụng số đẹp"); onClicked: screen.decline(page.routeId) }
                     }
                     EKycIcon {

@@ -69,7 +69,7 @@ Flickable {
                         text: tab.modelData.name
                         color: tab.chosen ? "white" : Theme.line
                         font.family: Theme.mediumFont
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontPx(12)
                         font.weight: 700
                     }
                     EKycTapArea { anchors.fill: parent; role: Accessible.PageTab; name: tab.modelData.name; checked: tab.chosen; onClicked: tabs.tabTapped(tab.modelData.id) }

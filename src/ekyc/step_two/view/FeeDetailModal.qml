@@ -66,16 +66,17 @@ Item {
             Rectangle {
                 objectName: "feeTable"
                 width: parent.width
-                height: 46 + 73 * sheet.rows.length
+                height: head.height + feeRows.height
                 radius: 16
                 color: "white"
                 Rectangle {
                     id: head
                     width: parent.width
-                    height: 46
+                    height: Math.max(46, headCaptions.implicitHeight + 8)
                     radius: 16
                     color: Theme.rowTint
                     Row {
+                        id: headCaptions
                         anchors.fill: parent
                         Repeater {
                             model: [qsTr("Gói"), qsTr("Phí đăng ký"), qsTr("Ví dụ")]
@@ -84,13 +85,14 @@ Item {
                                 Accessible.name: text
                                 required property string modelData
                                 width: head.width / 3
-                                height: head.height
+                                anchors.verticalCenter: headCaptions.verticalCenter
+                                wrapMode: Text.Wrap
                                 text: modelData
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
                                 color: Theme.brand
                                 font.family: Theme.mediumFont
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.fontPx(12)
                                 font.weight: 600
                             }
                         }
@@ -98,7 +100,7 @@ Item {
                 }
                 Column {
                     id: feeRows
-                    y: 46
+                    y: head.height
                     width: parent.width
                     Repeater {
                         model: sheet.rows
@@ -107,7 +109,8 @@ Item {
                             required property feeDetail modelData
                             objectName: "feeRow" + feeRow.modelData.index
                             width: feeRows.width
-                            height: 73
+                            // The design's row, taller when a cell's text needs more lines.
+                            height: Math.max(73, packageText.implicitHeight + 16, exampleText.implicitHeight + 16, pill.height + 16)
                             radius: 16
                             color: feeRow.modelData.index % 2 === 1 ? "white" : Theme.rowTint
                             Row {
@@ -115,6 +118,7 @@ Item {
                                 Text {
                                     Accessible.role: Accessible.StaticText
                                     Accessible.name: text
+                                    id: packageText
                                     width: parent.width / 3
                                     height: parent.height
                                     text: feeRow.modelData.packageNameDescription
@@ -123,24 +127,30 @@ Item {
                                     verticalAlignment: Text.AlignVCenter
                                     color: Theme.tableText
                                     font.family: Theme.mediumFont
-                                    font.pixelSize: 10
+                                    font.pixelSize: Theme.fontPx(10)
                                     font.weight: 600
                                 }
                                 Item {
                                     width: parent.width / 3
                                     height: parent.height
                                     Rectangle {
+                                        id: pill
                                         anchors.centerIn: parent
-                                        width: 100; height: 30; radius: 16
+                                        width: Math.min(parent.width - 4, Math.max(100, feeLabel.implicitWidth + 16))
+                                        height: Math.max(30, feeLabel.height + 8); radius: 16
                                         color: Theme.brand
                                         Text {
                                             Accessible.role: Accessible.StaticText
                                             Accessible.name: text
+                                            id: feeLabel
                                             anchors.centerIn: parent
+                                            width: Math.min(implicitWidth, pill.width - 8)
+                                            wrapMode: Text.Wrap
+                                            horizontalAlignment: Text.AlignHCenter
                                             text: feeRow.modelData.fee
                                             color: "white"
                                             font.family: Theme.mediumFont
-                                            font.pixelSize: 12
+                                            font.pixelSize: Theme.fontPx(12)
                                             font.weight: 600
                                         }
                                     }
@@ -148,6 +158,7 @@ Item {
                                 Text {
                                     Accessible.role: Accessible.StaticText
                                     Accessible.name: AccessText.plain(text)
+                                    id: exampleText
                                     width: parent.width / 3
                                     height: parent.height
                                     text: feeRow.modelData.example
@@ -157,7 +168,7 @@ Item {
                                     verticalAlignment: Text.AlignVCenter
                                     color: Theme.tableText
                                     font.family: Theme.mediumFont
-                                    font.pixelSize: 10
+                                    font.pixelSize: Theme.fontPx(10)
                                 }
                             }
                         }

@@ -50,9 +50,10 @@ RgbImage render(const std::string& name, double seconds, int width, int height);
 int sceneClass(const std::string& name);
 
 // Where the capture screens' guides fall in a frame of this size, for a phone screen of
-// 390 x 844 logical pixels on which the preview is scaled to cover the screen: the card
-// guide (16, 210, w - 32, 228) and the face guide (0, 173, w, h - 346). Scenes place the
-// card and the face inside these.
+// 390 x 844 logical pixels (or setScreenSize's) on which the preview is scaled to cover the
+// screen: the card guide (16, 210, w - 32, 228) and the face guide (0, 173, w, h - 346).
+// Scenes place the card and the face inside these.
+void setScreenSize(double width, double height);
 Rect cardGuide(int frameWidth, int frameHeight);
 Rect faceGuide(int frameWidth, int frameHeight);
 

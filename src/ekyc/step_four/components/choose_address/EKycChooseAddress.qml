@@ -100,7 +100,7 @@ Column {
         inputMethodHints: Qt.ImhNoPredictiveText
         color: Theme.dark
         font.family: Theme.mediumFont
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontPx(14)
         leftPadding: 16; topPadding: 12; rightPadding: 16; bottomPadding: 15
         background: Rectangle { radius: 8; color: Theme.fill; border.width: 1; border.color: Theme.white }
         onTextEdited: picker.addressEdited(text)

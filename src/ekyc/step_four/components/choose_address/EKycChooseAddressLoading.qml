@@ -37,7 +37,7 @@ Column {
         placeholderText: qsTr("Đang tải...")
         placeholderTextColor: Theme.grey
         font.family: Theme.mediumFont
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontPx(14)
         leftPadding: 16; topPadding: 12; rightPadding: 16; bottomPadding: 15
         background: Rectangle { radius: 8; color: Theme.fill; border.width: 1; border.color: Theme.white }
     }

@@ -10,7 +10,7 @@ Text {
     text: shown ? qsTr("Vui lòng nhập trường này") : ""
     color: Theme.red
     font.family: Theme.mediumFont
-    font.pixelSize: 12
+    font.pixelSize: Theme.fontPx(12)
     font.weight: 400
     wrapMode: Text.Wrap
 }

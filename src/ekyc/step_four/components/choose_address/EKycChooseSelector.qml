@@ -11,11 +11,13 @@ Rectangle {
     property string label
     signal tap()
 
-    height: 48
+    // One line at the design's sizes; a long name or larger text wraps and the box grows.
+    height: Math.max(48, name.height + 24)
     radius: 8
     color: Theme.fill
 
     EKycMediumText {
+        id: name
         objectName: "selectorText"
         Accessible.ignored: true
         anchors.verticalCenter: parent.verticalCenter
@@ -23,8 +25,6 @@ Rectangle {
         text: selector.text
         color: Theme.dark
         fontSize: 14
-        elide: Text.ElideRight
-        wrapMode: Text.NoWrap
     }
     EKycIcon {
         anchors.verticalCenter: parent.verticalCenter

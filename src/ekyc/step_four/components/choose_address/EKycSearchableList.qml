@@ -59,7 +59,7 @@ Rectangle {
             placeholderTextColor: Theme.grey
             color: Theme.dark
             font.family: Theme.mediumFont
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontPx(14)
             inputMethodHints: Qt.ImhNoPredictiveText
             leftPadding: 16; topPadding: 12; bottomPadding: 13
             background: Rectangle { radius: 12; color: Theme.fill; border.width: 1; border.color: Theme.white }

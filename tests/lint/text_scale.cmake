@@ -1,0 +1,22 @@
+# Every text size of a screen goes through Theme.fontPx, so that the host's text scale (or the
+# application font's) reaches it: a size written as a bare number stays small for an applicant
+# who asked for larger text. Lists each such line and fails.
+file(GLOB_RECURSE files ${SOURCE_DIR}/*.qml)
+set(bare "")
+foreach(file IN LISTS files)
+  file(STRINGS ${file} lines REGEX "pixelSize[ \t]*:")
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "pixelSize[ \t]*:[ \t]*Theme\\.fontPx\\(")
+      file(RELATIVE_PATH name ${SOURCE_DIR} ${file})
+      string(STRIP "${line}" line)
+      string(REPLACE ";" "\\;" line "${line}")
+      list(APPEND bare "${name}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+list(LENGTH files count)
+if(bare)
+  list(JOIN bare "\n" text)
+  message(FATAL_ERROR "text sizes that do not follow the text scale (use Theme.fontPx):\n${text}")
+endif()
+message(STATUS "${count} QML files: every pixelSize follows the text scale")
