@@ -1,5 +1,6 @@
 #include "gallery_step_three.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -169,8 +170,9 @@ class StepThreeRun {
     return ok;
   }
   // The checks see the new scene: time moves past the throttles until the text shows.
+  // `text` is the liveness screen's source text; the screen shows it in the run's language.
   bool verdict(const char* text) {
-    const QString want = QString::fromUtf8(text);
+    const QString want = QCoreApplication::translate("ekyc::LivenessScreen", text);
     for (int i = 0; i < 20; ++i) {
       advance(1000);
       if (d.waitFor([&want] { return liveness()->livenessMessage() == want; }, 1500)) {
